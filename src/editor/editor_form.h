@@ -1,0 +1,106 @@
+// The main editing tab: the choice lists, effect controls, colour swatches,
+// stage images and page text box; the binding between the current row and
+// those controls, the carry-over handlers and the stage preview's controls.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "form/controls.h"
+
+namespace kestrel {
+
+class MainForm;
+
+// The three character slots, in the order left, centre, right.
+enum class Slot { Left = 0, Center = 1, Right = 2 };
+
+struct CharaSlotControls {
+  ComboBox name;
+  ComboBox pattern;
+  ComboBox action;
+  ImageBox image;
+};
+
+class Editor {
+ public:
+  explicit Editor(MainForm& form);
+
+  // Controls (names as the behaviour uses them).
+  ComboBox BGPCombo, BGPActCombo, BGMCombo, BGMActCombo, SECombo;
+  ComboBox EffectCombo, effectPatternCombo, effectTypeCombo;
+  TrackBar EffectBar{0, 100, 0};
+  Label EffectLabel{"なし"};
+  ColorSwatch effectColorPanel, StageColorPanel, StagePanel;
+  std::array<CharaSlotControls, 3> slots;  // left, centre, right
+  ComboBox& charaLeftCombo = slots[0].name;
+  ComboBox& charaLeftPatternCombo = slots[0].pattern;
+  ComboBox& charaLeftActCombo = slots[0].action;
+  ComboBox& charaCenterCombo = slots[1].name;
+  ComboBox& charaCenterPatternCombo = slots[1].pattern;
+  ComboBox& charaCenterActCombo = slots[1].action;
+  ComboBox& charaRightCombo = slots[2].name;
+  ComboBox& charaRightPatternCombo = slots[2].pattern;
+  ComboBox& charaRightActCombo = slots[2].action;
+  ImageBox BGPImage;
+  ImageBox& charaLeftImage = slots[0].image;
+  ImageBox& charaCenterImage = slots[1].image;
+  ImageBox& charaRightImage = slots[2].image;
+  TextBox MainTxt;
+  std::array<Button, 9> LineButtons;  // LineButton1 .. LineButton9
+
+  // Stage memory: what the stage showed on the row last left.
+  std::string tmpBGPName;
+  std::array<std::string, 3> tmpCharaKeys;
+
+  // Load actions.
+  void SetMainDataToEdit();
+  void SetMainDataToBGP();
+  void SetMainDataToBGM();
+  void SetMainDataToSE();
+  void SetMainDataToChara();
+  void SetMainDataToStageColor();
+  void SetMainDataToEffect();
+  void SetMainDataToMainTxt();
+  void SetTmpImages();
+  void ClearTmpImages();
+  void ChangeEffectCombos();
+
+  // Write-back routines.
+  void GetBGPToMainData();
+  void GetBGMToMainData();
+  void GetSEToMainData();
+  void GetEffectToMainData();
+  void GetStageColorToMainData();
+  void GetMainTxtToMainData();
+
+  // Carry-over.
+  void ChangeNextCombos();
+
+  // Change handlers.
+  void BGPComboChange();
+  void BGMComboChange();
+  void BGPActComboChange();
+  void BGMActComboChange();
+  void SEComboChange();
+  void CharaComboChange(Slot slot);
+  void CharaPatternComboChange(Slot slot);
+  void CharaActComboChange(Slot slot);
+  void EffectComboChange();
+  void effectPatternComboChange();
+  void effectTypeComboChange();
+
+  // Stage preview.
+  void DisplayWindow();
+  void LineButtonClick(int n);  // 1 .. 9
+  void SetButtonClick();
+  void MainTxtChange();
+  void EffectBarChange();
+  void effectColorPanelClick();
+  void StageColorPanelClick();
+
+ private:
+  MainForm& f;
+};
+
+}  // namespace kestrel

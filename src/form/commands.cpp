@@ -1,0 +1,70 @@
+// The key map and the menus.
+#include "form/commands.h"
+
+namespace kestrel {
+
+const std::vector<KeyBinding>& KeyMap() {
+  static const std::vector<KeyBinding> kMap = {
+      {"Ctrl+O", Command::Open},
+      {"Ctrl+N", Command::New},
+      {"Ctrl+S", Command::Save},
+      {"Ctrl+W", Command::SaveAs},
+      {"Ctrl+Q", Command::Exit},
+      {"Ctrl+Ins", Command::InsertPage},
+      {"Ctrl+Del", Command::DeletePage},
+      {"Ctrl+Backspace", Command::DisplayWindow},
+      {"F12", Command::Publish},
+      {"F1", Command::MainSheet},
+      {"F2", Command::MaterialSheet},
+      {"F3", Command::ImportSheet},
+      {"F4", Command::CheckSheet},
+      {"F5", Command::OptionSheet},
+      {"Ctrl+A", Command::SelectAll},
+      {"Ctrl+Z", Command::Undo},
+      {"Ctrl+X", Command::Cut},
+      {"Ctrl+C", Command::Copy},
+      {"Ctrl+V", Command::Paste},
+      {"Ctrl+Right", Command::NextPage},
+      {"Ctrl+Left", Command::PreviousPage},
+      {"Alt+Right", Command::NextSection},
+      {"Alt+Left", Command::PreviousSection},
+      {"Shift+Return", Command::SectionLineShortCut},
+      {"Shift+Enter", Command::SectionLineShortCut},
+      {"Ctrl+Return", Command::SectionPointShortCut},
+      {"Ctrl+Enter", Command::SectionPointShortCut},
+      {"Alt+Return", Command::ImportPointShortCut},
+      {"Alt+Enter", Command::ImportPointShortCut},
+      {"Ctrl+Shift+Ins", Command::InsertPageEX},
+      {"Ctrl+Shift+Return", Command::MainTxtBreakLine},
+      {"Ctrl+Shift+Enter", Command::MainTxtBreakLine},
+  };
+  return kMap;
+}
+
+const std::vector<MenuItem>& MenuBarItems() {
+  static const std::vector<MenuItem> kItems = {
+      {"開く(&O)", Command::Open},
+      {"新規作成(&N)", Command::New},
+      {"上書き保存(&S)", Command::Save},
+      {"名前をつけて保存(&W)", Command::SaveAs},
+      {"終了(&Q)", Command::Exit},
+  };
+  return kItems;
+}
+
+const std::vector<MenuItem>& ContextMenuItems() {
+  static const std::vector<MenuItem> kItems = {
+      {"元に戻す(&Z)", Command::Undo},
+      {"切り取り(&X)", Command::Cut},
+      {"コピー(&C)", Command::Copy},
+      {"貼り付け(&V)", Command::Paste},
+      {"", Command::Undo},
+      {"全てを選択(&A)", Command::SelectAll},
+      {"", Command::Undo},
+      {"次のページに挿入(&Ins)", Command::InsertPage},
+      {"現在のページを削除(&Del)", Command::DeletePage},
+  };
+  return kItems;
+}
+
+}  // namespace kestrel

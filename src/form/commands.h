@@ -1,0 +1,61 @@
+// The commands of the menus, the context menu and the key map, and the keys
+// bound to them.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace kestrel {
+
+enum class Command {
+  Open,
+  New,
+  Save,
+  SaveAs,
+  Exit,
+  InsertPage,
+  DeletePage,
+  DisplayWindow,
+  Publish,
+  MainSheet,
+  MaterialSheet,
+  ImportSheet,
+  CheckSheet,
+  OptionSheet,
+  // Edit commands on the focused text box; the shell carries them out.
+  Undo,
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  NextPage,
+  PreviousPage,
+  NextSection,
+  PreviousSection,
+  SectionLineShortCut,
+  SectionPointShortCut,
+  ImportPointShortCut,
+  InsertPageEX,
+  MainTxtBreakLine,
+};
+
+struct KeyBinding {
+  std::string_view key;  // in QKeySequence's portable text form
+  Command command;
+};
+
+// Every key of the key map. "Return" is the main key, "Enter" the keypad's;
+// both are bound wherever a binding names Enter.
+const std::vector<KeyBinding>& KeyMap();
+
+struct MenuItem {
+  std::string_view caption;  // empty for a separator
+  Command command;
+};
+
+// The menu bar's five commands, in order.
+const std::vector<MenuItem>& MenuBarItems();
+// The window's context menu, in order, with its separators.
+const std::vector<MenuItem>& ContextMenuItems();
+
+}  // namespace kestrel

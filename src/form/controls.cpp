@@ -1,0 +1,248 @@
+// Control models.
+#include "form/controls.h"
+
+#include <algorithm>
+
+#include "text/display_lines.h"
+
+namespace kestrel {
+
+int Observable::Subscribe(Listener listener) {
+  const int id = nextId_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Observable::Unsubscribe(int id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Observable::Notify() {
+  if (listeners_.empty()) return;
+  // A listener may subscribe or unsubscribe while being told.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) listener();
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Notify();
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  Notify();
+}
+
+void Control::SetGeometry(Rect geometry) {
+  if (geometry_ == geometry) return;
+  geometry_ = geometry;
+  Notify();
+}
+
+void ComboBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  index_ = -1;
+  Notify();
+}
+
+void ComboBox::ClearItems() {
+  items_.clear();
+  index_ = -1;
+  Notify();
+}
+
+void ComboBox::AddItem(std::string item) {
+  items_.push_back(std::move(item));
+  Notify();
+}
+
+void ComboBox::SetItemIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) index = -1;
+  if (index_ == index) return;
+  index_ = index;
+  Notify();
+}
+
+void ComboBox::SelectText(const std::string& text) {
+  const auto it = std::find(items_.begin(), items_.end(), text);
+  SetItemIndex(it == items_.end() ? -1 : static_cast<int>(it - items_.begin()));
+}
+
+std::string ComboBox::Text() const {
+  return index_ >= 0 ? items_[index_] : std::string();
+}
+
+void ComboBox::UserSelect(int index) {
+  SetItemIndex(index);
+  if (onChange) onChange();
+}
+
+TrackBar::TrackBar(int min, int max, int position)
+    : min_(min), max_(std::max(min, max)), position_(std::clamp(position, min_, max_)) {}
+
+void TrackBar::SetPageStep(int step) {
+  pageStep_ = step;
+  Notify();
+}
+
+void TrackBar::SetRange(int min, int max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  const int clamped = std::clamp(position_, min_, max_);
+  Notify();
+  if (clamped != position_) SetPosition(clamped);
+}
+
+void TrackBar::SetPosition(int position) {
+  position = std::clamp(position, min_, max_);
+  if (position == position_) return;
+  position_ = position;
+  Notify();
+  if (onChange) onChange();
+}
+
+void CheckBox::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  Notify();
+}
+
+void CheckBox::SetChecked(bool checked) {
+  if (checked_ == checked) return;
+  checked_ = checked;
+  Notify();
+  if (onClick) onClick();
+}
+
+void RadioGroup::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  Notify();
+}
+
+void RadioGroup::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  Notify();
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  if (index_ == index) return;
+  index_ = index;
+  Notify();
+  if (onClick) onClick();
+}
+
+void TextBox::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  selStart_ = std::min(selStart_, text_.size());
+  selLength_ = std::min(selLength_, text_.size() - selStart_);
+  Notify();
+  if (onChange) onChange();
+}
+
+void TextBox::UserSetText(std::string text) {
+  if (inputFilter && !inputFilter(text)) {
+    Notify();  // the shell shows the old text again
+    return;
+  }
+  SetText(std::move(text));
+}
+
+void TextBox::SetWrapCells(int cells) {
+  wrapCells_ = cells;
+  Notify();
+}
+
+void TextBox::SetSelection(size_t start, size_t length) {
+  selStart_ = std::min(start, text_.size());
+  selLength_ = std::min(length, text_.size() - selStart_);
+}
+
+std::vector<std::string> TextBox::DisplayLines() const {
+  return kestrel::DisplayLines(text_, wrapCells_ > 0 ? wrapCells_ : 1 << 30);
+}
+
+int TextBox::CaretLine() const {
+  return DisplayLineAt(text_, selStart_, wrapCells_ > 0 ? wrapCells_ : 1 << 30);
+}
+
+void Label::SetCaption(std::string caption) {
+  if (caption_ == caption) return;
+  caption_ = std::move(caption);
+  Notify();
+}
+
+void Label::SetColor(int color) {
+  if (color_ == color) return;
+  color_ = color;
+  Notify();
+}
+
+void Button::SetCaption(std::string caption) {
+  if (caption_ == caption) return;
+  caption_ = std::move(caption);
+  Notify();
+}
+
+void ColorSwatch::SetColor(int color) {
+  if (color_ == color) return;
+  color_ = color;
+  Notify();
+}
+
+void ImageBox::SetPicture(std::shared_ptr<const Picture> picture, std::string path) {
+  picture_ = std::move(picture);
+  path_ = std::move(path);
+  Notify();
+}
+
+void ProgressBar::SetPosition(int position) {
+  position = std::clamp(position, 0, 100);
+  if (position_ == position) return;
+  position_ = position;
+  Notify();
+}
+
+void TabControl::SetCaptions(std::vector<std::string> captions) {
+  captions_ = std::move(captions);
+  Notify();
+}
+
+void TabControl::SetIndex(int index) {
+  if (index_ == index) return;
+  index_ = index;
+  Notify();
+}
+
+void TabControl::UserSelect(int index) {
+  if (index_ == index) return;
+  SetIndex(index);
+  if (onChange) onChange();
+}
+
+void TimerModel::SetInterval(int ms) {
+  interval_ = ms;
+  Notify();
+}
+
+void TimerModel::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Notify();
+}
+
+void GridView::SetCell(int col, int row) {
+  col_ = col;
+  row_ = row;
+  Notify();
+}
+
+void GridView::UserSelectCell(int col, int row) {
+  SetCell(col, row);
+  if (onSelectCell) onSelectCell();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,116 @@
+// The main window without pixels: it owns the two stores, where the editor
+// stands, the shell's controls and one object per tab or subsystem, each
+// holding that subsystem's controls, actions and change handlers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/action_check_form.h"
+#include "editor/editor_form.h"
+#include "form/commands.h"
+#include "form/controls.h"
+#include "form/platform.h"
+#include "import/import_form.h"
+#include "materials/material_lists.h"
+#include "materials/material_tab_form.h"
+#include "options/options_form.h"
+#include "project/project_files_form.h"
+#include "publish/publish_form.h"
+#include "scenario/columns.h"
+#include "scenario/grid.h"
+#include "scenario/navigation_form.h"
+#include "scenario/page_operations_form.h"
+
+namespace kestrel {
+
+inline constexpr std::string_view kWindowCaption = "Kestrel Page Work";
+inline constexpr int kWindowWidth = 955;
+inline constexpr int kWindowHeight = 670;
+
+// Tab indices of MainPage.
+enum TabIndex { kMainSheet = 0, kMaterialSheet = 1, kImportSheet = 2, kCheckSheet = 3,
+                kOptionSheet = 4 };
+
+// The colour dialog shared by the stage, effect and text-window swatches. It
+// opens on the colour last confirmed in it.
+struct ColorDialogModel {
+  int color = 0;
+  CustomColors customColors;
+  // True when the user confirmed; `color` then holds the choice.
+  bool Execute(Platform& platform);
+};
+
+class MainForm {
+ public:
+  // `programFolder` ends with a path separator.
+  MainForm(Platform& platform, std::string programFolder);
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // Start-up: the new project, the layout for 4-line text, and the project
+  // named on the command line (`args` excludes the program name).
+  void FormCreate(const std::vector<std::string>& args);
+  void StartEXE();
+  void ResetData();
+  void NewClick();
+
+  // Tab switches (F1 .. F5) and the user's choice of a tab.
+  void SetMainSheet();
+  void SetMaterialSheet();
+  void SetImportSheet();
+  void SetCheckSheet();
+  void SetOptionSheet();
+  void MainPageChange();
+
+  // Runs a command of the menus, the context menu or the key map.
+  void Run(Command command);
+
+  // Loads a picture into an image box; a missing or unreadable file clears
+  // the box and tells the user.
+  void ShowPicture(ImageBox& box, const std::string& path);
+  // The same for a material file: a name that is not a bare file name is
+  // never opened.
+  void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+
+  // Shown and measured text must be text CP932 can hold: normalises `text`
+  // or tells the user and returns false.
+  bool AcceptInputText(std::string& text);
+
+  Platform& platform;
+
+  // Stores.
+  Grid mainDataGrid{col::kPageColumns, 2};
+  MaterialLists materials;
+  Grid& BGPMaterialGrid = materials.BGPMaterialGrid;
+  Grid& charaMaterialGrid = materials.charaMaterialGrid;
+  Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
+  Grid& SEMaterialGrid = materials.SEMaterialGrid;
+
+  int currentRow = 1;
+  int pageTopRow = 1;
+  std::string currentFileName;
+  std::string programFolder;
+
+  // Shell controls.
+  TabControl MainPage;
+  ColorDialogModel ColorDialog;
+  // Set when Exit ran; the shell then closes the window.
+  bool exitRequested = false;
+
+  // Tabs and subsystems, each with its controls and actions.
+  Editor editor;
+  Navigation navigation;
+  PageOperations pageOperations;
+  ActionCheck actionCheck;
+  MaterialTab materialTab;
+  ImportTab importTab;
+  Publisher publisher;
+  ProjectFiles projectFiles;
+  OptionsTab options;
+};
+
+// The page count cell as a number (0 when it is not a number).
+int PageCount(const MainForm& form);
+
+}  // namespace kestrel

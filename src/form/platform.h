@@ -1,0 +1,63 @@
+// What the form needs of the desktop that it cannot model itself: message
+// boxes, file and colour dialogs, picture loading, the audio player and the
+// web view. The Qt shell implements it with real widgets; tests and the
+// command-line tool use RecordingPlatform.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "imaging/picture.h"
+#include "text/result.h"
+
+namespace kestrel {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+  std::string filter;    // "caption|*.a;*.b" pairs separated by "|"
+  std::string fileName;  // the name the dialog last held
+  std::string folder;    // where it opens
+};
+
+// Sixteen custom colour slots; slot i holds "Color" + letter + "=" + hex.
+using CustomColors = std::array<std::string, 16>;
+
+class AudioPlayer {
+ public:
+  virtual ~AudioPlayer() = default;
+  virtual bool Open(const std::string& path) = 0;
+  virtual void Play() = 0;
+  virtual void Pause() = 0;
+  virtual void Stop() = 0;
+  virtual void Close() = 0;
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  // A local file path, or "about:blank".
+  virtual void Navigate(const std::string& target) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual MessageAnswer ShowMessage(const std::string& text, MessageIcon icon,
+                                    MessageButtons buttons, const std::string& title = {}) = 0;
+  // The chosen path, or nothing when cancelled.
+  virtual std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) = 0;
+  // Starts from `color` (the colour last confirmed); the chosen colour
+  // number, or nothing when cancelled. The custom slots are shown and kept.
+  virtual std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) = 0;
+  virtual Result<Picture> LoadPicture(const std::string& path) = 0;
+  virtual AudioPlayer& Audio() = 0;
+  virtual WebView& Web() = 0;
+};
+
+}  // namespace kestrel

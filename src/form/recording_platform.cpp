@@ -1,0 +1,59 @@
+// A platform without a desktop.
+#include "form/recording_platform.h"
+
+namespace kestrel {
+
+bool RecordingAudioPlayer::Open(const std::string& path) {
+  calls.push_back("open " + path);
+  return true;
+}
+
+MessageAnswer RecordingPlatform::ShowMessage(const std::string& text, MessageIcon icon,
+                                             MessageButtons buttons, const std::string& title) {
+  messages.push_back({text, icon, buttons, title});
+  if (onMessage) onMessage(messages.back());
+  if (!messageAnswers.empty()) {
+    const MessageAnswer answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+  }
+  return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+}
+
+std::optional<std::string> RecordingPlatform::ShowOpenDialog(const FileDialogRequest& request) {
+  openRequests.push_back(request);
+  if (openAnswers.empty()) return std::nullopt;
+  auto answer = openAnswers.front();
+  openAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> RecordingPlatform::ShowSaveDialog(const FileDialogRequest& request) {
+  saveRequests.push_back(request);
+  if (saveAnswers.empty()) return std::nullopt;
+  auto answer = saveAnswers.front();
+  saveAnswers.pop_front();
+  return answer;
+}
+
+std::optional<int> RecordingPlatform::ShowColorDialog(int, const CustomColors& customColors) {
+  colorRequests.push_back(customColors);
+  if (colorAnswers.empty()) return std::nullopt;
+  auto answer = colorAnswers.front();
+  colorAnswers.pop_front();
+  return answer;
+}
+
+Result<Picture> RecordingPlatform::LoadPicture(const std::string& path) {
+  loadedPictures.push_back(path);
+  if (!decodePictures) return Result<Picture>::Ok(Picture{});
+  return DecodePictureFile(path);
+}
+
+std::vector<std::string> RecordingPlatform::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& m : messages) texts.push_back(m.text);
+  return texts;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,74 @@
+// A platform without a desktop: it records what the form asked for and
+// answers from queues set up in advance. Tests and the command-line tool
+// use it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form/platform.h"
+
+namespace kestrel {
+
+struct RecordedMessage {
+  std::string text;
+  MessageIcon icon;
+  MessageButtons buttons;
+  std::string title;
+};
+
+class RecordingAudioPlayer : public AudioPlayer {
+ public:
+  std::vector<std::string> calls;  // "open <path>", "play", "pause", "stop", "close"
+  bool Open(const std::string& path) override;
+  void Play() override { calls.push_back("play"); }
+  void Pause() override { calls.push_back("pause"); }
+  void Stop() override { calls.push_back("stop"); }
+  void Close() override { calls.push_back("close"); }
+};
+
+class RecordingWebView : public WebView {
+ public:
+  std::vector<std::string> navigations;
+  void Navigate(const std::string& target) override { navigations.push_back(target); }
+  std::string Current() const { return navigations.empty() ? "" : navigations.back(); }
+};
+
+class RecordingPlatform : public Platform {
+ public:
+  // Answers, taken from the front; an empty queue answers OK / Yes for
+  // messages and cancels dialogs.
+  std::deque<MessageAnswer> messageAnswers;
+  std::deque<std::optional<std::string>> openAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<int>> colorAnswers;
+  // When false, pictures are not read: every load succeeds with an empty
+  // picture (the command-line tool shows nothing).
+  bool decodePictures = true;
+  // Called with each message as it is shown (the command-line tool prints).
+  std::function<void(const RecordedMessage&)> onMessage;
+
+  std::vector<RecordedMessage> messages;
+  std::vector<FileDialogRequest> openRequests;
+  std::vector<FileDialogRequest> saveRequests;
+  std::vector<CustomColors> colorRequests;
+  std::vector<std::string> loadedPictures;
+  RecordingAudioPlayer audio;
+  RecordingWebView web;
+
+  MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
+                            const std::string& title) override;
+  std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  Result<Picture> LoadPicture(const std::string& path) override;
+  AudioPlayer& Audio() override { return audio; }
+  WebView& Web() override { return web; }
+
+  // Texts of the messages shown so far.
+  std::vector<std::string> MessageTexts() const;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,136 @@
+// The four material lists and their queries.
+#include "materials/material_lists.h"
+
+#include <unordered_set>
+
+#include "scenario/columns.h"
+#include "scenario/row_helpers.h"
+#include "text/sjis.h"
+
+namespace kestrel {
+
+const MaterialKindInfo& KindInfo(MaterialKind kind) {
+  static const MaterialKindInfo kInfo[] = {
+      {"bgp", "背景画", "’", "bgpフォルダ内の画像を選択して下さい",
+       "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 2, 1},
+      {"cha", "立ち絵", "^", "chaフォルダ内の画像を選択して下さい",
+       "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 3, 2},
+      {"bgm", "ＢＧＭ", "’", "bgmフォルダ内のファイルを選択して下さい",
+       "mp3ファイル (*.mp3)|*.mp3", 2, 1},
+      {"se", " ＳＥ", "’", "seフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3",
+       2, 1},
+  };
+  return kInfo[static_cast<int>(kind)];
+}
+
+Grid& MaterialLists::Of(MaterialKind kind) {
+  switch (kind) {
+    case MaterialKind::Bgp: return BGPMaterialGrid;
+    case MaterialKind::Cha: return charaMaterialGrid;
+    case MaterialKind::Bgm: return BGMMaterialGrid;
+    case MaterialKind::Se: return SEMaterialGrid;
+  }
+  return BGPMaterialGrid;
+}
+
+const Grid& MaterialLists::Of(MaterialKind kind) const {
+  return const_cast<MaterialLists*>(this)->Of(kind);
+}
+
+namespace {
+bool KeyMatches(const Grid& list, int row, std::string_view key) {
+  const std::string& name = list.Cell(col::kCharaName, row);
+  const std::string& pattern = list.Cell(col::kCharaPattern, row);
+  return key.size() == name.size() + pattern.size() && key.substr(0, name.size()) == name &&
+         key.substr(name.size()) == pattern;
+}
+}  // namespace
+
+bool MaterialNameExists(std::string_view name, const Grid& list) {
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (list.Cell(col::kMaterialName, row) == name) return true;
+  }
+  return false;
+}
+
+bool CharaKeyExists(std::string_view key, const Grid& charaList) {
+  for (int row = 0; row < charaList.RowCount(); ++row) {
+    if (KeyMatches(charaList, row, key)) return true;
+  }
+  return false;
+}
+
+bool MaterialFileRegistered(std::string_view file, const Grid& list) {
+  const int fileColumn = list.ColumnCount() - 1;
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (list.Cell(fileColumn, row) == file) return true;
+  }
+  return false;
+}
+
+std::string MaterialFileOf(std::string_view name, const Grid& list) {
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (list.Cell(col::kMaterialName, row) == name) return list.Cell(col::kMaterialFile, row);
+  }
+  return {};
+}
+
+std::string CharaFileOf(std::string_view key, const Grid& charaList) {
+  for (int row = 0; row < charaList.RowCount(); ++row) {
+    if (KeyMatches(charaList, row, key)) return charaList.Cell(col::kCharaFile, row);
+  }
+  return {};
+}
+
+void RemoveDuplicateItems(std::vector<std::string>& items) {
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string> kept;
+  kept.reserve(items.size());
+  for (auto& item : items) {
+    if (seen.insert(item).second) kept.push_back(item);
+  }
+  items = std::move(kept);
+}
+
+void DropDoubleByteFiles(Grid& list) {
+  const int fileColumn = list.ColumnCount() - 1;
+  int row = 0;
+  while (row < list.RowCount() - 1) {
+    if (HasDoubleByteChar(list.Cell(fileColumn, row))) {
+      DeleteRows(list, row, row);
+    } else {
+      ++row;
+    }
+  }
+}
+
+std::string NewMaterialName(MaterialKind kind, std::string_view file, const Grid& list) {
+  std::string name(file);
+  if (list.RowCount() > 1) {
+    while (MaterialNameExists(name, list)) name += KindInfo(kind).duplicateMark;
+  }
+  return name;
+}
+
+void AppendMaterial(MaterialKind kind, Grid& list, std::string_view file) {
+  const int row = list.RowCount() - 1;
+  const std::string name = NewMaterialName(kind, file, list);
+  list.SetCell(col::kMaterialName, row, name);
+  list.SetCell(1, row, std::string(file));
+  if (kind == MaterialKind::Cha) list.SetCell(col::kCharaFile, row, std::string(file));
+  list.SetRowCount(row + 2);
+  list.ClearRow(row + 1);
+}
+
+bool IsBareFileName(std::string_view file) {
+  return !file.empty() && file.find('/') == std::string_view::npos &&
+         file.find('\\') == std::string_view::npos && file.find("..") == std::string_view::npos;
+}
+
+std::string MaterialPath(const std::string& programFolder, MaterialKind kind,
+                         std::string_view file) {
+  if (!IsBareFileName(file)) return {};
+  return programFolder + std::string(KindInfo(kind).key) + "/" + std::string(file);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,45 @@
+// The file commands: open, save, save as, exit with the leave check, and the
+// project named on the command line; the reading and writing actions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text/result.h"
+
+namespace kestrel {
+
+class MainForm;
+
+class ProjectFiles {
+ public:
+  explicit ProjectFiles(MainForm& form);
+
+  // The names the dialogs last held.
+  std::string OpenKPWDataDialogFileName;
+  std::string SaveDialogFileName;
+
+  void OpenClick() { LoadData(); }
+  void SaveClick();
+  void SaveAsClick();
+  void ExitClick();
+  // The window's close button; the window always closes afterwards.
+  void FormCloseQuery() { CloseExe(); }
+
+  void LoadData();
+  // Opens the project whose name the open dialog holds, without the dialog.
+  void DropData();
+  void SaveData();
+  void ClobberData();
+  void CloseExe();
+
+  // Reads the .kps / .kpw file named by the open dialog into the project.
+  // A refused file leaves a message shown and returns the failure.
+  Status LoadKPSData();
+  Status LoadKPWData();
+
+ private:
+  MainForm& f;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,59 @@
+// Sections and pages: the section and page lines of the main tab, the jump
+// bar, the section markers under the page text and the commands that move
+// the editor between rows or turn markers into sections.
+#pragma once
+
+#include <array>
+
+#include "form/controls.h"
+
+namespace kestrel {
+
+class MainForm;
+
+class Navigation {
+ public:
+  explicit Navigation(MainForm& form);
+
+  Label SectionLabel2{"セクション"}, currentSectionLabel, SectionLabel1{"/"}, maxSectionLabel;
+  Button previousSectionButton{"戻る"}, nextSectionButton{"進む"};
+  Label Label2{"ページ"}, currentPageLabel, PageLabel{"/"}, maxPageLabel;
+  Button previousPageButton{"戻る"}, nextPageButton{"進む"};
+  TrackBar jumpBar{1, 1, 1};
+  Button jumpButton{"1"};
+  std::array<MarkerLine, 9> Lines;  // Line1 .. Line9
+  MarkerLine FinalLine;
+  Button SetButton{"Set"};
+  CheckBox stageColorCheckBox;
+
+  // Display actions.
+  void SetMainDataToSectionAndPage();
+  void SectionReset();
+  void SetMainDataToSectionPoint();
+  void GetFinalLine();
+
+  // Table actions.
+  void SetNextPageRow();
+  void SetPreviousPageRow();
+  void CreateNewDataRow();
+  void GetSectionPointToMainData();
+  void CreateNewSection();
+  // The first row of `page` becomes currentRow and pageTopRow; nothing moves
+  // when no row carries the page.
+  void JumpToPageRow(int page);
+
+  // Commands.
+  void PushRightPage();
+  void PushLeftPage();
+  void PushRightSection();
+  void PushLeftSection();
+  void jumpButtonClick();
+  void jumpBarChange();
+  void SetSectionLineShortCut();
+  void SetSectionPointShortCut();
+
+ private:
+  MainForm& f;
+};
+
+}  // namespace kestrel

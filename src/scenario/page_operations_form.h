@@ -1,0 +1,21 @@
+// Page operations: delete the current page, insert an empty page after it,
+// insert a page that takes the current page's overflow lines.
+#pragma once
+
+namespace kestrel {
+
+class MainForm;
+
+class PageOperations {
+ public:
+  explicit PageOperations(MainForm& form) : f(form) {}
+
+  void DeletePage();
+  void InsertPage();
+  void InsertPageEX();
+
+ private:
+  MainForm& f;
+};
+
+}  // namespace kestrel

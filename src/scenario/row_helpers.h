@@ -1,0 +1,40 @@
+// Row helpers shared by the page table and the material lists, and the rule
+// that derives a new section row from the row before it.
+#pragma once
+
+#include <optional>
+
+#include "scenario/grid.h"
+
+namespace kestrel {
+
+// Inserts `count` empty rows at `at` (at the row count: appends).
+void InsertRows(Grid& table, int at, int count);
+
+// Deletes rows first .. last (swapped when reversed, clamped to the table);
+// a deletion that would leave no row empties the first row instead.
+void DeleteRows(Grid& table, int first, int last);
+
+// Empties every cell and leaves one row.
+void ClearAllRows(Grid& table);
+
+// The first row after `row` whose cell in `column` differs from row's; the
+// row count when there is none.
+int NextChangeRow(int column, int row, const Grid& table);
+
+// The first section row whose page number is `page`.
+std::optional<int> FindPageRow(const Grid& table, int page);
+
+// One plus the first row, from row 0, whose cell in `column` is exactly one
+// space; the row count when there is none.
+int CountRowsToBlank(int column, const Grid& table);
+
+// Carries the five tracks from row `from` into row `to` of the page table:
+// an entered material is kept, a left one is gone.
+void CarryTracks(Grid& table, int from, int to);
+
+// Makes row `to` a new section row derived from row `from`: a copy without
+// sound effect and effect, with the tracks carried.
+void DeriveSectionRow(Grid& table, int from, int to);
+
+}  // namespace kestrel

@@ -1,0 +1,84 @@
+// Whole-file reading and atomic writing.
+#include "text/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "text/sjis.h"
+
+namespace kestrel {
+
+Result<std::string> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Result<std::string>::Fail("ファイルを開けません: " + path);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return Result<std::string>::Fail("ファイルを読み込めません: " + path);
+  return Result<std::string>::Ok(buffer.str());
+}
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".tmp~";
+  const auto fail = [&](const char* what) {
+    const std::string reason = std::strerror(errno);
+    std::remove(temp.c_str());
+    return Status::Fail(std::string(what) + ": " + path + " (" + reason + ")");
+  };
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const std::string reason = std::strerror(errno);
+    return Status::Fail("ファイルを作成できません: " + path + " (" + reason + ")");
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return fail("ファイルに書き込めません");
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("ファイルに書き込めません");
+  }
+  if (::close(fd) != 0) return fail("ファイルに書き込めません");
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("ファイルを置き換えられません");
+  return Status::Ok();
+}
+
+Result<std::string> ReadCp932File(const std::string& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return bytes;
+  auto text = DecodeCp932(*bytes);
+  if (!text) return Result<std::string>::Fail("Shift-JIS のテキストとして読み込めません: " + path);
+  return Result<std::string>::Ok(std::move(*text));
+}
+
+Status WriteCp932File(const std::string& path, const std::string& text) {
+  auto bytes = EncodeCp932(text);
+  if (!bytes) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  return WriteFileAtomic(path, *bytes);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text, start, i - start);
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text, start);
+  return lines;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,19 @@
+// UTF-8 walking: the in-memory form of every text in the program.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// Decodes the code point that starts at `pos` and advances `pos` past it.
+// Malformed sequences yield U+FFFD and advance one byte.
+char32_t NextCodePoint(std::string_view text, size_t& pos);
+
+void AppendUtf8(std::string& out, char32_t c);
+
+// Number of code points.
+size_t CodePointCount(std::string_view text);
+
+}  // namespace kestrel
