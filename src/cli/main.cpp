@@ -1,12 +1,43 @@
-// kestrel-cli: the editor's form on a headless platform, for scripts.
+// kestrel-cli: the editor's form on a headless platform, for scripts and
+// build pipelines.
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "kestrel-cli: publish, check and convert Kestrel Page Work projects.\n"
+      "\n"
+      "usage:\n"
+      "%s%s%s"
+      "  kestrel-cli --help\n",
+      kestrel::cli::kPublishUsage, kestrel::cli::kCheckUsage, kestrel::cli::kConvertUsage);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--help") {
-    std::puts("usage: kestrel-cli --help");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintHelp();
+    return 1;
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  const std::string folder = kestrel::cli::ProgramFolderOf(argv[0]);
+  if (command == "--help" || command == "-h" || command == "help") {
+    PrintHelp();
     return 0;
   }
-  std::fputs("kestrel-cli: no command given (see --help)\n", stderr);
+  if (command == "publish") return kestrel::cli::RunPublish(args, folder);
+  if (command == "check") return kestrel::cli::RunCheck(args, folder);
+  if (command == "convert") return kestrel::cli::RunConvert(args, folder);
+  std::fprintf(stderr, "kestrel-cli: unknown command '%s' (see kestrel-cli --help)\n",
+               command.c_str());
   return 1;
 }

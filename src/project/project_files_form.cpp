@@ -14,11 +14,9 @@ void ProjectFiles::ExitClick() {
   f.exitRequested = true;
 }
 void ProjectFiles::LoadData() {}
-void ProjectFiles::DropData() {}
+Status ProjectFiles::DropData() { return Status::Fail("not available"); }
 void ProjectFiles::SaveData() {}
 void ProjectFiles::ClobberData() {}
 void ProjectFiles::CloseExe() {}
-Status ProjectFiles::LoadKPSData() { return Status::Fail("not available"); }
-Status ProjectFiles::LoadKPWData() { return Status::Fail("not available"); }
 
 }  // namespace kestrel

@@ -27,8 +27,9 @@ class ProjectFiles {
   void FormCloseQuery() { CloseExe(); }
 
   void LoadData();
-  // Opens the project whose name the open dialog holds, without the dialog.
-  void DropData();
+  // Opens the project whose name the open dialog holds, without the dialog
+  // (the command line). A refused file has been reported to the user.
+  Status DropData();
   void SaveData();
   void ClobberData();
   void CloseExe();
@@ -38,8 +39,14 @@ class ProjectFiles {
   Status LoadKPSData();
   Status LoadKPWData();
 
+  // Writing a project file: the lines of the page table with the material
+  // lists folded into it, then the tables restored.
+  std::vector<std::string> ComposeProjectLines();
+  void RestoreAfterCompose();
+
  private:
   MainForm& f;
+  int savedRowCount_ = 0;  // the page table's row count while composing
 };
 
 }  // namespace kestrel

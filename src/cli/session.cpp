@@ -1,0 +1,65 @@
+// A headless editor session for the command-line tool.
+#include "cli/session.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace kestrel::cli {
+
+Session::Session(std::string programFolder) {
+  platform.decodePictures = false;
+  form = std::make_unique<MainForm>(platform, std::move(programFolder));
+  form->FormCreate({});
+}
+
+Status Session::Load(const std::string& path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (extension != ".kps" && extension != ".kpw") {
+    return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
+  }
+  if (!std::filesystem::is_regular_file(path)) {
+    return Status::Fail("ファイルが見つかりません: " + path);
+  }
+  form->projectFiles.OpenKPWDataDialogFileName = std::filesystem::absolute(path).string();
+  const Status status = form->projectFiles.DropData();
+  if (!status.ok()) {
+    const std::string shown = TakeMessages();
+    return Status::Fail(shown.empty() ? status.error : shown);
+  }
+  TakeMessages();
+  return Status::Ok();
+}
+
+std::string Session::TakeMessages() {
+  std::string text;
+  for (; taken_ < platform.messages.size(); ++taken_) {
+    if (!text.empty()) text += "\n";
+    text += ForTerminal(platform.messages[taken_].text);
+  }
+  return text;
+}
+
+std::string ProgramFolderOf(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0);
+  std::string folder = exe.parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string ForTerminal(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace kestrel::cli

@@ -1,0 +1,39 @@
+// A headless editor session for the command-line tool: the same form the
+// editor uses, on a platform that records messages instead of showing them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+
+namespace kestrel::cli {
+
+class Session {
+ public:
+  // `programFolder` ends with a path separator.
+  explicit Session(std::string programFolder);
+
+  // Opens a project as the command line of the editor would. On failure the
+  // messages shown are in the result.
+  Status Load(const std::string& path);
+
+  // Texts of the messages shown since the last call, joined by line breaks.
+  std::string TakeMessages();
+
+  RecordingPlatform platform;
+  std::unique_ptr<MainForm> form;
+
+ private:
+  size_t taken_ = 0;
+};
+
+// The folder of the running program, with a trailing separator.
+std::string ProgramFolderOf(const char* argv0);
+
+// Message box texts use CR LF; a terminal wants LF.
+std::string ForTerminal(const std::string& text);
+
+}  // namespace kestrel::cli
