@@ -1,0 +1,53 @@
+// The display-line rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/display_lines.h"
+
+namespace kestrel {
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(DisplayLines, BreaksAndWrapping) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string full = Repeat("あ", 26);  // 52 cells
+  const Case cases[] = {
+      {"", {}},
+      {"abc", {"abc"}},
+      {"abc\n", {"abc"}},          // a final break adds no line
+      {"a\n\nb", {"a", "", "b"}},  // an empty line of its own
+      {"a\n\n", {"a", ""}},
+      {"a\r\nb", {"a", "b"}},
+      {full + "い", {full, "い"}},
+      {Repeat("a", 51) + "あ", {Repeat("a", 51), "あ"}},  // 2 cells do not fit in 1
+      {Repeat("a", 52) + "   b", {Repeat("a", 52) + "   ", "b"}},  // spaces hang
+      {full + "\u3000x", {full + "\u3000", "x"}},
+      {Repeat("a", 51) + "ｶﾞ", {Repeat("a", 51), "ｶﾞ"}},  // the sound mark stays with ｶ
+      {Repeat("ｱ", 52) + "ﾞ", {Repeat("ｱ", 51), "ｱﾞ"}},
+      {Repeat("a", 104), {Repeat("a", 52), Repeat("a", 52)}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayLines(c.text), c.lines) << c.text;
+}
+
+TEST(DisplayLines, CaretLine) {
+  const std::string text = Repeat("a", 52) + "bc\nd\n";
+  EXPECT_EQ(DisplayLineAt(text, 0), 0);
+  EXPECT_EQ(DisplayLineAt(text, 51), 0);
+  EXPECT_EQ(DisplayLineAt(text, 52), 1);  // a caret on the wrap point starts the next line
+  EXPECT_EQ(DisplayLineAt(text, 54), 1);  // end of "bc"
+  EXPECT_EQ(DisplayLineAt(text, 55), 2);  // on "d"
+  EXPECT_EQ(DisplayLineAt(text, text.size()), 3);  // after the final break
+  EXPECT_EQ(DisplayLineAt("", 0), 0);
+}
+
+}  // namespace
+}  // namespace kestrel
