@@ -15,20 +15,24 @@ const MaterialKindInfo& KindInfo(MaterialKind kind) {
        "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 2, 1},
       {"cha", "立ち絵", "^", "chaフォルダ内の画像を選択して下さい",
        "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 3, 2},
-      {"bgm", "ＢＧＭ", "’", "bgmフォルダ内のファイルを選択して下さい",
-       "mp3ファイル (*.mp3)|*.mp3", 2, 1},
-      {"se", " ＳＥ", "’", "seフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3",
+      {"bgm", "ＢＧＭ", "’", "bgmフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3",
        2, 1},
+      {"se", " ＳＥ", "’", "seフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3", 2,
+       1},
   };
   return kInfo[static_cast<int>(kind)];
 }
 
 Grid& MaterialLists::Of(MaterialKind kind) {
   switch (kind) {
-    case MaterialKind::Bgp: return BGPMaterialGrid;
-    case MaterialKind::Cha: return charaMaterialGrid;
-    case MaterialKind::Bgm: return BGMMaterialGrid;
-    case MaterialKind::Se: return SEMaterialGrid;
+    case MaterialKind::Bgp:
+      return BGPMaterialGrid;
+    case MaterialKind::Cha:
+      return charaMaterialGrid;
+    case MaterialKind::Bgm:
+      return BGMMaterialGrid;
+    case MaterialKind::Se:
+      return SEMaterialGrid;
   }
   return BGPMaterialGrid;
 }
@@ -123,8 +127,9 @@ void AppendMaterial(MaterialKind kind, Grid& list, std::string_view file) {
 }
 
 bool IsBareFileName(std::string_view file) {
-  return !file.empty() && file.find('/') == std::string_view::npos &&
-         file.find('\\') == std::string_view::npos && file.find("..") == std::string_view::npos;
+  // Without separators, "." and ".." are the only names that leave the folder.
+  return !file.empty() && file != "." && file != ".." && file.find('/') == std::string_view::npos &&
+         file.find('\\') == std::string_view::npos;
 }
 
 std::string MaterialPath(const std::string& programFolder, MaterialKind kind,

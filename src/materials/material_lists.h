@@ -59,7 +59,7 @@ std::string NewMaterialName(MaterialKind kind, std::string_view file, const Grid
 // Registers the file into the trailing empty row and appends a new one.
 void AppendMaterial(MaterialKind kind, Grid& list, std::string_view file);
 
-// True for a bare file name: no path separator, no "..", not empty.
+// True for a bare file name: no path separator, not "." or "..", not empty.
 bool IsBareFileName(std::string_view file);
 
 // programFolder + key + separator + file; empty when the file name is not bare.

@@ -59,9 +59,12 @@ TEST(Vocabulary, LegacyEffects) {
     const char* code;
     const char *kind, *pattern, *color;
   };
-  const Case cases[] = {{"-1", "", "", "0"},           {"0", "フェード", "イン", "0"},
-                        {"1", "フェード", "アウト", "0"}, {"2", "フェード", "イン", "16777215"},
-                        {"3", "フェード", "アウト", "16777215"}, {"4", "", "", "0"}};
+  const Case cases[] = {{"-1", "", "", "0"},
+                        {"0", "フェード", "イン", "0"},
+                        {"1", "フェード", "アウト", "0"},
+                        {"2", "フェード", "イン", "16777215"},
+                        {"3", "フェード", "アウト", "16777215"},
+                        {"4", "", "", "0"}};
   for (const auto& c : cases) {
     Grid g(col::kPageColumns, 2);
     g.SetCell(col::kEffectKind, 1, c.code);

@@ -50,10 +50,10 @@ TEST(RowHelpers, DeleteRows) {
   };
   const Case cases[] = {
       {1, 2, {"0", "3"}},
-      {2, 1, {"0", "3"}},       // swapped bounds
-      {2, 99, {"0", "1"}},      // clamped to the last row
+      {2, 1, {"0", "3"}},            // swapped bounds
+      {2, 99, {"0", "1"}},           // clamped to the last row
       {4, 9, {"0", "1", "2", "3"}},  // beyond the last row: nothing
-      {0, 3, {""}},             // everything: one empty row remains
+      {0, 3, {""}},                  // everything: one empty row remains
   };
   for (const auto& c : cases) {
     Grid g = Numbered(4);

@@ -35,8 +35,8 @@ TEST(CommaTextRead, FollowsTheReadingRule) {
 }
 
 TEST(CommaText, RoundTripsCellsThatAreNotSingleSpaces) {
-  const std::vector<std::string> cells = {"",  "a b", "\"", ",", "背景,画", "x\"y\"z",
-                                          "1", "",    "",   "end"};
+  const std::vector<std::string> cells = {"",        "a b", "\"", ",", "背景,画",
+                                          "x\"y\"z", "1",   "",   "",  "end"};
   auto back = ReadCommaText(WriteCommaText(cells), cells.size());
   for (auto& cell : back) {
     if (cell == " ") cell.clear();

@@ -28,7 +28,7 @@ TEST(DisplayLines, BreaksAndWrapping) {
       {"a\n\n", {"a", ""}},
       {"a\r\nb", {"a", "b"}},
       {full + "い", {full, "い"}},
-      {Repeat("a", 51) + "あ", {Repeat("a", 51), "あ"}},  // 2 cells do not fit in 1
+      {Repeat("a", 51) + "あ", {Repeat("a", 51), "あ"}},           // 2 cells do not fit in 1
       {Repeat("a", 52) + "   b", {Repeat("a", 52) + "   ", "b"}},  // spaces hang
       {full + "\u3000x", {full + "\u3000", "x"}},
       {Repeat("a", 51) + "ｶﾞ", {Repeat("a", 51), "ｶﾞ"}},  // the sound mark stays with ｶ
@@ -42,9 +42,9 @@ TEST(DisplayLines, CaretLine) {
   const std::string text = Repeat("a", 52) + "bc\nd\n";
   EXPECT_EQ(DisplayLineAt(text, 0), 0);
   EXPECT_EQ(DisplayLineAt(text, 51), 0);
-  EXPECT_EQ(DisplayLineAt(text, 52), 1);  // a caret on the wrap point starts the next line
-  EXPECT_EQ(DisplayLineAt(text, 54), 1);  // end of "bc"
-  EXPECT_EQ(DisplayLineAt(text, 55), 2);  // on "d"
+  EXPECT_EQ(DisplayLineAt(text, 52), 1);           // a caret on the wrap point starts the next line
+  EXPECT_EQ(DisplayLineAt(text, 54), 1);           // end of "bc"
+  EXPECT_EQ(DisplayLineAt(text, 55), 2);           // on "d"
   EXPECT_EQ(DisplayLineAt(text, text.size()), 3);  // after the final break
   EXPECT_EQ(DisplayLineAt("", 0), 0);
 }

@@ -1,0 +1,133 @@
+// The material lists: naming, queries, the double-byte filter, choice fills.
+#include <gtest/gtest.h>
+
+#include "materials/material_lists.h"
+#include "materials/material_tab_form.h"
+#include "scenario/columns.h"
+
+namespace kestrel {
+namespace {
+
+Grid CharaList(std::vector<std::array<const char*, 3>> rows) {
+  Grid g(3, 1);
+  for (const auto& r : rows) {
+    const int row = g.RowCount() - 1;
+    for (int c = 0; c < 3; ++c) g.SetCell(c, row, r[c]);
+    g.SetRowCount(row + 2);
+  }
+  return g;
+}
+
+TEST(MaterialRegistration, NamesAndTrailingRow) {
+  Grid bgp(2, 1);
+  AppendMaterial(MaterialKind::Bgp, bgp, "a.jpg");
+  EXPECT_EQ(bgp.RowCount(), 2);  // into an empty list: row 0, then the empty row
+  AppendMaterial(MaterialKind::Bgp, bgp, "a.jpg");
+  AppendMaterial(MaterialKind::Bgp, bgp, "a.jpg");
+  ASSERT_EQ(bgp.RowCount(), 4);
+  EXPECT_EQ(bgp.Cell(0, 0), "a.jpg");
+  EXPECT_EQ(bgp.Cell(0, 1), "a.jpg’");
+  EXPECT_EQ(bgp.Cell(0, 2), "a.jpg’’");
+  EXPECT_EQ(bgp.Cell(1, 2), "a.jpg");
+  EXPECT_EQ(bgp.Row(3), (std::vector<std::string>{"", ""}));
+
+  Grid cha(3, 1);
+  AppendMaterial(MaterialKind::Cha, cha, "c.png");
+  AppendMaterial(MaterialKind::Cha, cha, "c.png");
+  EXPECT_EQ(cha.Row(0), (std::vector<std::string>{"c.png", "c.png", "c.png"}));
+  EXPECT_EQ(cha.Row(1), (std::vector<std::string>{"c.png^", "c.png", "c.png"}));
+  EXPECT_EQ(cha.Row(2), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST(MaterialQueries, LookupsIncludeTheTrailingRow) {
+  Grid bgp(2, 1);
+  AppendMaterial(MaterialKind::Bgp, bgp, "sky.jpg");
+  EXPECT_TRUE(MaterialNameExists("", bgp));
+  EXPECT_TRUE(MaterialNameExists("sky.jpg", bgp));
+  EXPECT_FALSE(MaterialNameExists("Sky.jpg", bgp));  // case-sensitive
+  EXPECT_TRUE(MaterialFileRegistered("sky.jpg", bgp));
+  EXPECT_EQ(MaterialFileOf("sky.jpg", bgp), "sky.jpg");
+  EXPECT_EQ(MaterialFileOf("none", bgp), "");
+}
+
+TEST(MaterialQueries, CharacterKeyIsAPlainConcatenation) {
+  const Grid cha = CharaList({{"a", "bc", "first.png"}, {"ab", "c", "second.png"}});
+  EXPECT_EQ(CharaFileOf("abc", cha), "first.png");
+  EXPECT_TRUE(CharaKeyExists("abc", cha));
+  EXPECT_TRUE(CharaKeyExists("", cha));
+  EXPECT_FALSE(CharaKeyExists("ab", cha));
+  EXPECT_TRUE(MaterialFileRegistered("second.png", cha));
+}
+
+TEST(DropDoubleByteFiles, RemovesJapaneseFileNamesSilently) {
+  Grid bgp(2, 1);
+  for (const char* file : {"背景.jpg", "ok.jpg", "夜.jpg", "空.png", "fine.png"}) {
+    AppendMaterial(MaterialKind::Bgp, bgp, file);
+  }
+  DropDoubleByteFiles(bgp);
+  ASSERT_EQ(bgp.RowCount(), 3);
+  EXPECT_EQ(bgp.Cell(1, 0), "ok.jpg");
+  EXPECT_EQ(bgp.Cell(1, 1), "fine.png");
+  EXPECT_EQ(bgp.Cell(1, 2), "");
+}
+
+TEST(RemoveDuplicateItems, KeepsFirstOccurrences) {
+  std::vector<std::string> items = {"A", "A", "B", "", "A", "B", ""};
+  RemoveDuplicateItems(items);
+  EXPECT_EQ(items, (std::vector<std::string>{"A", "B", ""}));
+}
+
+TEST(ChoiceFills, MaterialChoicesEndWithTheEmptyItemAndKeepThePosition) {
+  Grid bgp(2, 1);
+  AppendMaterial(MaterialKind::Bgp, bgp, "a.jpg");
+  AppendMaterial(MaterialKind::Bgp, bgp, "b.jpg");
+  ComboBox combo;
+  int runs = 0;
+  combo.onChange = [&] { ++runs; };
+  FillMaterialChoices(combo, bgp, 0);
+  EXPECT_EQ(combo.Items(), (std::vector<std::string>{"a.jpg", "b.jpg", ""}));
+  combo.SetItemIndex(1);
+  AppendMaterial(MaterialKind::Bgp, bgp, "c.jpg");
+  FillMaterialChoices(combo, bgp, 0);
+  EXPECT_EQ(combo.ItemIndex(), 1);
+  ComboBox shorter;
+  shorter.SetItems({"x", "y", "z", "w", "v"});
+  shorter.SetItemIndex(4);
+  FillMaterialChoices(shorter, bgp, 0);
+  EXPECT_EQ(shorter.ItemIndex(), -1);
+  EXPECT_EQ(runs, 0);  // filling never runs the list's handler
+}
+
+TEST(ChoiceFills, CharacterNamesAndPatterns) {
+  const Grid cha =
+      CharaList({{"A", "smile", "a1.png"}, {"A", "cry", "a2.png"}, {"B", "x", "b.png"}});
+  Grid page(col::kPageColumns, 2);
+  page.SetCell(col::kLeftName, 1, "A");
+  page.SetCell(col::kLeftPattern, 1, "cry");
+  ComboBox names, patterns;
+  FillCharaNameChoices(names, page, cha, col::kLeftName, 1);
+  EXPECT_EQ(names.Items(), (std::vector<std::string>{"A", "B", ""}));
+  EXPECT_EQ(names.Text(), "A");
+  FillPatternChoices(patterns, cha, page, col::kLeftName, 1);
+  EXPECT_EQ(patterns.Items(), (std::vector<std::string>{"smile", "cry"}));
+  EXPECT_EQ(patterns.Text(), "cry");
+
+  // A slot without a name offers the one empty pattern of the trailing row.
+  FillPatternChoices(patterns, cha, page, col::kCenterName, 1);
+  EXPECT_EQ(patterns.Items(), (std::vector<std::string>{""}));
+  EXPECT_EQ(patterns.ItemIndex(), 0);
+  page.SetCell(col::kLeftName, 1, "Z");
+  FillCharaNameChoices(names, page, cha, col::kLeftName, 1);
+  EXPECT_EQ(names.ItemIndex(), -1);
+}
+
+TEST(MaterialPath, OnlyBareNamesAreOpened) {
+  EXPECT_EQ(MaterialPath("/game/", MaterialKind::Cha, "a.png"), "/game/cha/a.png");
+  EXPECT_EQ(MaterialPath("/game/", MaterialKind::Bgp, "a..b.png"), "/game/bgp/a..b.png");
+  for (const char* bad : {"", "../x.png", "sub/x.png", "sub\\x.png", "..", "."}) {
+    EXPECT_EQ(MaterialPath("/game/", MaterialKind::Bgp, bad), "") << bad;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
