@@ -1,14 +1,22 @@
 // The options tab.
 #include "options/options_form.h"
 
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "form/main_form.h"
+#include "options/option_rules.h"
 #include "text/numbers.h"
 
 namespace kestrel {
 
 namespace {
 constexpr int kWhite = 16777215;
-}
+constexpr char kSeparator = std::filesystem::path::preferred_separator;
+}  // namespace
 
 OptionsTab::OptionsTab(MainForm& form) : f(form) {
   txtTypeRadio.SetCaption("文章表示タイプ");
@@ -25,6 +33,18 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
     bar->SetPageStep(5);
   }
   startBar.SetPageStep(10);
+
+  // Handlers are bound last, so that setting up the controls runs none.
+  txtTypeRadio.onClick = [this] { txtTypeRadioClick(); };
+  windowColorPanel.onClick = [this] { windowColorPanelClick(); };
+  windowAlphaBar.onChange = [this] { windowAlphaBarChange(); };
+  windowCheckBox.onClick = [this] { windowCheckBoxClick(); };
+  txtSpeedBar.onChange = [this] { txtSpeedBarChange(); };
+  actionSpeedBar.onChange = [this] { actionSpeedBarChange(); };
+  actionWaitBar.onChange = [this] { actionWaitBarChange(); };
+  optionCheckBox.onClick = [this] { optionCheckBoxClick(); };
+  loadRadioGroup.onClick = [this] { loadRadioGroupClick(); };
+  startBar.onChange = [this] { startBarChange(); };
 }
 
 void OptionsTab::SetDefaultOption() {
@@ -49,19 +69,219 @@ void OptionsTab::GetOptionToMainData() {
   t.SetCell(col::kWindowCheck, 0, windowCheckBox.Checked() ? "1" : "");
 }
 
-void OptionsTab::SetMainDataToOption() {}
-void OptionsTab::windowColorPanelClick() {}
-void OptionsTab::windowAlphaBarChange() {}
-void OptionsTab::txtSpeedBarChange() {}
-void OptionsTab::actionSpeedBarChange() {}
-void OptionsTab::actionWaitBarChange() {}
-void OptionsTab::windowCheckBoxClick() {}
-void OptionsTab::optionCheckBoxClick() {}
-void OptionsTab::loadRadioGroupClick() {}
-void OptionsTab::txtTypeRadioClick() {}
-void OptionsTab::startBarChange() {}
-void OptionsTab::Set10to4() {}
-void OptionsTab::Set4to10() {}
-void OptionsTab::Refresh() {}
+void OptionsTab::SetMainDataToOption() {
+  const Grid& t = f.mainDataGrid;
+  std::vector<std::string> problems;
+  // A cell that is not a number leaves its control as it was; the other
+  // controls are still shown and the user is told once.
+  const auto number = [&](int column, int row, std::string_view name) -> std::optional<int> {
+    const std::string& cell = t.Cell(column, row);
+    const auto value = TextToInt(cell);
+    if (!value) {
+      problems.push_back("「" + std::string(name) + "」(行 " + IntToText(row) + ", 列 " +
+                         IntToText(column) + "): " + NotANumberMessage(cell));
+    }
+    return value;
+  };
+  // currentRow is read afresh at every step: the text-type switch below may
+  // move the editor to row 1.
+  if (const auto v = number(col::kWindowColor, f.currentRow, "カラー")) {
+    windowColorPanel.SetColor(*v);
+  }
+  if (const auto v = number(col::kWindowAlpha, f.currentRow, "透明度")) {
+    windowAlphaBar.SetPosition(*v);
+  }
+  if (const auto v = number(col::kTxtType, 0, "文章表示タイプ")) {
+    if (*v == 0 || *v == 1) {
+      txtTypeRadio.SetItemIndex(*v);
+    } else {
+      problems.push_back("「文章表示タイプ」(行 0, 列 " + IntToText(col::kTxtType) + "): '" +
+                         IntToText(*v) + "' は 0 か 1 ではありません");
+    }
+  }
+  if (const auto v = number(col::kTxtSpeed, f.currentRow, "文章表示の速度")) {
+    txtSpeedBar.SetPosition(*v);
+  }
+  if (const auto v = number(col::kActionSpeed, f.currentRow, "アクションの速度")) {
+    actionSpeedBar.SetPosition(*v);
+  }
+  if (const auto v = number(col::kActionWait, f.currentRow, "画像描画時の待ち時間")) {
+    actionWaitBar.SetPosition(*v);
+  }
+  {
+    const bool saved = showingFlag_;
+    showingFlag_ = true;
+    optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
+    showingFlag_ = saved;
+  }
+  // The box follows the project's flag both ways, so a project loaded while
+  // the box was ticked shows its own flag (its handler keeps the colour
+  // panel's visibility in step).
+  windowCheckBox.SetChecked(t.Cell(col::kWindowCheck, 0) == "1");
+
+  if (!problems.empty()) {
+    std::string text = "オプションの値に数値でないものがあります。";
+    for (const auto& problem : problems) text += "\r\n" + problem;
+    f.platform.ShowMessage(text, MessageIcon::Error, MessageButtons::Ok);
+  }
+}
+
+void OptionsTab::StoreRowOption(int column, int value) {
+  SetRowOption(f.mainDataGrid, column, f.currentRow, IntToText(value));
+}
+
+void OptionsTab::windowColorPanelClick() {
+  if (f.ColorDialog.Execute(f.platform)) {
+    windowColorPanel.SetColor(f.ColorDialog.color);
+    f.ColorDialog.customColors[2] = CustomColorSlotText('C', f.ColorDialog.color);
+  }
+  // A cancelled dialog still stores (and spreads) the panel's colour.
+  StoreRowOption(col::kWindowColor, windowColorPanel.Color());
+}
+
+void OptionsTab::windowAlphaBarChange() {
+  StoreRowOption(col::kWindowAlpha, windowAlphaBar.Position());
+}
+void OptionsTab::txtSpeedBarChange() { StoreRowOption(col::kTxtSpeed, txtSpeedBar.Position()); }
+void OptionsTab::actionSpeedBarChange() {
+  StoreRowOption(col::kActionSpeed, actionSpeedBar.Position());
+}
+void OptionsTab::actionWaitBarChange() {
+  StoreRowOption(col::kActionWait, actionWaitBar.Position());
+}
+
+void OptionsTab::windowCheckBoxClick() {
+  const bool ticked = windowCheckBox.Checked();
+  f.mainDataGrid.SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
+  windowColorPanel.SetVisible(!ticked);
+}
+
+void OptionsTab::optionCheckBoxClick() {
+  if (showingFlag_) return;
+  Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  if (optionCheckBox.Checked()) {
+    t.SetCell(col::kOwnOptions, row, "1");
+    return;
+  }
+  // Back to the shared options: show them (from the first shared row), then
+  // store what is shown into this row. With no shared row left the row keeps
+  // its values and becomes the first shared one.
+  if (const auto shared = FirstSharedRow(t)) {
+    f.currentRow = *shared;
+    SetMainDataToOption();
+    f.currentRow = row;
+  }
+  t.SetCell(col::kOwnOptions, row, "");
+  GetOptionToMainData();
+  // The action wait is shared like the other values: the row takes the one
+  // the bar now shows, so what is shown is what is stored.
+  t.SetCell(col::kActionWait, row, IntToText(actionWaitBar.Position()));
+}
+
+void OptionsTab::loadRadioGroupClick() {
+  f.mainDataGrid.SetCell(col::kLoadCheck, 0, IntToText(loadRadioGroup.ItemIndex()));
+}
+
+void OptionsTab::txtTypeRadioClick() {
+  if (revertingTxtType_) return;
+  Grid& t = f.mainDataGrid;
+  switch (txtTypeRadio.ItemIndex()) {
+    case 0:
+      if (HasSeveralSections(t)) {
+        const auto answer =
+            f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？",
+                                   MessageIcon::Information, MessageButtons::OkCancel);
+        if (answer != MessageAnswer::Ok) {
+          // Refused: the choice goes back without switching anything.
+          revertingTxtType_ = true;
+          txtTypeRadio.SetItemIndex(1);
+          revertingTxtType_ = false;
+          return;
+        }
+      }
+      t.SetCell(col::kTxtType, 0, "0");
+      Set10to4();
+      break;
+    case 1:
+      t.SetCell(col::kTxtType, 0, "1");
+      Set4to10();
+      break;
+    default:
+      break;
+  }
+}
+
+void OptionsTab::startBarChange() { startLabel.SetCaption(IntToText(startBar.Position())); }
+
+void OptionsTab::ShowSectionControls(bool shown) {
+  Navigation& n = f.navigation;
+  for (Control* control :
+       {static_cast<Control*>(&n.SectionLabel1), static_cast<Control*>(&n.SectionLabel2),
+        static_cast<Control*>(&n.currentSectionLabel), static_cast<Control*>(&n.maxSectionLabel),
+        static_cast<Control*>(&n.nextSectionButton),
+        static_cast<Control*>(&n.previousSectionButton),
+        static_cast<Control*>(&actionWaitGroupBox)}) {
+    control->SetVisible(shown);
+  }
+  optionCheckBox.SetCaption(shown ? "現在のセクションを別指定" : "現在のページを別指定");
+}
+
+void OptionsTab::Set10to4() {
+  Editor& e = f.editor;
+  // DisplayWindow acts only on the 10-line box; run while the text window is
+  // shown, it takes the line buttons and the Set button away. When the user
+  // had hidden the text window they are hidden already, and running it
+  // would bring them back into the 4-line layout.
+  if (f.navigation.SetButton.Visible()) {
+    e.MainTxt.SetGeometry(kMainTxt10LineGeometry);
+    e.DisplayWindow();
+  }
+  e.MainTxt.SetGeometry(kMainTxt4LineGeometry);
+  e.MainTxt.SetVisible(true);
+  f.navigation.FinalLine.SetVisible(true);
+  ShowSectionControls(false);
+
+  CutToFirstSections(f.mainDataGrid);
+  f.currentRow = 1;
+  f.pageTopRow = 1;
+  e.SetMainDataToEdit();
+}
+
+void OptionsTab::Set4to10() {
+  Editor& e = f.editor;
+  e.MainTxt.SetGeometry(kMainTxt10LineGeometry);
+  // Brings the line buttons and the Set button back; when they are shown
+  // already, running it would hide the text window instead.
+  if (!f.navigation.SetButton.Visible()) e.DisplayWindow();
+  e.MainTxt.SetVisible(true);
+  f.navigation.FinalLine.SetVisible(true);
+  ShowSectionControls(true);
+}
+
+void OptionsTab::Refresh() {
+  const std::string folder = f.programFolder + "img" + kSeparator;
+  std::vector<std::string> missing;
+  for (auto [box, name] : {std::pair{&loadingImage, "loading.jpg"},
+                           std::pair{&completionImage, "load_complete.jpg"}}) {
+    const std::string path = folder + name;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+      box->ClearPicture();
+      missing.push_back(path);
+    } else {
+      f.ShowPicture(*box, path);
+    }
+  }
+  if (!missing.empty()) {
+    std::string text = "ローディング画像が見つかりません。";
+    for (const auto& path : missing) text += "\r\n" + path;
+    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+  }
+  // The start bar is refreshed whatever became of the pictures.
+  startBar.SetMax(PageCount(f));
+  startBar.SetPosition(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1));
+  startLabel.SetCaption(IntToText(startBar.Position()));
+}
 
 }  // namespace kestrel

@@ -1,12 +1,67 @@
-// Page operations.
+// Page operations: the commands on the current page. The row work is in
+// scenario/page_operations; this file moves the editor and shows the result.
 #include "scenario/page_operations_form.h"
 
 #include "form/main_form.h"
+#include "scenario/page_operations.h"
+#include "text/display_lines.h"
+#include "text/numbers.h"
 
 namespace kestrel {
+namespace {
 
-void PageOperations::DeletePage() {}
-void PageOperations::InsertPage() {}
-void PageOperations::InsertPageEX() {}
+void ShowRefusal(MainForm& f, const std::string& error) {
+  f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
+}
+
+// The page count shown in the editor follows the page count cell.
+void ShowPageCount(MainForm& f) {
+  const int count = PageCount(f);
+  f.navigation.maxPageLabel.SetCaption(IntToText(count));
+  f.navigation.jumpBar.SetMax(count);
+}
+
+}  // namespace
+
+void PageOperations::DeletePage() {
+  // The only page is never deleted.
+  if (f.mainDataGrid.Cell(col::kPageCount, 1) == "1") return;
+  f.editor.SetTmpImages();
+  auto place = DeletePageRows(f.mainDataGrid, f.pageTopRow);
+  if (!place) {
+    ShowRefusal(f, place.error);
+    return;
+  }
+  f.currentRow = place->currentRow;
+  f.pageTopRow = place->pageTopRow;
+  f.editor.SetMainDataToEdit();
+  f.navigation.GetFinalLine();
+}
+
+void PageOperations::InsertPage() { InsertEmptyPage(); }
+
+int PageOperations::InsertEmptyPage() {
+  auto row = InsertPageRow(f.mainDataGrid, f.pageTopRow, f.currentRow);
+  if (!row) {
+    ShowRefusal(f, row.error);
+    return 0;
+  }
+  // The editor stays on the current page; only the page total changes.
+  ShowPageCount(f);
+  return *row;
+}
+
+void PageOperations::InsertPageEX() {
+  const int newRow = InsertEmptyPage();
+  if (newRow == 0) return;
+  const int lines = f.options.txtTypeRadio.ItemIndex() == 0 ? 4 : 10;
+  TextBox& box = f.editor.MainTxt;
+  const int cells = box.WrapCells() > 0 ? box.WrapCells() : kDisplayLineCells;
+  // The split works on the stored page text, laid out by the same rule the
+  // text box shows; the box then shows what stays on the page, and its
+  // change handler stores that text again.
+  std::string kept = MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, lines, cells);
+  box.SetText(std::move(kept));
+}
 
 }  // namespace kestrel

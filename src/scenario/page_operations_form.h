@@ -15,6 +15,10 @@ class PageOperations {
   void InsertPageEX();
 
  private:
+  // Inserts the empty page after the current one; the new row, or 0 when
+  // the table was refused.
+  int InsertEmptyPage();
+
   MainForm& f;
 };
 

@@ -1,0 +1,56 @@
+// Rules of the player options on the page table.
+#include "options/option_rules.h"
+
+#include <cstdio>
+
+#include "scenario/columns.h"
+
+namespace kestrel {
+
+bool IsSharedRow(const Grid& table, int row) { return table.Cell(col::kOwnOptions, row).empty(); }
+
+void SetRowOption(Grid& table, int column, int row, const std::string& value) {
+  table.SetCell(column, row, value);
+  if (!IsSharedRow(table, row)) return;
+  for (int r = 1; r < table.RowCount(); ++r) {
+    if (IsSharedRow(table, r)) table.SetCell(column, r, value);
+  }
+}
+
+std::optional<int> FirstSharedRow(const Grid& table) {
+  for (int r = 1; r < table.RowCount(); ++r) {
+    if (IsSharedRow(table, r)) return r;
+  }
+  return std::nullopt;
+}
+
+bool HasSeveralSections(const Grid& table) {
+  for (int r = 1; r < table.RowCount(); ++r) {
+    if (table.Cell(col::kSection, r) != "1") return true;
+  }
+  return false;
+}
+
+void CutToFirstSections(Grid& table) {
+  // Compacts in one pass: a page's later sections are dropped and the rows
+  // after them move up. Row 1 stays whatever it holds.
+  int kept = 2;
+  for (int r = 2; r < table.RowCount(); ++r) {
+    if (table.Cell(col::kSection, r) != "1") continue;
+    if (r != kept) table.CopyRow(r, kept);
+    ++kept;
+  }
+  if (kept < table.RowCount()) table.SetRowCount(kept);
+  for (int row = 1; row < table.RowCount(); ++row) {
+    table.SetCell(col::kSectionPoints, row, "0");
+    table.SetCell(col::kSectionCount, row, "1");
+  }
+}
+
+std::string CustomColorSlotText(char letter, int color) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(color) & 0xFFFFFFu);
+  return std::string("Color") + letter + "=" + hex;
+}
+
+}  // namespace kestrel
