@@ -1,0 +1,118 @@
+// The page commands on the form: where the editor goes, what the page total
+// shows and what the page-text box keeps.
+#include <gtest/gtest.h>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "scenario/page_operations.h"
+#include "scenario/page_operations_fixture.h"
+#include "support/temp_folder.h"
+
+namespace kestrel {
+namespace {
+
+using testing::PageTable;
+using testing::SectionColumn;
+using Strings = std::vector<std::string>;
+
+struct PageCommands : ::testing::Test {
+  testing::TempFolder folder;
+  RecordingPlatform platform;
+  MainForm form{platform, folder.path()};
+  PageCommands() {
+    folder.MakeProgramFolders();
+    form.FormCreate({});
+  }
+  void Load(const std::vector<int>& sections, int currentRow, int pageTopRow) {
+    form.mainDataGrid = PageTable(sections);
+    form.currentRow = currentRow;
+    form.pageTopRow = pageTopRow;
+  }
+};
+
+TEST_F(PageCommands, DeleteOfTheOnlyPageIsRefusedSilently) {
+  Load({3}, 2, 1);
+  const Grid before = form.mainDataGrid;
+  form.Run(Command::DeletePage);
+  EXPECT_EQ(form.mainDataGrid, before);
+  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(PageCommands, DeleteMovesTheEditorToTheFirstSectionOfThePageThatFollows) {
+  Load({1, 2, 1}, 3, 2);  // section 2 of page 2
+  form.Run(Command::DeletePage);
+  EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kBgp), (Strings{"p1s1", "p3s1"}));
+  EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kPage), (Strings{"1", "2"}));
+  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.pageTopRow, 2);
+
+  form.Run(Command::DeletePage);  // now the last page
+  EXPECT_EQ(form.mainDataGrid.RowCount(), 2);
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kPageCount, 1), "1");
+  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.pageTopRow, 1);
+}
+
+TEST_F(PageCommands, DeleteOnADamagedTableTellsAndChangesNothing) {
+  Load({1, 1, 1}, 1, 1);
+  form.mainDataGrid.SetCell(col::kPage, 3, "three");
+  const Grid before = form.mainDataGrid;
+  form.Run(Command::DeletePage);
+  EXPECT_EQ(form.mainDataGrid, before);
+  EXPECT_EQ(form.currentRow, 1);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_NE(platform.messages[0].text.find("'three'"), std::string::npos);
+}
+
+TEST_F(PageCommands, InsertLeavesTheEditorOnTheCurrentPageAndRaisesThePageTotal) {
+  Load({1, 1, 1}, 1, 1);
+  form.Run(Command::InsertPage);
+  EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kPage), (Strings{"1", "2", "3", "4"}));
+  EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p2s1", "p3s1"}));
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kPageCount, 1), "4");
+  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.navigation.maxPageLabel.Caption(), "4");
+  EXPECT_EQ(form.navigation.jumpBar.Max(), 4);
+}
+
+TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage) {
+  Load({1, 1}, 1, 1);
+  form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
+  ASSERT_EQ(form.options.txtTypeRadio.ItemIndex(), 0);  // 4 lines
+  form.Run(Command::InsertPageEX);
+  const Grid& t = form.mainDataGrid;
+  EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2", "3"}));
+  EXPECT_EQ(t.Cell(col::kText, 1), "1\\n2\\n3\\n4");
+  EXPECT_EQ(t.Cell(col::kText, 2), "5\\n6");
+  EXPECT_EQ(t.Cell(col::kText, 3), "text 2");
+  EXPECT_EQ(form.editor.MainTxt.Text(), "1\n2\n3\n4");
+  EXPECT_EQ(form.currentRow, 1);
+}
+
+TEST_F(PageCommands, InsertWithOverflowOnAShortPageInsertsAnEmptyPage) {
+  Load({1}, 1, 1);
+  form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4");
+  form.Run(Command::InsertPageEX);
+  EXPECT_EQ(form.mainDataGrid.RowCount(), 3);
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "1\\n2\\n3\\n4");
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "");
+}
+
+TEST_F(PageCommands, InsertWithOverflowKeepsTenLinesInTheTenLineType) {
+  form.options.txtTypeRadio.UserSelect(1);
+  Load({2, 1}, 2, 1);
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\\n" : "") + std::to_string(i);
+  form.mainDataGrid.SetCell(col::kText, 1, text);
+  form.Run(Command::InsertPageEX);
+  const Grid& t = form.mainDataGrid;
+  EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "1", "2", "3"}));
+  EXPECT_EQ(t.Cell(col::kText, 1), "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10");
+  EXPECT_EQ(t.Cell(col::kText, 3), "11\\n12");
+  EXPECT_EQ(form.currentRow, 2);
+}
+
+}  // namespace
+}  // namespace kestrel
