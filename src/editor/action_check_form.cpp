@@ -1,6 +1,7 @@
 // The action check of the main tab.
 #include "editor/action_check_form.h"
 
+#include "editor/action_check.h"
 #include "form/main_form.h"
 
 namespace kestrel {
@@ -9,6 +10,12 @@ ActionCheck::ActionCheck(MainForm& form) : f(form) {
   ErrorCheckButton.onClick = [this] { ErrorCheckButtonClick(); };
 }
 
-void ActionCheck::ErrorCheckButtonClick() {}
+// Each broken rule gets a box of its own, one after the other; the page
+// table and the editor's position are left alone.
+void ActionCheck::ErrorCheckButtonClick() {
+  for (const std::string& text : ActionCheckMessages(f.mainDataGrid)) {
+    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+  }
+}
 
 }  // namespace kestrel

@@ -1,0 +1,116 @@
+// The action check.
+#include "editor/action_check.h"
+
+#include "text/numbers.h"
+
+namespace kestrel {
+namespace {
+
+bool FirstRowActionAllowed(std::string_view action) { return action.empty() || IsEntering(action); }
+
+ActionCheckHit FindPair(const Grid& table, std::string_view a, std::string_view b,
+                        bool identityChanges) {
+  const int last = table.RowCount() - 1;
+  for (const Track& track : kTracks) {
+    const int act = track.actionColumn;
+    if (!FirstRowActionAllowed(table.Cell(act, 1))) return {1, &track};
+    const int id = track.IdentityColumn();
+    for (int r = 1; r + 1 <= last; ++r) {
+      if (table.Cell(act, r) != a || table.Cell(act, r + 1) != b) continue;
+      if (identityChanges && table.Cell(id, r) == table.Cell(id, r + 1)) continue;
+      return {r + 1, &track};
+    }
+  }
+  return {};
+}
+
+constexpr std::string_view kAfterCutIn = "カットイン後のアクションを指定して下さい。";
+constexpr std::string_view kAfterFadeIn = "フェードイン後のアクションを指定して下さい。";
+constexpr std::string_view kAfterKeep = "キープ後のアクションを指定して下さい。";
+constexpr std::string_view kOnlyInAfterCutOut =
+    "カットアウト後にはカットインとフェードインのみ指定できます。";
+constexpr std::string_view kOnlyInAfterFadeOut =
+    "フェードアウト後にはカットインとフェードインのみ指定できます。";
+constexpr std::string_view kCannotCutOut =
+    "カットインかフェードインしていないものをカットアウトは出来ません。";
+constexpr std::string_view kCannotFadeOut =
+    "カットインかフェードインしていないものをフェードアウトは出来ません。";
+constexpr std::string_view kCannotKeep =
+    "カットインかフェードインしていないものをキープは出来ません。";
+
+constexpr std::string_view kHeadline = "にアクションエラーがあります。";
+constexpr std::string_view kFirstRowMessage = "ここではフェードインとカットインのみ指定できます。";
+
+}  // namespace
+
+const std::array<ActionPairRule, 21> kActionPairRules = {{
+    {kCutIn, "", false, kAfterCutIn},
+    {kFadeIn, "", false, kAfterFadeIn},
+    {kKeep, "", false, kAfterKeep},
+    {kCutOut, kCutOut, false, kOnlyInAfterCutOut},
+    {kCutOut, kFadeOut, false, kOnlyInAfterCutOut},
+    {kFadeOut, kCutOut, false, kOnlyInAfterFadeOut},
+    {kFadeOut, kFadeOut, false, kOnlyInAfterFadeOut},
+    {"", kCutOut, false, kCannotCutOut},
+    {"", kFadeOut, false, kCannotFadeOut},
+    {kCutOut, kKeep, false, kCannotKeep},
+    {kFadeOut, kKeep, false, kCannotKeep},
+    {"", kKeep, false, kCannotKeep},
+    {kCutIn, kCutOut, true, kCannotCutOut},
+    {kCutIn, kFadeOut, true, kCannotFadeOut},
+    {kFadeIn, kCutOut, true, kCannotCutOut},
+    {kFadeIn, kFadeOut, true, kCannotFadeOut},
+    {kKeep, kCutOut, true, kCannotCutOut},
+    {kKeep, kFadeOut, true, kCannotFadeOut},
+    {kCutIn, kKeep, true, kCannotKeep},
+    {kFadeIn, kKeep, true, kCannotKeep},
+    {kKeep, kKeep, true, kCannotKeep},
+}};
+
+ActionCheckHit FindFirstRowError(const Grid& table) {
+  for (const Track& track : kTracks) {
+    if (!FirstRowActionAllowed(table.Cell(track.actionColumn, 1))) return {1, &track};
+  }
+  return {};
+}
+
+ActionCheckHit FindActionPair(const Grid& table, std::string_view a, std::string_view b) {
+  return FindPair(table, a, b, false);
+}
+
+ActionCheckHit FindActionPairChanged(const Grid& table, std::string_view a, std::string_view b) {
+  return FindPair(table, a, b, true);
+}
+
+std::string_view TrackLabel(const Track& track) { return track.label; }
+
+std::string FirstRowErrorText(const Track& track) {
+  return ActionPairErrorText(1, track, kFirstRowMessage);
+}
+
+std::string ActionPairErrorText(int row, const Track& track, std::string_view message) {
+  std::string text = IntToText(row);
+  text += "ページ目の";
+  text += TrackLabel(track);
+  text += kHeadline;
+  text += "\r\n";
+  text += message;
+  return text;
+}
+
+std::vector<std::string> ActionCheckMessages(const Grid& table) {
+  std::vector<std::string> texts;
+  if (const ActionCheckHit hit = FindFirstRowError(table); hit.row == 1) {
+    texts.push_back(FirstRowErrorText(*hit.track));
+  }
+  for (const ActionPairRule& rule : kActionPairRules) {
+    const ActionCheckHit hit = rule.identityChanges
+                                   ? FindActionPairChanged(table, rule.before, rule.after)
+                                   : FindActionPair(table, rule.before, rule.after);
+    // Row 1 is a first-row error, already reported above.
+    if (hit.row >= 2) texts.push_back(ActionPairErrorText(hit.row, *hit.track, rule.message));
+  }
+  return texts;
+}
+
+}  // namespace kestrel
