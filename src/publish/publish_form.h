@@ -18,17 +18,29 @@ class Publisher {
 
   Button PublishBtn{"Kestrel生成"};
   ProgressBar PublishBar;
+  // The doubled character keys; filled only while a publish runs.
   std::vector<std::string> sameCharaMemo;
 
-  // The publish command (F12); a failure is shown to the user and returned.
+  // The publish command (F12): the four material lists and the scenario
+  // into the program folder's xml folder, then the preview tab. A failure
+  // is shown to the user and returned; the project is left as it was.
   Status Publish();
   void PublishBtnClick() { Publish(); }
+
+  // Fills sameCharaMemo and puts the alias rows on top of the character
+  // list; RemoveCharaAliases takes exactly those rows away again.
+  void CheckSameChara();
+  void RemoveCharaAliases();
+
   // Loads the player page, or "about:blank", into the preview.
   void ShowPlayerPage();
   void UnloadPlayerPage();
 
  private:
+  Status PublishFiles();
+
   MainForm& f;
+  int aliasRows_ = 0;  // alias rows CheckSameChara added
 };
 
 }  // namespace kestrel

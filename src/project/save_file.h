@@ -1,0 +1,43 @@
+// The project save file (.kps): the page table as comma text, one line per
+// row, with the four material lists folded into the otherwise empty columns
+// 26 to 34 of the same lines; Shift-JIS with CR LF at the file boundary.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "materials/material_lists.h"
+#include "scenario/grid.h"
+#include "text/result.h"
+
+namespace kestrel {
+
+inline constexpr std::string_view kProjectMagic = "KestrelPageWork0.90";
+inline constexpr std::string_view kUnreadableProjectMessage = "このファイルは読み込めません";
+
+// The lines of the file (without line ends): as many as the longest of the
+// page table and the four lists. Line 0 carries the magic and the page
+// table's row count in items 0 and 1; each list's rows stand in their
+// columns from line 0 on, its trailing empty row included.
+std::vector<std::string> ComposeProjectFileLines(const Grid& page, const MaterialLists& lists);
+
+// The lines as file text: every line, the last one included, ends in CR LF.
+std::string JoinProjectLines(const std::vector<std::string>& lines);
+
+struct ProjectHeader {
+  int rowCount = 0;   // the page table's row count, item 1 of line 0
+  int loadCheck = 0;  // item 20 of line 0: the loading display choice
+};
+
+// Reads the text of a project file (already decoded from CP932) into the
+// page table and the lists. Page cells keep empty items as a single space,
+// as the reader rule gives them (the caller empties them after loading);
+// the lists are cleaned of them, so each list ends with its empty row.
+// A file whose line 0 does not start with the magic, whose row count or
+// loading display item is not a number, or whose row count is below 2 or
+// beyond its lines is refused with kUnreadableProjectMessage, and nothing is
+// changed.
+Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists);
+
+}  // namespace kestrel

@@ -1,0 +1,50 @@
+// The scenario file the player page plays: a flat sequence of `data`
+// elements, one header line and one line per section row, written exactly
+// as the player reads it (no root element, no declaration, no escaping, no
+// blank between attributes). Built from a working copy of the page table in
+// which material names became ids, action and effect words became codes and
+// colours became hexadecimal text; the page table itself is never changed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "materials/material_lists.h"
+#include "scenario/grid.h"
+#include "text/result.h"
+
+namespace kestrel {
+
+struct ScenarioOptions {
+  int loadCheck = 0;     // the loading display choice: 0 shown, 1 not shown
+  int maxTextLines = 4;  // 4 in the 4-line display, 10 in the 10-line one
+  // The page play starts on; 0 or 1 publishes from the first page. From
+  // page P > 1 the file starts with a setup row (the stage of page P cut in
+  // at once) followed by page P and the pages after it.
+  int startPage = 0;
+  // Alias rows at the top of the character list (two per doubled key that
+  // found its character, see chara_aliases.h).
+  int charaAliasRows = 0;
+};
+
+// Called after each page element with the share of rows written, 1 .. 100.
+using ProgressFn = std::function<void(int percent)>;
+
+// The rows of the page table that are published, with the setup row of the
+// start page in front: row 0 is the header row, rows 1 .. are the elements.
+// Fails when the start page does not exist.
+Result<Grid> MakeWorkingCopy(const Grid& page, int startPage);
+
+// The text of data.xml (UTF-8, CR LF line ends), or the message why it
+// cannot be built (a colour cell that is not a decimal integer, a start
+// page that does not exist).
+Result<std::string> ScenarioXml(const Grid& page, const MaterialLists& lists,
+                                const std::vector<std::string>& sameCharaMemo,
+                                const ScenarioOptions& options, const ProgressFn& progress = {});
+
+// The display lines a page text (backslash-n for line breaks) publishes,
+// at most `maxLines` of them.
+std::vector<std::string> PublishedTextLines(const std::string& storedText, int maxLines);
+
+}  // namespace kestrel
