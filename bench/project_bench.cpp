@@ -1,0 +1,119 @@
+// Load, save and publish of a large generated project (10,000 pages of
+// three sections, 500 materials per kind), through the same form actions
+// the editor runs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "generate.h"
+#include "project/save_file.h"
+#include "publish/scenario_xml.h"
+#include "text/files.h"
+
+namespace kestrel::bench {
+namespace {
+
+// A program folder with its xml folder, removed at the end of the run.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern + "/";
+    std::filesystem::create_directories(path_ + "xml");
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct BigForm {
+  ScratchFolder folder;
+  RecordingPlatform platform;
+  MainForm form{platform, folder.path()};
+  BigForm() {
+    platform.decodePictures = false;
+    form.FormCreate({});
+    GenerateProject(ProjectShape{}, form);
+    form.options.txtTypeRadio.SetItemIndex(1);
+  }
+};
+
+void BM_ComposeProjectFile(benchmark::State& state) {
+  BigForm big;
+  for (auto _ : state) {
+    auto lines = big.form.projectFiles.ComposeProjectLines();
+    benchmark::DoNotOptimize(JoinProjectLines(lines));
+    big.form.projectFiles.RestoreAfterCompose();
+  }
+}
+BENCHMARK(BM_ComposeProjectFile)->Unit(benchmark::kMillisecond);
+
+// Save as the file commands do it: compose, encode, atomic write, restore.
+void BM_SaveProject(benchmark::State& state) {
+  BigForm big;
+  const std::string path = big.folder.path() + "big.kps";
+  for (auto _ : state) {
+    const auto lines = big.form.projectFiles.ComposeProjectLines();
+    const Status written = WriteCp932File(path, JoinProjectLines(lines));
+    big.form.projectFiles.RestoreAfterCompose();
+    if (!written.ok()) state.SkipWithError(written.error.c_str());
+  }
+}
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+// Open through DropData: read, decode, parse, unfold the lists, empty the
+// single-space cells and show row 1.
+void BM_LoadProject(benchmark::State& state) {
+  BigForm big;
+  const std::string path = big.folder.path() + "big.kps";
+  const Status written =
+      WriteCp932File(path, JoinProjectLines(big.form.projectFiles.ComposeProjectLines()));
+  big.form.projectFiles.RestoreAfterCompose();
+  if (!written.ok()) state.SkipWithError(written.error.c_str());
+  for (auto _ : state) {
+    big.form.projectFiles.OpenKPWDataDialogFileName = path;
+    const Status loaded = big.form.projectFiles.DropData();
+    if (!loaded.ok()) state.SkipWithError(loaded.error.c_str());
+  }
+  state.counters["rows"] = big.form.mainDataGrid.RowCount();
+}
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+
+// The scenario text alone, without aliases and files.
+void BM_ScenarioXml(benchmark::State& state) {
+  BigForm big;
+  ScenarioOptions options;
+  options.maxTextLines = 10;
+  for (auto _ : state) {
+    auto text = ScenarioXml(big.form.mainDataGrid, big.form.materials, {}, options);
+    if (!text) state.SkipWithError(text.error.c_str());
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_ScenarioXml)->Unit(benchmark::kMillisecond);
+
+// The whole publish command: aliases, five files written atomically, the
+// progress bar and the preview.
+void BM_Publish(benchmark::State& state) {
+  BigForm big;
+  for (auto _ : state) {
+    const Status published = big.form.publisher.Publish();
+    if (!published.ok()) state.SkipWithError(published.error.c_str());
+  }
+  state.counters["bytes"] =
+      static_cast<double>(std::filesystem::file_size(big.folder.path() + "xml/data.xml"));
+}
+BENCHMARK(BM_Publish)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestrel::bench
