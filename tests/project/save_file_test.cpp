@@ -1,0 +1,358 @@
+// The project save file: composing lines, reading them back, and the form's
+// reading and writing actions.
+#include "project/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "scenario/columns.h"
+#include "support/temp_folder.h"
+#include "text/files.h"
+#include "text/sjis.h"
+
+namespace kestrel {
+namespace {
+
+// The new project as start-up leaves it, with the text speed at 15 as the
+// bar shows it.
+const char* const kNewProjectLines[] = {
+    "KestrelPageWork0.90,2,,,,,,,,,,,,,,,,,,,0,,,,,,,,,,,,,,,,,,0,,,",
+    ",,,,,,,,0,0,,,,,,,,,,0,1,1,1,1,0,,,,,,,,,,,16777215,80,,,15,30,50",
+};
+
+Grid OnePageTable() {
+  Grid t(col::kPageColumns, 2);
+  t.SetCell(col::kLoadCheck, 0, "0");
+  t.SetCell(col::kTxtType, 0, "0");
+  for (int c : {col::kSection, col::kSectionCount, col::kPage, col::kPageCount})
+    t.SetCell(c, 1, "1");
+  for (int c : {col::kEffectBar, col::kEffectColor, col::kStageColor, col::kSectionPoints}) {
+    t.SetCell(c, 1, "0");
+  }
+  t.SetCell(col::kWindowColor, 1, "16777215");
+  t.SetCell(col::kWindowAlpha, 1, "80");
+  t.SetCell(col::kTxtSpeed, 1, "15");
+  t.SetCell(col::kActionSpeed, 1, "30");
+  t.SetCell(col::kActionWait, 1, "50");
+  return t;
+}
+
+void AddBackground(MaterialLists& lists, const std::string& name, const std::string& file) {
+  Grid& list = lists.BGPMaterialGrid;
+  const int row = list.RowCount() - 1;
+  list.SetRow(row, {name, file});
+  list.SetRowCount(row + 2);
+}
+
+// A file line from its items as written (quoted where the writer quotes);
+// unnamed items are empty.
+std::string FileLine(std::initializer_list<std::pair<int, const char*>> items) {
+  std::vector<std::string> cells(col::kPageColumns);
+  for (const auto& [column, text] : items) cells[column] = text;
+  std::string line;
+  for (int c = 0; c < col::kPageColumns; ++c) line += (c ? "," : "") + cells[c];
+  return line;
+}
+
+TEST(ComposeProjectFile, NewProjectGivesTheTwoKnownLines) {
+  const auto lines = ComposeProjectFileLines(OnePageTable(), MaterialLists{});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kNewProjectLines[0]);
+  EXPECT_EQ(lines[1], kNewProjectLines[1]);
+  EXPECT_EQ(JoinProjectLines(lines),
+            std::string(kNewProjectLines[0]) + "\r\n" + kNewProjectLines[1] + "\r\n");
+}
+
+TEST(ComposeProjectFile, QuotesTextsThatNeedIt) {
+  Grid t = OnePageTable();
+  const struct {
+    std::string text, written;
+  } cases[] = {
+      {"a b", "\"a b\""},
+      {"x,y", "\"x,y\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"line1\\nline2", "line1\\nline2"},  // stored line breaks pass unchanged
+      {"「全角」", "「全角」"},
+  };
+  for (const auto& c : cases) {
+    t.SetCell(col::kText, 1, c.text);
+    const auto lines = ComposeProjectFileLines(t, MaterialLists{});
+    EXPECT_NE(lines[1].find(",0," + c.written + ",,"), std::string::npos) << lines[1];
+  }
+}
+
+TEST(ComposeProjectFile, LongerMaterialListAddsLinesWithEmptyPageItems) {
+  MaterialLists lists;
+  AddBackground(lists, "a", "a.jpg");
+  AddBackground(lists, "b", "b.jpg");
+  AddBackground(lists, "c", "c.png");
+  const auto lines = ComposeProjectFileLines(OnePageTable(), lists);
+  ASSERT_EQ(lines.size(), 4u);
+  const std::string empty31(31, ',');
+  EXPECT_EQ(lines[2], empty31 + "c,c.png,,,,,,,,,");
+  EXPECT_EQ(lines[3], std::string(41, ','));
+  EXPECT_NE(lines[0].find(",a,a.jpg,"), std::string::npos);
+}
+
+TEST(ReadProjectFile, RoundTripGivesTheSameTablesBack) {
+  Grid t = OnePageTable();
+  t.SetRowCount(4);
+  t.CopyRow(1, 2);
+  t.CopyRow(1, 3);
+  t.SetCell(col::kPage, 3, "2");
+  t.SetCell(col::kText, 1, "「こんにちは」, \"world\"\\n二行目");
+  t.SetCell(col::kBgp, 1, "空");
+  t.SetCell(col::kBgpAct, 1, "フェードイン");
+  MaterialLists lists;
+  AddBackground(lists, "空", "sky.jpg");
+  lists.charaMaterialGrid.SetRowCount(3);
+  lists.charaMaterialGrid.SetRow(0, {"A", "smile", "a1.png"});
+  lists.charaMaterialGrid.SetRow(1, {"A", "", "a2.png"});  // an empty pattern
+  lists.SEMaterialGrid.SetRowCount(2);
+  lists.SEMaterialGrid.SetRow(0, {"bell", "bell.mp3"});
+
+  const std::string text = JoinProjectLines(ComposeProjectFileLines(t, lists));
+  Grid page(col::kPageColumns, 2);
+  MaterialLists read;
+  const auto header = ReadProjectFile(text, page, read);
+  ASSERT_TRUE(header.ok()) << header.error;
+  EXPECT_EQ(header->rowCount, 4);
+  EXPECT_EQ(header->loadCheck, 0);
+  EXPECT_EQ(read, lists);  // the lists are cleaned of single spaces
+  // The page cells keep the reader's single spaces until the caller cleans
+  // them; otherwise the table is the one saved, with the header filled.
+  ASSERT_EQ(page.RowCount(), 4);
+  EXPECT_EQ(page.Cell(col::kMagic, 0), "KestrelPageWork0.90");
+  EXPECT_EQ(page.Cell(col::kSavedRowCount, 0), "4");
+  for (int row = 1; row < 4; ++row) {
+    for (int c = 0; c < col::kPageColumns; ++c) {
+      const std::string& cell = page.Cell(c, row);
+      if (c >= col::kSaveCharaName && c <= col::kSaveSeFile) {
+        EXPECT_EQ(cell, "") << c << "," << row;
+      } else {
+        EXPECT_EQ(cell == " " ? "" : cell, t.Cell(c, row)) << c << "," << row;
+      }
+    }
+  }
+}
+
+TEST(ReadProjectFile, RefusesWithoutChangingAnything) {
+  const std::string good = JoinProjectLines(ComposeProjectFileLines(OnePageTable(), {}));
+  auto replaceHeaderItem = [&](int item, const std::string& value) {
+    std::vector<std::string> cells(col::kPageColumns);
+    cells[0] = "KestrelPageWork0.90";
+    cells[1] = "2";
+    cells[20] = "0";
+    cells[item] = value;
+    std::string line;
+    for (int i = 0; i < col::kPageColumns; ++i) line += (i ? "," : "") + cells[i];
+    return line + "\r\n" + JoinProjectLines({kNewProjectLines[1]});
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty file", ""},
+      {"wrong magic", "KestrelPageWork0.91" + good.substr(19)},
+      {"short first line", "KestrelPageWork0.9\r\n"},
+      {"row count not a number", replaceHeaderItem(1, "two")},
+      {"row count empty", replaceHeaderItem(1, "")},
+      {"loading display not a number", replaceHeaderItem(20, "x")},
+      {"row count beyond the lines", replaceHeaderItem(1, "3")},
+      {"row count below two", replaceHeaderItem(1, "1")},
+  };
+  for (const auto& c : cases) {
+    Grid page(col::kPageColumns, 2);
+    page.SetCell(5, 1, "untouched");
+    MaterialLists lists;
+    AddBackground(lists, "keep", "keep.jpg");
+    const MaterialLists before = lists;
+    const auto header = ReadProjectFile(c.text, page, lists);
+    EXPECT_FALSE(header.ok()) << c.what;
+    EXPECT_EQ(header.error, "このファイルは読み込めません") << c.what;
+    EXPECT_EQ(page.Cell(5, 1), "untouched") << c.what;
+    EXPECT_EQ(lists, before) << c.what;
+  }
+}
+
+TEST(ReadProjectFile, AcceptsAnythingAfterTheMagicAndAnyLineEnd) {
+  std::string text = "KestrelPageWork0.90-extra,2,,,,,,,,,,,,,,,,,,,1\r";
+  text += ",,,,,,,,0,0,,,,,,,,,,0,1,1,1,1,0,x\ny";
+  Grid page(col::kPageColumns, 2);
+  MaterialLists lists;
+  const auto header = ReadProjectFile(text, page, lists);
+  ASSERT_TRUE(header.ok());
+  EXPECT_EQ(header->loadCheck, 1);
+  EXPECT_EQ(page.Cell(col::kMagic, 0), "KestrelPageWork0.90-extra");
+  EXPECT_EQ(page.Cell(col::kText, 1), "x");
+  // Lines without the material items end every list at once.
+  for (MaterialKind kind : kMaterialKinds) EXPECT_EQ(lists.Of(kind).RowCount(), 1);
+}
+
+TEST(ReadProjectFile, ListWithoutEndKeepsEveryLineAndGetsItsEmptyRow) {
+  // Both lines name a background, so no file item is empty.
+  const std::string text = JoinProjectLines({
+      FileLine({{0, "KestrelPageWork0.90"}, {1, "2"}, {20, "0"}, {31, "a"}, {32, "a.jpg"}}),
+      FileLine({{20, "1"}, {22, "1"}, {31, "b"}, {32, "b.jpg"}}),
+  });
+  Grid page(col::kPageColumns, 2);
+  MaterialLists lists;
+  ASSERT_TRUE(ReadProjectFile(text, page, lists).ok());
+  const Grid& bgp = lists.BGPMaterialGrid;
+  ASSERT_EQ(bgp.RowCount(), 3);
+  EXPECT_EQ(bgp.Row(1), (std::vector<std::string>{"b", "b.jpg"}));
+  EXPECT_EQ(bgp.Row(2), std::vector<std::string>(2));
+  EXPECT_EQ(lists.SEMaterialGrid.RowCount(), 1);
+}
+
+// The form's actions.
+class SaveFileForm : public ::testing::Test {
+ protected:
+  SaveFileForm() : form(platform, folder.path()) { form.FormCreate({}); }
+
+  Status Open(const std::string& bytes) {
+    folder.Write("p.kps", bytes);
+    form.projectFiles.OpenKPWDataDialogFileName = folder / "p.kps";
+    return form.projectFiles.DropData();
+  }
+
+  testing::TempFolder folder;
+  RecordingPlatform platform;
+  MainForm form;
+};
+
+TEST_F(SaveFileForm, NewProjectComposesTheKnownLinesAndRestores) {
+  AddBackground(form.materials, "a", "a.jpg");
+  AddBackground(form.materials, "b", "b.jpg");
+  const Grid before = form.mainDataGrid;
+  const auto lines = form.projectFiles.ComposeProjectLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 23), "KestrelPageWork0.90,2,,");
+  form.projectFiles.RestoreAfterCompose();
+  Grid expected = before;
+  expected.SetCell(col::kMagic, 0, "KestrelPageWork0.90");
+  expected.SetCell(col::kSavedRowCount, 0, "2");
+  EXPECT_EQ(form.mainDataGrid, expected);
+}
+
+TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
+  ASSERT_TRUE(Open(JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]})).ok());
+  const Grid& t = form.mainDataGrid;
+  EXPECT_EQ(t.RowCount(), 2);
+  EXPECT_EQ(t.Cell(col::kPage, 1), "1");
+  EXPECT_EQ(t.Cell(col::kText, 1), "");  // single spaces emptied by the caller
+  EXPECT_EQ(t.Cell(col::kSaveCharaFile, 0), "");
+  EXPECT_EQ(form.currentFileName, folder / "p.kps");
+  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.pageTopRow, 1);
+  for (MaterialKind kind : kMaterialKinds) EXPECT_EQ(form.materials.Of(kind).RowCount(), 1);
+  EXPECT_EQ(form.editor.BGPCombo.Items(), std::vector<std::string>{""});
+  EXPECT_TRUE(platform.messages.empty());
+
+  // Saving it again gives the same two lines.
+  const auto lines = form.projectFiles.ComposeProjectLines();
+  form.projectFiles.RestoreAfterCompose();
+  EXPECT_EQ(lines, (std::vector<std::string>{kNewProjectLines[0], kNewProjectLines[1]}));
+}
+
+TEST_F(SaveFileForm, LoadedProjectSavesBackIdentically) {
+  // Two pages in the 10-line display, the first of two sections; one
+  // material of each kind (their trailing rows on line 1); an own row.
+  const std::vector<std::string> file = {
+      FileLine({{0, "KestrelPageWork0.90"},
+                {1, "4"},
+                {20, "1"},
+                {21, "1"},
+                {26, "A"},
+                {27, "smile"},
+                {28, "a1.png"},
+                {29, "town"},
+                {30, "town.mp3"},
+                {31, "sky"},
+                {32, "sky.jpg"},
+                {33, "bell"},
+                {34, "bell.mp3"},
+                {38, "1"}}),
+      FileLine({{0, "sky"},         {1, "フェードイン"},
+                {2, "town"},        {3, "カットイン"},
+                {4, "bell"},        {5, "フォグ"},
+                {7, "\" 縦 \""},    {8, "25"},
+                {9, "255"},         {10, "A"},
+                {11, "smile"},      {12, "フェードイン"},
+                {16, "A"},          {17, "smile"},
+                {18, "カットイン"}, {19, "0"},
+                {20, "1"},          {21, "2"},
+                {22, "1"},          {23, "2"},
+                {24, "30"},         {25, "\"「やあ」, \"\"君\"\"\\n二行目\""},
+                {35, "16777215"},   {36, "80"},
+                {39, "15"},         {40, "30"},
+                {41, "50"}}),
+      FileLine({{0, "sky"},    {1, "キープ"},  {2, "town"},   {3, "キープ"},  {8, "0"},
+                {9, "255"},    {10, "A"},      {11, "smile"}, {12, "キープ"}, {16, "A"},
+                {17, "smile"}, {18, "キープ"}, {19, "0"},     {20, "2"},      {21, "2"},
+                {22, "1"},     {24, "30"},     {35, "255"},   {36, "40"},     {37, "1"},
+                {39, "60"},    {40, "50"},     {41, "20"}}),
+      FileLine({{0, "sky"},
+                {1, "キープ"},
+                {2, "town"},
+                {3, "キープ"},
+                {8, "0"},
+                {9, "255"},
+                {19, "0"},
+                {20, "1"},
+                {21, "1"},
+                {22, "2"},
+                {24, "0"},
+                {25, "最後"},
+                {35, "16777215"},
+                {36, "80"},
+                {39, "15"},
+                {40, "30"},
+                {41, "50"}}),
+  };
+  form.options.txtTypeRadio.SetItemIndex(1);
+  ASSERT_TRUE(Open(*EncodeCp932(JoinProjectLines(file))).ok()) << platform.MessageTexts()[0];
+  const Grid& t = form.mainDataGrid;
+  EXPECT_EQ(t.Cell(col::kText, 1), "「やあ」, \"君\"\\n二行目");
+  EXPECT_EQ(t.Cell(col::kEffectType, 1), " 縦 ");
+  EXPECT_EQ(form.charaMaterialGrid.Row(0), (std::vector<std::string>{"A", "smile", "a1.png"}));
+  EXPECT_EQ(form.charaMaterialGrid.Row(1), std::vector<std::string>(3));
+  EXPECT_EQ(form.editor.BGMCombo.Items(), (std::vector<std::string>{"town", ""}));
+  EXPECT_EQ(form.options.loadRadioGroup.ItemIndex(), 1);
+
+  const Grid loaded = form.mainDataGrid;
+  const MaterialLists lists = form.materials;
+  EXPECT_EQ(form.projectFiles.ComposeProjectLines(), file);
+  form.projectFiles.RestoreAfterCompose();
+  EXPECT_EQ(form.mainDataGrid, loaded);
+  EXPECT_EQ(form.materials, lists);
+}
+
+TEST_F(SaveFileForm, RefusedFileLeavesTheResetNewProject) {
+  form.mainDataGrid.SetCell(col::kText, 1, "old text");
+  form.currentFileName = "/old.kps";
+  const std::string valid = JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]});
+  std::string badSjis = valid;
+  badSjis.insert(badSjis.find("\r\n") + 2, "\x81\x20");  // a lead byte without its trail
+  const std::string cases[] = {"KestrelPageWork0.8\r\n", badSjis,
+                               "KestrelPageWork0.90,zwei,,,,,,,,,,,,,,,,,,,0\r\n" +
+                                   std::string(kNewProjectLines[1]) + "\r\n"};
+  for (const std::string& bytes : cases) {
+    platform.messages.clear();
+    EXPECT_FALSE(Open(bytes).ok());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "このファイルは読み込めません");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(form.currentFileName, "");
+    EXPECT_EQ(form.mainDataGrid.RowCount(), 2);
+    EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "");
+    EXPECT_EQ(form.mainDataGrid.Cell(col::kPage, 1), "1");
+  }
+  form.projectFiles.OpenKPWDataDialogFileName = folder / "missing.kps";
+  EXPECT_FALSE(form.projectFiles.DropData().ok());
+}
+
+}  // namespace
+}  // namespace kestrel
