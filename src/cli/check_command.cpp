@@ -1,15 +1,43 @@
-// kestrel-cli check.
+// kestrel-cli check: the action check of the editor's button, printed.
 #include <cstdio>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/session.h"
 
 namespace kestrel::cli {
 
-const char* const kCheckUsage = "";
+const char* const kCheckUsage =
+    "  kestrel-cli check PROJECT              check the action sequences of a .kps or .kpw\n"
+    "                                         project; prints each error, exit 1 when any\n";
 
-int RunCheck(const std::vector<std::string>&, const std::string&) {
-  std::fputs("kestrel-cli: check is not available yet\n", stderr);
-  return 1;
+namespace {
+// Exit statuses: nothing found, errors found, project not checked.
+constexpr int kClean = 0;
+constexpr int kErrorsFound = 1;
+constexpr int kNotLoaded = 2;
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args, const std::string& programFolder) {
+  if (args.size() != 1) {
+    std::fputs("usage: kestrel-cli check PROJECT\n", stderr);
+    return kNotLoaded;
+  }
+  Session session(programFolder);
+  const Status loaded = session.Load(args[0]);
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    return kNotLoaded;
+  }
+  const size_t first = session.platform.messages.size();
+  session.form->actionCheck.ErrorCheckButton.Click();
+  const auto& shown = session.platform.messages;
+  for (size_t i = first; i < shown.size(); ++i) {
+    const std::string text = ForTerminal(shown[i].text) + "\n\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  std::fflush(stdout);
+  return shown.size() > first ? kErrorsFound : kClean;
 }
 
 }  // namespace kestrel::cli

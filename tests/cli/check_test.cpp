@@ -1,0 +1,53 @@
+// kestrel-cli check, run as a black box on legacy fixtures.
+#include <gtest/gtest.h>
+
+
+#include "cli/check_cli_runner.h"
+#include "support/temp_folder.h"
+
+namespace kestrel {
+namespace {
+
+const std::string kLegacyFixtures = std::string(KESTREL_FIXTURES) + "/legacy/";
+
+TEST(CliCheck, CleanProjectPrintsNothing) {
+  const testing::CliRun run = testing::RunCli({"check", kLegacyFixtures + "sample.kpw"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CliCheck, PrintsEveryBoxInOrder) {
+  const testing::CliRun run = testing::RunCli({"check", kLegacyFixtures + "action_errors.kpw"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "1ページ目の右の立ち絵にアクションエラーがあります。\n"
+            "ここではフェードインとカットインのみ指定できます。\n"
+            "\n"
+            "3ページ目のBGMにアクションエラーがあります。\n"
+            "カットインかフェードインしていないものをキープは出来ません。\n"
+            "\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CliCheck, ProjectsThatCannotBeLoaded) {
+  testing::TempFolder folder;
+  folder.Write("notes.txt", "hello\r\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"check", kLegacyFixtures + "bad_wait.kpw"},
+       "このファイルは読み込めません\n2ページ目のウェイト: '1.5秒' は数値ではありません"},
+      {{"check", folder / "missing.kpw"}, "missing.kpw"},
+      {{"check", folder / "notes.txt"}, "notes.txt"},
+      {{"check"}, "usage"},
+      {{"check", kLegacyFixtures + "sample.kpw", "extra"}, "usage"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const testing::CliRun run = testing::RunCli(args);
+    EXPECT_EQ(run.status, 2) << expected;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
