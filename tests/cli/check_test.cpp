@@ -1,7 +1,6 @@
 // kestrel-cli check, run as a black box on legacy fixtures.
 #include <gtest/gtest.h>
 
-
 #include "cli/check_cli_runner.h"
 #include "support/temp_folder.h"
 
