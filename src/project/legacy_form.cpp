@@ -34,6 +34,7 @@ Status ProjectFiles::LoadKPWData() {
     Install(f.materials.Of(kind), parsed->materials.Of(kind));
   }
   f.materialTab.RefillAllChoices();
+  f.materialTab.RefreshViews();
 
   for (int r = 1; r < f.mainDataGrid.RowCount(); ++r) {
     f.currentRow = r;

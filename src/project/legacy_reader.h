@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "materials/material_lists.h"
+#include "project/save_file.h"
 #include "scenario/columns.h"
 #include "scenario/grid.h"
 #include "text/result.h"
@@ -23,7 +24,7 @@ inline constexpr int kLegacyColumns = 30;
 inline constexpr int kMaxLegacyCount = 100000;
 
 // The first line of every refusal.
-inline constexpr std::string_view kLegacyUnreadable = "このファイルは読み込めません";
+inline constexpr std::string_view kLegacyUnreadable = kUnreadableProjectMessage;
 
 struct LegacyProject {
   // Row 0 is the header row, empty: the options are the caller's to write.
