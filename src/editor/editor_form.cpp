@@ -1,10 +1,101 @@
-// The main editing tab.
+// The main editing tab: loading the current row into the controls, storing
+// the controls back, the change handlers that carry a track over to the
+// following rows, and the stage preview's small controls.
 #include "editor/editor_form.h"
 
+#include <cstdio>
+
+#include "editor/carry_over.h"
 #include "editor/vocabulary.h"
 #include "form/main_form.h"
+#include "materials/material_tab_form.h"
+#include "text/numbers.h"
 
 namespace kestrel {
+namespace {
+
+constexpr std::string_view kStoredBreak = "\\n";
+
+// Cells 8, 9 and 19 hold decimal numbers in every row the program makes;
+// anything else shows as 0.
+int NumberOf(const std::string& cell) { return TextToInt(cell).value_or(0); }
+
+// The text box shows real line breaks; the page table stores backslash n.
+std::string ToStoredText(const std::string& text) {
+  std::string stored;
+  stored.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      stored += kStoredBreak;
+    } else if (c == '\n') {
+      stored += kStoredBreak;
+    } else {
+      stored += c;
+    }
+  }
+  return stored;
+}
+
+std::string ToShownText(const std::string& stored) {
+  std::string text;
+  text.reserve(stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (stored.compare(i, kStoredBreak.size(), kStoredBreak) == 0) {
+      text += '\n';
+      ++i;
+    } else {
+      text += stored[i];
+    }
+  }
+  return text;
+}
+
+// Removes every backslash-n pair, also pairs that only form once an inner
+// pair has gone, so the stored text can never hold one. True when any went.
+bool RemoveStoredBreaks(std::string& text) {
+  bool removed = false;
+  for (size_t at = text.find(kStoredBreak); at != std::string::npos;
+       at = text.find(kStoredBreak, at == 0 ? 0 : at - 1)) {
+    text.erase(at, kStoredBreak.size());
+    removed = true;
+  }
+  return removed;
+}
+
+// "ColorA=" + six upper-case hex digits, blue first (the number as written).
+std::string CustomColorText(char letter, int color) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(color) & 0xFFFFFFu);
+  return std::string("Color") + letter + "=" + hex;
+}
+
+// Effect kind positions of the effect kind list.
+enum EffectKindIndex {
+  kFadeKind = 0,
+  kScrollKind,
+  kFogKind,
+  kCurtainKind,
+  kShakeKind,
+  kSliceKind,
+  kWaitKind,
+  kNoEffectKind,
+};
+
+}  // namespace
+
+SlotColumns ColumnsOf(Slot slot) {
+  switch (slot) {
+    case Slot::Left:
+      return {col::kLeftName, col::kLeftPattern, col::kLeftAct};
+    case Slot::Center:
+      return {col::kCenterName, col::kCenterPattern, col::kCenterAct};
+    case Slot::Right:
+      break;
+  }
+  return {col::kRightName, col::kRightPattern, col::kRightAct};
+}
 
 Editor::Editor(MainForm& form) : f(form) {
   for (auto* combo : {&BGPActCombo, &BGMActCombo, &charaLeftActCombo, &charaCenterActCombo,
@@ -14,46 +105,414 @@ Editor::Editor(MainForm& form) : f(form) {
   for (auto kind : kEffectKinds) EffectCombo.AddItem(std::string(kind));
   for (auto pattern : kEffectPatterns) effectPatternCombo.AddItem(std::string(pattern));
   EffectBar.SetEnabled(false);
+  EffectBar.SetPageStep(5);
+  MainTxt.SetWrapCells(52);
+  MainTxt.SetGeometry(kMainTxtTenLineGeometry);
+
+  BGPCombo.onChange = [this] { BGPComboChange(); };
+  BGPActCombo.onChange = [this] { BGPActComboChange(); };
+  BGMCombo.onChange = [this] { BGMComboChange(); };
+  BGMActCombo.onChange = [this] { BGMActComboChange(); };
+  SECombo.onChange = [this] { SEComboChange(); };
+  EffectCombo.onChange = [this] { EffectComboChange(); };
+  effectPatternCombo.onChange = [this] { effectPatternComboChange(); };
+  effectTypeCombo.onChange = [this] { effectTypeComboChange(); };
+  for (Slot slot : {Slot::Left, Slot::Center, Slot::Right}) {
+    CharaSlotControls& s = slots[static_cast<int>(slot)];
+    s.name.onChange = [this, slot] { CharaComboChange(slot); };
+    s.pattern.onChange = [this, slot] { CharaPatternComboChange(slot); };
+    s.action.onChange = [this, slot] { CharaActComboChange(slot); };
+  }
+  EffectBar.onChange = [this] { EffectBarChange(); };
+  effectColorPanel.onClick = [this] { effectColorPanelClick(); };
+  StageColorPanel.onClick = [this] { StageColorPanelClick(); };
+  MainTxt.onChange = [this] { MainTxtChange(); };
+  for (int n = 1; n <= 9; ++n) LineButtons[n - 1].onClick = [this, n] { LineButtonClick(n); };
+  for (auto& button : LineButtons) button.SetCaption("→");
 }
 
-void Editor::SetMainDataToEdit() {}
-void Editor::SetMainDataToBGP() {}
-void Editor::SetMainDataToBGM() {}
-void Editor::SetMainDataToSE() {}
-void Editor::SetMainDataToChara() {}
-void Editor::SetMainDataToStageColor() {}
-void Editor::SetMainDataToEffect() {}
-void Editor::SetMainDataToMainTxt() {}
-void Editor::SetTmpImages() {}
+// ---- Loading the current row ----
+
+void Editor::SetMainDataToEdit() {
+  SetMainDataToBGP();
+  SetMainDataToBGM();
+  SetMainDataToSE();
+  SetMainDataToChara();
+  SetMainDataToStageColor();
+  SetMainDataToEffect();
+  f.navigation.SetMainDataToSectionAndPage();
+  f.navigation.SetMainDataToSectionPoint();
+  SetMainDataToMainTxt();
+  f.options.SetMainDataToOption();
+}
+
+void Editor::ShowMaterialOrClear(ImageBox& box, MaterialKind kind, const std::string& file) {
+  if (file.empty()) {
+    box.ClearPicture();
+  } else {
+    f.ShowMaterialPicture(box, kind, file);
+  }
+}
+
+void Editor::SetMainDataToBGP() {
+  const Grid& t = f.mainDataGrid;
+  BGPCombo.SelectText(t.Cell(col::kBgp, f.currentRow));
+  BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
+  const std::string name = BGPCombo.Text();
+  if (name == tmpBGPName) return;
+  ShowMaterialOrClear(BGPImage, MaterialKind::Bgp,
+                      name.empty() ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
+}
+
+void Editor::SetMainDataToBGM() {
+  const Grid& t = f.mainDataGrid;
+  BGMCombo.SelectText(t.Cell(col::kBgm, f.currentRow));
+  BGMActCombo.SelectText(t.Cell(col::kBgmAct, f.currentRow));
+}
+
+void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe, f.currentRow)); }
+
+void Editor::SetMainDataToChara() {
+  const Grid& t = f.mainDataGrid;
+  for (int i = 0; i < 3; ++i) {
+    FillCharaNameChoices(slots[i].name, t, f.charaMaterialGrid, ColumnsOf(Slot(i)).name,
+                         f.currentRow);
+  }
+  for (int i = 0; i < 3; ++i) {
+    FillPatternChoices(slots[i].pattern, f.charaMaterialGrid, t, ColumnsOf(Slot(i)).name,
+                       f.currentRow);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string key = slots[i].name.Text() + slots[i].pattern.Text();
+    if (key == tmpCharaKeys[i]) continue;
+    ShowMaterialOrClear(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
+  }
+  for (Slot slot : {Slot::Left, Slot::Right, Slot::Center}) {
+    slots[static_cast<int>(slot)].action.SelectText(t.Cell(ColumnsOf(slot).action, f.currentRow));
+  }
+}
+
+void Editor::SetMainDataToStageColor() {
+  const int color = NumberOf(f.mainDataGrid.Cell(col::kStageColor, f.currentRow));
+  StageColorPanel.SetColor(color);
+  StagePanel.SetColor(color);
+}
+
+void Editor::SetMainDataToEffect() {
+  const Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  EffectCombo.SelectText(t.Cell(col::kEffectKind, row));
+  ChangeEffectCombos();
+  effectPatternCombo.SelectText(t.Cell(col::kEffectPattern, row));
+  effectTypeCombo.SelectText(t.Cell(col::kEffectType, row));
+  effectColorPanel.SetColor(NumberOf(t.Cell(col::kEffectColor, row)));
+  // Reads the cell only now: moving the bar in ChangeEffectCombos may have
+  // rewritten it.
+  EffectBar.SetPosition(NumberOf(t.Cell(col::kEffectBar, f.currentRow)));
+}
+
+void Editor::SetMainDataToMainTxt() {
+  MainTxt.SetText(ToShownText(f.mainDataGrid.Cell(col::kText, f.pageTopRow)));
+}
+
+void Editor::SetTmpImages() {
+  const Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  tmpBGPName = t.Cell(col::kBgp, row);
+  for (int i = 0; i < 3; ++i) {
+    const SlotColumns c = ColumnsOf(Slot(i));
+    tmpCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
+  }
+}
+
 void Editor::ClearTmpImages() {
   tmpBGPName.clear();
   for (auto& key : tmpCharaKeys) key.clear();
 }
-void Editor::ChangeEffectCombos() {}
-void Editor::GetBGPToMainData() {}
-void Editor::GetBGMToMainData() {}
-void Editor::GetSEToMainData() {}
-void Editor::GetEffectToMainData() {}
-void Editor::GetStageColorToMainData() {}
-void Editor::GetMainTxtToMainData() {}
-void Editor::ChangeNextCombos() {}
-void Editor::BGPComboChange() {}
-void Editor::BGMComboChange() {}
-void Editor::BGPActComboChange() {}
-void Editor::BGMActComboChange() {}
-void Editor::SEComboChange() {}
-void Editor::CharaComboChange(Slot) {}
-void Editor::CharaPatternComboChange(Slot) {}
-void Editor::CharaActComboChange(Slot) {}
-void Editor::EffectComboChange() {}
-void Editor::effectPatternComboChange() {}
-void Editor::effectTypeComboChange() {}
-void Editor::DisplayWindow() {}
-void Editor::LineButtonClick(int) {}
-void Editor::SetButtonClick() {}
-void Editor::MainTxtChange() {}
-void Editor::EffectBarChange() {}
-void Editor::effectColorPanelClick() {}
-void Editor::StageColorPanelClick() {}
+
+void Editor::ChangeEffectCombos() {
+  effectTypeCombo.ClearItems();
+  const int kind = EffectCombo.ItemIndex();
+  if (kind < 0) return;
+  const auto offer = [this](std::initializer_list<std::string_view> words) {
+    for (auto word : words) effectTypeCombo.AddItem(std::string(word));
+    effectTypeCombo.AddItem("");
+    effectTypeCombo.SetEnabled(true);
+  };
+  const auto noTypes = [this] {
+    effectTypeCombo.SetItemIndex(-1);
+    effectTypeCombo.SetEnabled(false);
+  };
+  const auto pattern = [this](bool enabled) {
+    if (!enabled) effectPatternCombo.SetItemIndex(-1);
+    effectPatternCombo.SetEnabled(enabled);
+  };
+  const auto colour = [this](bool shown) {
+    effectColorPanel.SetVisible(shown);
+    if (!shown) effectColorPanel.SetColor(0);
+  };
+  switch (kind) {
+    case kFadeKind:
+      noTypes();
+      pattern(true);
+      colour(true);
+      break;
+    case kScrollKind:
+    case kCurtainKind:
+    case kSliceKind:
+      offer({kArrowUp, kArrowDown, kArrowRight, kArrowLeft});
+      pattern(true);
+      colour(kind != kScrollKind);
+      break;
+    case kFogKind:
+      offer({kVertical, kHorizontal, kBothAxes});
+      pattern(true);
+      colour(false);
+      break;
+    case kShakeKind:
+      offer({kVertical, kHorizontal});
+      pattern(false);
+      colour(false);
+      break;
+    case kWaitKind:
+      noTypes();
+      pattern(false);
+      colour(false);
+      break;
+    default:  // no effect
+      noTypes();
+      pattern(false);
+      EffectBar.SetPosition(0);
+      EffectBar.SetEnabled(false);
+      colour(false);
+      return;
+  }
+  EffectBar.SetEnabled(true);
+}
+
+// ---- Storing the controls ----
+
+void Editor::GetBGPToMainData() {
+  Grid& t = f.mainDataGrid;
+  t.SetCell(col::kBgp, f.currentRow, BGPCombo.Text());
+  t.SetCell(col::kBgpAct, f.currentRow, BGPActCombo.Text());
+}
+
+void Editor::GetBGMToMainData() {
+  Grid& t = f.mainDataGrid;
+  t.SetCell(col::kBgm, f.currentRow, BGMCombo.Text());
+  t.SetCell(col::kBgmAct, f.currentRow, BGMActCombo.Text());
+}
+
+void Editor::GetSEToMainData() { f.mainDataGrid.SetCell(col::kSe, f.currentRow, SECombo.Text()); }
+
+void Editor::GetEffectToMainData() {
+  Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  t.SetCell(col::kEffectKind, row, EffectCombo.Text());
+  t.SetCell(col::kEffectPattern, row, effectPatternCombo.Text());
+  t.SetCell(col::kEffectType, row, effectTypeCombo.Text());
+  t.SetCell(col::kEffectBar, row, IntToText(EffectBar.Position()));
+  t.SetCell(col::kEffectColor, row, IntToText(effectColorPanel.Color()));
+}
+
+void Editor::GetStageColorToMainData() {
+  f.mainDataGrid.SetCell(col::kStageColor, f.currentRow, IntToText(StageColorPanel.Color()));
+}
+
+void Editor::GetMainTxtToMainData() {
+  f.mainDataGrid.SetCell(col::kText, f.pageTopRow, ToStoredText(MainTxt.Text()));
+}
+
+void Editor::WriteCharaSlot(Slot slot) {
+  const CharaSlotControls& s = slots[static_cast<int>(slot)];
+  const SlotColumns c = ColumnsOf(slot);
+  Grid& t = f.mainDataGrid;
+  t.SetCell(c.name, f.currentRow, s.name.Text());
+  t.SetCell(c.pattern, f.currentRow, s.pattern.Text());
+  t.SetCell(c.action, f.currentRow, s.action.Text());
+}
+
+// ---- Carry-over ----
+
+void Editor::ChangeNextCombos() {
+  Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  CarryOverToNextRow(t, row, BGPActCombo.Text(), col::kBgp, col::kBgpAct);
+  CarryOverToNextRow(t, row, BGMActCombo.Text(), col::kBgm, col::kBgmAct);
+  for (int i = 0; i < 3; ++i) {
+    const SlotColumns c = ColumnsOf(Slot(i));
+    CarryOverCharaToNextRow(t, row, slots[i].action.Text(), c.name, c.pattern, c.action);
+  }
+}
+
+namespace {
+bool IsLastItem(const ComboBox& combo) {
+  return combo.ItemIndex() >= 0 && combo.ItemIndex() == static_cast<int>(combo.Items().size()) - 1;
+}
+}  // namespace
+
+void Editor::BGPComboChange() {
+  Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  const std::string oldName = t.Cell(col::kBgp, row);
+  const std::string newName = BGPCombo.Text();
+  PropagateMaterialForward(t, row, newName, oldName, col::kBgp);
+  GetBGPToMainData();
+  if (IsLastItem(BGPCombo)) {
+    BGPActCombo.SetItemIndex(-1);
+    BGPImage.ClearPicture();
+    t.SetCell(col::kBgpAct, row, "");
+  } else {
+    ShowMaterialOrClear(BGPImage, MaterialKind::Bgp, MaterialFileOf(newName, f.BGPMaterialGrid));
+    BGPActCombo.SelectText(std::string(kFadeIn));
+    t.SetCell(col::kBgpAct, row, std::string(kFadeIn));
+  }
+}
+
+void Editor::BGMComboChange() {
+  Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  const std::string oldName = t.Cell(col::kBgm, row);
+  PropagateMaterialForward(t, row, BGMCombo.Text(), oldName, col::kBgm);
+  if (IsLastItem(BGMCombo)) {
+    BGMActCombo.SetItemIndex(-1);
+  } else {
+    BGMActCombo.SelectText(std::string(kFadeIn));
+  }
+  GetBGMToMainData();
+}
+
+void Editor::BGPActComboChange() {
+  f.mainDataGrid.SetCell(col::kBgpAct, f.currentRow, BGPActCombo.Text());
+  ClearAfterLeaving(f.mainDataGrid, f.currentRow, BGPActCombo.Text(), col::kBgpAct);
+}
+
+void Editor::BGMActComboChange() {
+  f.mainDataGrid.SetCell(col::kBgmAct, f.currentRow, BGMActCombo.Text());
+  ClearAfterLeaving(f.mainDataGrid, f.currentRow, BGMActCombo.Text(), col::kBgmAct);
+}
+
+void Editor::SEComboChange() { GetSEToMainData(); }
+
+void Editor::CharaComboChange(Slot slot) {
+  CharaSlotControls& s = slots[static_cast<int>(slot)];
+  s.image.ClearPicture();
+  s.pattern.SetItemIndex(-1);
+  s.action.SetItemIndex(-1);
+  WriteCharaSlot(slot);
+  FillPatternChoices(s.pattern, f.charaMaterialGrid, f.mainDataGrid, ColumnsOf(slot).name,
+                     f.currentRow);
+}
+
+void Editor::CharaPatternComboChange(Slot slot) {
+  CharaSlotControls& s = slots[static_cast<int>(slot)];
+  const SlotColumns c = ColumnsOf(slot);
+  const std::string name = s.name.Text();
+  const std::string pattern = s.pattern.Text();
+  PropagateCharaForward(f.mainDataGrid, f.currentRow, name, pattern, c.name);
+  WriteCharaSlot(slot);
+  if (pattern.empty()) {
+    s.action.SetItemIndex(-1);
+    s.image.ClearPicture();
+    f.mainDataGrid.SetCell(c.action, f.currentRow, "");
+  } else {
+    ShowMaterialOrClear(s.image, MaterialKind::Cha,
+                        CharaFileOf(name + pattern, f.charaMaterialGrid));
+    s.action.SelectText(std::string(kFadeIn));
+    f.mainDataGrid.SetCell(c.action, f.currentRow, std::string(kFadeIn));
+  }
+}
+
+void Editor::CharaActComboChange(Slot slot) {
+  const CharaSlotControls& s = slots[static_cast<int>(slot)];
+  const SlotColumns c = ColumnsOf(slot);
+  f.mainDataGrid.SetCell(c.action, f.currentRow, s.action.Text());
+  ClearCharaAfterLeaving(f.mainDataGrid, f.currentRow, s.action.Text(), c.action);
+}
+
+void Editor::EffectComboChange() {
+  if (EffectCombo.ItemIndex() != kNoEffectKind && EffectBar.Position() == 0) {
+    EffectBar.SetPosition(10);
+  }
+  ChangeEffectCombos();
+  GetEffectToMainData();
+}
+
+void Editor::effectPatternComboChange() { GetEffectToMainData(); }
+
+void Editor::effectTypeComboChange() {
+  f.mainDataGrid.SetCell(col::kEffectType, f.currentRow, effectTypeCombo.Text());
+}
+
+// ---- Stage preview ----
+
+void Editor::DisplayWindow() {
+  if (MainTxt.Geometry().height <= 200) return;
+  Navigation& nav = f.navigation;
+  if (nav.SetButton.Visible()) {
+    nav.SectionReset();
+    for (auto& button : LineButtons) button.SetVisible(false);
+    MainTxt.SetVisible(false);
+    nav.SetButton.SetVisible(false);
+    nav.FinalLine.SetVisible(false);
+  } else {
+    for (auto& button : LineButtons) button.SetVisible(true);
+    MainTxt.SetVisible(true);
+    nav.SetButton.SetVisible(true);
+    nav.SetMainDataToSectionPoint();
+    nav.FinalLine.SetVisible(true);
+  }
+}
+
+void Editor::LineButtonClick(int n) {
+  if (n < 1 || n > 9) return;
+  MarkerLine& line = f.navigation.Lines[n - 1];
+  line.SetVisible(!line.Visible());
+}
+
+void Editor::SetButtonClick() {
+  Navigation& nav = f.navigation;
+  // Going back to the page's first section is a move: the stage memory must
+  // describe what the stage shows, recorded before the rows change.
+  SetTmpImages();
+  nav.GetSectionPointToMainData();
+  nav.CreateNewSection();
+  f.currentRow = f.pageTopRow;
+  SetMainDataToEdit();
+  nav.GetFinalLine();
+}
+
+void Editor::MainTxtChange() {
+  std::string text = MainTxt.Text();
+  if (RemoveStoredBreaks(text)) {
+    MainTxt.SetText(std::move(text));
+    f.platform.ShowMessage("\\n は使用できません", MessageIcon::Warning, MessageButtons::Ok);
+  }
+  GetMainTxtToMainData();
+}
+
+void Editor::EffectBarChange() {
+  const int p = EffectBar.Position();
+  EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
+  f.mainDataGrid.SetCell(col::kEffectBar, f.currentRow, IntToText(p));
+}
+
+void Editor::effectColorPanelClick() {
+  if (f.ColorDialog.Execute(f.platform)) {
+    effectColorPanel.SetColor(f.ColorDialog.color);
+    f.ColorDialog.customColors[1] = CustomColorText('B', f.ColorDialog.color);
+  }
+  f.mainDataGrid.SetCell(col::kEffectColor, f.currentRow, IntToText(effectColorPanel.Color()));
+}
+
+void Editor::StageColorPanelClick() {
+  if (f.ColorDialog.Execute(f.platform)) {
+    StagePanel.SetColor(f.ColorDialog.color);
+    StageColorPanel.SetColor(f.ColorDialog.color);
+    f.ColorDialog.customColors[0] = CustomColorText('A', f.ColorDialog.color);
+  }
+  GetStageColorToMainData();
+}
 
 }  // namespace kestrel

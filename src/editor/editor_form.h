@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form/controls.h"
+#include "materials/material_lists.h"
 
 namespace kestrel {
 
@@ -49,6 +50,9 @@ class Editor {
   TextBox MainTxt;
   std::array<Button, 9> LineButtons;  // LineButton1 .. LineButton9
 
+  // The text box in the ten-line layout (the four-line switch moves it).
+  static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
+
   // Stage memory: what the stage showed on the row last left.
   std::string tmpBGPName;
   std::array<std::string, 3> tmpCharaKeys;
@@ -73,6 +77,8 @@ class Editor {
   void GetEffectToMainData();
   void GetStageColorToMainData();
   void GetMainTxtToMainData();
+  // The slot's name, pattern and action lists into its three cells.
+  void WriteCharaSlot(Slot slot);
 
   // Carry-over.
   void ChangeNextCombos();
@@ -100,7 +106,16 @@ class Editor {
   void StageColorPanelClick();
 
  private:
+  // Loads a material picture, or clears the box when no file is known.
+  void ShowMaterialOrClear(ImageBox& box, MaterialKind kind, const std::string& file);
+
   MainForm& f;
 };
+
+// The page-table columns of a character slot.
+struct SlotColumns {
+  int name, pattern, action;
+};
+SlotColumns ColumnsOf(Slot slot);
 
 }  // namespace kestrel

@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include "form/main_form.h"
+#include "scenario/sections.h"
+#include "text/files.h"
+#include "text/numbers.h"
+#include "text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -22,13 +26,78 @@ void EmptySingleSpaceCells(Grid& table) {
 }
 
 constexpr const char* kProjectFilter = "KestrelPageWorkファイル|*.kpw;*.kps";
+constexpr const char* kSaveFilter = "kpsファイル|*.kps";
+constexpr const char* kLeaveTitle = "保存確認";
+
+// Until the legacy reader is built, LoadKPWData answers with this failure
+// without touching the project; the file is then refused, never misread.
+constexpr std::string_view kReaderNotAvailable = "not available";
+
+bool RefusedForMissingLegacyReader(MainForm& f, const Status& status, const std::string& path) {
+  if (status.error != kReaderNotAvailable || HasExtension(path, ".kps")) return false;
+  f.platform.ShowMessage("旧形式（.kpw）のプロジェクトはまだ読み込めません。\r\n" + path,
+                         MessageIcon::Warning, MessageButtons::Ok);
+  return true;
+}
+
+// The project file's text: every line followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string WithProjectExtension(const std::string& path) {
+  return HasExtension(path, ".kps") ? path : path + ".kps";
+}
+
+void ReportWriteFailure(MainForm& f, const Status& status) {
+  f.platform.ShowMessage("ファイルを保存できませんでした。\r\n" + status.error, MessageIcon::Error,
+                         MessageButtons::Ok);
+}
+
+// Saving stops at the first page whose text is too long and shows it.
+bool PassesPageLengthCheck(MainForm& f) {
+  const int row = FirstOverlongPageRow(f.mainDataGrid);
+  if (row < 0) return true;
+  const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
+  f.platform.ShowMessage(page + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。",
+                         MessageIcon::Warning, MessageButtons::Ok);
+  f.editor.SetTmpImages();
+  f.editor.ChangeNextCombos();
+  f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
+  f.editor.SetMainDataToEdit();
+  f.navigation.GetFinalLine();
+  return false;
+}
+
+// The file as the leave check compares it: its lines, each ending CR LF.
+// CR and LF never occur inside a Shift-JIS character, so the split is safe
+// on the raw bytes.
+std::optional<std::string> FileTextWithCrLf(const std::string& path) {
+  const auto bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return JoinLines(SplitLines(*bytes));
+}
 
 }  // namespace
 
 ProjectFiles::ProjectFiles(MainForm& form) : f(form) {}
 
-void ProjectFiles::SaveClick() {}
-void ProjectFiles::SaveAsClick() {}
+void ProjectFiles::SaveClick() {
+  if (f.MainPage.Index() == kImportSheet) {
+    f.importTab.SaveImportText();
+    return;
+  }
+  if (PassesPageLengthCheck(f)) ClobberData();
+}
+
+void ProjectFiles::SaveAsClick() {
+  if (PassesPageLengthCheck(f)) SaveData();
+}
 void ProjectFiles::ExitClick() {
   CloseExe();
   f.exitRequested = true;
@@ -39,7 +108,9 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status =
+      HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  if (RefusedForMissingLegacyReader(f, status, OpenKPWDataDialogFileName)) return;
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
@@ -48,12 +119,65 @@ void ProjectFiles::LoadData() {
 Status ProjectFiles::DropData() {
   const Status status =
       HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  if (RefusedForMissingLegacyReader(f, status, OpenKPWDataDialogFileName)) return status;
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
   return status;
 }
-void ProjectFiles::SaveData() {}
-void ProjectFiles::ClobberData() {}
-void ProjectFiles::CloseExe() {}
+void ProjectFiles::SaveData() {
+  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
+  Status status;
+  std::string target;
+  if (chosen) {
+    SaveDialogFileName = *chosen;
+    target = WithProjectExtension(*chosen);
+    status = WriteCp932File(target, JoinLines(lines));
+  }
+  RestoreAfterCompose();
+  if (!chosen) return;
+  if (!status.ok()) {
+    // The project is not in that file: say so, and keep the old name.
+    ReportWriteFailure(f, status);
+    return;
+  }
+  f.currentFileName = target;
+}
+
+void ProjectFiles::ClobberData() {
+  if (f.currentFileName.empty() || HasExtension(f.currentFileName, ".kpw")) {
+    SaveData();
+    return;
+  }
+  const std::vector<std::string> lines = ComposeProjectLines();
+  const std::string target = WithProjectExtension(f.currentFileName);
+  const Status status = WriteCp932File(target, JoinLines(lines));
+  RestoreAfterCompose();
+  if (!status.ok()) {
+    ReportWriteFailure(f, status);
+    return;
+  }
+  f.currentFileName = target;
+  f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
+}
+
+void ProjectFiles::CloseExe() {
+  const auto ask = [this](const char* question) {
+    return f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo,
+                                  kLeaveTitle) == MessageAnswer::Yes;
+  };
+  if (!HasExtension(f.currentFileName, ".kps")) {
+    if (ask("内容を保存しますか？")) SaveData();
+    return;
+  }
+  const std::vector<std::string> lines = ComposeProjectLines();
+  RestoreAfterCompose();
+  const auto composed = EncodeCp932(JoinLines(lines));
+  const auto onDisk = FileTextWithCrLf(f.currentFileName);
+  // A file that cannot be read (or a project that cannot be encoded) gives
+  // no answer to the comparison: asking is the safe side.
+  const bool same = composed && onDisk && *composed == *onDisk;
+  if (!same && ask("内容を上書き保存しますか？")) ClobberData();
+}
 
 }  // namespace kestrel

@@ -1,40 +1,180 @@
-// Sections and pages.
+// Sections and pages: the section and page lines, the jump bar, the section
+// markers and the commands that move the editor between rows.
 #include "scenario/navigation_form.h"
 
 #include "form/main_form.h"
 #include "scenario/row_helpers.h"
+#include "scenario/sections.h"
+#include "text/numbers.h"
 
 namespace kestrel {
+namespace {
+
+int LabelNumber(const Label& label) { return TextToInt(label.Caption()).value_or(0); }
+
+}  // namespace
 
 Navigation::Navigation(MainForm& form) : f(form) {
-  for (auto& line : Lines) line.SetVisible(false);
+  for (auto& line : Lines) {
+    line.SetVisible(false);
+    line.SetColor(kNormalMarkerColor);
+  }
+  FinalLine.SetColor(kSectionEndColor);
   jumpBar.SetPageStep(1);
+  nextPageButton.onClick = [this] { PushRightPage(); };
+  previousPageButton.onClick = [this] { PushLeftPage(); };
+  nextSectionButton.onClick = [this] { PushRightSection(); };
+  previousSectionButton.onClick = [this] { PushLeftSection(); };
+  jumpButton.onClick = [this] { jumpButtonClick(); };
+  jumpBar.onChange = [this] { jumpBarChange(); };
+  SetButton.onClick = [this] { f.editor.SetButtonClick(); };
 }
 
-void Navigation::SetMainDataToSectionAndPage() {}
+// ---- Display ----
+
+void Navigation::SetMainDataToSectionAndPage() {
+  const Grid& t = f.mainDataGrid;
+  currentSectionLabel.SetCaption(t.Cell(col::kSection, f.currentRow));
+  maxSectionLabel.SetCaption(t.Cell(col::kSectionCount, f.currentRow));
+  currentPageLabel.SetCaption(t.Cell(col::kPage, f.currentRow));
+  maxPageLabel.SetCaption(t.Cell(col::kPageCount, 1));
+  jumpBar.SetMax(PageCount(f));
+}
+
 void Navigation::SectionReset() {
   for (auto& line : Lines) line.SetVisible(false);
 }
-void Navigation::SetMainDataToSectionPoint() {}
-void Navigation::GetFinalLine() {}
-void Navigation::SetNextPageRow() {}
-void Navigation::SetPreviousPageRow() {}
-void Navigation::CreateNewDataRow() {}
-void Navigation::GetSectionPointToMainData() {}
-void Navigation::CreateNewSection() {}
+
+void Navigation::SetMainDataToSectionPoint() {
+  SectionReset();
+  for (char d : f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow)) {
+    if (d >= '1' && d <= '9') Lines[d - '1'].SetVisible(true);
+  }
+}
+
+void Navigation::GetFinalLine() {
+  FinalLine.SetVisible(false);
+  for (auto& line : Lines) line.SetColor(kNormalMarkerColor);
+  const int d = SectionEndDigit(f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow),
+                                LabelNumber(currentSectionLabel));
+  if (d > 0) {
+    Lines[d - 1].SetColor(kSectionEndColor);
+  } else {
+    FinalLine.SetVisible(true);
+  }
+}
+
+// ---- Table actions ----
+
+void Navigation::SetNextPageRow() {
+  const int next = NextChangeRow(col::kPage, f.currentRow, f.mainDataGrid);
+  if (next >= f.mainDataGrid.RowCount()) return;
+  f.currentRow = next;
+  f.pageTopRow = next;
+}
+
+void Navigation::SetPreviousPageRow() {
+  const PageSpan previous = PreviousPage(f.mainDataGrid, f.currentRow);
+  f.currentRow = previous.last;
+  f.pageTopRow = previous.top;
+}
+
+void Navigation::CreateNewDataRow() {
+  const int row = AppendPage(f.mainDataGrid);
+  f.currentRow = row;
+  f.pageTopRow = row;
+  jumpBar.SetMax(PageCount(f));
+  f.editor.SetMainDataToEdit();
+}
+
+void Navigation::GetSectionPointToMainData() {
+  std::array<bool, 9> shown{};
+  for (int i = 0; i < 9; ++i) shown[i] = Lines[i].Visible();
+  f.mainDataGrid.SetCell(col::kSectionPoints, f.pageTopRow, SectionPointsOf(shown));
+}
+
+void Navigation::CreateNewSection() {
+  const int sections = ApplySectionPoints(f.mainDataGrid, f.pageTopRow);
+  maxSectionLabel.SetCaption(IntToText(sections));
+}
+
 void Navigation::JumpToPageRow(int page) {
   if (const auto row = FindPageRow(f.mainDataGrid, page)) {
     f.currentRow = *row;
     f.pageTopRow = *row;
   }
 }
-void Navigation::PushRightPage() {}
-void Navigation::PushLeftPage() {}
-void Navigation::PushRightSection() {}
-void Navigation::PushLeftSection() {}
-void Navigation::jumpButtonClick() {}
-void Navigation::jumpBarChange() {}
-void Navigation::SetSectionLineShortCut() {}
-void Navigation::SetSectionPointShortCut() {}
+
+// ---- Commands ----
+
+void Navigation::CarryStageColor() {
+  if (!stageColorCheckBox.Checked()) return;
+  f.mainDataGrid.SetCell(col::kStageColor, f.currentRow,
+                         IntToText(f.editor.StageColorPanel.Color()));
+}
+
+void Navigation::ShowCurrentRow() {
+  f.editor.SetMainDataToEdit();
+  GetFinalLine();
+}
+
+void Navigation::PushRightPage() {
+  f.editor.SetTmpImages();
+  f.editor.ChangeNextCombos();
+  if (f.mainDataGrid.Cell(col::kPage, f.currentRow) == f.mainDataGrid.Cell(col::kPageCount, 1)) {
+    CreateNewDataRow();
+    GetFinalLine();
+    return;
+  }
+  SetNextPageRow();
+  CarryStageColor();
+  ShowCurrentRow();
+}
+
+void Navigation::PushLeftPage() {
+  f.editor.SetTmpImages();
+  if (currentPageLabel.Caption() == "1") return;
+  SetPreviousPageRow();
+  CarryStageColor();
+  ShowCurrentRow();
+}
+
+void Navigation::PushRightSection() {
+  f.editor.SetTmpImages();
+  if (LabelNumber(currentSectionLabel) >= LabelNumber(maxSectionLabel)) return;
+  f.editor.ChangeNextCombos();
+  ++f.currentRow;
+  CarryStageColor();
+  ShowCurrentRow();
+}
+
+void Navigation::PushLeftSection() {
+  f.editor.SetTmpImages();
+  if (LabelNumber(currentSectionLabel) <= 1) return;
+  --f.currentRow;
+  CarryStageColor();
+  ShowCurrentRow();
+}
+
+void Navigation::jumpButtonClick() {
+  f.editor.SetTmpImages();
+  f.editor.ChangeNextCombos();
+  JumpToPageRow(TextToInt(jumpButton.Caption()).value_or(0));
+  ShowCurrentRow();
+}
+
+void Navigation::jumpBarChange() { jumpButton.SetCaption(IntToText(jumpBar.Position())); }
+
+void Navigation::SetSectionLineShortCut() {
+  if (!f.editor.MainTxt.Focused() || f.options.txtTypeRadio.ItemIndex() != 1) return;
+  const int line = f.editor.MainTxt.CaretLine();
+  if (line < 0 || line > 8) return;
+  Lines[line].SetVisible(!Lines[line].Visible());
+}
+
+void Navigation::SetSectionPointShortCut() {
+  if (!f.editor.MainTxt.Focused() || f.options.txtTypeRadio.ItemIndex() != 1) return;
+  f.editor.SetButtonClick();
+}
 
 }  // namespace kestrel

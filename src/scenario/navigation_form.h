@@ -11,6 +11,13 @@ namespace kestrel {
 
 class MainForm;
 
+// The colour of a section marker that is not the current section's end: a
+// light steel blue (red 0x99, green 0xB4, blue 0xD1), the usual colour of an
+// active window caption.
+inline constexpr int kNormalMarkerColor = 0xD1B499;
+// The marker that ends the current section, and the final line: red.
+inline constexpr int kSectionEndColor = 255;
+
 class Navigation {
  public:
   explicit Navigation(MainForm& form);
@@ -53,6 +60,12 @@ class Navigation {
   void SetSectionPointShortCut();
 
  private:
+  // With stageColorCheckBox ticked, the row arrived at takes the stage
+  // colour on screen.
+  void CarryStageColor();
+  // Shows the current row and marks where its section ends.
+  void ShowCurrentRow();
+
   MainForm& f;
 };
 

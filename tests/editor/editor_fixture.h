@@ -1,0 +1,102 @@
+// A main form on the recording platform with a few materials registered,
+// for the tests of the main editing tab, navigation and the file commands.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "editor/vocabulary.h"
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "scenario/columns.h"
+#include "support/temp_folder.h"
+
+namespace kestrel::testing {
+
+struct EditorFixture : ::testing::Test {
+  TempFolder folder;
+  RecordingPlatform platform;
+  MainForm form{platform, folder.path()};
+  Editor& ed = form.editor;
+  Navigation& nav = form.navigation;
+  Grid& t = form.mainDataGrid;
+
+  const std::string FI{kFadeIn}, FO{kFadeOut}, CI{kCutIn}, CO{kCutOut}, K{kKeep};
+
+  EditorFixture() {
+    folder.MakeProgramFolders();
+    // Pictures are not decoded: a load is recorded and always succeeds.
+    platform.decodePictures = false;
+    form.FormCreate({});
+  }
+
+  // Background materials named after their files without the extension.
+  void AddBackgrounds(const std::vector<std::string>& names) {
+    for (const auto& name : names) AddRow(form.BGPMaterialGrid, {name, name + ".jpg"});
+    form.materialTab.RefillAllChoices();
+  }
+  void AddMusic(const std::vector<std::string>& names) {
+    for (const auto& name : names) AddRow(form.BGMMaterialGrid, {name, name + ".mp3"});
+    form.materialTab.RefillAllChoices();
+  }
+  void AddSoundEffects(const std::vector<std::string>& names) {
+    for (const auto& name : names) AddRow(form.SEMaterialGrid, {name, name + ".mp3"});
+    form.materialTab.RefillAllChoices();
+  }
+  // Characters as (name, pattern, file).
+  void AddCharacters(const std::vector<std::tuple<std::string, std::string, std::string>>& rows) {
+    for (const auto& [name, pattern, file] : rows)
+      AddRow(form.charaMaterialGrid, {name, pattern, file});
+    form.materialTab.RefillAllChoices();
+  }
+
+  std::string BgpPath(const std::string& file) const { return folder.path() + "bgp/" + file; }
+  std::string ChaPath(const std::string& file) const { return folder.path() + "cha/" + file; }
+
+  // The user's choice of the item with this text.
+  static void Choose(ComboBox& combo, const std::string& text) {
+    const auto& items = combo.Items();
+    const auto it = std::find(items.begin(), items.end(), text);
+    ASSERT_NE(it, items.end()) << "no item '" << text << "'";
+    combo.UserSelect(static_cast<int>(it - items.begin()));
+  }
+  // The user's choice of the list's last (empty) item.
+  static void ChooseLast(ComboBox& combo) {
+    ASSERT_FALSE(combo.Items().empty());
+    combo.UserSelect(static_cast<int>(combo.Items().size()) - 1);
+  }
+
+  // Ten-line text with the section controls.
+  void TenLines() { form.options.txtTypeRadio.UserSelect(1); }
+
+  // Shows marker lines (1-based) and applies them with "Set".
+  void ApplyMarkers(std::initializer_list<int> markers) {
+    nav.SectionReset();
+    for (int m : markers) nav.Lines[m - 1].SetVisible(true);
+    nav.SetButton.Click();
+  }
+
+  // Appends pages by stepping past the last one until there are `pages`.
+  void GrowTo(int pages) {
+    while (PageCount(form) < pages) nav.PushRightPage();
+  }
+
+  std::vector<std::string> Column(int column) const {
+    std::vector<std::string> out;
+    for (int r = 1; r < t.RowCount(); ++r) out.push_back(t.Cell(column, r));
+    return out;
+  }
+
+ private:
+  static void AddRow(Grid& list, std::vector<std::string> cells) {
+    const int row = list.RowCount() - 1;  // the trailing empty row
+    list.SetRow(row, std::move(cells));
+    list.SetRowCount(row + 2);
+  }
+};
+
+}  // namespace kestrel::testing

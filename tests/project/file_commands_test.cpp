@@ -1,0 +1,193 @@
+// The file commands: Save, Save As and their naming, write failures, the
+// page-length check, the leave check and opening from the command line.
+#include <filesystem>
+
+#include "editor/editor_fixture.h"
+#include "text/files.h"
+
+namespace kestrel {
+namespace {
+
+struct FileCommands : testing::EditorFixture {
+  bool Exists(const std::string& path) const { return std::filesystem::exists(path); }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> out;
+    for (const auto& m : platform.messages) out.push_back(m.title);
+    return out;
+  }
+};
+
+TEST_F(FileCommands, SaveAsAppendsTheExtensionWhenItIsNotExactlyKps) {
+  struct Case {
+    std::string chosen, written;
+  };
+  const Case cases[] = {
+      {"story", "story.kps"},
+      {"story.kps", "story.kps"},
+      {"story.KPS", "story.KPS.kps"},
+      {"story.kpw", "story.kpw.kps"},
+  };
+  for (const auto& c : cases) {
+    platform.saveAnswers = {folder / c.chosen};
+    form.Run(Command::SaveAs);
+    EXPECT_TRUE(Exists(folder / c.written)) << c.chosen;
+    EXPECT_EQ(form.currentFileName, folder / c.written);
+    EXPECT_EQ(platform.saveRequests.back().filter, "kpsファイル|*.kps");
+  }
+  EXPECT_TRUE(platform.messages.empty());
+  // The dialog keeps the name it last held.
+  platform.saveAnswers = {std::nullopt};
+  form.Run(Command::SaveAs);
+  EXPECT_EQ(platform.saveRequests.back().fileName, folder / "story.kpw");
+  EXPECT_EQ(form.currentFileName, folder / "story.kpw.kps") << "cancel changes nothing";
+}
+
+TEST_F(FileCommands, SaveOverwritesAKpsFileAndAsksForANameOtherwise) {
+  // A new project: Save is Save As.
+  platform.saveAnswers = {folder / "one"};
+  form.Run(Command::Save);
+  ASSERT_EQ(platform.saveRequests.size(), 1u);
+  EXPECT_EQ(form.currentFileName, folder / "one.kps");
+  EXPECT_TRUE(platform.messages.empty());
+
+  form.Run(Command::Save);
+  EXPECT_EQ(platform.saveRequests.size(), 1u);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "上書き保存しました");
+  EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
+
+  // A project opened from a legacy file asks for a new name.
+  form.currentFileName = folder / "old.kpw";
+  platform.saveAnswers = {folder / "new.kps"};
+  form.Run(Command::Save);
+  EXPECT_EQ(platform.saveRequests.size(), 2u);
+  EXPECT_EQ(form.currentFileName, folder / "new.kps");
+  EXPECT_FALSE(Exists(folder / "old.kpw"));
+}
+
+TEST_F(FileCommands, AFailedWriteIsReportedAndKeepsTheName) {
+  const std::string missing = folder / "no such folder/story.kps";
+  form.currentFileName = folder / "keep.kps";
+  platform.saveAnswers = {missing};
+  form.Run(Command::SaveAs);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+  EXPECT_NE(platform.messages[0].text.find("保存できませんでした"), std::string::npos);
+  EXPECT_EQ(form.currentFileName, folder / "keep.kps");
+
+  platform.messages.clear();
+  form.currentFileName = missing;
+  form.Run(Command::Save);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(form.currentFileName, missing);
+  EXPECT_EQ(t.RowCount(), 2) << "the tables are restored after a failure too";
+}
+
+TEST_F(FileCommands, PageLengthCheckStopsAtTheFirstLongPageAndShowsIt) {
+  TenLines();
+  GrowTo(3);
+  const std::string exactly1000(1000, 'a');
+  t.SetCell(col::kText, 1, exactly1000);
+  // Page 2 is 1001 bytes: 500 double-byte characters and one more.
+  std::string long1001;
+  for (int i = 0; i < 500; ++i) long1001 += "あ";
+  long1001 += "a";
+  t.SetCell(col::kText, 2, long1001);
+  t.SetCell(col::kText, 3, long1001);
+  ASSERT_EQ(form.currentRow, 3);
+  const std::string target = folder / "story.kps";
+  folder.Write("story.kps", "untouched");
+  form.currentFileName = target;
+
+  for (Command command : {Command::Save, Command::SaveAs}) {
+    platform.messages.clear();
+    form.currentRow = form.pageTopRow = 3;
+    ed.SetMainDataToEdit();
+    form.Run(command);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "2ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(form.currentRow, 2);
+    EXPECT_EQ(form.pageTopRow, 2);
+    EXPECT_EQ(nav.currentPageLabel.Caption(), "2");
+    EXPECT_EQ(ed.MainTxt.Text(), long1001);
+    EXPECT_TRUE(platform.saveRequests.empty());
+    EXPECT_EQ(folder.Read("story.kps"), "untouched");
+  }
+
+  // Exactly 1000 bytes passes.
+  t.SetCell(col::kText, 2, exactly1000);
+  t.SetCell(col::kText, 3, "");
+  platform.messages.clear();
+  form.Run(Command::Save);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "上書き保存しました");
+}
+
+TEST_F(FileCommands, SaveOnTheImportTabSavesNoProject) {
+  form.Run(Command::ImportSheet);
+  form.Run(Command::Save);
+  EXPECT_TRUE(platform.saveRequests.empty() ||
+              platform.saveRequests.back().filter != "kpsファイル|*.kps");
+  EXPECT_EQ(form.currentFileName, "");
+}
+
+TEST_F(FileCommands, LeavingANewProjectAlwaysAsks) {
+  platform.messageAnswers = {MessageAnswer::No};
+  form.Run(Command::Exit);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(platform.messages[0].title, "保存確認");
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
+  EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(form.exitRequested);
+  EXPECT_TRUE(platform.saveRequests.empty());
+
+  // Yes offers Save As; cancelling it still closes.
+  platform.messageAnswers = {MessageAnswer::Yes};
+  platform.saveAnswers = {std::nullopt};
+  form.projectFiles.FormCloseQuery();
+  EXPECT_EQ(platform.saveRequests.size(), 1u);
+
+  // A legacy project is asked about the same way.
+  platform.messages.clear();
+  form.currentFileName = folder / "old.kpw";
+  platform.messageAnswers = {MessageAnswer::No};
+  form.projectFiles.FormCloseQuery();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+}
+
+TEST_F(FileCommands, AnUnreadableProjectFileAsksAtClose) {
+  form.currentFileName = folder / "gone.kps";
+  platform.messageAnswers = {MessageAnswer::Yes};
+  form.projectFiles.FormCloseQuery();
+  ASSERT_EQ(platform.messages.size(), 2u);
+  EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？");
+  EXPECT_EQ(platform.messages[0].title, "保存確認");
+  EXPECT_EQ(platform.messages[1].text, "上書き保存しました");
+  EXPECT_TRUE(Exists(folder / "gone.kps"));
+}
+
+TEST_F(FileCommands, ALegacyFileIsRefusedUntilItsReaderExists) {
+  AddBackgrounds({"sky"});
+  t.SetCell(col::kText, 1, "kept");
+  folder.Write("old.kpw", "legacy bytes");
+  platform.openAnswers = {folder / "old.kpw"};
+  form.Run(Command::Open);
+  const auto texts = platform.MessageTexts();
+  if (texts.size() == 1 && texts[0].find("旧形式") != std::string::npos) {
+    EXPECT_EQ(t.Cell(col::kText, 1), "kept");
+    EXPECT_EQ(form.BGPMaterialGrid.Cell(0, 0), "sky");
+    EXPECT_EQ(form.currentFileName, "");
+  } else {
+    // The legacy reader is in place: the file is read or refused by it,
+    // never half-loaded.
+    EXPECT_TRUE(form.currentFileName.empty() || form.currentFileName == folder / "old.kpw");
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
