@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "form/main_form.h"
+#include "project/save_file.h"
 #include "scenario/sections.h"
 #include "text/files.h"
 #include "text/numbers.h"
@@ -28,27 +29,6 @@ void EmptySingleSpaceCells(Grid& table) {
 constexpr const char* kProjectFilter = "KestrelPageWorkファイル|*.kpw;*.kps";
 constexpr const char* kSaveFilter = "kpsファイル|*.kps";
 constexpr const char* kLeaveTitle = "保存確認";
-
-// Until the legacy reader is built, LoadKPWData answers with this failure
-// without touching the project; the file is then refused, never misread.
-constexpr std::string_view kReaderNotAvailable = "not available";
-
-bool RefusedForMissingLegacyReader(MainForm& f, const Status& status, const std::string& path) {
-  if (status.error != kReaderNotAvailable || HasExtension(path, ".kps")) return false;
-  f.platform.ShowMessage("旧形式（.kpw）のプロジェクトはまだ読み込めません。\r\n" + path,
-                         MessageIcon::Warning, MessageButtons::Ok);
-  return true;
-}
-
-// The project file's text: every line followed by CR LF.
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 std::string WithProjectExtension(const std::string& path) {
   return HasExtension(path, ".kps") ? path : path + ".kps";
@@ -80,7 +60,7 @@ bool PassesPageLengthCheck(MainForm& f) {
 std::optional<std::string> FileTextWithCrLf(const std::string& path) {
   const auto bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
-  return JoinLines(SplitLines(*bytes));
+  return JoinProjectLines(SplitLines(*bytes));
 }
 
 }  // namespace
@@ -108,9 +88,7 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  const Status status =
-      HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
-  if (RefusedForMissingLegacyReader(f, status, OpenKPWDataDialogFileName)) return;
+  HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
@@ -119,7 +97,6 @@ void ProjectFiles::LoadData() {
 Status ProjectFiles::DropData() {
   const Status status =
       HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
-  if (RefusedForMissingLegacyReader(f, status, OpenKPWDataDialogFileName)) return status;
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
   return status;
@@ -132,7 +109,7 @@ void ProjectFiles::SaveData() {
   if (chosen) {
     SaveDialogFileName = *chosen;
     target = WithProjectExtension(*chosen);
-    status = WriteCp932File(target, JoinLines(lines));
+    status = WriteCp932File(target, JoinProjectLines(lines));
   }
   RestoreAfterCompose();
   if (!chosen) return;
@@ -151,7 +128,7 @@ void ProjectFiles::ClobberData() {
   }
   const std::vector<std::string> lines = ComposeProjectLines();
   const std::string target = WithProjectExtension(f.currentFileName);
-  const Status status = WriteCp932File(target, JoinLines(lines));
+  const Status status = WriteCp932File(target, JoinProjectLines(lines));
   RestoreAfterCompose();
   if (!status.ok()) {
     ReportWriteFailure(f, status);
@@ -172,7 +149,7 @@ void ProjectFiles::CloseExe() {
   }
   const std::vector<std::string> lines = ComposeProjectLines();
   RestoreAfterCompose();
-  const auto composed = EncodeCp932(JoinLines(lines));
+  const auto composed = EncodeCp932(JoinProjectLines(lines));
   const auto onDisk = FileTextWithCrLf(f.currentFileName);
   // A file that cannot be read (or a project that cannot be encoded) gives
   // no answer to the comparison: asking is the safe side.

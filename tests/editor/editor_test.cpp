@@ -22,6 +22,7 @@ struct EditorTest : EditorFixture {
 TEST_F(EditorTest, LoadsEveryControlFromTheCurrentRow) {
   t.SetRowCount(3);
   const int r = 2;
+  t.CopyRow(1, r);
   t.SetCell(col::kPage, r, "2");
   t.SetCell(col::kSection, r, "1");
   t.SetCell(col::kSectionCount, r, "1");

@@ -39,6 +39,8 @@ struct OptionsFixture : ::testing::Test {
   Strings Column(int column) const { return SectionColumn(form.mainDataGrid, column); }
 };
 
+// Start-up shows row 1 in the editor, so the bars show its values; only the
+// action wait differs from the form's default (0) there: row 1 holds 50.
 TEST_F(OptionsFixture, ControlsCarryTheirCaptionsRangesAndDefaults) {
   EXPECT_EQ(options.txtTypeRadio.Caption(), "文章表示タイプ");
   EXPECT_EQ(options.txtTypeRadio.Items(), (Strings{"4行", "10行"}));
@@ -52,7 +54,7 @@ TEST_F(OptionsFixture, ControlsCarryTheirCaptionsRangesAndDefaults) {
   };
   for (const Bar& b :
        {Bar{options.windowAlphaBar, 0, 100, 80, 5}, Bar{options.txtSpeedBar, 0, 100, 15, 5},
-        Bar{options.actionSpeedBar, 30, 80, 30, 5}, Bar{options.actionWaitBar, 0, 100, 0, 5},
+        Bar{options.actionSpeedBar, 30, 80, 30, 5}, Bar{options.actionWaitBar, 0, 100, 50, 5},
         Bar{options.startBar, 1, 1, 1, 10}}) {
     EXPECT_EQ(b.bar.Min(), b.min);
     EXPECT_EQ(b.bar.Max(), b.max);

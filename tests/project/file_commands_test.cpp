@@ -1,6 +1,7 @@
 // The file commands: Save, Save As and their naming, write failures, the
 // page-length check, the leave check and opening from the command line.
 #include <filesystem>
+#include <functional>
 
 #include "editor/editor_fixture.h"
 #include "text/files.h"
@@ -171,21 +172,120 @@ TEST_F(FileCommands, AnUnreadableProjectFileAsksAtClose) {
   EXPECT_TRUE(Exists(folder / "gone.kps"));
 }
 
-TEST_F(FileCommands, ALegacyFileIsRefusedUntilItsReaderExists) {
+TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
   AddBackgrounds({"sky"});
-  t.SetCell(col::kText, 1, "kept");
-  folder.Write("old.kpw", "legacy bytes");
-  platform.openAnswers = {folder / "old.kpw"};
-  form.Run(Command::Open);
-  const auto texts = platform.MessageTexts();
-  if (texts.size() == 1 && texts[0].find("旧形式") != std::string::npos) {
-    EXPECT_EQ(t.Cell(col::kText, 1), "kept");
-    EXPECT_EQ(form.BGPMaterialGrid.Cell(0, 0), "sky");
-    EXPECT_EQ(form.currentFileName, "");
-  } else {
-    // The legacy reader is in place: the file is read or refused by it,
-    // never half-loaded.
-    EXPECT_TRUE(form.currentFileName.empty() || form.currentFileName == folder / "old.kpw");
+  t.SetCell(col::kText, 1, "a page, with \"quotes\"\\nand a break");
+  platform.saveAnswers = {folder / "story"};
+  form.Run(Command::SaveAs);
+  ASSERT_EQ(form.currentFileName, folder / "story.kps");
+
+  // Nothing changed since the save: nothing to ask.
+  form.Run(Command::Exit);
+  EXPECT_TRUE(platform.messages.empty());
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply, undo;
+  };
+  const std::vector<Change> changes = {
+      {"page table", [&] { t.SetCell(col::kText, 1, "changed"); },
+       [&] { t.SetCell(col::kText, 1, "a page, with \"quotes\"\\nand a break"); }},
+      {"material list", [&] { form.BGPMaterialGrid.SetCell(0, 0, "cloud"); },
+       [&] { form.BGPMaterialGrid.SetCell(0, 0, "sky"); }},
+      {"option", [&] { form.options.txtSpeedBar.UserSetPosition(60); },
+       [&] { form.options.txtSpeedBar.UserSetPosition(15); }},
+  };
+  for (const auto& change : changes) {
+    change.apply();
+    platform.messages.clear();
+    platform.messageAnswers = {MessageAnswer::No};
+    form.projectFiles.FormCloseQuery();
+    ASSERT_EQ(platform.messages.size(), 1u) << change.what;
+    EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？") << change.what;
+    EXPECT_EQ(platform.messages[0].title, "保存確認");
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+    change.undo();
+    platform.messages.clear();
+    form.projectFiles.FormCloseQuery();
+    EXPECT_TRUE(platform.messages.empty()) << change.what << " undone";
+  }
+
+  // Yes overwrites, without the page-length check.
+  t.SetCell(col::kText, 1, std::string(1200, 'x'));
+  platform.messages.clear();
+  platform.messageAnswers = {MessageAnswer::Yes};
+  form.projectFiles.FormCloseQuery();
+  ASSERT_EQ(platform.messages.size(), 2u);
+  EXPECT_EQ(platform.messages[1].text, "上書き保存しました");
+  EXPECT_NE(folder.Read("story.kps").find(std::string(1200, 'x')), std::string::npos);
+}
+
+TEST_F(FileCommands, LeaveCheckAfterOpeningAsksNothing) {
+  AddBackgrounds({"sky", "sea"});
+  AddCharacters({{"X", "smile", "x.png"}});
+  TenLines();
+  ApplyMarkers({2});
+  Choose(ed.BGPCombo, "sea");
+  GrowTo(2);
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  ASSERT_TRUE(platform.messages.empty());
+
+  RecordingPlatform again;
+  again.decodePictures = false;
+  MainForm reopened(again, folder.path());
+  reopened.FormCreate({folder / "story.kps"});
+  EXPECT_EQ(reopened.currentFileName, folder / "story.kps");
+  EXPECT_EQ(reopened.mainDataGrid, t);
+  EXPECT_EQ(reopened.editor.BGPCombo.Text(), "sea");
+  again.messages.clear();
+  reopened.Run(Command::Exit);
+  EXPECT_TRUE(again.messages.empty()) << again.messages.front().text;
+}
+
+TEST_F(FileCommands, LeaveCheckKeepsThePageTablesRowCount) {
+  AddBackgrounds({"a", "b", "c", "d", "e"});
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  ASSERT_EQ(t.RowCount(), 2);
+  platform.messageAnswers = {MessageAnswer::No};
+  form.projectFiles.FormCloseQuery();
+  EXPECT_EQ(t.RowCount(), 2);
+  for (int c = col::kSaveCharaName; c <= col::kSaveSeFile; ++c) {
+    EXPECT_EQ(t.Cell(c, 1), "") << c;
+  }
+  form.Run(Command::Save);
+  EXPECT_EQ(t.Cell(col::kSavedRowCount, 0), "2");
+  const auto lines = SplitLines(folder.Read("story.kps"));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].substr(0, 22), "KestrelPageWork0.90,2,");
+}
+
+TEST_F(FileCommands, CommandLineOpensAKpsProject) {
+  t.SetCell(col::kText, 1, "from the file");
+  GrowTo(2);
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  folder.Write("story.KPS", folder.Read("story.kps"));
+
+  RecordingPlatform p;
+  MainForm opened(p, folder.path());
+  opened.FormCreate({folder / "story.kps"});
+  EXPECT_EQ(opened.mainDataGrid.RowCount(), 3);
+  EXPECT_EQ(opened.editor.MainTxt.Text(), "from the file");
+  EXPECT_EQ(opened.navigation.maxPageLabel.Caption(), "2");
+  EXPECT_EQ(opened.currentFileName, folder / "story.kps");
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{folder / "story.KPS"},
+        std::vector<std::string>{folder / "story.kps", folder / "story.kps"}}) {
+    RecordingPlatform q;
+    MainForm fresh(q, folder.path());
+    fresh.FormCreate(args);
+    EXPECT_EQ(fresh.mainDataGrid.RowCount(), 2);
+    EXPECT_EQ(fresh.currentFileName, "");
+    EXPECT_TRUE(q.messages.empty());
   }
 }
 

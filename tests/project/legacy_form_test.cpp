@@ -22,6 +22,9 @@ struct LegacyOpen : ::testing::Test {
   MainForm form{platform, folder.path()};
   LegacyOpen() {
     folder.MakeProgramFolders();
+    // The sample's pictures are not in the folder; the editor shows them
+    // without decoding.
+    platform.decodePictures = false;
     form.FormCreate({});
   }
   void Open(const std::string& path) {
@@ -69,6 +72,7 @@ TEST_F(LegacyOpen, CommandLineOpensALegacyFile) {
   testing::TempFolder other;
   other.MakeProgramFolders();
   RecordingPlatform quiet;
+  quiet.decodePictures = false;
   MainForm started{quiet, other.path()};
   started.FormCreate({kLegacyFixtures + "sample.kpw"});
   EXPECT_TRUE(quiet.messages.empty());
