@@ -19,9 +19,12 @@ namespace kestrel {
 struct ScenarioOptions {
   int loadCheck = 0;     // the loading display choice: 0 shown, 1 not shown
   int maxTextLines = 4;  // 4 in the 4-line display, 10 in the 10-line one
-  // The page play starts on; 0 or 1 publishes from the first page. From
-  // page P > 1 the file starts with a setup row (the stage of page P cut in
-  // at once) followed by page P and the pages after it.
+  // The page play starts on. 0 or 1 publishes the whole scenario (there is
+  // no page before page 1 to stand in for). From page P > 1 the file starts
+  // with a setup row made from page P's first row (its stage cut in at once,
+  // a short wait, no sound effect, no text), followed by page P and the
+  // pages after it: all of page P - 1 gives way to the setup row, however
+  // many sections it has, so play never shows a section of page P - 1.
   int startPage = 0;
   // Alias rows at the top of the character list (two per doubled key that
   // found its character, see chara_aliases.h).

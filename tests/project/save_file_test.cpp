@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "scenario/columns.h"
@@ -237,7 +239,11 @@ TEST_F(SaveFileForm, NewProjectComposesTheKnownLinesAndRestores) {
 }
 
 TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
-  ASSERT_TRUE(Open(JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]})).ok());
+  const std::string fixture = std::string(KESTREL_FIXTURES) + "/kps/new-project.kps";
+  const auto bytes = ReadFileBytes(fixture);
+  ASSERT_TRUE(bytes.ok());
+  ASSERT_EQ(*bytes, JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]}));
+  ASSERT_TRUE(Open(*bytes).ok());
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(t.RowCount(), 2);
   EXPECT_EQ(t.Cell(col::kPage, 1), "1");
@@ -254,6 +260,28 @@ TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
   const auto lines = form.projectFiles.ComposeProjectLines();
   form.projectFiles.RestoreAfterCompose();
   EXPECT_EQ(lines, (std::vector<std::string>{kNewProjectLines[0], kNewProjectLines[1]}));
+}
+
+// Every project file among the fixtures is written as the writer writes, so
+// opening it and saving it again must give the same bytes.
+TEST_F(SaveFileForm, FixtureProjectsSaveBackByteForByte) {
+  std::vector<std::filesystem::path> files;
+  for (const char* sub : {"/kps", "/publish"}) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(KESTREL_FIXTURES) + sub)) {
+      if (entry.path().extension() == ".kps") files.push_back(entry.path());
+    }
+  }
+  ASSERT_GE(files.size(), 5u);
+  for (const auto& file : files) {
+    form.projectFiles.OpenKPWDataDialogFileName = file.string();
+    ASSERT_TRUE(form.projectFiles.DropData().ok()) << file;
+    const Grid loaded = form.mainDataGrid;
+    const auto text = JoinProjectLines(form.projectFiles.ComposeProjectLines());
+    form.projectFiles.RestoreAfterCompose();
+    EXPECT_EQ(EncodeCp932(text).value_or("(not encodable)"), *ReadFileBytes(file.string())) << file;
+    EXPECT_EQ(form.mainDataGrid, loaded) << file;
+  }
 }
 
 TEST_F(SaveFileForm, LoadedProjectSavesBackIdentically) {
