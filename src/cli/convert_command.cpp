@@ -1,15 +1,49 @@
-// kestrel-cli convert.
+// kestrel-cli convert: open a project as the editor's Open does and write it
+// with Save As, so the page-length check and the naming rule are the editor's.
 #include <cstdio>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/session.h"
 
 namespace kestrel::cli {
 
-const char* const kConvertUsage = "";
+const char* const kConvertUsage =
+    "  kestrel-cli convert INPUT OUTPUT.kps   open a .kps or .kpw project and save it as\n"
+    "                                         OUTPUT (\".kps\" appended when missing)\n";
 
-int RunConvert(const std::vector<std::string>&, const std::string&) {
-  std::fputs("kestrel-cli: convert is not available yet\n", stderr);
-  return 1;
+namespace {
+constexpr int kConverted = 0;
+constexpr int kFailed = 1;
+}  // namespace
+
+int RunConvert(const std::vector<std::string>& args, const std::string& programFolder) {
+  if (args.size() != 2) {
+    std::fputs("usage: kestrel-cli convert INPUT OUTPUT.kps\n", stderr);
+    return kFailed;
+  }
+  Session session(programFolder);
+  const Status loaded = session.Load(args[0]);
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    return kFailed;
+  }
+  // Save As asks for the name; the answer is the output name. Whatever it
+  // shows (a page too long, a file that cannot be written) means the file
+  // was not written.
+  session.platform.saveAnswers.push_back(args[1]);
+  const size_t asked = session.platform.saveRequests.size();
+  session.form->projectFiles.SaveAsClick();
+  const std::string shown = session.TakeMessages();
+  if (!shown.empty()) {
+    std::fprintf(stderr, "kestrel-cli: %s\n", shown.c_str());
+    return kFailed;
+  }
+  if (session.platform.saveRequests.size() == asked) {
+    std::fputs("kestrel-cli: プロジェクトを保存できませんでした\n", stderr);
+    return kFailed;
+  }
+  return kConverted;
 }
 
 }  // namespace kestrel::cli
