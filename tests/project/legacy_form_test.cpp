@@ -21,6 +21,8 @@ struct LegacyOpen : ::testing::Test {
   RecordingPlatform platform;
   MainForm form{platform, folder.path()};
   LegacyOpen() {
+    // The sample's pictures are not there; showing the stage is not the point.
+    platform.decodePictures = false;
     folder.MakeProgramFolders();
     // The sample's pictures are not in the folder; the editor shows them
     // without decoding.
