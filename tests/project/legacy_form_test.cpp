@@ -70,6 +70,23 @@ TEST_F(LegacyOpen, OpensTheSampleIn4LineMode) {
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
 }
 
+TEST_F(LegacyOpen, LeavesA10LineProjectWithoutAskingAboutSections) {
+  // A 10-line project whose page has two sections: the project is reset
+  // before the switch to 4 lines, so there is nothing to ask about.
+  form.options.txtTypeRadio.UserSelect(1);
+  Grid& t = form.mainDataGrid;
+  t.SetRowCount(3);
+  t.CopyRow(1, 2);
+  t.SetCell(col::kSection, 2, "2");
+  t.SetCell(col::kSectionCount, 1, "2");
+  t.SetCell(col::kSectionCount, 2, "2");
+  platform.messages.clear();
+  Open(kLegacyFixtures + "sample.kpw");
+  EXPECT_TRUE(platform.messages.empty()) << platform.messages[0].text;
+  EXPECT_EQ(form.options.txtTypeRadio.ItemIndex(), 0);
+  EXPECT_EQ(form.mainDataGrid, testing::LegacySamplePages());
+}
+
 TEST_F(LegacyOpen, CommandLineOpensALegacyFile) {
   testing::TempFolder other;
   other.MakeProgramFolders();
