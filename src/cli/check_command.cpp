@@ -8,8 +8,11 @@
 namespace kestrel::cli {
 
 const char* const kCheckUsage =
-    "  kestrel-cli check PROJECT              check the action sequences of a .kps or .kpw\n"
-    "                                         project; prints each error, exit 1 when any\n";
+    "  kestrel-cli check PROJECT\n"
+    "      Runs the editor's action check (\"エラーチェック\") on PROJECT (.kps or\n"
+    "      .kpw) and prints the text of each warning box, in order, each followed\n"
+    "      by an empty line. Exits 0 when nothing was found, 1 when something was,\n"
+    "      2 when the project could not be loaded (the message on standard error).\n";
 
 namespace {
 // Exit statuses: nothing found, errors found, project not checked.

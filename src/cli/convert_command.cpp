@@ -9,8 +9,11 @@
 namespace kestrel::cli {
 
 const char* const kConvertUsage =
-    "  kestrel-cli convert INPUT OUTPUT.kps   open a .kps or .kpw project and save it as\n"
-    "                                         OUTPUT (\".kps\" appended when missing)\n";
+    "  kestrel-cli convert INPUT OUTPUT.kps\n"
+    "      Opens INPUT (.kps or .kpw) as the editor's Open does and saves it as\n"
+    "      Save As does, page-length check included; \".kps\" is appended to\n"
+    "      OUTPUT unless it ends in \".kps\". Exits 0 on success; on failure\n"
+    "      prints the message to standard error and exits 1.\n";
 
 namespace {
 constexpr int kConverted = 0;
