@@ -96,6 +96,26 @@ TEST_F(OptionsFixture, ChangesOnASharedRowSpreadToSharedRowsAndOwnRowsKeepTheirs
   EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "20", "30", "40"}));
 }
 
+TEST_F(OptionsFixture, AnAppendedPageHoldsZeroAndKeepsItsValuesLikeAnOwnRow) {
+  // Page 1 has its own transparency; stepping past it appends page 2.
+  options.optionCheckBox.UserToggle();
+  options.windowAlphaBar.UserSetPosition(40);
+  form.Run(Command::NextPage);
+  ASSERT_EQ(form.currentRow, 2);
+  EXPECT_EQ(Column(col::kOwnOptions), (Strings{"1", "0"}));
+  EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "40"}));
+  EXPECT_FALSE(options.optionCheckBox.Checked());
+
+  // A change on the appended page stays in it; page 3, appended from it, is
+  // a copy that again keeps its own values.
+  options.windowAlphaBar.UserSetPosition(60);
+  form.Run(Command::NextPage);
+  EXPECT_EQ(Column(col::kOwnOptions), (Strings{"1", "0", "0"}));
+  EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "60", "60"}));
+  options.windowAlphaBar.UserSetPosition(70);
+  EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "60", "70"}));
+}
+
 TEST_F(OptionsFixture, WindowColourTakesTheDialogsChoiceAndSpreads) {
   LoadFlags({"", "1", ""});
   form.currentRow = 3;
@@ -293,6 +313,45 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   EXPECT_EQ(form.currentRow, 1);
   EXPECT_EQ(form.pageTopRow, 1);
   ExpectTenLineLayout(form, false);
+}
+
+TEST_F(OptionsFixture, TheLineButtonsAndSetButtonBelongToTheTenLineTypeOnly) {
+  const auto sectionTools = [&](bool shown) {
+    EXPECT_EQ(form.navigation.SetButton.Visible(), shown);
+    for (const Button& button : form.editor.LineButtons) EXPECT_EQ(button.Visible(), shown);
+  };
+  sectionTools(false);  // start-up: 4 lines
+  options.txtTypeRadio.UserSelect(1);
+  sectionTools(true);
+  options.txtTypeRadio.UserSelect(0);
+  sectionTools(false);
+
+  // The text window hidden in the 10-line type: the switch to 4 lines keeps
+  // the section tools away and shows the text box; back to 10 lines the
+  // whole text window is shown again.
+  options.txtTypeRadio.UserSelect(1);
+  form.Run(Command::DisplayWindow);
+  ASSERT_FALSE(form.editor.MainTxt.Visible());
+  options.txtTypeRadio.UserSelect(0);
+  sectionTools(false);
+  ExpectTenLineLayout(form, false);
+  options.txtTypeRadio.UserSelect(1);
+  sectionTools(true);
+  ExpectTenLineLayout(form, true);
+}
+
+TEST_F(OptionsFixture, SwitchingToFourLinesShowsPageOneInTheEditor) {
+  options.txtTypeRadio.UserSelect(1);
+  form.mainDataGrid = PageTable({2, 2});
+  form.currentRow = 4;
+  form.pageTopRow = 3;
+  form.editor.SetMainDataToEdit();
+  ASSERT_EQ(form.navigation.currentPageLabel.Caption(), "2");
+  platform.messageAnswers.push_back(MessageAnswer::Ok);
+  options.txtTypeRadio.UserSelect(0);
+  EXPECT_EQ(form.navigation.currentPageLabel.Caption(), "1");
+  EXPECT_EQ(form.navigation.maxSectionLabel.Caption(), "1");
+  EXPECT_EQ(form.editor.MainTxt.Text(), "text 1");
 }
 
 TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {

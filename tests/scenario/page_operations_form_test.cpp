@@ -54,6 +54,17 @@ TEST_F(PageCommands, DeleteMovesTheEditorToTheFirstSectionOfThePageThatFollows) 
   EXPECT_EQ(form.pageTopRow, 1);
 }
 
+TEST_F(PageCommands, DeleteShowsThePageThatTookTheDeletedPagesPlace) {
+  Load({1, 1, 2}, 2, 2);
+  form.editor.SetMainDataToEdit();
+  form.Run(Command::DeletePage);
+  EXPECT_EQ(form.navigation.currentPageLabel.Caption(), "2");
+  EXPECT_EQ(form.navigation.maxPageLabel.Caption(), "2");
+  EXPECT_EQ(form.navigation.currentSectionLabel.Caption(), "1");
+  EXPECT_EQ(form.editor.MainTxt.Text(), "text 3");
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "text 3");
+}
+
 TEST_F(PageCommands, DeleteOnADamagedTableTellsAndChangesNothing) {
   Load({1, 1, 1}, 1, 1);
   form.mainDataGrid.SetCell(col::kPage, 3, "three");
