@@ -92,24 +92,28 @@ class IdTables {
       work.SetCell(column, row, std::string(kind) + IntToText(found->second));
   }
 
-  // A doubled picture in the left or right slot takes the id of its alias
-  // row; one whose character is not registered keeps its prefixed name.
+  // A doubled picture in the left or right slot is published under its
+  // prefixed name, which names its alias row. A slot without the prefix is
+  // looked up among the real rows only, so a character literally named like
+  // an alias keeps its own picture.
   void ReplaceChara(Grid& work, int nameColumn, int row, std::string_view prefix, bool left) const {
-    const std::string& name = work.Cell(nameColumn, row);
-    const std::string key = name + work.Cell(nameColumn + 1, row);
+    const std::string& pattern = work.Cell(nameColumn + 1, row);
+    std::string name = work.Cell(nameColumn, row);
+    const std::string key = name + pattern;
     if (!prefix.empty() && doubled_.count(key) != 0) {
-      const auto alias = aliases_.find(key);
-      if (alias != aliases_.end()) {
+      if (const auto alias = aliases_.find(key); alias != aliases_.end()) {
         const int id = left ? alias->second.first : alias->second.second;
         work.SetCell(nameColumn, row, "cha" + IntToText(id));
-      } else {
-        work.SetCell(nameColumn, row, std::string(prefix) + name);
+        return;
       }
+      // Not registered, so there is no alias row: the prefixed name stands.
+      name.insert(0, prefix);
+    } else if (name.empty()) {
       return;
     }
-    if (name.empty()) return;
-    const auto found = chara_.find(key);
-    if (found != chara_.end()) work.SetCell(nameColumn, row, "cha" + IntToText(found->second));
+    const auto found = chara_.find(name + pattern);
+    if (found != chara_.end()) name = "cha" + IntToText(found->second);
+    work.SetCell(nameColumn, row, std::move(name));
   }
 
   std::unordered_set<std::string> doubled_;

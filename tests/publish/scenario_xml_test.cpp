@@ -305,6 +305,27 @@ TEST(ScenarioXml, DoubledCharactersTakeTheirAliasIds) {
   EXPECT_EQ(Attr(unregistered[2], "cc"), "A");
 }
 
+TEST(ScenarioXml, CharacterNamedLikeAnAliasKeepsItsOwnPicture) {
+  MaterialLists lists;
+  Add(lists.charaMaterialGrid, {"A", "p", "a.png"});
+  Add(lists.charaMaterialGrid, {"LeftOfA", "p", "real.png"});
+  Grid t = Pages(2);
+  for (int column : {col::kLeftName, col::kRightName}) {
+    t.SetCell(column, 1, "A");
+    t.SetCell(column + 1, 1, "p");
+  }
+  t.SetCell(col::kCenterName, 2, "LeftOfA");
+  t.SetCell(col::kCenterPattern, 2, "p");
+  const auto memo = CollectSameCharaKeys(t);
+  ScenarioOptions options;
+  options.charaAliasRows = AddCharaAliasRows(lists.charaMaterialGrid, memo);
+  // LeftOfA (alias), RightOfA (alias), A, LeftOfA (real).
+  const auto lines = Publish(t, lists, options, memo);
+  EXPECT_EQ(Attr(lines[1], "cl"), "cha1");
+  EXPECT_EQ(Attr(lines[1], "cr"), "cha2");
+  EXPECT_EQ(Attr(lines[2], "cc"), "cha4");
+}
+
 TEST(ScenarioXml, ColourThatIsNotANumberStops) {
   const struct {
     int column;
