@@ -64,9 +64,10 @@ class PublishCli : public ::testing::Test {
 };
 
 TEST_F(PublishCli, PublishesGoldenProjectsSilently) {
-  // The 4-line projects; the 10-line display is covered in-process.
-  for (const char* name :
-       {"empty", "doubled-chara", "special-chars", "id-names", "wrapped-line", "text-4"}) {
+  // Every golden project without options; the text display comes from the
+  // project, through the loader and the editor showing row 1.
+  for (const char* name : {"empty", "doubled-chara", "special-chars", "id-names", "wrapped-line",
+                           "text-4", "text-10"}) {
     const CliRun run =
         Cli(scratch, {"publish", kGolden + name + "/project.kps", "--folder", program.path()});
     EXPECT_EQ(run.status, 0) << name << ": " << run.err;
