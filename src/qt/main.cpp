@@ -1,7 +1,36 @@
-// The editor's entry: the Qt application and the main window.
+// The editor's entry: the Qt application, the form and its window.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "form/main_form.h"
+#include "qt/main_window.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_text.h"
 
 int main(int argc, char** argv) {
+  // Qt WebEngine will not start as root with its sandbox on; users never
+  // run as root, test machines do.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // The ffmpeg media backend crashes without an audio device.
+  qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  return 0;
+
+  const std::string programFolder =
+      kestrel::qt::ToUtf8(QCoreApplication::applicationDirPath() + "/");
+  kestrel::qt::QtPlatform platform;
+  kestrel::MainForm form(platform, programFolder);
+  kestrel::qt::MainWindow window(form, platform);
+
+  std::vector<std::string> args;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    args.push_back(kestrel::qt::ToUtf8(arguments[i]));
+  form.FormCreate(args);
+  window.show();
+  return app.exec();
 }

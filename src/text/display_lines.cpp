@@ -7,7 +7,7 @@
 namespace kestrel {
 namespace {
 
-bool Hangs(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+bool Hangs(char32_t c) { return c == U' ' || c == U'\u3000'; }
 bool IsSoundMark(char32_t c) { return c == U'\uFF9E' || c == U'\uFF9F'; }
 
 }  // namespace
@@ -21,6 +21,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
   std::vector<DisplayLineSpan> lines;
   size_t lineBegin = 0;
   int used = 0;
+  bool closedByTab = false;  // a tab reached past the cells: nothing more fits
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t start = pos;
@@ -30,14 +31,30 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
       if (c == U'\r' && pos < text.size() && text[pos] == '\n') ++pos;
       lineBegin = pos;
       used = 0;
+      closedByTab = false;
       continue;
     }
+    if (closedByTab) {
+      lines.push_back({lineBegin, start});
+      lineBegin = start;
+      used = 0;
+      closedByTab = false;
+    }
+    if (c == U'\t') {
+      // A tab goes on the line while it starts within the line's cells; one
+      // that reaches past them ends the line. Sound marks never join it.
+      if (used > cells) {
+        lines.push_back({lineBegin, start});
+        lineBegin = start;
+        used = 0;
+      }
+      used += CharCells(c);
+      closedByTab = used > cells;
+      continue;
+    }
+    // A character and the sound marks after it move as one; after a space
+    // the marks hang with it.
     int width = CharCells(c);
-    if (Hangs(c)) {
-      used += width;
-      continue;
-    }
-    // A character and the sound marks after it move as one.
     size_t clusterEnd = pos;
     while (clusterEnd < text.size()) {
       size_t next = clusterEnd;
@@ -46,7 +63,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
       width += CharCells(m);
       clusterEnd = next;
     }
-    if (used > 0 && used + width > cells) {
+    if (!Hangs(c) && used > 0 && used + width > cells) {
       lines.push_back({lineBegin, start});
       lineBegin = start;
       used = 0;

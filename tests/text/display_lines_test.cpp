@@ -34,6 +34,15 @@ TEST(DisplayLines, BreaksAndWrapping) {
       {Repeat("a", 51) + "ｶﾞ", {Repeat("a", 51), "ｶﾞ"}},  // the sound mark stays with ｶ
       {Repeat("ｱ", 52) + "ﾞ", {Repeat("ｱ", 51), "ｱﾞ"}},
       {Repeat("a", 104), {Repeat("a", 52), Repeat("a", 52)}},
+      // Sound marks after a hanging space hang with it.
+      {Repeat("a", 52) + " ﾞb", {Repeat("a", 52) + " ﾞ", "b"}},
+      // A tab that starts within the cells stays and ends the line; one that
+      // would start past them (after a hanging space) begins the next line.
+      {Repeat("a", 52) + "\t b", {Repeat("a", 52) + "\t", " b"}},
+      {Repeat("a", 51) + "\t b", {Repeat("a", 51) + "\t ", "b"}},
+      {Repeat("a", 52) + " \tb", {Repeat("a", 52) + " ", "\tb"}},
+      {Repeat("a", 52) + "\t\n", {Repeat("a", 52) + "\t"}},
+      {Repeat("a", 52) + "\tﾞ", {Repeat("a", 52) + "\t", "ﾞ"}},
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayLines(c.text), c.lines) << c.text;
 }

@@ -1,0 +1,531 @@
+// The binders between control models and widgets.
+#include "qt/binders.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "qt/qt_text.h"
+
+namespace kestrel::qt {
+namespace {
+
+// Ends the subscription when its owner goes.
+class ModelLink : public QObject {
+ public:
+  ModelLink(QObject* owner, Observable& model, int id) : QObject(owner), model_(model), id_(id) {}
+  ~ModelLink() override { model_.Unsubscribe(id_); }
+
+ private:
+  Observable& model_;
+  int id_;
+};
+
+QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+
+// The geometry a widget had when it was bound, used while the model has none.
+QRect FallbackGeometry(QWidget* widget) {
+  const QVariant stored = widget->property("kestrelGeometry");
+  if (stored.isValid()) return stored.toRect();
+  widget->setProperty("kestrelGeometry", widget->geometry());
+  return widget->geometry();
+}
+
+void MirrorControl(QWidget* widget, const Control& control) {
+  widget->setEnabled(control.Enabled());
+  const Rect& g = control.Geometry();
+  const QRect wanted = g.width > 0 || g.height > 0 ? ToQRect(g) : FallbackGeometry(widget);
+  if (widget->geometry() != wanted) widget->setGeometry(wanted);
+  // isHidden() is the widget's own state, also on a page not shown yet.
+  if (widget->isHidden() == control.Visible()) widget->setVisible(control.Visible());
+}
+
+}  // namespace
+
+void Watch(QObject* owner, Observable& model, std::function<void()> mirror) {
+  mirror();
+  new ModelLink(owner, model, model.Subscribe(std::move(mirror)));
+}
+
+void BindControl(QWidget* widget, Control& control) {
+  FallbackGeometry(widget);
+  Watch(widget, control, [widget, &control] { MirrorControl(widget, control); });
+}
+
+void BindComboBox(QComboBox* widget, ComboBox& model) {
+  widget->setEditable(false);
+  FallbackGeometry(widget);
+  auto shown = std::make_shared<std::vector<std::string>>();
+  Watch(widget, model, [widget, &model, shown] {
+    const QSignalBlocker block(widget);
+    MirrorControl(widget, model);
+    if (*shown != model.Items()) {
+      widget->clear();
+      for (const auto& item : model.Items()) widget->addItem(ToQ(item));
+      *shown = model.Items();
+    }
+    widget->setCurrentIndex(model.ItemIndex());
+  });
+  // `activated` comes from the user only.
+  QObject::connect(widget, &QComboBox::activated, widget,
+                   [&model](int index) { model.UserSelect(index); });
+}
+
+void BindTrackBar(QAbstractSlider* widget, TrackBar& model) {
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    const QSignalBlocker block(widget);
+    MirrorControl(widget, model);
+    widget->setRange(model.Min(), model.Max());
+    widget->setPageStep(model.PageStep());
+    widget->setValue(model.Position());
+  });
+  QObject::connect(widget, &QAbstractSlider::valueChanged, widget, [widget, &model](int value) {
+    model.UserSetPosition(value);
+    // The model may have refused or clamped the value.
+    if (widget->value() != model.Position()) {
+      const QSignalBlocker block(widget);
+      widget->setValue(model.Position());
+    }
+  });
+}
+
+void BindCheckBox(QCheckBox* widget, CheckBox& model) {
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    const QSignalBlocker block(widget);
+    MirrorControl(widget, model);
+    widget->setText(ToQ(model.Caption()));
+    widget->setChecked(model.Checked());
+  });
+  QObject::connect(widget, &QCheckBox::clicked, widget, [widget, &model](bool checked) {
+    if (checked != model.Checked()) model.UserToggle();
+    const QSignalBlocker block(widget);
+    widget->setChecked(model.Checked());
+  });
+}
+
+void BindRadioGroup(QGroupBox* widget, RadioGroup& model) {
+  FallbackGeometry(widget);
+  auto* group = new QButtonGroup(widget);
+  auto* layout = new QVBoxLayout(widget);
+  layout->setContentsMargins(8, 4, 8, 4);
+  layout->setSpacing(2);
+  auto shown = std::make_shared<std::vector<std::string>>();
+  Watch(widget, model, [widget, group, layout, &model, shown] {
+    const QSignalBlocker block(group);
+    MirrorControl(widget, model);
+    widget->setTitle(ToQ(model.Caption()));
+    if (*shown != model.Items()) {
+      for (QAbstractButton* button : group->buttons()) {
+        group->removeButton(button);
+        delete button;
+      }
+      int id = 0;
+      for (const auto& item : model.Items()) {
+        auto* button = new QRadioButton(ToQ(item), widget);
+        layout->addWidget(button);
+        group->addButton(button, id++);
+      }
+      *shown = model.Items();
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) {
+      button->setChecked(group->id(button) == model.ItemIndex());
+    }
+    group->setExclusive(true);
+  });
+  QObject::connect(group, &QButtonGroup::idClicked, widget, [group, &model](int id) {
+    model.UserSelect(id);
+    // A refused choice leaves the model's choice shown.
+    const QSignalBlocker block(group);
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) {
+      button->setChecked(group->id(button) == model.ItemIndex());
+    }
+    group->setExclusive(true);
+  });
+}
+
+namespace {
+
+// Gives every block the fixed line height. Called after the text was set
+// by the program (no undo step) or edited by the user (joined to the user's
+// undo step, so undo never strips the format alone).
+void KeepLineHeight(QTextEdit* widget, int height, bool joinUndo) {
+  QTextDocument* doc = widget->document();
+  bool missing = false;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const QTextBlockFormat format = b.blockFormat();
+    if (format.lineHeightType() != QTextBlockFormat::FixedHeight || format.lineHeight() != height) {
+      missing = true;
+      break;
+    }
+  }
+  if (!missing) return;
+  QTextBlockFormat format;
+  format.setLineHeight(height, QTextBlockFormat::FixedHeight);
+  QTextCursor cursor(doc);
+  if (joinUndo) {
+    cursor.joinPreviousEditBlock();
+  } else {
+    doc->setUndoRedoEnabled(false);
+  }
+  cursor.select(QTextCursor::Document);
+  cursor.mergeBlockFormat(format);
+  if (joinUndo) {
+    cursor.endEditBlock();
+  } else {
+    doc->setUndoRedoEnabled(true);
+  }
+}
+
+// Reports keyboard focus to the model.
+class FocusFilter : public QObject {
+ public:
+  FocusFilter(QWidget* widget, TextBox& model) : QObject(widget), model_(model) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) model_.SetFocused(true);
+    if (event->type() == QEvent::FocusOut) model_.SetFocused(false);
+    return false;
+  }
+
+ private:
+  TextBox& model_;
+};
+
+struct TextEditState {
+  QString synced;     // the text widget and model last agreed on
+  bool busy = false;  // inside a mirror or a format fix
+};
+
+QString ShownText(const QTextEdit* widget) { return widget->toPlainText(); }
+QString ShownText(const QLineEdit* widget) { return widget->text(); }
+
+template <class Widget>
+void ReportSelection(Widget* widget, TextBox& model, const TextEditState& state, qsizetype start,
+                     qsizetype length) {
+  if (state.busy || state.synced != ShownText(widget)) return;
+  const size_t byteStart = Utf8OffsetOf(state.synced, start);
+  const size_t byteEnd = Utf8OffsetOf(state.synced, start + length);
+  model.SetSelection(byteStart, byteEnd - byteStart);
+}
+
+}  // namespace
+
+void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
+  widget->setAcceptRichText(false);
+  FallbackGeometry(widget);
+  new FocusFilter(widget, model);
+  auto state = std::make_shared<TextEditState>();
+  const auto reportSelection = [widget, &model, state] {
+    const QTextCursor c = widget->textCursor();
+    ReportSelection(widget, model, *state, c.selectionStart(),
+                    c.selectionEnd() - c.selectionStart());
+  };
+  Watch(widget, model, [widget, &model, state, fixedLineHeight, reportSelection] {
+    MirrorControl(widget, model);
+    const QString text = ToQ(model.Text());
+    if (widget->toPlainText() != text) {
+      const QSignalBlocker block(widget);
+      state->busy = true;
+      const int caret = widget->textCursor().position();
+      widget->setPlainText(text);
+      if (fixedLineHeight > 0) KeepLineHeight(widget, fixedLineHeight, false);
+      QTextCursor cursor = widget->textCursor();
+      cursor.setPosition(std::min<int>(caret, static_cast<int>(text.size())));
+      widget->setTextCursor(cursor);
+      state->busy = false;
+    }
+    state->synced = text;
+    reportSelection();
+  });
+  QObject::connect(widget, &QTextEdit::textChanged, widget,
+                   [widget, &model, state, fixedLineHeight, reportSelection] {
+                     if (state->busy) return;
+                     if (fixedLineHeight > 0) {
+                       state->busy = true;
+                       KeepLineHeight(widget, fixedLineHeight, true);
+                       state->busy = false;
+                     }
+                     const QString text = widget->toPlainText();
+                     if (text == state->synced) return;  // a format change only
+                     model.UserSetText(ToUtf8(text));
+                     // A refused edit was mirrored back already; make sure of it.
+                     if (ToQ(model.Text()) == widget->toPlainText()) {
+                       state->synced = widget->toPlainText();
+                     }
+                     reportSelection();
+                   });
+  QObject::connect(widget, &QTextEdit::cursorPositionChanged, widget, reportSelection);
+  QObject::connect(widget, &QTextEdit::selectionChanged, widget, reportSelection);
+  QObject::connect(widget->verticalScrollBar(), &QScrollBar::valueChanged, widget,
+                   [&model, fixedLineHeight](int value) {
+                     model.SetFirstVisibleLine(fixedLineHeight > 0 ? value / fixedLineHeight : 0);
+                   });
+}
+
+void BindLineEdit(QLineEdit* widget, TextBox& model) {
+  FallbackGeometry(widget);
+  new FocusFilter(widget, model);
+  auto state = std::make_shared<TextEditState>();
+  const auto reportSelection = [widget, &model, state] {
+    if (widget->hasSelectedText()) {
+      ReportSelection(widget, model, *state, widget->selectionStart(),
+                      widget->selectedText().size());
+    } else {
+      ReportSelection(widget, model, *state, widget->cursorPosition(), 0);
+    }
+  };
+  Watch(widget, model, [widget, &model, state, reportSelection] {
+    MirrorControl(widget, model);
+    const QString text = ToQ(model.Text());
+    if (widget->text() != text) {
+      const QSignalBlocker block(widget);
+      const int caret = widget->cursorPosition();
+      widget->setText(text);
+      widget->setCursorPosition(std::min<int>(caret, static_cast<int>(text.size())));
+    }
+    state->synced = text;
+    reportSelection();
+  });
+  QObject::connect(widget, &QLineEdit::textEdited, widget,
+                   [widget, &model, state, reportSelection](const QString& text) {
+                     if (text == state->synced) return;
+                     model.UserSetText(ToUtf8(text));
+                     if (ToQ(model.Text()) == widget->text()) state->synced = widget->text();
+                     reportSelection();
+                   });
+  QObject::connect(widget, &QLineEdit::cursorPositionChanged, widget, reportSelection);
+  QObject::connect(widget, &QLineEdit::selectionChanged, widget, reportSelection);
+}
+
+void BindLabel(QLabel* widget, Label& model) {
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    MirrorControl(widget, model);
+    widget->setText(ToQ(model.Caption()));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ColorOf(model.Color()));
+    widget->setPalette(palette);
+  });
+}
+
+void BindButton(QAbstractButton* widget, Button& model) {
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    MirrorControl(widget, model);
+    widget->setText(ToQ(model.Caption()));
+  });
+  QObject::connect(widget, &QAbstractButton::clicked, widget, [&model] { model.Click(); });
+}
+
+void BindProgressBar(QProgressBar* widget, ProgressBar& model) {
+  widget->setRange(0, 100);
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    MirrorControl(widget, model);
+    widget->setValue(model.Position());
+  });
+}
+
+void BindTabs(QTabWidget* widget, TabControl& model) {
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    const QSignalBlocker block(widget);
+    MirrorControl(widget, model);
+    const auto& captions = model.Captions();
+    for (int i = 0; i < widget->count() && i < static_cast<int>(captions.size()); ++i) {
+      widget->setTabText(i, ToQ(captions[i]));
+    }
+    if (model.Index() >= 0 && model.Index() < widget->count()) {
+      widget->setCurrentIndex(model.Index());
+    }
+  });
+  QObject::connect(widget, &QTabWidget::currentChanged, widget, [widget, &model](int index) {
+    model.UserSelect(index);
+    if (widget->currentIndex() != model.Index() && model.Index() >= 0 &&
+        model.Index() < widget->count()) {
+      const QSignalBlocker block(widget);
+      widget->setCurrentIndex(model.Index());
+    }
+  });
+}
+
+void BindTimer(QTimer* timer, TimerModel& model) {
+  Watch(timer, model, [timer, &model] {
+    timer->setInterval(model.Interval());
+    if (model.Enabled() && !timer->isActive()) timer->start();
+    if (!model.Enabled() && timer->isActive()) timer->stop();
+  });
+  QObject::connect(timer, &QTimer::timeout, timer, [&model] {
+    if (model.Enabled()) model.Tick();
+  });
+}
+
+namespace {
+
+// Tells whether a mouse press landed on the cell that was already current:
+// such a click changes no cell but is still the user's choice of it.
+class RepeatClickFilter : public QObject {
+ public:
+  RepeatClickFilter(QTableWidget* table) : QObject(table), table_(table) {}
+  bool onCurrent = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      const QModelIndex index = table_->indexAt(mouse->position().toPoint());
+      onCurrent = index.isValid() && index == table_->currentIndex();
+    }
+    return false;
+  }
+
+ private:
+  QTableWidget* table_;
+};
+
+}  // namespace
+
+void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid) {
+  widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  widget->setSelectionMode(QAbstractItemView::SingleSelection);
+  widget->setSelectionBehavior(QAbstractItemView::SelectItems);
+  widget->horizontalHeader()->setVisible(false);
+  widget->verticalHeader()->setVisible(false);
+  widget->verticalHeader()->setDefaultSectionSize(22);
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model, &grid] {
+    const QSignalBlocker block(widget);
+    MirrorControl(widget, model);
+    if (widget->columnCount() != grid.ColumnCount()) widget->setColumnCount(grid.ColumnCount());
+    if (widget->rowCount() != grid.RowCount()) widget->setRowCount(grid.RowCount());
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      for (int col = 0; col < grid.ColumnCount(); ++col) {
+        const QString text = ToQ(grid.Cell(col, row));
+        QTableWidgetItem* item = widget->item(row, col);
+        if (!item) {
+          item = new QTableWidgetItem(text);
+          item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+          widget->setItem(row, col, item);
+        } else if (item->text() != text) {
+          item->setText(text);
+        }
+      }
+    }
+    if (model.Row() < grid.RowCount() && model.Col() < grid.ColumnCount()) {
+      widget->setCurrentCell(model.Row(), model.Col());
+    }
+  });
+  auto* repeat = new RepeatClickFilter(widget);
+  widget->viewport()->installEventFilter(repeat);
+  QObject::connect(widget, &QTableWidget::currentCellChanged, widget,
+                   [&model](int row, int col, int, int) {
+                     if (row >= 0 && col >= 0) model.UserSelectCell(col, row);
+                   });
+  QObject::connect(widget, &QTableWidget::cellClicked, widget, [&model, repeat](int row, int col) {
+    if (repeat->onCurrent) model.UserSelectCell(col, row);
+    repeat->onCurrent = false;
+  });
+}
+
+SwatchWidget::SwatchWidget(QWidget* parent, bool framed) : QFrame(parent) {
+  setAutoFillBackground(true);
+  if (framed) setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void SwatchWidget::SetColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+}
+
+void SwatchWidget::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QFrame::mousePressEvent(event);
+}
+
+void SwatchWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  QFrame::mouseReleaseEvent(event);
+  if (click) Q_EMIT clicked();
+}
+
+void BindSwatch(SwatchWidget* widget, ColorSwatch& model) {
+  FallbackGeometry(widget);
+  Watch(widget, model, [widget, &model] {
+    MirrorControl(widget, model);
+    widget->SetColor(ColorOf(model.Color()));
+  });
+  QObject::connect(widget, &SwatchWidget::clicked, widget, [&model] { model.Click(); });
+}
+
+PictureBox::PictureBox(QWidget* parent, Scale scale) : QLabel(parent), scale_(scale) {
+  setAlignment(scale == Scale::FitBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignCenter);
+}
+
+void PictureBox::SetImage(QImage image) {
+  image_ = std::move(image);
+  Render();
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Render();
+}
+
+void PictureBox::Render() {
+  if (image_.isNull() || width() <= 0 || height() <= 0) {
+    clear();
+    return;
+  }
+  const Qt::AspectRatioMode mode =
+      scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
+  setPixmap(QPixmap::fromImage(image_.scaled(size(), mode, Qt::SmoothTransformation)));
+}
+
+void BindImage(PictureBox* widget, ImageBox& model) {
+  FallbackGeometry(widget);
+  auto shown = std::make_shared<std::shared_ptr<const Picture>>();
+  Watch(widget, model, [widget, &model, shown] {
+    MirrorControl(widget, model);
+    if (*shown == model.Image()) return;
+    *shown = model.Image();
+    const Picture* p = shown->get();
+    if (!p || p->width <= 0 || p->height <= 0 ||
+        p->rgba.size() < static_cast<size_t>(p->width) * p->height * 4) {
+      widget->SetImage({});
+      return;
+    }
+    const QImage view(p->rgba.data(), p->width, p->height, p->width * 4, QImage::Format_RGBA8888);
+    widget->SetImage(view.copy());
+  });
+}
+
+}  // namespace kestrel::qt

@@ -1,0 +1,94 @@
+// One small binder per control model: the widget mirrors the model (with
+// its signals blocked, so mirroring never looks like a user's change), and
+// the user's changes go to the model's User* calls, which run the handlers.
+// Nothing here decides anything about the behaviour.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <functional>
+
+#include "form/controls.h"
+#include "scenario/grid.h"
+
+class QAbstractButton;
+class QAbstractSlider;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+
+namespace kestrel::qt {
+
+// Runs `mirror` now and after every change of `model`, for as long as
+// `owner` lives.
+void Watch(QObject* owner, Observable& model, std::function<void()> mirror);
+
+// Visible, enabled and geometry of `control` onto `widget`. The model's
+// geometry wins when it is set; otherwise the widget keeps the geometry it
+// had when it was bound.
+void BindControl(QWidget* widget, Control& control);
+
+void BindComboBox(QComboBox* widget, ComboBox& model);
+// A QSlider or a QScrollBar.
+void BindTrackBar(QAbstractSlider* widget, TrackBar& model);
+void BindCheckBox(QCheckBox* widget, CheckBox& model);
+// The group's title is the caption, one radio button per item.
+void BindRadioGroup(QGroupBox* widget, RadioGroup& model);
+// `fixedLineHeight` > 0 keeps every block of the text at that line height
+// (the page-text boxes).
+void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight = 0);
+void BindLineEdit(QLineEdit* widget, TextBox& model);
+void BindLabel(QLabel* widget, Label& model);
+void BindButton(QAbstractButton* widget, Button& model);
+void BindProgressBar(QProgressBar* widget, ProgressBar& model);
+void BindTabs(QTabWidget* widget, TabControl& model);
+void BindTimer(QTimer* timer, TimerModel& model);
+// A material list: the grid's cells, the focused cell reported back.
+void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid);
+
+// A coloured panel or a marker line; a click is reported.
+class SwatchWidget : public QFrame {
+  Q_OBJECT
+ public:
+  explicit SwatchWidget(QWidget* parent, bool framed = true);
+  void SetColor(const QColor& color);
+
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+void BindSwatch(SwatchWidget* widget, ColorSwatch& model);
+
+// An image box: the picture scaled into the box.
+class PictureBox : public QLabel {
+  Q_OBJECT
+ public:
+  enum class Scale { Stretch, Fit, FitBottom };
+  PictureBox(QWidget* parent, Scale scale);
+  void SetImage(QImage image);
+  const QImage& Image() const { return image_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Render();
+  Scale scale_;
+  QImage image_;
+};
+void BindImage(PictureBox* widget, ImageBox& model);
+
+}  // namespace kestrel::qt

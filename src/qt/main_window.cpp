@@ -1,0 +1,444 @@
+// The main window and its five tabs.
+#include "qt/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "qt/binders.h"
+#include "qt/page_text.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::qt {
+namespace {
+
+template <class W>
+W* Place(W* widget, const QString& name, int x, int y, int width, int height) {
+  widget->setObjectName(name);
+  widget->setGeometry(x, y, width, height);
+  return widget;
+}
+
+// A fixed caption beside a control.
+QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int width = 76,
+                int height = 20) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(x, y, width, height);
+  return label;
+}
+
+QComboBox* Combo(QWidget* parent, const QString& name, ComboBox& model, int x, int y, int width) {
+  auto* combo = Place(new QComboBox(parent), name, x, y, width, 22);
+  BindComboBox(combo, model);
+  return combo;
+}
+
+QPushButton* PushButton(QWidget* parent, const QString& name, Button& model, int x, int y,
+                        int width, int height) {
+  auto* button = Place(new QPushButton(parent), name, x, y, width, height);
+  BindButton(button, model);
+  return button;
+}
+
+QLabel* ModelLabel(QWidget* parent, const QString& name, Label& model, int x, int y, int width,
+                   int height = 20, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* label = Place(new QLabel(parent), name, x, y, width, height);
+  label->setAlignment(align);
+  BindLabel(label, model);
+  return label;
+}
+
+SwatchWidget* Swatch(QWidget* parent, const QString& name, ColorSwatch& model, int x, int y,
+                     int width, int height, bool framed = true) {
+  auto* swatch = Place(new SwatchWidget(parent, framed), name, x, y, width, height);
+  BindSwatch(swatch, model);
+  return swatch;
+}
+
+QSlider* Slider(QWidget* parent, const QString& name, TrackBar& model, int x, int y, int width) {
+  auto* slider = Place(new QSlider(Qt::Horizontal, parent), name, x, y, width, 24);
+  BindTrackBar(slider, model);
+  return slider;
+}
+
+QScrollBar* ScrollBar(QWidget* parent, const QString& name, TrackBar& model, int x, int y,
+                      int width) {
+  auto* bar = Place(new QScrollBar(Qt::Horizontal, parent), name, x, y, width, 18);
+  BindTrackBar(bar, model);
+  return bar;
+}
+
+PictureBox* Picture(QWidget* parent, const QString& name, ImageBox& model, PictureBox::Scale scale,
+                    int x, int y, int width, int height) {
+  auto* box = Place(new PictureBox(parent, scale), name, x, y, width, height);
+  BindImage(box, model);
+  return box;
+}
+
+QCheckBox* Check(QWidget* parent, const QString& name, CheckBox& model, int x, int y, int width) {
+  auto* box = Place(new QCheckBox(parent), name, x, y, width, 22);
+  BindCheckBox(box, model);
+  return box;
+}
+
+QGroupBox* Radio(QWidget* parent, const QString& name, RadioGroup& model, int x, int y, int width,
+                 int height) {
+  auto* group = Place(new QGroupBox(parent), name, x, y, width, height);
+  BindRadioGroup(group, model);
+  return group;
+}
+
+QTextEdit* PageTextEdit(QWidget* parent, const QString& name, TextBox& model, int x, int y,
+                        int width, int height) {
+  auto* edit = Place(new QTextEdit(parent), name, x, y, width, height);
+  ConfigurePageTextEdit(edit);
+  BindTextEdit(edit, model, kPageTextLineHeight);
+  return edit;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform_(platform) {
+  setWindowTitle(ToQ(kWindowCaption));
+  setMaximumSize(kWindowWidth, kWindowHeight);
+  resize(kWindowWidth, kWindowHeight);
+
+  mainPage_ = new QTabWidget(this);
+  mainPage_->setObjectName("MainPage");
+  mainPage_->setTabPosition(QTabWidget::South);
+  const char* pageNames[] = {"MainSheet", "MaterialSheet", "ImportSheet", "CheckSheet",
+                             "OptionSheet"};
+  for (int i = 0; i < 5; ++i) {
+    auto* page = new QWidget;
+    page->setObjectName(pageNames[i]);
+    mainPage_->addTab(page, QString());
+  }
+  setCentralWidget(mainPage_);
+  BuildMainSheet(mainPage_->widget(kMainSheet));
+  BuildMaterialSheet(mainPage_->widget(kMaterialSheet));
+  BuildImportSheet(mainPage_->widget(kImportSheet));
+  BuildCheckSheet(mainPage_->widget(kCheckSheet));
+  BuildOptionSheet(mainPage_->widget(kOptionSheet));
+  BindTabs(mainPage_, f.MainPage);
+
+  BuildMenus();
+  BuildKeyMap();
+  qApp->installEventFilter(this);
+  platform_.SetWindow(this);
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  platform_.SetWindow(nullptr);
+  platform_.QtWeb().Attach(nullptr);
+}
+
+void MainWindow::BuildMenus() {
+  for (const MenuItem& item : MenuBarItems()) {
+    QAction* action = menuBar()->addAction(ToQ(item.caption));
+    const Command command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  }
+  contextMenu_ = new QMenu(this);
+  contextMenu_->setObjectName("PopupMenu");
+  for (const MenuItem& item : ContextMenuItems()) {
+    if (item.caption.empty()) {
+      contextMenu_->addSeparator();
+      continue;
+    }
+    QAction* action = contextMenu_->addAction(ToQ(item.caption));
+    const Command command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  }
+}
+
+void MainWindow::BuildKeyMap() {
+  for (const KeyBinding& binding : KeyMap()) {
+    const QKeySequence sequence(ToQ(binding.key), QKeySequence::PortableText);
+    if (sequence.isEmpty()) continue;
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    const Command command = binding.command;
+    connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+    connect(shortcut, &QShortcut::activatedAmbiguously, this,
+            [this, command] { RunCommand(command); });
+    keys_.push_back(sequence[0]);
+  }
+}
+
+void MainWindow::RunCommand(Command command) {
+  QWidget* focus = QApplication::focusWidget();
+  auto* text = qobject_cast<QTextEdit*>(focus);
+  auto* line = qobject_cast<QLineEdit*>(focus);
+  switch (command) {
+    case Command::Undo:
+      if (text) text->undo();
+      if (line) line->undo();
+      break;
+    case Command::Cut:
+      if (text) text->cut();
+      if (line) line->cut();
+      break;
+    case Command::Copy:
+      if (text) text->copy();
+      if (line) line->copy();
+      break;
+    case Command::Paste:
+      if (text) text->paste();
+      if (line) line->paste();
+      break;
+    case Command::SelectAll:
+      if (text) text->selectAll();
+      if (line) line->selectAll();
+      break;
+    default:
+      break;
+  }
+  f.Run(command);
+  if (f.exitRequested && !closingForExit_) {
+    closingForExit_ = true;
+    close();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The leave check offers to save but never keeps the window open.
+  if (!closingForExit_) {
+    closingForExit_ = true;
+    f.projectFiles.FormCloseQuery();
+  }
+  event->accept();
+}
+
+bool MainWindow::Owns(QObject* object) const {
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget && widget->window() == this;
+}
+
+bool MainWindow::IsKeyMapKey(const QKeyEvent* event) const {
+  const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier,
+                                static_cast<Qt::Key>(event->key()));
+  for (const QKeyCombination& key : keys_) {
+    if (key == pressed) return true;
+  }
+  return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Text boxes claim some of the key map's keys for themselves (word
+      // moves, line separators, their own clipboard keys); refusing the
+      // override lets the window's shortcut take the key instead.
+      if (Owns(watched) && IsKeyMapKey(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+      }
+      break;
+    case QEvent::ContextMenu:
+      if (Owns(watched) && !(webView_ && webView_->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+          watched != webView_) {
+        contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::BuildMainSheet(QWidget* page) {
+  Editor& e = f.editor;
+  Navigation& n = f.navigation;
+
+  // The stage, back to front: background, centre, left, right.
+  auto* stage = Swatch(page, "StagePanel", e.StagePanel, 8, 16, 640, 480, false);
+  Picture(stage, "BGPImage", e.BGPImage, PictureBox::Scale::Stretch, 0, 0, 640, 480);
+  Picture(stage, "charaCenterImage", e.charaCenterImage, PictureBox::Scale::FitBottom, 176, 0, 300,
+          480);
+  Picture(stage, "charaLeftImage", e.charaLeftImage, PictureBox::Scale::FitBottom, 0, 0, 300, 480);
+  Picture(stage, "charaRightImage", e.charaRightImage, PictureBox::Scale::FitBottom, 340, 0, 300,
+          480);
+
+  // The text window over the stage; the 4-line layout until the form says.
+  PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
+  for (int i = 0; i < 9; ++i) {
+    Swatch(page, QString("Line%1").arg(i + 1), n.Lines[i], 48, 284 + 21 * i, 553, 1, false);
+    PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,
+               20);
+  }
+  Swatch(page, "FinalLine", n.FinalLine, 48, 473, 553, 1, false);
+  PushButton(page, "SetButton", n.SetButton, 16, 464, 30, 30);
+
+  // The right column: stage colour, music, sound effect, effect.
+  Caption(page, "ステージカラー", 672, 14, 110);
+  Swatch(page, "StageColorPanel", e.StageColorPanel, 792, 8, 40, 30);
+  Check(page, "stageColorCheckBox", n.stageColorCheckBox, 840, 12, 24);
+  Caption(page, "ＢＧＭ", 672, 65);
+  Combo(page, "BGMCombo", e.BGMCombo, 752, 64, 145);
+  Caption(page, "アクション", 672, 97);
+  Combo(page, "BGMActCombo", e.BGMActCombo, 752, 96, 145);
+  Caption(page, "効果音", 672, 145);
+  Combo(page, "SECombo", e.SECombo, 752, 144, 145);
+  Caption(page, "エフェクト", 672, 209);
+  Combo(page, "EffectCombo", e.EffectCombo, 752, 208, 105);
+  Combo(page, "effectPatternCombo", e.effectPatternCombo, 856, 208, 73);
+  Caption(page, "タイプ", 672, 241);
+  Combo(page, "effectTypeCombo", e.effectTypeCombo, 752, 240, 57);
+  Swatch(page, "effectColorPanel", e.effectColorPanel, 832, 240, 40, 30);
+  auto* effectBar = Slider(page, "EffectBar", e.EffectBar, 672, 280, 150);
+  effectBar->setTickPosition(QSlider::TicksBelow);
+  effectBar->setTickInterval(10);
+  auto* effectLabel = ModelLabel(page, "EffectLabel", e.EffectLabel, 827, 281, 70, 20,
+                                 Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = effectLabel->font();
+  bold.setBold(true);
+  effectLabel->setFont(bold);
+
+  // Section and page lines, the jump bar.
+  const auto centred = Qt::AlignCenter;
+  ModelLabel(page, "SectionLabel2", n.SectionLabel2, 672, 332, 62);
+  PushButton(page, "previousSectionButton", n.previousSectionButton, 736, 330, 40, 24);
+  ModelLabel(page, "currentSectionLabel", n.currentSectionLabel, 778, 332, 32, 20, centred);
+  ModelLabel(page, "SectionLabel1", n.SectionLabel1, 810, 332, 10, 20, centred);
+  ModelLabel(page, "maxSectionLabel", n.maxSectionLabel, 820, 332, 32, 20, centred);
+  PushButton(page, "nextSectionButton", n.nextSectionButton, 854, 330, 40, 24);
+  ModelLabel(page, "Label2", n.Label2, 672, 364, 62);
+  PushButton(page, "previousPageButton", n.previousPageButton, 736, 362, 40, 24);
+  ModelLabel(page, "currentPageLabel", n.currentPageLabel, 778, 364, 32, 20, centred);
+  ModelLabel(page, "PageLabel", n.PageLabel, 810, 364, 10, 20, centred);
+  ModelLabel(page, "maxPageLabel", n.maxPageLabel, 820, 364, 32, 20, centred);
+  PushButton(page, "nextPageButton", n.nextPageButton, 854, 362, 40, 24);
+  ScrollBar(page, "jumpBar", n.jumpBar, 672, 399, 176);
+  PushButton(page, "jumpButton", n.jumpButton, 854, 396, 40, 24);
+
+  PushButton(page, "ErrorCheckButton", f.actionCheck.ErrorCheckButton, 672, 444, 120, 28);
+  PushButton(page, "PublishBtn", f.publisher.PublishBtn, 672, 500, 120, 30);
+  auto* bar = Place(new QProgressBar(page), "PublishBar", 800, 506, 97, 18);
+  bar->setTextVisible(false);
+  BindProgressBar(bar, f.publisher.PublishBar);
+
+  // The character slots under the stage, one column per slot, and the
+  // background lists below them.
+  Caption(page, "人物", 16, 501);
+  Caption(page, "表情", 16, 525);
+  Caption(page, "アクション", 16, 549);
+  const int slotX[] = {96, 272, 456};
+  const char* slotName[] = {"Left", "Center", "Right"};
+  for (int s = 0; s < 3; ++s) {
+    const QString chara = QString("chara%1").arg(slotName[s]);
+    Combo(page, chara + "Combo", e.slots[s].name, slotX[s], 500, 129);
+    Combo(page, chara + "PatternCombo", e.slots[s].pattern, slotX[s], 524, 129);
+    Combo(page, chara + "ActCombo", e.slots[s].action, slotX[s], 548, 129);
+  }
+  Caption(page, "背景画", 16, 573);
+  Combo(page, "BGPCombo", e.BGPCombo, 96, 572, 145);
+  Caption(page, "アクション", 250, 573, 60);
+  Combo(page, "BGPActCombo", e.BGPActCombo, 312, 572, 145);
+}
+
+void MainWindow::BuildMaterialSheet(QWidget* page) {
+  MaterialTab& m = f.materialTab;
+  auto* name = Place(new QLineEdit(page), "materialNameEdit", 8, 8, 288, 24);
+  BindLineEdit(name, m.materialNameEdit);
+
+  auto* tabs = Place(new QTabWidget(page), "MaterialPage", 8, 40, 288, 470);
+  const char* gridNames[] = {"BGPMaterialGrid", "charaMaterialGrid", "BGMMaterialGrid",
+                             "SEMaterialGrid"};
+  for (int i = 0; i < 4; ++i) {
+    auto* grid = new QTableWidget(tabs);
+    grid->setObjectName(gridNames[i]);
+    tabs->addTab(grid, QString());
+    BindGrid(grid, m.gridViews[i], f.materials.Of(kMaterialKinds[i]));
+  }
+  BindTabs(tabs, m.MaterialPage);
+
+  PushButton(page, "enrollMaterialButton", m.enrollMaterialButton, 8, 518, 75, 28);
+  QWidget* player = platform_.QtAudio().Controls(page);
+  Place(player, "MediaPlayer", 96, 518, 96, 28);
+
+  Picture(page, "MaterialBGPImage", m.MaterialBGPImage, PictureBox::Scale::Fit, 304, 16, 640, 480);
+  Picture(page, "MaterialCHARAImage", m.MaterialCHARAImage, PictureBox::Scale::Fit, 474, 16, 300,
+          480);
+}
+
+void MainWindow::BuildImportSheet(QWidget* page) {
+  PageTextEdit(page, "ImportTxt", f.importTab.ImportTxt, 48, 16, 573, 457);
+  auto* timer = new QTimer(this);
+  timer->setObjectName("importTimer");
+  BindTimer(timer, f.importTab.importTimer);
+}
+
+void MainWindow::BuildCheckSheet(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  webView_ = new QWebEngineView(page);
+  webView_->setObjectName("WebBrowser");
+  layout->addWidget(webView_);
+  platform_.QtWeb().Attach(webView_);
+}
+
+void MainWindow::BuildOptionSheet(QWidget* page) {
+  OptionsTab& o = f.options;
+  Radio(page, "txtTypeRadio", o.txtTypeRadio, 16, 16, 140, 70);
+
+  auto* window =
+      Place(new QGroupBox("テキストウィンドウ", page), "windowGroupBox", 16, 96, 330, 110);
+  Caption(window, "カラー", 12, 26, 44);
+  Swatch(window, "windowColorPanel", o.windowColorPanel, 60, 20, 40, 30);
+  Check(window, "windowCheckBox", o.windowCheckBox, 120, 24, 140);
+  Caption(window, "透明度", 12, 72, 44);
+  Caption(window, "高い", 60, 72, 30);
+  Slider(window, "windowAlphaBar", o.windowAlphaBar, 92, 70, 190);
+  Caption(window, "低い", 290, 72, 30);
+
+  const auto speedGroup = [page](const QString& name, const QString& title, int y, TrackBar& bar,
+                                 const QString& barName, const QString& left,
+                                 const QString& right) {
+    auto* group = Place(new QGroupBox(title, page), name, 16, y, 330, 58);
+    Caption(group, left, 12, 26, 30);
+    Slider(group, barName, bar, 48, 24, 234);
+    Caption(group, right, 290, 26, 30);
+    return group;
+  };
+  speedGroup("txtSpeedGroupBox", "文章表示の速度", 216, o.txtSpeedBar, "txtSpeedBar", "速い",
+             "遅い");
+  speedGroup("actionSpeedGroupBox", "アクションの速度", 284, o.actionSpeedBar, "actionSpeedBar",
+             "速い", "遅い");
+  auto* wait = speedGroup("actionWaitGroupBox", "画像描画時の待ち時間", 352, o.actionWaitBar,
+                          "actionWaitBar", "短い", "長い");
+  BindControl(wait, o.actionWaitGroupBox);
+  Check(page, "optionCheckBox", o.optionCheckBox, 16, 422, 260);
+
+  Radio(page, "loadRadioGroup", o.loadRadioGroup, 370, 16, 140, 70);
+  Check(page, "startCheckBox", o.startCheckBox, 370, 100, 230);
+  ScrollBar(page, "startBar", o.startBar, 370, 130, 180);
+  ModelLabel(page, "startLabel", o.startLabel, 558, 129, 40);
+
+  Caption(page, "ローディング画像", 616, 14, 200);
+  Picture(page, "loadingImage", o.loadingImage, PictureBox::Scale::Fit, 616, 34, 320, 240);
+  Caption(page, "ローディング完了画像", 616, 288, 200);
+  Picture(page, "completionImage", o.completionImage, PictureBox::Scale::Fit, 616, 308, 320, 240);
+}
+
+}  // namespace kestrel::qt

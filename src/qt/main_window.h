@@ -1,0 +1,54 @@
+// The main window: the five tabs with every control bound to its model, the
+// menu bar, the context menu and the key map. Commands go to MainForm::Run;
+// the edit commands are carried out here on the focused text box.
+#pragma once
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <vector>
+
+#include "form/main_form.h"
+
+class QMenu;
+class QTabWidget;
+class QWebEngineView;
+
+namespace kestrel::qt {
+
+class QtPlatform;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  MainWindow(MainForm& form, QtPlatform& platform);
+  ~MainWindow() override;
+
+  void RunCommand(Command command);
+  QTabWidget* MainPage() const { return mainPage_; }
+  QMenu* ContextMenu() const { return contextMenu_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildKeyMap();
+  void BuildMainSheet(QWidget* page);
+  void BuildMaterialSheet(QWidget* page);
+  void BuildImportSheet(QWidget* page);
+  void BuildCheckSheet(QWidget* page);
+  void BuildOptionSheet(QWidget* page);
+  bool IsKeyMapKey(const QKeyEvent* event) const;
+  bool Owns(QObject* object) const;
+
+  MainForm& f;
+  QtPlatform& platform_;
+  QTabWidget* mainPage_ = nullptr;
+  QMenu* contextMenu_ = nullptr;
+  QWebEngineView* webView_ = nullptr;
+  std::vector<QKeyCombination> keys_;
+  bool closingForExit_ = false;
+};
+
+}  // namespace kestrel::qt

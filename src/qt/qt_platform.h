@@ -1,0 +1,74 @@
+// The desktop behind the form: Qt message boxes, file and colour dialogs,
+// pictures decoded by the imaging module, the audio player and the web view.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "form/platform.h"
+
+class QAudioOutput;
+class QMediaPlayer;
+#include <QWebEngineView>
+
+namespace kestrel::qt {
+
+inline constexpr const char* kDefaultMessageTitle = "Kestrel Page Work";
+
+// Plays a sound file on the user's request: the player's own play and pause
+// buttons sit in Controls(), which the window places on the material tab.
+class QtAudioPlayer : public AudioPlayer {
+ public:
+  QtAudioPlayer();
+  ~QtAudioPlayer() override;
+  bool Open(const std::string& path) override;
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  void Close() override;
+  // The play and pause buttons; created once, owned by `parent`.
+  QWidget* Controls(QWidget* parent);
+
+ private:
+  QMediaPlayer& Player();
+  std::unique_ptr<QMediaPlayer> player_;
+  std::unique_ptr<QAudioOutput> output_;
+  QPointer<QWidget> controls_;
+};
+
+// The preview's web view. Until the window gives it a view it shows nothing.
+class QtWebView : public WebView {
+ public:
+  void Attach(QWebEngineView* view) { view_ = view; }
+  void Navigate(const std::string& target) override;
+  QWebEngineView* View() const { return view_; }
+
+ private:
+  QPointer<QWebEngineView> view_;
+};
+
+class QtPlatform : public Platform {
+ public:
+  // Dialogs open over this window once it exists.
+  void SetWindow(QWidget* window) { window_ = window; }
+
+  MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
+                            const std::string& title = {}) override;
+  std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  Result<Picture> LoadPicture(const std::string& path) override;
+  AudioPlayer& Audio() override { return audio_; }
+  WebView& Web() override { return web_; }
+
+  QtAudioPlayer& QtAudio() { return audio_; }
+  QtWebView& QtWeb() { return web_; }
+
+ private:
+  QPointer<QWidget> window_;
+  QtAudioPlayer audio_;
+  QtWebView web_;
+};
+
+}  // namespace kestrel::qt

@@ -1,0 +1,149 @@
+// The binders: a user's change in a widget runs the model's handler; the
+// program's change on the model shows in the widget and runs nothing; caret
+// offsets cross between UTF-16 and UTF-8 correctly.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+
+#include "form/controls.h"
+#include "qt/binders.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::testing {
+namespace {
+
+using qt::ToQ;
+
+TEST(ComboBoxBinder, UserChoiceRunsTheHandlerProgramChoiceDoesNot) {
+  ComboBox model;
+  int runs = 0;
+  model.onChange = [&] { ++runs; };
+  model.SetItems({"フェードイン", "キープ", ""});
+  QComboBox widget;
+  qt::BindComboBox(&widget, model);
+  ASSERT_EQ(widget.count(), 3);
+  EXPECT_FALSE(widget.isEditable());
+  EXPECT_EQ(widget.currentIndex(), -1);
+
+  model.SetItemIndex(1);
+  EXPECT_EQ(widget.currentIndex(), 1);
+  model.SelectText("");
+  EXPECT_EQ(widget.currentIndex(), 2);
+  EXPECT_EQ(runs, 0);
+
+  // The user's choice, as the drop-down list reports it.
+  widget.setCurrentIndex(0);
+  Q_EMIT widget.activated(0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(model.ItemIndex(), 0);
+
+  model.SetItems({"x"});
+  EXPECT_EQ(widget.count(), 1);
+  EXPECT_EQ(widget.currentIndex(), -1);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(TrackBarBinder, BothDirections) {
+  TrackBar model(30, 80, 30);
+  std::vector<int> seen;
+  model.onChange = [&] { seen.push_back(model.Position()); };
+  QSlider widget(Qt::Horizontal);
+  qt::BindTrackBar(&widget, model);
+  EXPECT_EQ(widget.minimum(), 30);
+  EXPECT_EQ(widget.maximum(), 80);
+  widget.setValue(55);  // the user drags
+  EXPECT_EQ(model.Position(), 55);
+  model.SetPosition(20);  // clamped to 30 by the model
+  EXPECT_EQ(widget.value(), 30);
+  EXPECT_EQ(seen, (std::vector<int>{55, 30}));
+}
+
+TEST(ControlBinder, VisibleEnabledAndGeometryFollowTheModel) {
+  ComboBox model;
+  QWidget parent;
+  auto* widget = new QComboBox(&parent);
+  widget->setGeometry(10, 20, 100, 22);
+  qt::BindComboBox(widget, model);
+  model.SetVisible(false);
+  model.SetEnabled(false);
+  EXPECT_TRUE(widget->isHidden());
+  EXPECT_FALSE(widget->isEnabled());
+  model.SetGeometry({48, 261, 573, 216});
+  EXPECT_EQ(widget->geometry(), QRect(48, 261, 573, 216));
+  model.SetGeometry({});
+  EXPECT_EQ(widget->geometry(), QRect(10, 20, 100, 22));
+  model.SetVisible(true);
+  EXPECT_FALSE(widget->isHidden());
+}
+
+TEST(TextBinder, CaretAndSelectionAreUtf8ByteOffsets) {
+  TextBox model;
+  QTextEdit widget;
+  qt::BindTextEdit(&widget, model);
+  // "a" 1 byte, "あ" 3 bytes, "𠀋" 4 bytes (two UTF-16 units), "\n" 1 byte.
+  model.SetText("aあ𠀋\nb");
+  QTextCursor cursor = widget.textCursor();
+  cursor.setPosition(4);  // after the surrogate pair
+  widget.setTextCursor(cursor);
+  EXPECT_EQ(model.SelStart(), 8u);
+  EXPECT_EQ(model.SelLength(), 0u);
+  cursor.setPosition(1);
+  cursor.setPosition(6, QTextCursor::KeepAnchor);
+  widget.setTextCursor(cursor);
+  EXPECT_EQ(model.SelStart(), 1u);
+  EXPECT_EQ(model.SelLength(), 9u);
+}
+
+TEST(TextBinder, UserEditsGoThroughTheModelsFilter) {
+  TextBox model;
+  int changes = 0;
+  model.onChange = [&] { ++changes; };
+  // A handler that removes what the text may not hold, as the page text does.
+  model.inputFilter = [](std::string& text) {
+    if (text.find('#') != std::string::npos) return false;
+    return true;
+  };
+  QLineEdit widget;
+  qt::BindLineEdit(&widget, model);
+  QTest::keyClicks(&widget, "ab");
+  EXPECT_EQ(model.Text(), "ab");
+  QTest::keyClicks(&widget, "#");
+  EXPECT_EQ(widget.text(), "ab") << "a refused edit shows the old text again";
+  EXPECT_EQ(model.Text(), "ab");
+  EXPECT_EQ(changes, 2);
+  model.SetText("新しい");
+  EXPECT_EQ(widget.text(), ToQ("新しい"));
+}
+
+TEST(QtText, OffsetConversionsRoundTrip) {
+  const QString text = ToQ("aあ𠀋\n");
+  const size_t bytes[] = {0, 1, 4, 8, 9};
+  const qsizetype units[] = {0, 1, 2, 4, 5};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(qt::Utf8OffsetOf(text, units[i]), bytes[i]);
+    EXPECT_EQ(qt::Utf16PositionOf(text, bytes[i]), units[i]);
+  }
+  EXPECT_EQ(qt::Utf16PositionOf(text, 2), 1) << "inside a character";
+  EXPECT_EQ(qt::Utf16PositionOf(text, 100), text.size());
+}
+
+TEST(QtText, ColoursAndFilters) {
+  EXPECT_EQ(qt::ColorOf(255), QColor(255, 0, 0));
+  EXPECT_EQ(qt::ColorNumberOf(QColor(0, 0, 255)), 16711680);
+  EXPECT_EQ(qt::ColorOfSlot("ColorA=0000FF"), QColor(255, 0, 0));
+  EXPECT_EQ(qt::ColorOfSlot("ColorB=FF8000"), QColor(0, 0x80, 0xFF));
+  EXPECT_FALSE(qt::ColorOfSlot("").isValid());
+  EXPECT_FALSE(qt::ColorOfSlot("ColorC=xyz").isValid());
+
+  EXPECT_EQ(qt::QtFileFilter("画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg"),
+            ToQ("画像ファイル (*.png *.jpg *.jpeg)"));
+  EXPECT_EQ(qt::QtFileFilter("プロジェクト|*.kps;*.kpw|テキスト|*.txt"),
+            ToQ("プロジェクト (*.kps *.kpw);;テキスト (*.txt)"));
+}
+
+}  // namespace
+}  // namespace kestrel::testing

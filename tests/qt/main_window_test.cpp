@@ -1,0 +1,131 @@
+// The window shell: caption, size, tabs, menus, context menu and key map.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "qt/qt_fixture.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::testing {
+namespace {
+
+using qt::ToQ;
+
+TEST_F(WindowTest, ShowsCaptionSizeTabsAndMenus) {
+  EXPECT_EQ(window->windowTitle(), "Kestrel Page Work");
+  EXPECT_EQ(window->size(), QSize(955, 670));
+  EXPECT_EQ(window->maximumSize(), QSize(955, 670));
+
+  QTabWidget* tabs = window->MainPage();
+  EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
+  const QStringList captions = {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ",
+                                "オプション"};
+  ASSERT_EQ(tabs->count(), captions.size());
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabText(i), captions[i]) << i;
+  EXPECT_EQ(tabs->currentIndex(), 0);
+
+  QStringList bar;
+  for (QAction* action : window->menuBar()->actions()) {
+    EXPECT_EQ(action->menu(), nullptr) << "commands sit on the bar itself";
+    bar << action->text();
+  }
+  EXPECT_EQ(bar, (QStringList{"開く(&O)", "新規作成(&N)", "上書き保存(&S)", "名前をつけて保存(&W)",
+                              "終了(&Q)"}));
+
+  QStringList context;
+  for (QAction* action : window->ContextMenu()->actions()) {
+    context << (action->isSeparator() ? QString("-") : action->text());
+  }
+  EXPECT_EQ(context, (QStringList{"元に戻す(&Z)", "切り取り(&X)", "コピー(&C)", "貼り付け(&V)", "-",
+                                  "全てを選択(&A)", "-", "次のページに挿入(&Ins)",
+                                  "現在のページを削除(&Del)"}));
+}
+
+TEST_F(WindowTest, FunctionKeysSwitchTabsThroughTheForm) {
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  QApplication::processEvents();
+  EXPECT_EQ(form->MainPage.Index(), kMaterialSheet);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kMaterialSheet);
+
+  QTest::keyClick(window.get(), Qt::Key_F3);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kImportSheet);
+  EXPECT_TRUE(form->importTab.importTimer.Enabled());
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kMainSheet);
+  EXPECT_FALSE(form->importTab.importTimer.Enabled());
+}
+
+TEST_F(WindowTest, UserTabClickRunsTheTabChange) {
+  window->MainPage()->setCurrentIndex(kImportSheet);  // as a click on the tab does
+  EXPECT_EQ(form->MainPage.Index(), kImportSheet);
+  EXPECT_TRUE(form->importTab.importTimer.Enabled());
+}
+
+// The text boxes would take these keys for themselves; the key map must win
+// and the text must stay as it was.
+TEST_F(WindowTest, KeyMapKeysNeverEditTheFocusedTextBox) {
+  auto* text = Find<QTextEdit>("MainTxt");
+  form->editor.MainTxt.SetText("一行目\n二行目");
+  text->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(text->hasFocus());
+  QTextCursor cursor = text->textCursor();
+  cursor.setPosition(2);
+  text->setTextCursor(cursor);
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {Qt::Key_Return, Qt::ShiftModifier},
+      {Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier},
+      {Qt::Key_Return, Qt::ControlModifier},
+      {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+      {Qt::Key_Return, Qt::AltModifier},
+      {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_Backspace, Qt::ControlModifier},
+      {Qt::Key_Left, Qt::ControlModifier},
+      {Qt::Key_Left, Qt::AltModifier},
+  };
+  for (const auto& k : keys) {
+    QTest::keyClick(text, k.key, k.modifiers);
+    EXPECT_EQ(text->toPlainText(), ToQ("一行目\n二行目"))
+        << QKeySequence(k.key | k.modifiers).toString().toStdString();
+  }
+  EXPECT_EQ(form->editor.MainTxt.Text(), "一行目\n二行目");
+  EXPECT_EQ(text->textCursor().position(), 2);
+
+  // Plain typing still reaches the box and the model.
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "ab");
+  EXPECT_EQ(form->editor.MainTxt.Text(), "一行\nab目\n二行目");
+}
+
+TEST_F(WindowTest, EditCommandsActOnTheFocusedTextBox) {
+  auto* text = Find<QTextEdit>("MainTxt");
+  form->editor.MainTxt.SetText("abc");
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(text->textCursor().selectedText(), "abc");
+  EXPECT_EQ(form->editor.MainTxt.SelStart(), 0u);
+  EXPECT_EQ(form->editor.MainTxt.SelLength(), 3u);
+  QTest::keyClick(text, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(form->editor.MainTxt.Text(), "");
+  QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->editor.MainTxt.Text(), "abcabc");
+  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->editor.MainTxt.Text(), "abc");
+}
+
+TEST_F(WindowTest, ExitClosesTheWindow) {
+  window->RunCommand(Command::Exit);
+  EXPECT_TRUE(form->exitRequested);
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -1,0 +1,61 @@
+// The window on a Qt platform whose message boxes and dialogs answer at
+// once, so that no test waits for a user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/main_form.h"
+#include "qt/main_window.h"
+#include "qt/qt_platform.h"
+#include "support/temp_folder.h"
+
+namespace kestrel::testing {
+
+class AnsweringQtPlatform : public qt::QtPlatform {
+ public:
+  std::vector<std::string> messages;
+  MessageAnswer ShowMessage(const std::string& text, MessageIcon, MessageButtons buttons,
+                            const std::string&) override {
+    messages.push_back(text);
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+  }
+  std::optional<std::string> ShowOpenDialog(const FileDialogRequest&) override { return {}; }
+  std::optional<std::string> ShowSaveDialog(const FileDialogRequest&) override { return {}; }
+  std::optional<int> ShowColorDialog(int, const CustomColors&) override { return {}; }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.MakeProgramFolders();
+    form = std::make_unique<MainForm>(platform, folder.path());
+    window = std::make_unique<qt::MainWindow>(*form, platform);
+    form->FormCreate({});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    form.reset();
+  }
+  template <class W>
+  W* Find(const char* name) const {
+    W* widget = window->findChild<W*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  TempFolder folder;
+  AnsweringQtPlatform platform;
+  std::unique_ptr<MainForm> form;
+  std::unique_ptr<qt::MainWindow> window;
+};
+
+}  // namespace kestrel::testing
