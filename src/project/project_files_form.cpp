@@ -82,6 +82,10 @@ void ProjectFiles::ExitClick() {
   CloseExe();
   f.exitRequested = true;
 }
+void ProjectFiles::FormCloseQuery() {
+  if (!f.exitRequested) CloseExe();
+}
+
 void ProjectFiles::LoadData() {
   const auto chosen =
       f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName, f.programFolder});

@@ -23,8 +23,9 @@ class ProjectFiles {
   void SaveClick();
   void SaveAsClick();
   void ExitClick();
-  // The window's close button; the window always closes afterwards.
-  void FormCloseQuery() { CloseExe(); }
+  // The window's close button; the window always closes afterwards. After
+  // Exit the leave check has run already and is not repeated.
+  void FormCloseQuery();
 
   void LoadData();
   // Opens the project whose name the open dialog holds, without the dialog

@@ -145,6 +145,10 @@ TEST_F(FileCommands, LeavingANewProjectAlwaysAsks) {
   EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_TRUE(form.exitRequested);
   EXPECT_TRUE(platform.saveRequests.empty());
+  // The window then closes without asking again.
+  form.projectFiles.FormCloseQuery();
+  EXPECT_EQ(platform.messages.size(), 1u);
+  form.exitRequested = false;
 
   // Yes offers Save As; cancelling it still closes.
   platform.messageAnswers = {MessageAnswer::Yes};
@@ -182,6 +186,7 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
   // Nothing changed since the save: nothing to ask.
   form.Run(Command::Exit);
   EXPECT_TRUE(platform.messages.empty());
+  form.exitRequested = false;
 
   struct Change {
     const char* what;
