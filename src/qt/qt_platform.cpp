@@ -90,6 +90,8 @@ MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
   box.setWindowTitle(ToQ(title.empty() ? std::string(kDefaultMessageTitle) : title));
   QString shown = ToQ(text);
   shown.replace("\r\n", "\n");
+  // Some texts break their lines with a carriage return alone.
+  shown.replace('\r', '\n');
   box.setText(shown);
   switch (icon) {
     case MessageIcon::None:

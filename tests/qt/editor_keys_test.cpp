@@ -1,0 +1,127 @@
+// The editor's keys in the real window: they reach the navigation and
+// section commands from the page-text box without editing it, and the
+// section markers lie under the display lines they belong to.
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "qt/binders.h"
+#include "qt/page_text.h"
+#include "qt/qt_fixture.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::testing {
+namespace {
+
+using qt::ToQ;
+using qt::ToUtf8;
+
+struct EditorKeys : WindowTest {
+  QTextEdit* text = nullptr;
+  void SetUp() override {
+    WindowTest::SetUp();
+    form->options.txtTypeRadio.UserSelect(1);  // ten lines, with sections
+    text = Find<QTextEdit>("MainTxt");
+    form->editor.MainTxt.UserSetText("一行目\n二行目\n三行目\n四行目");
+    text->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(text->hasFocus());
+  }
+  void CaretAt(int position) {
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(position);
+    text->setTextCursor(cursor);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(text, key, modifiers);
+    QApplication::processEvents();
+  }
+  const Grid& t() const { return form->mainDataGrid; }
+};
+
+TEST_F(EditorKeys, SectionKeysToggleAndApplyMarkersWithoutABreak) {
+  const QString original = text->toPlainText();
+  CaretAt(original.indexOf("三"));
+  Key(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_TRUE(form->navigation.Lines[2].Visible());
+  EXPECT_TRUE(Find<QWidget>("Line3")->isVisible());
+  Key(Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+  EXPECT_FALSE(form->navigation.Lines[2].Visible()) << "the keypad key toggles too";
+  Key(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(text->toPlainText(), original);
+
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(t().Cell(col::kSectionPoints, 1), "30");
+  EXPECT_EQ(t().RowCount(), 3);
+  EXPECT_EQ(text->toPlainText(), original);
+  EXPECT_EQ(form->editor.MainTxt.Text(), ToUtf8(original));
+  EXPECT_EQ(Find<QWidget>("Line3")->palette().color(QPalette::Window),
+            qt::ColorOf(kSectionEndColor));
+
+  Key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(form->currentRow, 2);
+  EXPECT_EQ(form->navigation.currentSectionLabel.Caption(), "2");
+  EXPECT_TRUE(Find<QWidget>("FinalLine")->isVisible());
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(form->currentRow, 1);
+  EXPECT_EQ(text->toPlainText(), original);
+}
+
+TEST_F(EditorKeys, PageKeysMoveAndAppendPages) {
+  const QString original = text->toPlainText();
+  CaretAt(1);
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(form->currentRow, 2);
+  EXPECT_EQ(PageCount(*form), 2);
+  EXPECT_EQ(text->toPlainText(), "") << "the new page's text";
+  QTest::keyClicks(text, "next");
+  EXPECT_EQ(t().Cell(col::kText, 2), "next");
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(form->currentRow, 1);
+  EXPECT_EQ(text->toPlainText(), original);
+  EXPECT_EQ(t().Cell(col::kText, 1), "一行目\\n二行目\\n三行目\\n四行目");
+
+  Key(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_FALSE(text->isVisible());
+  EXPECT_FALSE(Find<QWidget>("SetButton")->isVisible());
+  Key(Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_EQ(text->toPlainText(), original);
+}
+
+TEST_F(EditorKeys, BackslashNIsTakenOutOfTheTypedText) {
+  CaretAt(text->toPlainText().size());
+  QTest::keyClicks(text, "\\n");
+  EXPECT_EQ(text->toPlainText(), "一行目\n二行目\n三行目\n四行目");
+  EXPECT_EQ(t().Cell(col::kText, 1), "一行目\\n二行目\\n三行目\\n四行目");
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0], "\\n は使用できません");
+}
+
+// Marker N lies between display line N and line N + 1 of the box, also
+// where a long line wraps.
+TEST_F(EditorKeys, MarkersLieUnderTheirDisplayLines) {
+  std::string page;
+  for (int i = 0; i < 12; ++i) page += (i == 1 ? std::string(60, 'w') : "line") + "\n";
+  form->editor.MainTxt.UserSetText(page);
+  QApplication::processEvents();
+  const auto lines = form->editor.MainTxt.DisplayLines();
+  ASSERT_GE(lines.size(), 10u);
+  QWidget* sheet = text->parentWidget();
+  // Each display line's top on the sheet, from the widget's own layout.
+  std::vector<int> tops;
+  QTextCursor cursor(text->document());
+  for (int line = 0; line < 10; ++line) {
+    cursor.setPosition(0);
+    cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, line);
+    const QRect caret = text->cursorRect(cursor);
+    tops.push_back(text->viewport()->mapTo(sheet, caret.topLeft()).y());
+  }
+  for (int n = 1; n <= 9; ++n) {
+    const int y = Find<QWidget>(("Line" + std::to_string(n)).c_str())->geometry().y();
+    EXPECT_GE(y, tops[n - 1] + qt::kPageTextLineHeight) << "marker " << n;
+    EXPECT_LE(y, tops[n] + 3) << "marker " << n;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::testing
