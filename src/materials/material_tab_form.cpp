@@ -31,6 +31,7 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   for (MaterialKind kind : kMaterialKinds) captions.emplace_back(KindInfo(kind).tabCaption);
   MaterialPage.SetCaptions(std::move(captions));
   enrollMaterialButton.onClick = [this] { enrollMaterialButtonClick(); };
+  MediaPlayer.SetVisible(false);  // the first tab holds pictures
 }
 
 MaterialKind MaterialTab::ActiveKind() const {

@@ -36,6 +36,9 @@ class MaterialTab {
   TextBox materialNameEdit;
   Button enrollMaterialButton{"登録"};
   ImageBox MaterialBGPImage, MaterialCHARAImage;
+  // The audio player's play and pause buttons (the player itself is the
+  // platform's); shown only on the music and sound-effect tabs.
+  Control MediaPlayer;
   std::string OpenPictureDialogFileName;
   std::string OpenDialogFileName;
 

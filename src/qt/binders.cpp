@@ -418,6 +418,7 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid) {
   widget->horizontalHeader()->setVisible(false);
   widget->verticalHeader()->setVisible(false);
   widget->verticalHeader()->setDefaultSectionSize(22);
+  widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   FallbackGeometry(widget);
   Watch(widget, model, [widget, &model, &grid] {
     const QSignalBlocker block(widget);

@@ -376,6 +376,7 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   PushButton(page, "enrollMaterialButton", m.enrollMaterialButton, 8, 518, 75, 28);
   QWidget* player = platform_.QtAudio().Controls(page);
   Place(player, "MediaPlayer", 96, 518, 96, 28);
+  BindControl(player, m.MediaPlayer);
 
   Picture(page, "MaterialBGPImage", m.MaterialBGPImage, PictureBox::Scale::Fit, 304, 16, 640, 480);
   Picture(page, "MaterialCHARAImage", m.MaterialCHARAImage, PictureBox::Scale::Fit, 474, 16, 300,

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 
 #include "form/controls.h"
 #include "qt/binders.h"
 #include "qt/qt_text.h"
+#include "scenario/grid.h"
 
 namespace kestrel::testing {
 namespace {
@@ -117,6 +121,102 @@ TEST(TextBinder, UserEditsGoThroughTheModelsFilter) {
   EXPECT_EQ(changes, 2);
   model.SetText("新しい");
   EXPECT_EQ(widget.text(), ToQ("新しい"));
+}
+
+TEST(RadioGroupBinder, UserClickRunsTheHandlerAndARefusalShowsTheModel) {
+  RadioGroup model;
+  model.SetCaption("文章表示タイプ");
+  model.SetItems({"4行", "10行"});
+  model.SetItemIndex(0);
+  int clicks = 0;
+  bool refuse = false;
+  model.onClick = [&] {
+    ++clicks;
+    if (refuse && model.ItemIndex() == 0) model.SetItemIndex(1);
+  };
+  QGroupBox widget;
+  qt::BindRadioGroup(&widget, model);
+  EXPECT_EQ(widget.title(), ToQ("文章表示タイプ"));
+  const auto buttons = widget.findChildren<QRadioButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  EXPECT_TRUE(buttons[0]->isChecked());
+
+  QTest::mouseClick(buttons[1], Qt::LeftButton);
+  EXPECT_EQ(model.ItemIndex(), 1);
+  EXPECT_EQ(clicks, 1);
+  refuse = true;  // as a cancelled question does
+  QTest::mouseClick(buttons[0], Qt::LeftButton);
+  EXPECT_EQ(model.ItemIndex(), 1);
+  EXPECT_TRUE(buttons[1]->isChecked());
+  EXPECT_FALSE(buttons[0]->isChecked());
+}
+
+TEST(SwatchAndImageBinders, ColourClickAndPicture) {
+  ColorSwatch swatch;
+  int clicks = 0;
+  swatch.onClick = [&] { ++clicks; };
+  swatch.SetColor(255);
+  qt::SwatchWidget panel(nullptr);
+  panel.resize(40, 30);
+  qt::BindSwatch(&panel, swatch);
+  EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(255, 0, 0));
+  QTest::mouseClick(&panel, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+
+  ImageBox image;
+  qt::PictureBox box(nullptr, qt::PictureBox::Scale::Fit);
+  box.resize(320, 240);
+  qt::BindImage(&box, image);
+  auto picture = std::make_shared<Picture>();
+  picture->width = 2;
+  picture->height = 1;
+  picture->rgba = {255, 0, 0, 255, 0, 0, 255, 128};
+  image.SetPicture(picture, "x.png");
+  ASSERT_FALSE(box.Image().isNull());
+  EXPECT_EQ(box.Image().size(), QSize(2, 1));
+  EXPECT_EQ(box.Image().pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(box.Image().pixelColor(1, 0), QColor(0, 0, 255, 128));
+  EXPECT_EQ(box.pixmap().size(), QSize(320, 160)) << "scaled proportionally into the box";
+  image.ClearPicture();
+  EXPECT_TRUE(box.Image().isNull());
+}
+
+TEST(GridBinder, ShowsTheListAndReportsTheUsersCell) {
+  Grid list(2, 1);
+  list.SetRowCount(3);
+  list.SetCell(0, 0, "空");
+  list.SetCell(1, 0, "sky.jpg");
+  list.SetCell(0, 1, "海");
+  list.SetCell(1, 1, "sea.png");
+  GridView view;
+  std::vector<std::pair<int, int>> selected;
+  view.onSelectCell = [&] { selected.emplace_back(view.Col(), view.Row()); };
+  QTableWidget widget;
+  widget.resize(288, 400);
+  qt::BindGrid(&widget, view, list);
+  widget.show();
+  ASSERT_EQ(widget.rowCount(), 3);
+  ASSERT_EQ(widget.columnCount(), 2);
+  EXPECT_EQ(widget.item(1, 1)->text(), "sea.png");
+  EXPECT_EQ(widget.item(2, 0)->text(), "");
+
+  const auto click = [&](int row, int col) {
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {},
+                      widget.visualItemRect(widget.item(row, col)).center());
+  };
+  click(1, 1);
+  click(1, 1);  // the same cell again is still the user's choice
+  click(0, 0);
+  EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {0, 0}}));
+
+  view.SetCell(1, 0);  // the program moves the focus: no handler
+  EXPECT_EQ(widget.currentRow(), 0);
+  EXPECT_EQ(widget.currentColumn(), 1);
+  EXPECT_EQ(selected.size(), 3u);
+
+  list.SetCell(0, 1, "湖");
+  view.Refresh();
+  EXPECT_EQ(widget.item(1, 0)->text(), ToQ("湖"));
 }
 
 TEST(QtText, OffsetConversionsRoundTrip) {
