@@ -1,10 +1,13 @@
 // The window shell: caption, size, tabs, menus, context menu and key map.
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QWebEngineView>
 
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
@@ -119,6 +122,33 @@ TEST_F(WindowTest, EditCommandsActOnTheFocusedTextBox) {
   EXPECT_EQ(form->editor.MainTxt.Text(), "abcabc");
   QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(form->editor.MainTxt.Text(), "abc");
+}
+
+TEST_F(WindowTest, FocusAndContextMenu) {
+  auto* text = Find<QTextEdit>("MainTxt");
+  auto* name = Find<QLineEdit>("materialNameEdit");
+  text->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(form->editor.MainTxt.Focused());
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  name->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(form->editor.MainTxt.Focused());
+  EXPECT_TRUE(form->materialTab.materialNameEdit.Focused());
+
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), name->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(name, &event);
+  EXPECT_TRUE(window->ContextMenu()->isVisible()) << "the window's menu, not the box's own";
+  window->ContextMenu()->hide();
+}
+
+TEST_F(WindowTest, PreviewTabLoadsThePlayerPageByPath) {
+  auto* view = Find<QWebEngineView>("WebBrowser");
+  QTest::keyClick(window.get(), Qt::Key_F4);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  EXPECT_EQ(view->url(), QUrl::fromLocalFile(ToQ(folder.path() + "kpw.html")));
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(view->url(), QUrl("about:blank"));
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {
