@@ -179,8 +179,6 @@ void MainWindow::BuildKeyMap() {
     shortcut->setContext(Qt::WindowShortcut);
     const Command command = binding.command;
     connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
-    connect(shortcut, &QShortcut::activatedAmbiguously, this,
-            [this, command] { RunCommand(command); });
     keys_.push_back(sequence[0]);
   }
 }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "qt/qt_fixture.h"
@@ -56,9 +57,13 @@ TEST_F(WindowTest, FunctionKeysSwitchTabsThroughTheForm) {
   QTest::keyClick(window.get(), Qt::Key_F3);
   EXPECT_EQ(window->MainPage()->currentIndex(), kImportSheet);
   EXPECT_TRUE(form->importTab.importTimer.Enabled());
+  auto* timer = Find<QTimer>("importTimer");
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 50);
   QTest::keyClick(window.get(), Qt::Key_F1);
   EXPECT_EQ(window->MainPage()->currentIndex(), kMainSheet);
   EXPECT_FALSE(form->importTab.importTimer.Enabled());
+  EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(WindowTest, UserTabClickRunsTheTabChange) {
