@@ -33,6 +33,18 @@ class OptionsTab {
 
   void SetDefaultOption();
   void GetOptionToMainData();
+  // Shows the options of currentRow and the project-wide ones. Setting a
+  // bar or the text type runs its handler when the shown value changes, so
+  // the values of a shared row spread as a user's change would, and a stored
+  // text type switches the layout. Further rules of this program:
+  // - "着色しない" follows the project's flag both ways (ticked for "1",
+  //   unticked otherwise, with the colour panel hidden or shown), so a
+  //   loaded project shows its own flag and no stale "1" is written back;
+  // - the own-settings box only shows the row's flag: showing a row never
+  //   runs the untick of optionCheckBoxClick, so a newly appended page
+  //   ("0") keeps its values whichever row was shown before;
+  // - a cell that is not a number leaves its control as it was, the other
+  //   controls are still shown, and one message names every such cell.
   void SetMainDataToOption();
 
   void windowColorPanelClick();
