@@ -144,6 +144,10 @@ void Editor::SetMainDataToEdit() {
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
   f.options.SetMainDataToOption();
+  // The end of the section belongs to what the row shows. Moves mark it
+  // themselves; opening a project, New and the other loads do not, and
+  // would leave the previous row's marks on screen.
+  f.navigation.GetFinalLine();
 }
 
 void Editor::ShowMaterialOrClear(ImageBox& box, MaterialKind kind, const std::string& file) {

@@ -118,6 +118,29 @@ TEST_F(NavigationTest, MarkersBecomeSections) {
   EXPECT_EQ(t.Cell(col::kText, 1), "page text");
 }
 
+TEST_F(NavigationTest, EveryLoadMarksTheSectionEnd) {
+  ApplyMarkers({4});
+  ASSERT_EQ(nav.Lines[3].Color(), kSectionEndColor);
+  ASSERT_FALSE(nav.FinalLine.Visible());
+  platform.messageAnswers = {MessageAnswer::Ok};
+  form.Run(Command::New);
+  EXPECT_TRUE(nav.FinalLine.Visible()) << "the new project's one section ends with the text";
+  EXPECT_EQ(nav.Lines[3].Color(), kNormalMarkerColor);
+
+  // Opening a project whose first section ends at a marker.
+  ApplyMarkers({2});
+  platform.saveAnswers = {folder / "two.kps"};
+  form.Run(Command::SaveAs);
+  platform.messageAnswers = {MessageAnswer::Ok};
+  form.Run(Command::New);
+  ASSERT_TRUE(nav.FinalLine.Visible());
+  platform.openAnswers = {folder / "two.kps"};
+  form.Run(Command::Open);
+  EXPECT_TRUE(nav.Lines[1].Visible());
+  EXPECT_EQ(nav.Lines[1].Color(), kSectionEndColor);
+  EXPECT_FALSE(nav.FinalLine.Visible());
+}
+
 TEST_F(NavigationTest, UnappliedMarkersAreDiscardedByAMove) {
   GrowTo(2);
   ed.LineButtons[4].Click();
