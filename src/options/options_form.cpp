@@ -174,9 +174,8 @@ void OptionsTab::optionCheckBoxClick() {
   }
   t.SetCell(col::kOwnOptions, row, "");
   GetOptionToMainData();
-  // The action wait is shared like the other values: the row takes the one
-  // the bar now shows, so what is shown is what is stored.
-  t.SetCell(col::kActionWait, row, IntToText(actionWaitBar.Position()));
+  // The action wait is not part of that copy: the row keeps its own until
+  // the bar is next moved on it.
 }
 
 void OptionsTab::loadRadioGroupClick() {

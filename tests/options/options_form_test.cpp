@@ -150,9 +150,9 @@ TEST_F(OptionsFixture, OwnSettingsKeepTheirValuesAndUntickingTakesTheSharedOnesA
   EXPECT_EQ(Column(col::kOwnOptions), (Strings{"", "", ""}));
   EXPECT_EQ(Column(col::kTxtSpeed), (Strings{"30", "30", "30"}));
   EXPECT_EQ(options.txtSpeedBar.Position(), 30);
-  // The action wait shown is the shared one, and so is the one stored.
-  EXPECT_EQ(options.actionWaitBar.Position(), 50);
-  EXPECT_EQ(Column(col::kActionWait), (Strings{"50", "50", "50"}));
+  // The action wait is not copied back: the row keeps its own value until
+  // the bar is moved on it again.
+  EXPECT_EQ(Column(col::kActionWait), (Strings{"50", "90", "50"}));
 
   // The row follows later shared changes again.
   form.currentRow = 3;
