@@ -241,6 +241,9 @@ void OptionsTab::Set10to4() {
   f.navigation.FinalLine.SetVisible(true);
   ShowSectionControls(false);
 
+  // Going to row 1 is a move: the stage memory must describe what the stage
+  // shows now, or row 1 would keep pictures of the row left.
+  e.SetTmpImages();
   CutToFirstSections(f.mainDataGrid);
   f.currentRow = 1;
   f.pageTopRow = 1;
