@@ -81,6 +81,18 @@ Result<int> InsertPageRow(Grid& table, int pageTopRow, int currentRow) {
   const auto following = ReadPageNumbers(table, r, rows - 1);
   if (!following) return Result<int>::Fail(following.error);
 
+  // Where the new page's option values come from, found before the insert
+  // moves the rows from r on one down.
+  int optionsRow = currentRow;
+  if (!table.Cell(col::kOwnOptions, currentRow).empty()) {
+    for (int row = 1; row < rows; ++row) {
+      if (table.Cell(col::kOwnOptions, row).empty()) {
+        optionsRow = row < r ? row : row + 1;
+        break;
+      }
+    }
+  }
+
   InsertRows(table, r, 1);
   table.SetCell(col::kStageColor, r, table.Cell(col::kStageColor, r - 1));
   table.SetCell(col::kEffectColor, r, "0");
@@ -89,11 +101,13 @@ Result<int> InsertPageRow(Grid& table, int pageTopRow, int currentRow) {
   table.SetCell(col::kSection, r, "1");
   table.SetCell(col::kSectionCount, r, "1");
   table.SetCell(col::kPage, r, IntToText((*current)[0] + 1));
-  // currentRow lies on the current page, above the inserted row. The new
-  // page's own-options flag stays empty: it follows the shared options.
+  // The new page's own-options flag stays empty: it follows the shared
+  // options, so it takes their values. A current row with options of its own
+  // would otherwise hand them to a shared row, and showing that row later
+  // would spread them over every shared row.
   for (int column : {col::kWindowColor, col::kWindowAlpha, col::kTxtSpeed, col::kActionSpeed,
                      col::kActionWait}) {
-    table.SetCell(column, r, table.Cell(column, currentRow));
+    table.SetCell(column, r, table.Cell(column, optionsRow));
   }
   for (size_t i = 0; i < following->size(); ++i) {
     table.SetCell(col::kPage, r + 1 + static_cast<int>(i), IntToText((*following)[i] + 1));

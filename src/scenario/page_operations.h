@@ -29,7 +29,9 @@ Result<PagePlace> DeletePageRows(Grid& table, int pageTopRow);
 
 // Inserts an empty one-section page after the page that starts at
 // `pageTopRow`: it takes the stage colour of that page's last section and
-// the text-window options of `currentRow`, and follows the shared options.
+// follows the shared options, with the text-window option values of
+// `currentRow` when that row is shared, else of the first shared row (of
+// `currentRow` when there is none).
 // The pages after it are renumbered and the page count cell raised. Gives
 // the new row; fails, leaving the table as it was, on a page number or page
 // count that is not a number.

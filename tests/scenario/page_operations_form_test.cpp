@@ -88,6 +88,41 @@ TEST_F(PageCommands, InsertLeavesTheEditorOnTheCurrentPageAndRaisesThePageTotal)
   EXPECT_EQ(form.navigation.jumpBar.Max(), 4);
 }
 
+// A page inserted while an own-options row is shown follows the shared
+// options: it takes their values, so showing it later changes no other row.
+TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOtherRow) {
+  Load({1, 1, 1}, 2, 2);
+  Grid& t = form.mainDataGrid;
+  const std::vector<std::pair<int, const char*>> own = {{col::kWindowColor, "255"},
+                                                        {col::kWindowAlpha, "40"},
+                                                        {col::kTxtSpeed, "10"},
+                                                        {col::kActionSpeed, "60"},
+                                                        {col::kActionWait, "70"}};
+  for (const auto& [column, value] : own) t.SetCell(column, 2, value);
+  t.SetCell(col::kOwnOptions, 2, "1");
+  form.editor.SetMainDataToEdit();
+
+  form.Run(Command::InsertPage);
+  ASSERT_EQ(SectionColumn(t, col::kBgp), (Strings{"p1s1", "p2s1", "", "p3s1"}));
+  EXPECT_EQ(t.Cell(col::kOwnOptions, 3), "");
+  EXPECT_EQ(SectionColumn(t, col::kWindowAlpha), (Strings{"80", "40", "80", "80"}));
+  EXPECT_EQ(SectionColumn(t, col::kActionWait), (Strings{"50", "70", "50", "50"}));
+
+  // The own row's values change, then the editor moves on to the new page.
+  form.options.windowAlphaBar.UserSetPosition(60);
+  form.Run(Command::NextPage);
+  ASSERT_EQ(form.currentRow, 3);
+  EXPECT_EQ(form.options.windowAlphaBar.Position(), 80);
+  EXPECT_EQ(SectionColumn(t, col::kWindowAlpha), (Strings{"80", "60", "80", "80"}));
+
+  // With no shared row at all, the current row's values are all there is.
+  Load({1, 1}, 1, 1);
+  for (int r : {1, 2}) t.SetCell(col::kOwnOptions, r, "1");
+  t.SetCell(col::kTxtSpeed, 1, "10");
+  form.Run(Command::InsertPage);
+  EXPECT_EQ(SectionColumn(t, col::kTxtSpeed), (Strings{"10", "10", "30"}));
+}
+
 TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage) {
   Load({1, 1}, 1, 1);
   form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");

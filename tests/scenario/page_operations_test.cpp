@@ -73,10 +73,9 @@ TEST(DeletePageRows, RefusesTheOnlyPageAndDamagedNumbersWithoutChangingAnything)
 
 TEST(InsertPageRow, AddsAnEmptyPageAfterTheCurrentOneAndRenumbersTheRest) {
   Grid t = PageTable({1, 2, 1});
-  // The current row is section 2 of page 2, with options of its own values.
+  // The current row is section 2 of page 2, a shared row.
   t.SetCell(col::kWindowColor, 3, "255");
   t.SetCell(col::kWindowAlpha, 3, "40");
-  t.SetCell(col::kOwnOptions, 3, "1");
   t.SetCell(col::kTxtSpeed, 3, "10");
   t.SetCell(col::kActionSpeed, 3, "60");
   t.SetCell(col::kActionWait, 3, "70");
@@ -99,6 +98,40 @@ TEST(InsertPageRow, AddsAnEmptyPageAfterTheCurrentOneAndRenumbersTheRest) {
       if (column == c) expected = value;
     }
     EXPECT_EQ(t.Cell(c, 4), expected) << "column " << c;  // the flag stays empty: shared
+  }
+}
+
+// The new page is shared: from a row with options of its own ("1", or the
+// "0" of an appended page) it takes the values of the first shared row,
+// also when that row lies after it; with no shared row, the current row's.
+TEST(InsertPageRow, FromAnOwnRowTheNewPageTakesTheSharedValues) {
+  const int kOptionColumns[] = {col::kWindowColor, col::kWindowAlpha, col::kTxtSpeed,
+                                col::kActionSpeed, col::kActionWait};
+  struct Case {
+    const char* name;
+    Strings flags;  // of pages 1 .. 3
+    int pageTopRow;
+    int sourceRow;  // after the insert
+  };
+  const Case cases[] = {
+      {"own, shared before", {"", "1", ""}, 2, 1},
+      {"appended, shared before", {"", "0", ""}, 2, 1},
+      {"own, shared only after", {"1", "1", ""}, 2, 4},
+      {"shared current row", {"1", "", ""}, 2, 2},
+      {"no shared row", {"1", "1", "0"}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid t = PageTable({1, 1, 1});
+    for (int r = 1; r <= 3; ++r) {
+      t.SetCell(col::kOwnOptions, r, c.flags[r - 1]);
+      for (int column : kOptionColumns) t.SetCell(column, r, std::to_string(r * 10 + column));
+    }
+    ASSERT_TRUE(InsertPageRow(t, c.pageTopRow, c.pageTopRow));
+    EXPECT_EQ(t.Cell(col::kOwnOptions, 3), "");
+    for (int column : kOptionColumns) {
+      EXPECT_EQ(t.Cell(column, 3), t.Cell(column, c.sourceRow)) << "column " << column;
+    }
   }
 }
 
