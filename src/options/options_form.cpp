@@ -192,10 +192,13 @@ void OptionsTab::txtTypeRadioClick() {
             f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？",
                                    MessageIcon::Information, MessageButtons::OkCancel);
         if (answer != MessageAnswer::Ok) {
-          // Refused: the choice goes back without switching anything.
+          // Refused: the choice goes back without switching anything, and
+          // the project stays a 10-line one also when a shown project's
+          // stored type asked for the switch.
           revertingTxtType_ = true;
           txtTypeRadio.SetItemIndex(1);
           revertingTxtType_ = false;
+          t.SetCell(col::kTxtType, 0, "1");
           return;
         }
       }

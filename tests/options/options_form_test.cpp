@@ -362,6 +362,22 @@ TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {
   ExpectTenLineLayout(form, true);
 }
 
+// A shown project that says 4 lines while a page has sections asks as the
+// user's switch does; refused, the project stays a 10-line one, in the table
+// as on screen.
+TEST_F(OptionsFixture, RefusingTheFourLinesOfAShownProjectKeepsItTenLines) {
+  options.txtTypeRadio.UserSelect(1);
+  form.mainDataGrid = PageTable({1, 3});
+  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  platform.messageAnswers.push_back(MessageAnswer::Cancel);
+  Show(1);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kTxtType, 0), "1");
+  EXPECT_EQ(form.mainDataGrid.RowCount(), 5);
+  ExpectTenLineLayout(form, true);
+}
+
 TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
   platform.decodePictures = false;
   folder.Write("img/loading.jpg", "jpeg");
