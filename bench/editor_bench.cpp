@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/vocabulary.h"
+#include "form/commands.h"
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "generate.h"
@@ -189,6 +190,123 @@ void BM_AppendPage(benchmark::State& state) {
   for (auto _ : state) big.nav.PushRightPage();
 }
 BENCHMARK(BM_AppendPage)->Unit(benchmark::kMicrosecond);
+
+// A text-window option moved on a shared row: the value spreads over every
+// shared row of the table.
+void BM_OptionBarOnASharedRow(benchmark::State& state) {
+  BigEditor big;
+  int row = 1;
+  while (!big.t.Cell(col::kOwnOptions, row).empty()) ++row;
+  big.GoToPage(std::stoi(big.t.Cell(col::kPage, row)));
+  bool high = true;
+  for (auto _ : state) {
+    big.form.options.windowAlphaBar.UserSetPosition(high ? 90 : 10);
+    high = !high;
+  }
+}
+BENCHMARK(BM_OptionBarOnASharedRow)->Unit(benchmark::kMicrosecond);
+
+// Ticking and unticking the own-settings box on a shared row: the untick
+// shows the first shared row's options and takes them back.
+void BM_TickAndUntickOwnOptions(benchmark::State& state) {
+  BigEditor big;
+  for (auto _ : state) {
+    big.form.options.optionCheckBox.UserToggle();
+    big.form.options.optionCheckBox.UserToggle();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_TickAndUntickOwnOptions)->Unit(benchmark::kMicrosecond);
+
+// Inserting an empty page after page 5000 and deleting it again: every
+// following page is renumbered both times.
+void BM_InsertAndDeletePage(benchmark::State& state) {
+  BigEditor big;
+  for (auto _ : state) {
+    big.form.Run(Command::InsertPage);
+    big.nav.PushRightPage();
+    big.form.Run(Command::DeletePage);
+    big.nav.PushLeftPage();
+  }
+  state.SetItemsProcessed(4 * state.iterations());
+}
+BENCHMARK(BM_InsertAndDeletePage)->Unit(benchmark::kMicrosecond);
+
+// The overflow insert in the middle of the table; the page is deleted again
+// between runs, outside the timing.
+void BM_InsertPageEX(benchmark::State& state) {
+  BigEditor big;
+  std::string text;
+  for (int i = 1; i <= 14; ++i) text += (i > 1 ? "\\n" : "") + std::string(60, 'a');
+  for (auto _ : state) {
+    state.PauseTiming();
+    big.t.SetCell(col::kText, big.form.pageTopRow, text);
+    big.ed.SetMainDataToEdit();
+    state.ResumeTiming();
+    big.form.Run(Command::InsertPageEX);
+    state.PauseTiming();
+    big.nav.PushRightPage();
+    big.form.Run(Command::DeletePage);
+    big.nav.PushLeftPage();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InsertPageEX)->Unit(benchmark::kMicrosecond);
+
+// "Set" on page 5000, between three and five sections: rows are inserted
+// and deleted in the middle of the table.
+void BM_ApplySectionMarkers(benchmark::State& state) {
+  BigEditor big;
+  bool five = true;
+  for (auto _ : state) {
+    big.nav.SectionReset();
+    for (int m : {1, 2, 3, 4}) {
+      if (five || m <= 2) big.nav.Lines[m - 1].SetVisible(true);
+    }
+    big.nav.SetButton.Click();
+    five = !five;
+  }
+}
+BENCHMARK(BM_ApplySectionMarkers)->Unit(benchmark::kMicrosecond);
+
+// Typing into the page text.
+void BM_TypeText(benchmark::State& state) {
+  BigEditor big;
+  std::string text = big.ed.MainTxt.Text();
+  for (auto _ : state) {
+    text += "あ";
+    big.ed.MainTxt.UserSetText(text);
+  }
+}
+BENCHMARK(BM_TypeText)->Unit(benchmark::kMicrosecond);
+
+// A character name and then a pattern chosen on page 5000.
+void BM_ChooseCharacter(benchmark::State& state) {
+  BigEditor big;
+  bool first = true;
+  for (auto _ : state) {
+    BigEditor::Choose(big.ed.charaCenterCombo, first ? "キャラ001" : "キャラ002");
+    BigEditor::Choose(big.ed.charaCenterPatternCombo, "表情001");
+    first = !first;
+  }
+}
+BENCHMARK(BM_ChooseCharacter)->Unit(benchmark::kMicrosecond);
+
+// The switch from ten to four lines on the whole table: 20,000 later
+// sections go. The table is rebuilt between runs, outside the timing.
+void BM_SwitchToFourLines(benchmark::State& state) {
+  BigEditor big;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GenerateProject(ProjectShape{}, big.form);
+    big.form.options.txtTypeRadio.SetItemIndex(1);
+    big.GoToPage(5000);
+    big.platform.messageAnswers = {MessageAnswer::Ok};
+    state.ResumeTiming();
+    big.form.options.txtTypeRadio.UserSelect(0);
+  }
+}
+BENCHMARK(BM_SwitchToFourLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrel::bench
