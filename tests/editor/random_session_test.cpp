@@ -197,6 +197,10 @@ struct RandomSession : testing::EditorFixture {
         for (int r = 1; r < std::min(t.RowCount(), before.RowCount()); ++r) {
           if (t.Row(r) != before.Row(r)) diff << "row " << r << "; ";
         }
+        // Opening it changed nothing: leaving asks nothing.
+        const size_t messages = platform.messages.size();
+        form.projectFiles.CloseExe();
+        if (platform.messages.size() != messages) diff << "asked on leaving; ";
         if (!diff.str().empty()) return "reopen lost: " + diff.str();
         return "reopen";
       }
