@@ -98,16 +98,27 @@ std::string NotANumber(const std::string& where, const std::string& text) {
 // A lone full stop (" . " in the file) stands for "no duration".
 bool IsNoDuration(std::string_view text) { return TrimBlanks(text) == "."; }
 
+// A material without a file name is left out: the rows the count promises
+// beyond the end of a short file, and a name whose file field is empty. The
+// project file ends each list at its first empty file name, so such a row
+// would cut off every material after it when the project is saved.
 void CopyMaterials(const LegacyTable& table, int count, int firstField, Grid& list) {
-  list.SetRowCount(count + 1);
-  for (int k = 1; k <= count; ++k) {
+  const int fileField = firstField + list.ColumnCount() - 1;
+  std::vector<std::vector<std::string>> rows;
+  for (int k = 1; k <= count && table.Has(k); ++k) {
+    if (Cleaned(table.Field(fileField, k)).empty()) continue;
+    std::vector<std::string>& cells = rows.emplace_back();
     for (int c = 0; c < list.ColumnCount(); ++c) {
-      list.SetCell(c, k - 1, Cleaned(table.Field(firstField + c, k)));
+      cells.push_back(Cleaned(table.Field(firstField + c, k)));
     }
   }
   // The row after the materials is the list's empty row, whatever line
   // count + 1 of the file holds.
-  list.ClearRow(count);
+  list.SetRowCount(static_cast<int>(rows.size()) + 1);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    list.SetRow(static_cast<int>(row), std::move(rows[row]));
+  }
+  list.ClearRow(static_cast<int>(rows.size()));
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ struct LegacyProject {
   // Rows 1 .. page count are the pages, one section each, with every cell
   // the file gives converted; the per-row option columns are left empty.
   Grid pages{col::kPageColumns, 2};
-  // Each list ends with its empty row.
+  // Each list ends with its empty row. Materials without a file name (rows a
+  // short file lacks, or an empty file field) are left out, so that every
+  // list can be saved whole.
   MaterialLists materials;
 };
 

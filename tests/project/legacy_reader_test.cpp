@@ -232,10 +232,21 @@ TEST(LegacyReader, ShortFilesAndTheTrailingMaterialRow) {
   p.text = "一";
   const LegacyProject short_ =
       Read({Header(3, 0, 0, 0, 4), PageLine(p, {"空", "sky.jpg"}), PageLine(p, {"海", "sea.jpg"})});
+  // The missing third background is left out: the list holds the two
+  // materials and its empty row.
   const Grid& list = short_.materials.BGPMaterialGrid;
-  ASSERT_EQ(list.RowCount(), 4);
+  ASSERT_EQ(list.RowCount(), 3);
   EXPECT_EQ(list.Cell(0, 1), "海");
   EXPECT_EQ(list.Row(2), (std::vector<std::string>{"", ""}));
+  // A background with a name but no file is left out too, and the ones
+  // after it keep their order.
+  const LegacyProject gap = Read({Header(3, 0, 0, 0, 3), PageLine(p, {"空", "sky.jpg"}),
+                                  PageLine(p, {"名前だけ", ""}), PageLine(p, {"海", "sea.jpg"})});
+  const Grid& gapList = gap.materials.BGPMaterialGrid;
+  ASSERT_EQ(gapList.RowCount(), 3);
+  EXPECT_EQ(gapList.Row(0), (std::vector<std::string>{"空", "sky.jpg"}));
+  EXPECT_EQ(gapList.Row(1), (std::vector<std::string>{"海", "sea.jpg"}));
+
   const Grid& t = short_.pages;
   ASSERT_EQ(t.RowCount(), 5);
   for (int r = 3; r <= 4; ++r) {
