@@ -9,14 +9,14 @@
 
 namespace {
 
-void PrintHelp() {
-  std::printf(
-      "kestrel-cli: publish, check and convert Kestrel Page Work projects.\n"
-      "\n"
-      "usage:\n"
-      "%s%s%s"
-      "  kestrel-cli --help\n",
-      kestrel::cli::kPublishUsage, kestrel::cli::kCheckUsage, kestrel::cli::kConvertUsage);
+void PrintHelp(std::FILE* out) {
+  std::fprintf(out,
+               "kestrel-cli: publish, check and convert Kestrel Page Work projects.\n"
+               "\n"
+               "usage:\n"
+               "%s%s%s"
+               "  kestrel-cli --help\n",
+               kestrel::cli::kPublishUsage, kestrel::cli::kCheckUsage, kestrel::cli::kConvertUsage);
 }
 
 }  // namespace
@@ -24,14 +24,15 @@ void PrintHelp() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    PrintHelp();
+    // Called without a command: the help goes where errors go.
+    PrintHelp(stderr);
     return 1;
   }
   const std::string command = args[0];
   args.erase(args.begin());
   const std::string folder = kestrel::cli::ProgramFolderOf(argv[0]);
   if (command == "--help" || command == "-h" || command == "help") {
-    PrintHelp();
+    PrintHelp(stdout);
     return 0;
   }
   if (command == "publish") return kestrel::cli::RunPublish(args, folder);

@@ -88,13 +88,15 @@ int RunPublish(const std::vector<std::string>& args, const std::string& programF
   if (const std::string problem = Parse(args, parsed); !problem.empty()) return Fail(problem);
 
   Session session(parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder));
-  if (const Status loaded = session.Load(parsed.project); !loaded.ok()) return Fail(loaded.error);
+  if (const Status loaded = session.Load(parsed.project); !loaded.ok()) {
+    return Fail("kestrel-cli: " + loaded.error);
+  }
   MainForm& form = *session.form;
 
   if (parsed.startPage) {
     const int pages = PageCount(form);
     if (*parsed.startPage > pages) {
-      return Fail("指定ページ " + IntToText(*parsed.startPage) + " がありません（" +
+      return Fail("kestrel-cli: 指定ページ " + IntToText(*parsed.startPage) + " がありません（" +
                   IntToText(pages) + " ページのプロジェクトです）。");
     }
     form.options.startBar.SetRange(1, pages);
@@ -105,7 +107,7 @@ int RunPublish(const std::vector<std::string>& args, const std::string& programF
   const Status published = form.publisher.Publish();
   if (!published.ok()) {
     const std::string shown = session.TakeMessages();
-    return Fail(shown.empty() ? ForTerminal(published.error) : shown);
+    return Fail("kestrel-cli: " + (shown.empty() ? ForTerminal(published.error) : shown));
   }
   return 0;
 }

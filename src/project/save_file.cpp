@@ -32,8 +32,15 @@ int FileItemOf(const FoldedList& folded) {
   return folded.kind == MaterialKind::Cha ? folded.columns[2] : folded.columns[1];
 }
 
-Result<ProjectHeader> Refuse() {
-  return Result<ProjectHeader>::Fail(std::string(kUnreadableProjectMessage));
+// The editor shows the first line alone; the reason is for the
+// command-line tool, which prints both.
+Result<ProjectHeader> Refuse(const std::string& reason) {
+  return Result<ProjectHeader>::Fail(std::string(kUnreadableProjectMessage) + "\r\n" + reason);
+}
+
+std::string NotANumberIn(const char* what, const std::string& item) {
+  if (item == " " || item.empty()) return std::string("1行目の") + what + "が空欄です";
+  return std::string("1行目の") + what + ": " + NotANumberMessage(item);
 }
 
 }  // namespace
@@ -81,7 +88,7 @@ std::string JoinProjectLines(const std::vector<std::string>& lines) {
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
   const std::vector<std::string> lines = SplitLines(std::string(text));
   if (lines.empty() || lines[0].compare(0, kProjectMagic.size(), kProjectMagic) != 0) {
-    return Refuse();
+    return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
   }
   std::vector<std::vector<std::string>> rows;
   rows.reserve(lines.size());
@@ -90,8 +97,12 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
   // Everything is checked before anything changes.
   const auto rowCount = TextToInt(rows[0][col::kSavedRowCount]);
   const auto loadCheck = TextToInt(rows[0][col::kLoadCheck]);
-  if (!rowCount || !loadCheck) return Refuse();
-  if (*rowCount < 2 || *rowCount > static_cast<int>(rows.size())) return Refuse();
+  if (!rowCount) return Refuse(NotANumberIn("行数", rows[0][col::kSavedRowCount]));
+  if (!loadCheck) return Refuse(NotANumberIn("ロード時の％表示", rows[0][col::kLoadCheck]));
+  if (*rowCount < 2 || *rowCount > static_cast<int>(rows.size())) {
+    return Refuse("1行目の行数 " + IntToText(*rowCount) + " は 2 からファイルの行数 " +
+                  IntToText(static_cast<long long>(rows.size())) + " の範囲にありません");
+  }
 
   // A list ends at its first empty file item. Every file this program
   // writes has one (the list's trailing row); a line that lacks the item

@@ -36,8 +36,8 @@ struct ProjectHeader {
 // the lists are cleaned of them, so each list ends with its empty row.
 // A file whose line 0 does not start with the magic, whose row count or
 // loading display item is not a number, or whose row count is below 2 or
-// beyond its lines is refused with kUnreadableProjectMessage, and nothing is
-// changed.
+// beyond its lines is refused, and nothing is changed. The failure holds
+// kUnreadableProjectMessage, CR LF and the reason.
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists);
 
 }  // namespace kestrel

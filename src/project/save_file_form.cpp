@@ -33,16 +33,21 @@ void ProjectFiles::RestoreAfterCompose() {
 
 Status ProjectFiles::LoadKPSData() {
   f.ResetData();
-  const auto refuse = [this](const std::string& reason) {
+  // The box shows the one fixed text; the failure also carries the reason
+  // (the command-line tool prints it).
+  const auto refuse = [this](const std::string& failure) {
     f.platform.ShowMessage(std::string(kUnreadableProjectMessage), MessageIcon::Error,
                            MessageButtons::Ok);
-    return Status::Fail(reason);
+    return Status::Fail(failure);
+  };
+  const auto because = [](const std::string& reason) {
+    return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
   };
   const std::string& path = OpenKPWDataDialogFileName;
   const auto bytes = ReadFileBytes(path);
-  if (!bytes) return refuse(bytes.error);
+  if (!bytes) return refuse(because(bytes.error));
   const auto text = DecodeCp932(*bytes);
-  if (!text) return refuse(std::string(kUnreadableProjectMessage));
+  if (!text) return refuse(because("Shift-JIS のテキストではありません: " + path));
   const auto header = ReadProjectFile(*text, f.mainDataGrid, f.materials);
   if (!header) return refuse(header.error);
 

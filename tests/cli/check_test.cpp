@@ -32,10 +32,15 @@ TEST(CliCheck, PrintsEveryBoxInOrder) {
 TEST(CliCheck, ProjectsThatCannotBeLoaded) {
   testing::TempFolder folder;
   folder.Write("notes.txt", "hello\r\n");
+  folder.Write("broken.kps", "KestrelPageWork0.90,2\r\n\x81\r\n");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"check", kLegacyFixtures + "bad_wait.kpw"},
        "このファイルは読み込めません\n2ページ目のウェイト: '1.5秒' は数値ではありません"},
       {{"check", folder / "missing.kpw"}, "missing.kpw"},
+      // The editor's box and the reason.
+      {{"check", folder / "broken.kps"},
+       "このファイルは読み込めません\nShift-JIS のテキストではありません: " +
+           folder / "broken.kps"},
       {{"check", folder / "notes.txt"}, "notes.txt"},
       {{"check"}, "usage"},
       {{"check", kLegacyFixtures + "sample.kpw", "extra"}, "usage"},

@@ -103,7 +103,7 @@ TEST_F(PublishCli, FailuresGoToStandardErrorWithStatusOne) {
   } cases[] = {
       {"unreadable project",
        {"publish", scratch / "bad.kps", "--folder", program.path()},
-       "このファイルは読み込めません"},
+       "kestrel-cli: このファイルは読み込めません\n先頭が KestrelPageWork0.90 で始まっていません"},
       {"missing project",
        {"publish", scratch / "none.kps", "--folder", program.path()},
        "ファイルが見つかりません"},
@@ -134,6 +134,12 @@ TEST_F(PublishCli, HelpExplainsPublish) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("指定ページからKestrel生成"), std::string::npos);
+
+  // Without a command the help is an error.
+  const CliRun bare = Cli(scratch, {});
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_NE(bare.err.find("kestrel-cli publish PROJECT"), std::string::npos) << bare.err;
 }
 
 }  // namespace

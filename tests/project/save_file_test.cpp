@@ -151,18 +151,24 @@ TEST(ReadProjectFile, RefusesWithoutChangingAnything) {
     for (int i = 0; i < col::kPageColumns; ++i) line += (i ? "," : "") + cells[i];
     return line + "\r\n" + JoinProjectLines({kNewProjectLines[1]});
   };
+  const std::string noMagic = "先頭が KestrelPageWork0.90 で始まっていません";
   const struct {
     const char* what;
     std::string text;
+    std::string reason;
   } cases[] = {
-      {"empty file", ""},
-      {"wrong magic", "KestrelPageWork0.91" + good.substr(19)},
-      {"short first line", "KestrelPageWork0.9\r\n"},
-      {"row count not a number", replaceHeaderItem(1, "two")},
-      {"row count empty", replaceHeaderItem(1, "")},
-      {"loading display not a number", replaceHeaderItem(20, "x")},
-      {"row count beyond the lines", replaceHeaderItem(1, "3")},
-      {"row count below two", replaceHeaderItem(1, "1")},
+      {"empty file", "", noMagic},
+      {"wrong magic", "KestrelPageWork0.91" + good.substr(19), noMagic},
+      {"short first line", "KestrelPageWork0.9\r\n", noMagic},
+      {"row count not a number", replaceHeaderItem(1, "two"),
+       "1行目の行数: 'two' は数値ではありません"},
+      {"row count empty", replaceHeaderItem(1, ""), "1行目の行数が空欄です"},
+      {"loading display not a number", replaceHeaderItem(20, "x"),
+       "1行目のロード時の％表示: 'x' は数値ではありません"},
+      {"row count beyond the lines", replaceHeaderItem(1, "3"),
+       "1行目の行数 3 は 2 からファイルの行数 2 の範囲にありません"},
+      {"row count below two", replaceHeaderItem(1, "1"),
+       "1行目の行数 1 は 2 からファイルの行数 2 の範囲にありません"},
   };
   for (const auto& c : cases) {
     Grid page(col::kPageColumns, 2);
@@ -172,7 +178,7 @@ TEST(ReadProjectFile, RefusesWithoutChangingAnything) {
     const MaterialLists before = lists;
     const auto header = ReadProjectFile(c.text, page, lists);
     EXPECT_FALSE(header.ok()) << c.what;
-    EXPECT_EQ(header.error, "このファイルは読み込めません") << c.what;
+    EXPECT_EQ(header.error, "このファイルは読み込めません\r\n" + c.reason) << c.what;
     EXPECT_EQ(page.Cell(5, 1), "untouched") << c.what;
     EXPECT_EQ(lists, before) << c.what;
   }
