@@ -32,15 +32,10 @@ bool HasSeveralSections(const Grid& table) {
 }
 
 void CutToFirstSections(Grid& table) {
-  // Compacts in one pass: a page's later sections are dropped and the rows
-  // after them move up. Row 1 stays whatever it holds.
-  int kept = 2;
-  for (int r = 2; r < table.RowCount(); ++r) {
-    if (table.Cell(col::kSection, r) != "1") continue;
-    if (r != kept) table.CopyRow(r, kept);
-    ++kept;
-  }
-  if (kept < table.RowCount()) table.SetRowCount(kept);
+  // One pass: a page's later sections go and the rows after them move up.
+  // Row 1 stays whatever it holds.
+  table.EraseRowsIf(2,
+                    [](const std::vector<std::string>& row) { return row[col::kSection] != "1"; });
   for (int row = 1; row < table.RowCount(); ++row) {
     table.SetCell(col::kSectionPoints, row, "0");
     table.SetCell(col::kSectionCount, row, "1");

@@ -9,9 +9,7 @@ const std::string kEmpty;
 const std::vector<std::string> kEmptyRow;
 }  // namespace
 
-Grid::Grid(int columns, int rows) : columns_(columns) {
-  SetRowCount(rows);
-}
+Grid::Grid(int columns, int rows) : columns_(columns) { SetRowCount(rows); }
 
 const std::string& Grid::Cell(int column, int row) const {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return kEmpty;
@@ -63,6 +61,12 @@ void Grid::EraseRows(int first, int count) {
   if (first < 0 || first >= RowCount() || count <= 0) return;
   count = std::min(count, RowCount() - first);
   rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+}
+
+void Grid::EraseRowsIf(int first,
+                       const std::function<bool(const std::vector<std::string>&)>& drop) {
+  if (first < 0 || first >= RowCount()) return;
+  rows_.erase(std::remove_if(rows_.begin() + first, rows_.end(), drop), rows_.end());
 }
 
 }  // namespace kestrel

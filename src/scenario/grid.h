@@ -5,6 +5,7 @@
 // be added in one place.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class Grid {
   void SetRowCount(int rows);
   void InsertRowsAt(int at, int count);
   void EraseRows(int first, int count);
+  // Deletes every row from `first` on for which `drop` is true, in one pass.
+  void EraseRowsIf(int first, const std::function<bool(const std::vector<std::string>&)>& drop);
 
   bool operator==(const Grid& other) const = default;
 
