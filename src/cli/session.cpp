@@ -18,8 +18,10 @@ Status Session::Load(const std::string& path) {
   if (extension != ".kps" && extension != ".kpw") {
     return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
   }
-  if (!std::filesystem::is_regular_file(path)) {
-    return Status::Fail("ファイルが見つかりません: " + path);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return Status::Fail("ファイルが見つかりません: " + path);
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return Status::Fail("ファイルではありません: " + path);
   }
   form->projectFiles.OpenKPWDataDialogFileName = std::filesystem::absolute(path).string();
   const Status status = form->projectFiles.DropData();

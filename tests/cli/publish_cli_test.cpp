@@ -94,6 +94,7 @@ TEST_F(PublishCli, StartPageActsAsTheTickedOption) {
 
 TEST_F(PublishCli, FailuresGoToStandardErrorWithStatusOne) {
   scratch.Write("bad.kps", "not a project\r\n");
+  fs::create_directories(scratch / "folder.kps");
   const std::string good = kGolden + "empty/project.kps";
   testing::TempFolder noXml;
   const struct {
@@ -107,6 +108,9 @@ TEST_F(PublishCli, FailuresGoToStandardErrorWithStatusOne) {
       {"missing project",
        {"publish", scratch / "none.kps", "--folder", program.path()},
        "ファイルが見つかりません"},
+      {"a folder named like a project",
+       {"publish", scratch / "folder.kps", "--folder", program.path()},
+       "ファイルではありません"},
       {"not a project file",
        {"publish", scratch / "out.txt", "--folder", program.path()},
        ".kps / .kpw"},
