@@ -1,7 +1,8 @@
 // Every project reader is total: whatever bytes a .kps or .kpw file holds,
 // opening it either loads a whole project or refuses the file, and a refusal
 // leaves the documented state (a .kps file: the reset new project; a .kpw
-// file: the project as it was). The files are the fixtures mangled by a
+// file: the project as it was). A loaded project saves back as it is and
+// publishes or is refused with a message. The files are the fixtures mangled by a
 // fixed-seed generator, plus random bytes, so every run feeds the same cases.
 #include <gtest/gtest.h>
 
@@ -293,6 +294,24 @@ void ExpectSavesBack(MainForm& form, const testing::TempFolder& folder, size_t i
       << "case " << index << ": " << FirstDifference(again.materials, form.materials);
 }
 
+// Whatever a loaded project holds, publishing it writes the five files or
+// refuses with a message, and leaves the project as it was.
+void ExpectPublishes(MainForm& form, const testing::TempFolder& folder, size_t index) {
+  std::filesystem::create_directories(folder / "xml");
+  std::filesystem::remove(folder / "xml/data.xml");
+  const State before = StateOf(form);
+  auto& platform = static_cast<RecordingPlatform&>(form.platform);
+  const size_t shown = platform.messages.size();
+  if (form.publisher.Publish().ok()) {
+    EXPECT_TRUE(std::filesystem::exists(folder / "xml/data.xml")) << "case " << index;
+    EXPECT_EQ(platform.messages.size(), shown) << "case " << index;
+  } else {
+    EXPECT_EQ(platform.messages.size(), shown + 1) << "case " << index;
+  }
+  EXPECT_TRUE(StateOf(form) == before) << "case " << index;
+  EXPECT_EQ(form.publisher.PublishBar.Position(), 0) << "case " << index;
+}
+
 TEST(ReaderRobustness, ProjectFilesLoadWholeOrLeaveTheNewProject) {
   const std::vector<std::string> seeds = FixtureFiles("", ".kps");
   ASSERT_FALSE(seeds.empty());
@@ -319,6 +338,7 @@ TEST(ReaderRobustness, ProjectFilesLoadWholeOrLeaveTheNewProject) {
       ++loaded;
       ExpectWholeProject(form, path, i);
       ExpectSavesBack(form, folder, i);
+      if (i % 4 == 0) ExpectPublishes(form, folder, i);  // files are slow to write
     } else {
       EXPECT_TRUE(StateOf(form) == newProject)
           << "case " << i << ": " << FirstDifference(form.mainDataGrid, newProject.page);
@@ -370,6 +390,7 @@ TEST(ReaderRobustness, LegacyFilesLoadWholeOrLeaveTheProjectAsItWas) {
         ASSERT_EQ(t.Cell(col::kPage, row), std::to_string(row)) << "case " << i;
       }
       ExpectSavesBack(form, folder, i);
+      if (i % 4 == 0) ExpectPublishes(form, folder, i);  // files are slow to write
     } else {
       EXPECT_TRUE(StateOf(form) == kept)
           << "case " << i << ": " << FirstDifference(form.mainDataGrid, kept.page);
