@@ -42,7 +42,8 @@ class ModelLink : public QObject {
 
 QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
-// The geometry a widget had when it was bound, used while the model has none.
+// The geometry a widget had when it was bound, given back when the model
+// drops a geometry it had set.
 QRect FallbackGeometry(QWidget* widget) {
   const QVariant stored = widget->property("kestrelGeometry");
   if (stored.isValid()) return stored.toRect();
@@ -52,9 +53,17 @@ QRect FallbackGeometry(QWidget* widget) {
 
 void MirrorControl(QWidget* widget, const Control& control) {
   widget->setEnabled(control.Enabled());
+  // A model without a geometry leaves the widget where the window or its
+  // layout put it: a tab page or a laid-out widget must not be pinned to
+  // the size it happened to have when it was bound.
   const Rect& g = control.Geometry();
-  const QRect wanted = g.width > 0 || g.height > 0 ? ToQRect(g) : FallbackGeometry(widget);
-  if (widget->geometry() != wanted) widget->setGeometry(wanted);
+  const bool modelPlaces = g.width > 0 || g.height > 0;
+  const bool modelPlaced = widget->property("kestrelPlaced").toBool();
+  if (modelPlaces || modelPlaced) {
+    const QRect wanted = modelPlaces ? ToQRect(g) : FallbackGeometry(widget);
+    if (widget->geometry() != wanted) widget->setGeometry(wanted);
+    widget->setProperty("kestrelPlaced", modelPlaces);
+  }
   // isHidden() is the widget's own state, also on a page not shown yet.
   if (widget->isHidden() == control.Visible()) widget->setVisible(control.Visible());
 }

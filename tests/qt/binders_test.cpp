@@ -3,11 +3,13 @@
 // offsets cross between UTF-16 and UTF-8 correctly.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -217,6 +219,31 @@ TEST(GridBinder, ShowsTheListAndReportsTheUsersCell) {
   list.SetCell(0, 1, "湖");
   view.Refresh();
   EXPECT_EQ(widget.item(1, 0)->text(), ToQ("湖"));
+}
+
+// A list that is a page of a tab widget keeps the size the tab widget gives
+// it when the list changes.
+TEST(GridBinder, AGridOnATabPageKeepsItsLaidOutSize) {
+  Grid list(2, 1);
+  GridView view;
+  QTabWidget tabs;
+  tabs.resize(288, 470);
+  auto* widget = new QTableWidget;
+  qt::BindGrid(widget, view, list);
+  tabs.addTab(widget, "背景画");
+  tabs.show();
+  QApplication::processEvents();
+  const QRect laidOut = widget->geometry();
+  ASSERT_GT(laidOut.width(), 200);
+  ASSERT_GT(laidOut.height(), 300);
+
+  list.SetCell(0, 0, "sky.jpg");
+  list.SetCell(1, 0, "sky.jpg");
+  list.SetRowCount(2);
+  view.Refresh();
+  QApplication::processEvents();
+  EXPECT_EQ(widget->geometry(), laidOut);
+  EXPECT_EQ(widget->rowCount(), 2);
 }
 
 TEST(QtText, OffsetConversionsRoundTrip) {
