@@ -16,11 +16,12 @@ void FillMaterialChoices(ComboBox& choices, const Grid& list, int column) {
   choices.SetItemIndex(selected);
 }
 
-void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList,
-                          int pageColumn, int row) {
+void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList, int pageColumn,
+                          int row) {
   std::vector<std::string> items;
   items.reserve(charaList.RowCount());
-  for (int r = 0; r < charaList.RowCount(); ++r) items.push_back(charaList.Cell(col::kCharaName, r));
+  for (int r = 0; r < charaList.RowCount(); ++r)
+    items.push_back(charaList.Cell(col::kCharaName, r));
   RemoveDuplicateItems(items);
   names.SetItems(std::move(items));
   names.SelectText(page.Cell(pageColumn, row));
@@ -50,19 +51,25 @@ void MaterialTab::enrollMaterialButtonClick() {
 void MaterialTab::EnrollMaterial(MaterialKind kind) {
   const MaterialKindInfo& info = KindInfo(kind);
   const std::string folder = f.programFolder + std::string(info.key);
-  std::string& lastName =
-      (kind == MaterialKind::Bgp || kind == MaterialKind::Cha) ? OpenPictureDialogFileName
-                                                               : OpenDialogFileName;
-  const auto chosen =
-      f.platform.ShowOpenDialog({std::string(info.dialogFilter), lastName, folder});
-  if (!chosen) return;
-  lastName = *chosen;
-  const std::filesystem::path path(*chosen);
+  std::string& lastName = (kind == MaterialKind::Bgp || kind == MaterialKind::Cha)
+                              ? OpenPictureDialogFileName
+                              : OpenDialogFileName;
   const auto normal = [](const std::filesystem::path& p) {
     std::string text = p.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
   };
+  // Backgrounds and characters share one dialog, but only a file of this
+  // kind's folder can be registered: the dialog opens there, and keeps the
+  // last name only when that name lies there.
+  const std::string shownName =
+      normal(std::filesystem::path(lastName).parent_path()) == normal(folder) ? lastName
+                                                                              : std::string();
+  const auto chosen =
+      f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder});
+  if (!chosen) return;
+  lastName = *chosen;
+  const std::filesystem::path path(*chosen);
   if (normal(path.parent_path()) != normal(folder)) {
     f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
                            MessageButtons::Ok);
@@ -76,7 +83,9 @@ void MaterialTab::RefillChoices(MaterialKind kind) {
     case MaterialKind::Bgp:
       FillMaterialChoices(f.editor.BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
       break;
-    case MaterialKind::Cha: RenameCharaName(); break;
+    case MaterialKind::Cha:
+      RenameCharaName();
+      break;
     case MaterialKind::Bgm:
       FillMaterialChoices(f.editor.BGMCombo, f.BGMMaterialGrid, col::kMaterialName);
       break;
@@ -102,12 +111,13 @@ void MaterialTab::RenameCharaName() {
   }
 }
 
-void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page,
-                        int nameColumn, int row) {
+void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
+                        int row) {
   const std::string& name = page.Cell(nameColumn, row);
   std::vector<std::string> items;
   for (int r = 0; r < charaList.RowCount(); ++r) {
-    if (charaList.Cell(col::kCharaName, r) == name) items.push_back(charaList.Cell(col::kCharaPattern, r));
+    if (charaList.Cell(col::kCharaName, r) == name)
+      items.push_back(charaList.Cell(col::kCharaPattern, r));
   }
   patterns.SetItems(std::move(items));
   patterns.SelectText(page.Cell(nameColumn + 1, row));

@@ -47,6 +47,25 @@ TEST_F(MaterialTabTest, RegistersIntoTheKindOfTheActiveTab) {
   EXPECT_EQ(platform.openRequests.back().filter, "mp3ファイル (*.mp3)|*.mp3");
 }
 
+// Backgrounds and characters share the picture dialog; each kind's dialog
+// still opens in its own folder.
+TEST_F(MaterialTabTest, ThePictureDialogOpensInTheKindsFolder) {
+  Register(MaterialKind::Bgp, folder / "bgp/room.jpg");
+  Register(MaterialKind::Bgp, folder / "bgp/hall.jpg");
+  Register(MaterialKind::Cha, folder / "cha/girl.png");
+  Register(MaterialKind::Cha, folder / "bgp/room.jpg");  // refused
+  Register(MaterialKind::Cha, folder / "cha/boy.png");
+  const auto& r = platform.openRequests;
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[1].folder, folder / "bgp");
+  EXPECT_EQ(r[1].fileName, folder / "bgp/room.jpg") << "the last name, in this folder";
+  EXPECT_EQ(r[2].folder, folder / "cha");
+  EXPECT_EQ(r[2].fileName, "") << "not the background's name";
+  EXPECT_EQ(r[3].fileName, folder / "cha/girl.png");
+  EXPECT_EQ(r[4].fileName, "") << "the refused name lies elsewhere";
+  EXPECT_EQ(form.charaMaterialGrid.RowCount(), 3);
+}
+
 TEST_F(MaterialTabTest, RefusesFilesOutsideTheKindsFolder) {
   struct Case {
     MaterialKind kind;
