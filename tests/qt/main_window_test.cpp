@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -110,6 +112,51 @@ TEST_F(WindowTest, KeyMapKeysNeverEditTheFocusedTextBox) {
   QTest::keyClick(text, Qt::Key_Return);
   QTest::keyClicks(text, "ab");
   EXPECT_EQ(form->editor.MainTxt.Text(), "一行\nab目\n二行目");
+}
+
+// Every key of the form's key map fires its shortcut once, from inside a
+// text box, and the box never sees the key. The import view is used: there
+// the editor's moves do nothing, so a moved caret could only come from the
+// box itself.
+TEST_F(WindowTest, EveryKeyOfTheKeyMapReachesItsCommandAndNotTheTextBox) {
+  QTest::keyClick(window.get(), Qt::Key_F3);
+  auto* text = Find<QTextEdit>("ImportTxt");
+  form->importTab.ImportTxt.SetText("abc def\nghi");
+  text->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(text->hasFocus());
+  QTextCursor cursor = text->textCursor();
+  cursor.setPosition(5);
+  text->setTextCursor(cursor);
+  const QString shown = text->toPlainText();
+
+  const auto shortcuts = window->findChildren<QShortcut*>();
+  for (const KeyBinding& binding : KeyMap()) {
+    const QKeySequence sequence(ToQ(binding.key), QKeySequence::PortableText);
+    ASSERT_EQ(sequence.count(), 1) << binding.key;
+    QShortcut* bound = nullptr;
+    for (QShortcut* shortcut : shortcuts) {
+      if (shortcut->key() == sequence) bound = shortcut;
+    }
+    ASSERT_NE(bound, nullptr) << binding.key << " is not bound";
+    const std::string_view key = binding.key;
+    // Tab switches, Exit and Publish leave the import view; the edit
+    // commands edit the box on purpose (tested below).
+    const bool leaves = key.starts_with("F") || key == "Ctrl+Q";
+    const bool edits = binding.command == Command::Undo || binding.command == Command::Cut ||
+                       binding.command == Command::Paste || binding.command == Command::SelectAll;
+    if (leaves || edits) continue;
+    QSignalSpy fired(bound, &QShortcut::activated);
+    const QKeyCombination combination = sequence[0];
+    Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    if (combination.key() == Qt::Key_Enter) modifiers |= Qt::KeypadModifier;
+    QTest::keyClick(text, combination.key(), modifiers);
+    EXPECT_EQ(fired.count(), 1) << binding.key;
+    EXPECT_EQ(text->toPlainText(), shown) << binding.key;
+    EXPECT_EQ(text->textCursor().position(), 5) << binding.key;
+    EXPECT_TRUE(text->hasFocus()) << binding.key;
+  }
+  EXPECT_TRUE(platform.messages.size() <= 1u) << "only New asks";
 }
 
 TEST_F(WindowTest, EditCommandsActOnTheFocusedTextBox) {
