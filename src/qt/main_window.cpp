@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -395,6 +397,19 @@ void MainWindow::BuildCheckSheet(QWidget* page) {
   webView_->setObjectName("WebBrowser");
   layout->addWidget(webView_);
   platform_.QtWeb().Attach(webView_);
+  // The web view draws through OpenGL. A window that is already on screen
+  // when its first OpenGL child appears is torn down and created again (it
+  // blinks, may move and loses the keyboard focus); a hidden OpenGL widget
+  // from the start gives the window the right kind of surface at once.
+  // Where OpenGL cannot run at all (the offscreen platform) there is no
+  // such surface to ask for.
+  QOpenGLContext probe;
+  if (probe.create()) {
+    auto* surface = new QOpenGLWidget(page);
+    surface->setObjectName("OpenGLSurface");
+    surface->setGeometry(0, 0, 0, 0);
+    surface->hide();
+  }
 }
 
 void MainWindow::BuildOptionSheet(QWidget* page) {
