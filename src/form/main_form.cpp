@@ -168,10 +168,8 @@ void MainForm::Run(Command command) {
     case Command::SectionLineShortCut: navigation.SetSectionLineShortCut(); break;
     case Command::SectionPointShortCut: navigation.SetSectionPointShortCut(); break;
     case Command::InsertPageEX: pageOperations.InsertPageEX(); break;
-    case Command::ImportPointShortCut:
-    case Command::MainTxtBreakLine:
-      // The import view's commands arrive with the import tab.
-      break;
+    case Command::ImportPointShortCut: importTab.SetImportPointShortCut(); break;
+    case Command::MainTxtBreakLine: importTab.SetMainTxtBreakLine(); break;
     case Command::Undo:
     case Command::Cut:
     case Command::Copy:

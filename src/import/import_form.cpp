@@ -1,24 +1,235 @@
-// The import tab.
+// The import tab. The line work is in import/pagination and
+// import/import_text; this file reads the controls, calls it and shows the
+// result.
 #include "import/import_form.h"
 
+#include <filesystem>
+
 #include "form/main_form.h"
+#include "import/import_text.h"
 #include "text/display_lines.h"
+#include "text/files.h"
+#include "text/numbers.h"
 
 namespace kestrel {
+namespace {
+
+constexpr const char* kImportTextFilter = ".txtファイル|*.txt";
+constexpr int kImportLineColor = 0xFF0000;  // blue
+constexpr int kTenLinePanelColor = 255;     // red
+
+std::string WithTxtExtension(const std::string& name) {
+  return std::filesystem::path(name).extension().string() == ".txt" ? name : name + ".txt";
+}
+
+}  // namespace
 
 ImportTab::ImportTab(MainForm& form) : f(form) {
   ImportTxt.SetWrapCells(kDisplayLineCells);
   importTimer.SetInterval(50);
   importTimer.onTimer = [this] { importTimerTimer(); };
+  for (int i = 0; i < kImportVisibleLines; ++i) {
+    ImportLines[i].SetColor(kImportLineColor);
+    ImportLines[i].SetVisible(false);
+    ImportButtons[i].SetCaption("→");
+    ImportButtons[i].onClick = [this, i] { ImportButtonClick(i + 1); };
+  }
+  Panel1.SetColor(kTenLinePanelColor);
+  Panel2.SetColor(kTenLinePanelColor);
+  spaceCheckBox.SetCaption("1行目を空白行にする");
+  spaceCheckBox.SetChecked(true);
+  importButton.SetEnabled(false);
+  SetBreakButton.onClick = [this] { SetBreakButtonClick(); };
+  UpPageLineButton.onClick = [this] { UpPageLineButtonClick(); };
+  DownPageLineButton.onClick = [this] { DownPageLineButtonClick(); };
+  importButton.onClick = [this] { importButtonClick(); };
+  ExchangePeriodButton.onClick = [this] { ExchangePeriodButtonClick(); };
+  DeleteBreakSpaceButton.onClick = [this] { DeleteBreakSpaceButtonClick(); };
+  DeleteSpaceButton.onClick = [this] { DeleteSpaceButtonClick(); };
+  ClearPointButton.onClick = [this] { ClearPointButtonClick(); };
+  Button6.onClick = [this] { Button6Click(); };
+  Button7.onClick = [this] { Button7Click(); };
+  exportButton.onClick = [this] { exportButtonClick(); };
 }
 
 void ImportTab::Reset() {
   ImportTxt.SetText({});
   importBreaks.assign(1, 0);
+  ShowMarkers();
 }
 
-void ImportTab::importTimerTimer() {}
+int ImportTab::Cells() const {
+  return ImportTxt.WrapCells() > 0 ? ImportTxt.WrapCells() : kDisplayLineCells;
+}
 
-void ImportTab::SaveImportText() {}
+int ImportTab::DisplayLineCount() {
+  // The timer asks 20 times a second; a long text is laid out once per edit.
+  if (!counted_ || countedText_ != ImportTxt.Text()) {
+    countedText_ = ImportTxt.Text();
+    countedLines_ = static_cast<int>(DisplayLineSpans(countedText_, Cells()).size());
+    counted_ = true;
+  }
+  return countedLines_;
+}
+
+void ImportTab::ShowMarkers() {
+  const int top = ImportTxt.FirstVisibleLine();
+  for (int n = 0; n < kImportVisibleLines; ++n) {
+    ImportLines[n].SetVisible(BreakAt(importBreaks, top + n));
+  }
+}
+
+void ImportTab::importTimerTimer() {
+  if (f.MainPage.Index() != kImportSheet) {
+    importTimer.SetEnabled(false);
+    return;
+  }
+  importButton.SetEnabled(!ImportTxt.Text().empty());
+  ResizeBreaks(importBreaks, DisplayLineCount());
+  ShowMarkers();
+}
+
+// ---- Flags ----
+
+void ImportTab::ImportButtonClick(int n) {
+  if (n < 1 || n > kImportVisibleLines) return;
+  ResizeBreaks(importBreaks, DisplayLineCount());
+  ToggleBreak(importBreaks, ImportTxt.FirstVisibleLine() + n - 1);
+  ShowMarkers();
+}
+
+void ImportTab::SetImportPointShortCut() {
+  if (f.MainPage.Index() != kImportSheet || !ImportTxt.Focused()) return;
+  ResizeBreaks(importBreaks, DisplayLineCount());
+  ToggleBreak(importBreaks, ImportTxt.CaretLine());
+  ShowMarkers();
+}
+
+void ImportTab::SetBreakButtonClick() {
+  SetBreaksAtParagraphEnds(importBreaks, ImportTxt.Text(), Cells());
+  ShowMarkers();
+}
+
+void ImportTab::UpPageLineButtonClick() {
+  MoveBreaksUp(importBreaks, ImportTxt.CaretLine(), DisplayLineCount());
+  ShowMarkers();
+}
+
+void ImportTab::DownPageLineButtonClick() {
+  MoveBreaksDown(importBreaks, ImportTxt.CaretLine(), DisplayLineCount());
+  ShowMarkers();
+}
+
+void ImportTab::ClearPointButtonClick() {
+  ClearBreaks(importBreaks, DisplayLineCount());
+  ShowMarkers();
+}
+
+// ---- Import and export ----
+
+void ImportTab::importButtonClick() {
+  if (ImportTxt.Text().empty()) return;
+  const std::vector<std::string> pages =
+      CutImportPages(ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(), Cells());
+  if (pages.empty()) return;
+  f.editor.SetTmpImages();
+  const int first = AppendImportedPages(f.mainDataGrid, pages);
+  f.currentRow = first;
+  f.pageTopRow = first;
+  f.navigation.maxPageLabel.SetCaption(f.mainDataGrid.Cell(col::kPageCount, 1));
+  f.navigation.jumpBar.SetMax(PageCount(f));
+  f.editor.SetMainDataToEdit();
+  ImportTxt.SetText({});
+  importButton.SetEnabled(false);
+  ShowMarkers();
+}
+
+void ImportTab::exportButtonClick() {
+  ClearBreaks(importBreaks, DisplayLineCount());
+  ImportTxt.SetText(ExportPageTexts(f.mainDataGrid));
+  ResizeBreaks(importBreaks, DisplayLineCount());
+  ShowMarkers();
+}
+
+void ImportTab::SetMainTxtBreakLine() {
+  if (f.options.txtTypeRadio.ItemIndex() != 1) return;
+  f.navigation.SectionReset();
+  const TextBox& box = f.editor.MainTxt;
+  const int cells = box.WrapCells() > 0 ? box.WrapCells() : kDisplayLineCells;
+  const int markers = static_cast<int>(f.navigation.Lines.size());
+  for (int d : HardLineEnds(box.Text(), cells)) {
+    if (d >= markers) break;
+    f.navigation.Lines[d].SetVisible(true);
+  }
+}
+
+// ---- Text tools ----
+// They change the text only; the flags stay with their line numbers.
+
+void ImportTab::ExchangePeriodButtonClick() {
+  ImportTxt.SetText(BreakAtFullStops(ImportTxt.Text()));
+}
+
+void ImportTab::DeleteBreakSpaceButtonClick() {
+  ImportTxt.SetText(RemoveEmptyLines(ImportTxt.Text()));
+}
+
+void ImportTab::DeleteSpaceButtonClick() { ImportTxt.SetText(RemoveSpaces(ImportTxt.Text())); }
+
+// ---- The import text file ----
+
+bool ImportTab::WriteImportText(const std::string& path) {
+  const std::string content =
+      ComposeImportTextFile(ImportTxt.Text(), importBreaks, DisplayLineCount());
+  const Status status = WriteCp932File(path, content);
+  if (!status.ok()) {
+    f.platform.ShowMessage("ファイルを保存できませんでした。\r\n" + status.error,
+                           MessageIcon::Error, MessageButtons::Ok);
+    return false;
+  }
+  return true;
+}
+
+void ImportTab::Button6Click() {
+  const auto chosen =
+      f.platform.ShowOpenDialog({kImportTextFilter, OpenTxtDialogFileName, f.programFolder});
+  if (!chosen) return;
+  const auto content = ReadCp932File(*chosen);
+  Result<ImportTextFile> file =
+      content ? ParseImportTextFile(*content) : Result<ImportTextFile>::Fail(content.error);
+  if (!file) {
+    // Nothing changes, and the refused file does not become the import
+    // text's file, so a later Save cannot overwrite it.
+    f.platform.ShowMessage(
+        "インポートテキストを読み込めませんでした。\r\n" + *chosen + "\r\n" + file.error,
+        MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  OpenTxtDialogFileName = *chosen;
+  ImportTxt.SetText(std::move(file->text));
+  importBreaks = FlagsFromList(file->flaggedLines, DisplayLineCount());
+  importButton.SetEnabled(!ImportTxt.Text().empty());
+  ShowMarkers();
+}
+
+void ImportTab::Button7Click() {
+  const auto chosen =
+      f.platform.ShowSaveDialog({kImportTextFilter, SaveTxtDialogFileName, f.programFolder});
+  if (!chosen) return;
+  SaveTxtDialogFileName = *chosen;
+  const std::string target = WithTxtExtension(*chosen);
+  if (WriteImportText(target)) OpenTxtDialogFileName = target;
+}
+
+void ImportTab::SaveImportText() {
+  if (OpenTxtDialogFileName.empty()) {
+    Button7Click();
+    return;
+  }
+  if (WriteImportText(OpenTxtDialogFileName)) {
+    f.platform.ShowMessage("インポートテキストを上書き保存しました", MessageIcon::None,
+                           MessageButtons::Ok);
+  }
+}
 
 }  // namespace kestrel
