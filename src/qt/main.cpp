@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  kestrel::qt::InstallJapaneseQtTexts(app);
 
   const std::string programFolder =
       kestrel::qt::ToUtf8(QCoreApplication::applicationDirPath() + "/");

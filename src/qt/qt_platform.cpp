@@ -3,20 +3,36 @@
 
 #include <QAudioOutput>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUrl>
 #include <QWebEngineView>
 
 #include "qt/qt_text.h"
 
 namespace kestrel::qt {
+
+bool InstallJapaneseQtTexts(QCoreApplication& app) {
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator.get())) {
+    return false;
+  }
+  // The application owns it from here, so it lasts as long as the texts.
+  translator.release()->setParent(&app);
+  return true;
+}
 
 QtAudioPlayer::QtAudioPlayer() = default;
 QtAudioPlayer::~QtAudioPlayer() = default;

@@ -9,12 +9,18 @@
 #include "form/platform.h"
 
 class QAudioOutput;
+class QCoreApplication;
 class QMediaPlayer;
 #include <QWebEngineView>
 
 namespace kestrel::qt {
 
 inline constexpr const char* kDefaultMessageTitle = "Kestrel Page Work";
+
+// The interface is Japanese whatever the desktop's language: Qt's own texts
+// (the file and colour dialogs, the message boxes' buttons) follow it when
+// Qt's Japanese translations are installed. Returns whether they were.
+bool InstallJapaneseQtTexts(QCoreApplication& app);
 
 // Plays a sound file on the user's request: the player's own play and pause
 // buttons sit in Controls(), which the window places on the material tab.

@@ -1,7 +1,9 @@
 // The Qt platform's pieces that need no user: pictures and the audio player.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMediaPlayer>
+#include <QTranslator>
 
 #include "qt/qt_platform.h"
 #include "support/temp_folder.h"
@@ -23,6 +25,18 @@ TEST(QtPlatform, PicturesAndSoundFilesAreOpenedByPath) {
   audio.Pause();
   audio.Stop();
   audio.Close();
+}
+
+// Qt's own dialog and button texts are Japanese, as the rest of the window.
+TEST(QtPlatform, QtsOwnTextsAreJapanese) {
+  QCoreApplication& app = *QCoreApplication::instance();
+  ASSERT_TRUE(qt::InstallJapaneseQtTexts(app)) << "Qt's Japanese translations are missing";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("キャンセル"));
+  for (QTranslator* translator : app.findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
 }
 
 }  // namespace
