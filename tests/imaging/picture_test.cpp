@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,50 @@ TEST(Picture, RefusesBrokenAndMissingFilesCleanly) {
   const auto result = DecodePictureFile(folder / "bad.jpg");
   EXPECT_FALSE(result);
   EXPECT_NE(result.error.find("bad.jpg"), std::string::npos);
+}
+
+// A PNG whose header claims the given size, with a tiny image stream.
+std::string PngClaiming(unsigned width, unsigned height) {
+  const auto be32 = [](unsigned v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    return be32(static_cast<unsigned>(data.size())) + body + be32(static_cast<unsigned>(crc));
+  };
+  const std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+}
+
+// A JPEG whose frame header claims the given size.
+std::string JpegClaiming(unsigned width, unsigned height) {
+  std::string jpeg = EncodeJpeg(8, 8, 1, 2, 3);
+  for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    const auto c = static_cast<unsigned char>(jpeg[i + 1]);
+    if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (c == 0xC0 || c == 0xC2)) {
+      jpeg[i + 5] = static_cast<char>(height >> 8);
+      jpeg[i + 6] = static_cast<char>(height);
+      jpeg[i + 7] = static_cast<char>(width >> 8);
+      jpeg[i + 8] = static_cast<char>(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// A header may claim any size; a picture too large to hold is refused
+// before any memory is taken for it.
+TEST(Picture, RefusesPicturesTooLargeToHold) {
+  for (const std::string& huge :
+       {PngClaiming(1000000, 1000000), PngClaiming(60000, 60000), JpegClaiming(65500, 65500)}) {
+    const auto result = DecodePicture(huge);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.error.empty());
+  }
+  EXPECT_TRUE(DecodePicture(JpegClaiming(8, 8)));
 }
 
 }  // namespace
