@@ -231,6 +231,28 @@ struct TextEditState {
   bool busy = false;  // inside a mirror or a format fix
 };
 
+// Where the caret belongs when the program replaces `before` by `after`.
+// When `after` is `before` with one piece taken out (the page text dropping
+// a typed backslash and n), the caret moves back with the text after the
+// piece; any other new text keeps the caret's position as far as it goes.
+int CaretAfterChange(const QString& before, const QString& after, int caret) {
+  qsizetype prefix = 0;
+  const qsizetype shorter = std::min(before.size(), after.size());
+  while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const bool pieceTakenOut = after.size() < before.size() && prefix + suffix == after.size();
+  if (pieceTakenOut && caret >= before.size() - suffix) {
+    caret -= static_cast<int>(before.size() - after.size());
+  } else if (pieceTakenOut && caret > prefix) {
+    caret = static_cast<int>(prefix);
+  }
+  return std::clamp<int>(caret, 0, static_cast<int>(after.size()));
+}
+
 QString ShownText(const QTextEdit* widget) { return widget->toPlainText(); }
 QString ShownText(const QLineEdit* widget) { return widget->text(); }
 
@@ -261,11 +283,12 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
     if (widget->toPlainText() != text) {
       const QSignalBlocker block(widget);
       state->busy = true;
-      const int caret = widget->textCursor().position();
+      const int caret =
+          CaretAfterChange(widget->toPlainText(), text, widget->textCursor().position());
       widget->setPlainText(text);
       if (fixedLineHeight > 0) KeepLineHeight(widget, fixedLineHeight, false);
       QTextCursor cursor = widget->textCursor();
-      cursor.setPosition(std::min<int>(caret, static_cast<int>(text.size())));
+      cursor.setPosition(caret);
       widget->setTextCursor(cursor);
       state->busy = false;
     }
@@ -314,9 +337,9 @@ void BindLineEdit(QLineEdit* widget, TextBox& model) {
     const QString text = ToQ(model.Text());
     if (widget->text() != text) {
       const QSignalBlocker block(widget);
-      const int caret = widget->cursorPosition();
+      const int caret = CaretAfterChange(widget->text(), text, widget->cursorPosition());
       widget->setText(text);
-      widget->setCursorPosition(std::min<int>(caret, static_cast<int>(text.size())));
+      widget->setCursorPosition(caret);
     }
     state->synced = text;
     reportSelection();

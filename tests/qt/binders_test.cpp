@@ -125,6 +125,42 @@ TEST(TextBinder, UserEditsGoThroughTheModelsFilter) {
   EXPECT_EQ(widget.text(), ToQ("新しい"));
 }
 
+// A handler that takes characters out of the typed text (as the page text
+// does with a backslash and n) leaves the caret where the user typed.
+TEST(TextBinder, TheCaretStaysWhereTheUserTypedWhenAHandlerRewritesTheText) {
+  TextBox model;
+  model.onChange = [&] {
+    std::string text = model.Text();
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.erase(at, 2);
+    model.SetText(text);
+  };
+  QTextEdit widget;
+  qt::BindTextEdit(&widget, model);
+  model.SetText("abc\ndef");
+  QTextCursor cursor = widget.textCursor();
+  cursor.setPosition(2);
+  widget.setTextCursor(cursor);
+  QTest::keyClicks(&widget, "\\n");
+  EXPECT_EQ(model.Text(), "abc\ndef");
+  EXPECT_EQ(widget.textCursor().position(), 2);
+  QTest::keyClicks(&widget, "X");
+  EXPECT_EQ(model.Text(), "abXc\ndef");
+
+  TextBox name;
+  QLineEdit line;
+  name.onChange = [&] {
+    std::string text = name.Text();
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.erase(at, 2);
+    name.SetText(text);
+  };
+  qt::BindLineEdit(&line, name);
+  name.SetText("abcdef");
+  line.setCursorPosition(3);
+  QTest::keyClicks(&line, "\\n");
+  EXPECT_EQ(line.text(), "abcdef");
+  EXPECT_EQ(line.cursorPosition(), 3);
+}
+
 TEST(RadioGroupBinder, UserClickRunsTheHandlerAndARefusalShowsTheModel) {
   RadioGroup model;
   model.SetCaption("文章表示タイプ");
