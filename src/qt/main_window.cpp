@@ -384,10 +384,44 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
 }
 
 void MainWindow::BuildImportSheet(QWidget* page) {
-  PageTextEdit(page, "ImportTxt", f.importTab.ImportTxt, 48, 16, 573, 457);
+  ImportTab& im = f.importTab;
+  constexpr int kTextTop = 16;
+  auto* text = PageTextEdit(page, "ImportTxt", im.ImportTxt, 48, kTextTop, 573, 457);
+  // The markers stand at fixed places beside whole lines, so the view
+  // scrolls by whole lines only.
+  QScrollBar* bar = text->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, text, [bar](int value) {
+    const int snapped = value / kPageTextLineHeight * kPageTextLineHeight;
+    if (snapped != value) bar->setValue(snapped);
+  });
+  for (int i = 0; i < kImportVisibleLines; ++i) {
+    // Under visible line i + 1, as the page editor's section markers sit
+    // under the lines of its text box.
+    const int lineBottom = kTextTop + 23 + kPageTextLineHeight * i;
+    Swatch(page, QString("ImportLine%1").arg(i + 1), im.ImportLines[i], 48, lineBottom, 553, 1,
+           false);
+    PushButton(page, QString("ImportButton%1").arg(i + 1), im.ImportButtons[i], 16, lineBottom - 20,
+               20, 20);
+  }
+  Swatch(page, "Panel1", im.Panel1, 48, kTextTop + 23 + kPageTextLineHeight * 9, 17, 1, false);
+  Swatch(page, "Panel2", im.Panel2, 48, kTextTop + 23 + kPageTextLineHeight * 19, 17, 1, false);
+
+  PushButton(page, "SetBreakButton", im.SetBreakButton, 640, 16, 150, 28);
+  PushButton(page, "UpPageLineButton", im.UpPageLineButton, 640, 52, 150, 28);
+  PushButton(page, "DownPageLineButton", im.DownPageLineButton, 640, 88, 150, 28);
+  PushButton(page, "ClearPointButton", im.ClearPointButton, 640, 124, 150, 28);
+  PushButton(page, "ExchangePeriodButton", im.ExchangePeriodButton, 640, 176, 150, 28);
+  PushButton(page, "DeleteBreakSpaceButton", im.DeleteBreakSpaceButton, 640, 212, 150, 28);
+  PushButton(page, "DeleteSpaceButton", im.DeleteSpaceButton, 640, 248, 150, 28);
+  PushButton(page, "Button6", im.Button6, 640, 300, 150, 28);
+  PushButton(page, "Button7", im.Button7, 640, 336, 150, 28);
+  PushButton(page, "exportButton", im.exportButton, 640, 388, 150, 28);
+  Check(page, "spaceCheckBox", im.spaceCheckBox, 640, 430, 200);
+  PushButton(page, "importButton", im.importButton, 640, 458, 150, 32);
+
   auto* timer = new QTimer(this);
   timer->setObjectName("importTimer");
-  BindTimer(timer, f.importTab.importTimer);
+  BindTimer(timer, im.importTimer);
 }
 
 void MainWindow::BuildCheckSheet(QWidget* page) {

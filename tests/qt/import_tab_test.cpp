@@ -1,0 +1,95 @@
+// The import tab in the real window: Alt+Enter reaches the flag command
+// from the import view without editing it, the view scrolls by whole lines,
+// the markers lie under the display lines whose flags they show, and the
+// buttons import.
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "qt/page_text.h"
+#include "qt/qt_fixture.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::testing {
+namespace {
+
+struct ImportTabWindow : WindowTest {
+  QTextEdit* text = nullptr;
+  void SetUp() override {
+    WindowTest::SetUp();
+    form->Run(Command::ImportSheet);
+    text = Find<QTextEdit>("ImportTxt");
+    std::string source;
+    for (int i = 0; i < 40; ++i) source += (i == 2 ? std::string(60, 'w') : "line") + "\n";
+    form->importTab.ImportTxt.UserSetText(source);
+    text->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(text->hasFocus());
+    form->importTab.importTimer.Tick();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(text, key, modifiers);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(ImportTabWindow, AltEnterTogglesTheCaretLinesFlagWithoutEditing) {
+  const QString original = text->toPlainText();
+  QTextCursor cursor = text->textCursor();
+  cursor.setPosition(original.indexOf("w") + 55);  // display line 3: the wrapped part
+  text->setTextCursor(cursor);
+  Key(Qt::Key_Return, Qt::AltModifier);
+  EXPECT_EQ(form->importTab.importBreaks[3], 1);
+  EXPECT_EQ(text->toPlainText(), original);
+  Key(Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
+  EXPECT_EQ(form->importTab.importBreaks[3], 0);
+  EXPECT_EQ(text->toPlainText(), original);
+}
+
+TEST_F(ImportTabWindow, MarkersLieUnderTheirDisplayLinesWhenScrolled) {
+  QScrollBar* bar = text->verticalScrollBar();
+  bar->setValue(qt::kPageTextLineHeight * 2 + 7);  // snaps to two whole lines
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), qt::kPageTextLineHeight * 2);
+  ASSERT_EQ(form->importTab.ImportTxt.FirstVisibleLine(), 2);
+
+  form->importTab.importBreaks[5] = 1;  // visible line 4
+  form->importTab.importTimer.Tick();
+  QApplication::processEvents();
+  for (int n = 1; n <= kImportVisibleLines; ++n) {
+    EXPECT_EQ(Find<QWidget>(("ImportLine" + std::to_string(n)).c_str())->isVisible(), n == 4) << n;
+  }
+  QWidget* sheet = text->parentWidget();
+  std::vector<int> tops;
+  QTextCursor cursor(text->document());
+  for (int line = 0; line <= 23; ++line) {
+    cursor.setPosition(0);
+    cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, line);
+    tops.push_back(text->viewport()->mapTo(sheet, text->cursorRect(cursor).topLeft()).y());
+  }
+  for (int n = 1; n <= kImportVisibleLines; ++n) {
+    const int line = 2 + n - 1;
+    const int y = Find<QWidget>(("ImportLine" + std::to_string(n)).c_str())->geometry().y();
+    EXPECT_GE(y, tops[line] + qt::kPageTextLineHeight - 1) << "marker " << n;
+    EXPECT_LE(y, tops[line + 1] + 3) << "marker " << n;
+  }
+
+  // The button beside visible line 1 toggles display line 2.
+  Find<QPushButton>("ImportButton1")->click();
+  EXPECT_EQ(form->importTab.importBreaks[2], 1);
+  EXPECT_TRUE(Find<QWidget>("ImportLine1")->isVisible());
+}
+
+TEST_F(ImportTabWindow, TheImportButtonMakesPagesAndEmptiesTheView) {
+  auto* button = Find<QPushButton>("importButton");
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  QApplication::processEvents();
+  EXPECT_EQ(form->mainDataGrid.RowCount(), 3);
+  EXPECT_TRUE(text->toPlainText().isEmpty());
+  form->importTab.importTimer.Tick();
+  EXPECT_FALSE(button->isEnabled());
+}
+
+}  // namespace
+}  // namespace kestrel::testing
