@@ -129,6 +129,13 @@ void ImportTab::ClearPointButtonClick() {
 
 void ImportTab::importButtonClick() {
   if (ImportTxt.Text().empty()) return;
+  // The page table stores line breaks as backslash + n: such a pair in the
+  // source would turn into a line break of the page. Refused as the page
+  // editor refuses it, before anything changes.
+  if (ImportTxt.Text().find("\\n") != std::string::npos) {
+    f.platform.ShowMessage("\\n は使用できません", MessageIcon::Warning, MessageButtons::Ok);
+    return;
+  }
   const std::vector<std::string> pages =
       CutImportPages(ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(), Cells());
   if (pages.empty()) return;

@@ -81,6 +81,19 @@ TEST_F(ImportForm, ParagraphBreaksThenImport) {
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 3), "B\\nC");
 }
 
+TEST_F(ImportForm, ABackslashNInTheSourceIsRefusedBeforeAnythingChanges) {
+  // Stored as is, the pair would read back as a line break of the page.
+  Type("C:\\new\nfile");
+  tab.importTimer.Tick();
+  tab.importBreaks[0] = 1;
+  const Grid before = form.mainDataGrid;
+  tab.importButton.Click();
+  EXPECT_EQ(form.mainDataGrid, before);
+  EXPECT_EQ(tab.ImportTxt.Text(), "C:\\new\nfile");
+  EXPECT_EQ(tab.importBreaks[0], 1);
+  EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"\\n は使用できません"});
+}
+
 TEST_F(ImportForm, AltEnterNeedsTheFocusAndTheImportTab) {
   Type("A\nB");
   tab.ImportTxt.SetFocused(false);
