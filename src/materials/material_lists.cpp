@@ -111,7 +111,11 @@ void DropDoubleByteFiles(Grid& list) {
 std::string NewMaterialName(MaterialKind kind, std::string_view file, const Grid& list) {
   std::string name(file);
   if (list.RowCount() > 1) {
-    while (MaterialNameExists(name, list)) name += KindInfo(kind).duplicateMark;
+    // A character's key must stay unique as well as its name.
+    while (MaterialNameExists(name, list) ||
+           (kind == MaterialKind::Cha && CharaKeyExists(name + std::string(file), list))) {
+      name += KindInfo(kind).duplicateMark;
+    }
   }
   return name;
 }

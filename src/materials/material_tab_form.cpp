@@ -32,6 +32,23 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   for (MaterialKind kind : kMaterialKinds) captions.emplace_back(KindInfo(kind).tabCaption);
   MaterialPage.SetCaptions(std::move(captions));
   enrollMaterialButton.onClick = [this] { enrollMaterialButtonClick(); };
+  renameMaterialButton.onClick = [this] { renameMaterialButtonClick(); };
+  deleteMaterialButton.onClick = [this] { deleteMaterialButtonClick(); };
+  materialUpButton.onClick = [this] { materialUpButtonClick(); };
+  materialDownButton.onClick = [this] { materialDownButtonClick(); };
+  enrollAllMaterialButton.onClick = [this] { enrollAllMaterialButtonClick(); };
+  materialCheckBox.onClick = [this] { materialCheckBoxClick(); };
+  BGPCheckBox.SetCaption("背景画");
+  charaCheckBox.SetCaption("立ち絵");
+  BGMCheckBox.SetCaption("ＢＧＭ");
+  SECheckBox.SetCaption("ＳＥ");
+  materialCheckBox.SetCaption("全て");
+  enrollCheckBox.SetCaption("登録済みファイルも登録する");
+  ViewOf(MaterialKind::Bgp).onSelectCell = [this] { BGPMaterialGridClick(); };
+  ViewOf(MaterialKind::Cha).onSelectCell = [this] { charaMaterialGridClick(); };
+  ViewOf(MaterialKind::Bgm).onSelectCell = [this] { BGMMaterialGridClick(); };
+  ViewOf(MaterialKind::Se).onSelectCell = [this] { SEMaterialGridClick(); };
+  MaterialPage.onChange = [this] { MaterialPageChange(); };
   MediaPlayer.SetVisible(false);  // the first tab holds pictures
 }
 
@@ -99,20 +116,264 @@ void MaterialTab::RefillAllChoices() {
   for (MaterialKind kind : kMaterialKinds) RefillChoices(kind);
 }
 
-void MaterialTab::RenameCharaName() {
-  static constexpr int kNameColumns[] = {col::kLeftName, col::kCenterName, col::kRightName};
+namespace {
+constexpr int kNameColumns[] = {col::kLeftName, col::kCenterName, col::kRightName};
+
+void Warn(Platform& platform, const char* text) {
+  platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+int PageColumnOf(MaterialKind kind) {
+  switch (kind) {
+    case MaterialKind::Bgm: return col::kBgm;
+    case MaterialKind::Se: return col::kSe;
+    default: return col::kBgp;
+  }
+}
+}  // namespace
+
+bool MaterialTab::ReportRename(RenameOutcome outcome) {
+  switch (outcome) {
+    case RenameOutcome::Done: return true;
+    case RenameOutcome::NameTaken: Warn(f.platform, "同一名称は登録できません"); break;
+    case RenameOutcome::NotRenamable: Warn(f.platform, "その名称は変更できません"); break;
+  }
+  return false;
+}
+
+void MaterialTab::renameMaterialButtonClick() {
+  const std::string& text = materialNameEdit.Text();
+  if (text.empty()) {
+    Warn(f.platform, "文字を入力して下さい");
+    return;
+  }
+  const MaterialKind kind = ActiveKind();
+  if (kind == MaterialKind::Cha) {
+    RenameChara();
+  } else {
+    const GridView& view = ViewOf(kind);
+    const auto outcome = RenameListedMaterial(text, f.materials.Of(kind), view.Col(), view.Row(),
+                                              f.mainDataGrid, PageColumnOf(kind));
+    // The choice list keeps its position, so it shows the new name in place.
+    if (ReportRename(outcome)) RefillChoices(kind);
+  }
+  RefreshViews();
+}
+
+void MaterialTab::RenameChara() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  const Grid& list = f.charaMaterialGrid;
+  if (list.Cell(view.Col(), view.Row()).empty()) {
+    ReportRename(RenameOutcome::NotRenamable);
+  } else if (view.Col() == col::kCharaName) {
+    RenameCharaName(true);
+  } else if (view.Col() == col::kCharaPattern) {
+    RenameCharaPattern();
+  } else {
+    ReportRename(RenameOutcome::NotRenamable);
+  }
+}
+
+void MaterialTab::RenameCharaName(bool fromRenameButton) {
+  if (fromRenameButton) {
+    const GridView& view = ViewOf(MaterialKind::Cha);
+    const auto outcome = RenameCharaCell(materialNameEdit.Text(), f.charaMaterialGrid,
+                                         col::kCharaName, view.Row(), f.mainDataGrid);
+    if (!ReportRename(outcome)) return;
+  }
   for (int slot = 0; slot < 3; ++slot) {
     FillCharaNameChoices(f.editor.slots[slot].name, f.mainDataGrid, f.charaMaterialGrid,
                          kNameColumns[slot], f.currentRow);
   }
+  RefillPatternChoices();
+}
+
+void MaterialTab::RenameCharaPattern() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  const auto outcome = RenameCharaCell(materialNameEdit.Text(), f.charaMaterialGrid,
+                                       col::kCharaPattern, view.Row(), f.mainDataGrid);
+  if (ReportRename(outcome)) RefillPatternChoices();
+}
+
+void MaterialTab::RefillPatternChoices() {
   for (int slot = 0; slot < 3; ++slot) {
     FillPatternChoices(f.editor.slots[slot].pattern, f.charaMaterialGrid, f.mainDataGrid,
                        kNameColumns[slot], f.currentRow);
   }
 }
 
-void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
-                        int row) {
+void MaterialTab::deleteMaterialButtonClick() {
+  const MaterialKind kind = ActiveKind();
+  GridView& view = ViewOf(kind);
+  Grid& list = f.materials.Of(kind);
+  if (materialNameEdit.Text().empty()) return;
+  if (!DeleteMaterial(kind, list, view.Row(), f.mainDataGrid)) return;
+  // The selection stays at its row, which now holds the next material or
+  // the trailing empty row.
+  const std::string selected = list.Cell(view.Col(), view.Row());
+  switch (kind) {
+    case MaterialKind::Bgp:
+      RefillChoices(kind);
+      ShowMaterialPreview(MaterialBGPImage, kind, list.Cell(col::kMaterialFile, view.Row()));
+      materialNameEdit.SetText(selected);
+      f.editor.SetMainDataToBGP();
+      break;
+    case MaterialKind::Cha:
+      f.editor.SetMainDataToChara();
+      ShowMaterialPreview(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
+      materialNameEdit.SetText(selected);
+      break;
+    case MaterialKind::Bgm:
+      RefillChoices(kind);
+      materialNameEdit.SetText(selected);
+      f.editor.SetMainDataToBGM();
+      break;
+    case MaterialKind::Se:
+      RefillChoices(kind);
+      materialNameEdit.SetText(selected);
+      f.editor.SetMainDataToSE();
+      break;
+  }
+  RedrawStage();
+  f.editor.SetTmpImages();
+  RefreshViews();
+}
+
+void MaterialTab::ShowMaterialPreview(ImageBox& box, MaterialKind kind, const std::string& file) {
+  if (file.empty()) {
+    box.ClearPicture();
+  } else {
+    f.ShowMaterialPicture(box, kind, file);
+  }
+}
+
+void MaterialTab::RedrawStage() {
+  Editor& e = f.editor;
+  const std::string bgp = e.BGPCombo.ItemIndex() < 0 ? std::string() : e.BGPCombo.Text();
+  ShowMaterialPreview(e.BGPImage, MaterialKind::Bgp,
+                      bgp.empty() ? std::string() : MaterialFileOf(bgp, f.BGPMaterialGrid));
+  for (auto& slot : e.slots) {
+    std::string file;
+    if (slot.name.ItemIndex() >= 0 && slot.pattern.ItemIndex() >= 0 && !slot.name.Text().empty()) {
+      file = CharaFileOf(slot.name.Text() + slot.pattern.Text(), f.charaMaterialGrid);
+    }
+    ShowMaterialPreview(slot.image, MaterialKind::Cha, file);
+  }
+}
+
+void MaterialTab::MoveSelectedMaterial(int delta) {
+  const MaterialKind kind = ActiveKind();
+  GridView& view = ViewOf(kind);
+  if (materialNameEdit.Text().empty()) return;
+  if (!MoveMaterial(f.materials.Of(kind), view.Row(), delta)) return;
+  view.SetCell(view.Col(), view.Row() + delta);
+  switch (kind) {
+    case MaterialKind::Bgp:
+      RefillChoices(kind);
+      f.editor.SetMainDataToBGP();
+      break;
+    case MaterialKind::Cha: f.editor.SetMainDataToChara(); break;
+    case MaterialKind::Bgm:
+      RefillChoices(kind);
+      f.editor.SetMainDataToBGM();
+      break;
+    case MaterialKind::Se:
+      RefillChoices(kind);
+      f.editor.SetMainDataToSE();
+      break;
+  }
+  RefreshViews();
+}
+
+void MaterialTab::enrollAllMaterialButtonClick() {
+  struct Scan {
+    MaterialKind kind;
+    const CheckBox& box;
+  };
+  const Scan scans[] = {{MaterialKind::Bgp, BGPCheckBox},
+                        {MaterialKind::Bgm, BGMCheckBox},
+                        {MaterialKind::Se, SECheckBox},
+                        {MaterialKind::Cha, charaCheckBox}};
+  bool any = false;
+  for (const Scan& scan : scans) {
+    if (!scan.box.Checked()) continue;
+    any = true;
+    RegisterMaterialFiles(f.materials.Of(scan.kind), scan.kind,
+                          ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked());
+  }
+  if (!any) return;
+  bool refill[4] = {};
+  for (MaterialKind kind : kMaterialKinds) {
+    Grid& list = f.materials.Of(kind);
+    const int before = list.RowCount();
+    DropDoubleByteFiles(list);
+    // A list the filter shortened must not leave its choice list offering
+    // the removed names, ticked or not.
+    refill[static_cast<int>(kind)] = list.RowCount() != before;
+  }
+  for (const Scan& scan : scans) {
+    if (scan.box.Checked()) refill[static_cast<int>(scan.kind)] = true;
+  }
+  for (const Scan& scan : scans) {
+    if (!refill[static_cast<int>(scan.kind)]) continue;
+    RefillChoices(scan.kind);
+    if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
+  }
+  RefreshViews();
+}
+
+void MaterialTab::materialCheckBoxClick() {
+  const bool all = materialCheckBox.Checked();
+  for (CheckBox* box : {&BGPCheckBox, &charaCheckBox, &BGMCheckBox, &SECheckBox}) {
+    box->SetChecked(all);
+    box->SetEnabled(!all);
+  }
+}
+
+void MaterialTab::BGPMaterialGridClick() {
+  const GridView& view = ViewOf(MaterialKind::Bgp);
+  materialNameEdit.SetText(f.BGPMaterialGrid.Cell(view.Col(), view.Row()));
+  ShowMaterialPreview(MaterialBGPImage, MaterialKind::Bgp,
+                      f.BGPMaterialGrid.Cell(col::kMaterialFile, view.Row()));
+}
+
+void MaterialTab::charaMaterialGridClick() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  materialNameEdit.SetText(f.charaMaterialGrid.Cell(view.Col(), view.Row()));
+  ShowMaterialPreview(MaterialCHARAImage, MaterialKind::Cha,
+                      f.charaMaterialGrid.Cell(col::kCharaFile, view.Row()));
+}
+
+void MaterialTab::PreviewSound(MaterialKind kind) {
+  const GridView& view = ViewOf(kind);
+  const Grid& list = f.materials.Of(kind);
+  materialNameEdit.SetText(list.Cell(view.Col(), view.Row()));
+  const std::string& file = list.Cell(col::kMaterialFile, view.Row());
+  if (file.empty() || file == " ") return;
+  const std::string path = MaterialPath(f.programFolder, kind, file);
+  std::error_code error;
+  // Opened only, never started: the user presses play.
+  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+      !f.platform.Audio().Open(path)) {
+    f.platform.ShowMessage("音声ファイルを読み込めませんでした。\r\n" + (path.empty() ? file : path),
+                           MessageIcon::Warning, MessageButtons::Ok);
+  }
+}
+
+void MaterialTab::MaterialPageChange() {
+  MaterialBGPImage.ClearPicture();
+  MaterialCHARAImage.ClearPicture();
+  materialNameEdit.SetText({});
+  const int index = MaterialPage.Index();
+  const bool sound = index == 2 || index == 3;
+  // Hiding the player's buttons must not leave a sound playing that the
+  // user can no longer pause.
+  if (!sound && MediaPlayer.Visible()) f.platform.Audio().Stop();
+  MediaPlayer.SetVisible(sound);
+}
+
+void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page,
+                        int nameColumn, int row) {
   const std::string& name = page.Cell(nameColumn, row);
   std::vector<std::string> items;
   for (int r = 0; r < charaList.RowCount(); ++r) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "form/controls.h"
+#include "materials/material_edits.h"
 #include "materials/material_lists.h"
 
 namespace kestrel {
@@ -35,6 +36,14 @@ class MaterialTab {
   std::array<GridView, 4> gridViews;  // BGPMaterialGrid, charaMaterialGrid, BGMMaterialGrid, SEMaterialGrid
   TextBox materialNameEdit;
   Button enrollMaterialButton{"登録"};
+  Button renameMaterialButton{"変更"};
+  Button deleteMaterialButton{"削除"};
+  Button materialUpButton{"↑"};
+  Button materialDownButton{"↓"};
+  Button enrollAllMaterialButton{"一括登録"};
+  CheckBox BGPCheckBox, charaCheckBox, BGMCheckBox, SECheckBox;
+  CheckBox materialCheckBox;  // all kinds
+  CheckBox enrollCheckBox;    // also files already registered
   ImageBox MaterialBGPImage, MaterialCHARAImage;
   // The audio player's play and pause buttons (the player itself is the
   // platform's); shown only on the music and sound-effect tabs.
@@ -53,18 +62,48 @@ class MaterialTab {
   void EnrollBGMName() { EnrollMaterial(MaterialKind::Bgm); }
   void EnrollSEName() { EnrollMaterial(MaterialKind::Se); }
 
+  // Rename, delete and reorder on the selected cell of the active list.
+  void renameMaterialButtonClick();
+  void deleteMaterialButtonClick();
+  void materialUpButtonClick() { MoveSelectedMaterial(-1); }
+  void materialDownButtonClick() { MoveSelectedMaterial(+1); }
+  void MoveSelectedMaterial(int delta);
+  // The character rename of the selected cell (name or pattern).
+  void RenameChara();
+  void RenameCharaPattern();
+
+  // Bulk registration of the ticked kinds' folders.
+  void enrollAllMaterialButtonClick();
+  void materialCheckBoxClick();
+
+  // Previews of the clicked cell.
+  void BGPMaterialGridClick();
+  void charaMaterialGridClick();
+  void BGMMaterialGridClick() { PreviewSound(MaterialKind::Bgm); }
+  void SEMaterialGridClick() { PreviewSound(MaterialKind::Se); }
+  void PreviewSound(MaterialKind kind);
+  // The tab switch: clears the preview, shows the player on the sound tabs.
+  void MaterialPageChange();
+
   // Refills the choice lists of the kind from its list.
   void RefillChoices(MaterialKind kind);
   void RefillAllChoices();
-  // Without the rename button: refills the three character-name lists and
-  // their pattern lists from the current row.
-  void RenameCharaName();
+  // From the rename command (`fromRenameButton`) renames the selected
+  // character name in the list and the pages; in every case refills the
+  // three character-name lists and their pattern lists from the current row.
+  void RenameCharaName(bool fromRenameButton = false);
   // Tells the grid views that the lists changed.
   void RefreshViews();
   // Stops and closes the preview player.
   void StopPreviewPlayer();
 
  private:
+  void RefillPatternChoices();
+  // Shows the outcome of a rename; true when it was done.
+  bool ReportRename(RenameOutcome outcome);
+  void RedrawStage();
+  // Loads a material picture into a preview box, or clears it without a file.
+  void ShowMaterialPreview(ImageBox& box, MaterialKind kind, const std::string& file);
   MainForm& f;
 };
 

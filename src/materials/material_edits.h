@@ -1,0 +1,70 @@
+// Edits of the material lists that keep the page table in line with them:
+// rename, delete and reorder, and the folder scan of bulk registration.
+// Pages refer to materials by name, so every rename or delete rewrites the
+// page cells that named the material, in one pass over the page table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "materials/material_lists.h"
+#include "scenario/grid.h"
+
+namespace kestrel {
+
+enum class RenameOutcome {
+  Done,
+  NameTaken,     // the new name (or character key) exists already
+  NotRenamable,  // the selected cell is a file cell or empty
+};
+
+// Sets every cell of `column` equal to `oldText` to `newText`, rows 1 to last.
+void ReplaceInPageColumn(std::string_view oldText, const std::string& newText, Grid& page,
+                         int column);
+
+// For every page row and each of the three character slots whose name
+// followed by its pattern equals oldName + pattern, the slot's name becomes
+// newName.
+void RenameCharaNameInPages(std::string_view oldName, std::string_view pattern,
+                            const std::string& newName, Grid& page);
+// The same for the pattern: slots showing name + oldPattern get newPattern.
+void RenameCharaPatternInPages(std::string_view name, std::string_view oldPattern,
+                               const std::string& newPattern, Grid& page);
+
+// Renames the material of the selected cell of a background, music or
+// sound-effect list and every page cell of `pageColumn` that named it.
+RenameOutcome RenameListedMaterial(const std::string& newName, Grid& list, int column, int row,
+                                   Grid& page, int pageColumn);
+
+// Renames the character name (column 0) or the pattern (column 1) of one row
+// of the character list, and the page slots that showed exactly that row.
+// The character key of every row stays unique.
+RenameOutcome RenameCharaCell(const std::string& newText, Grid& charaList, int column, int row,
+                              Grid& page);
+
+// Empties the page cells that use material `row` of the kind's list and
+// removes the row. False (nothing changed) for the trailing empty row or a
+// row outside the list.
+bool DeleteMaterial(MaterialKind kind, Grid& list, int row, Grid& page);
+
+// Swaps material `row` with its neighbour (`delta` -1 up, +1 down). False
+// (nothing changed) when either row is not a material row.
+bool MoveMaterial(Grid& list, int row, int delta);
+
+// The file names a bulk registration of the kind finds in programFolder +
+// kind key: regular files whose extension matches the kind's patterns
+// without regard to case (backgrounds: every .jpg, then every .png). Within
+// one pattern the names are sorted by their bytes, so a run gives the same
+// order on every system. Names that could never be opened as a bare file
+// name are left out; a missing folder gives nothing.
+std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind);
+
+// Registers the files into the list as bulk registration does: the first
+// file of an empty list as it is, a file already registered only when
+// `alsoRegistered`, every other name made unique with "’" (for characters
+// too). Returns the number of rows added.
+int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::string>& files,
+                          bool alsoRegistered);
+
+}  // namespace kestrel
