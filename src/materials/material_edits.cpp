@@ -48,10 +48,14 @@ bool IsMaterialRow(const Grid& list, int row) { return row >= 0 && row < Materia
 
 int PageColumnOf(MaterialKind kind) {
   switch (kind) {
-    case MaterialKind::Bgp: return col::kBgp;
-    case MaterialKind::Bgm: return col::kBgm;
-    case MaterialKind::Se: return col::kSe;
-    case MaterialKind::Cha: break;
+    case MaterialKind::Bgp:
+      return col::kBgp;
+    case MaterialKind::Bgm:
+      return col::kBgm;
+    case MaterialKind::Se:
+      return col::kSe;
+    case MaterialKind::Cha:
+      break;
   }
   return -1;
 }
@@ -59,9 +63,8 @@ int PageColumnOf(MaterialKind kind) {
 bool HasExtension(const std::string& file, std::string_view extension) {
   if (file.size() <= extension.size()) return false;
   const std::string_view tail = std::string_view(file).substr(file.size() - extension.size());
-  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-  });
+  return std::equal(tail.begin(), tail.end(), extension.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 }  // namespace
@@ -178,10 +181,16 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
   static constexpr std::string_view kMp3[] = {".mp3"};
   std::span<const std::string_view> extensions;
   switch (kind) {
-    case MaterialKind::Bgp: extensions = kJpgPng; break;
-    case MaterialKind::Cha: extensions = kPng; break;
+    case MaterialKind::Bgp:
+      extensions = kJpgPng;
+      break;
+    case MaterialKind::Cha:
+      extensions = kPng;
+      break;
     case MaterialKind::Bgm:
-    case MaterialKind::Se: extensions = kMp3; break;
+    case MaterialKind::Se:
+      extensions = kMp3;
+      break;
   }
   std::vector<std::string> names;
   std::error_code error;

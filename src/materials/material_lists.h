@@ -15,7 +15,7 @@ inline constexpr MaterialKind kMaterialKinds[] = {MaterialKind::Bgp, MaterialKin
                                                   MaterialKind::Bgm, MaterialKind::Se};
 
 struct MaterialKindInfo {
-  std::string_view key;            // also the folder name beside the program
+  std::string_view key;  // also the folder name beside the program
   std::string_view tabCaption;
   std::string_view duplicateMark;  // appended to a name that is taken
   std::string_view wrongFolderMessage;

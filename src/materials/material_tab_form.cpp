@@ -125,18 +125,26 @@ void Warn(Platform& platform, const char* text) {
 
 int PageColumnOf(MaterialKind kind) {
   switch (kind) {
-    case MaterialKind::Bgm: return col::kBgm;
-    case MaterialKind::Se: return col::kSe;
-    default: return col::kBgp;
+    case MaterialKind::Bgm:
+      return col::kBgm;
+    case MaterialKind::Se:
+      return col::kSe;
+    default:
+      return col::kBgp;
   }
 }
 }  // namespace
 
 bool MaterialTab::ReportRename(RenameOutcome outcome) {
   switch (outcome) {
-    case RenameOutcome::Done: return true;
-    case RenameOutcome::NameTaken: Warn(f.platform, "同一名称は登録できません"); break;
-    case RenameOutcome::NotRenamable: Warn(f.platform, "その名称は変更できません"); break;
+    case RenameOutcome::Done:
+      return true;
+    case RenameOutcome::NameTaken:
+      Warn(f.platform, "同一名称は登録できません");
+      break;
+    case RenameOutcome::NotRenamable:
+      Warn(f.platform, "その名称は変更できません");
+      break;
   }
   return false;
 }
@@ -272,7 +280,9 @@ void MaterialTab::MoveSelectedMaterial(int delta) {
       RefillChoices(kind);
       f.editor.SetMainDataToBGP();
       break;
-    case MaterialKind::Cha: f.editor.SetMainDataToChara(); break;
+    case MaterialKind::Cha:
+      f.editor.SetMainDataToChara();
+      break;
     case MaterialKind::Bgm:
       RefillChoices(kind);
       f.editor.SetMainDataToBGM();
@@ -355,8 +365,9 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   // Opened only, never started: the user presses play.
   if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
       !f.platform.Audio().Open(path)) {
-    f.platform.ShowMessage("音声ファイルを読み込めませんでした。\r\n" + (path.empty() ? file : path),
-                           MessageIcon::Warning, MessageButtons::Ok);
+    f.platform.ShowMessage(
+        "音声ファイルを読み込めませんでした。\r\n" + (path.empty() ? file : path),
+        MessageIcon::Warning, MessageButtons::Ok);
   }
 }
 
@@ -372,8 +383,8 @@ void MaterialTab::MaterialPageChange() {
   MediaPlayer.SetVisible(sound);
 }
 
-void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page,
-                        int nameColumn, int row) {
+void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
+                        int row) {
   const std::string& name = page.Cell(nameColumn, row);
   std::vector<std::string> items;
   for (int r = 0; r < charaList.RowCount(); ++r) {

@@ -19,21 +19,22 @@ void FillMaterialChoices(ComboBox& choices, const Grid& list, int column);
 
 // Fills a character-name list with the distinct names of the character list
 // and selects the page cell (pageColumn, row).
-void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList,
-                          int pageColumn, int row);
+void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList, int pageColumn,
+                          int row);
 
 // Fills a slot's pattern list with the patterns of the character named in
 // the page cell (nameColumn, row), the trailing empty row included, and
 // selects the page's pattern cell.
-void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page,
-                        int nameColumn, int row);
+void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
+                        int row);
 
 class MaterialTab {
  public:
   explicit MaterialTab(MainForm& form);
 
   TabControl MaterialPage;  // one tab per kind, in MaterialKind order
-  std::array<GridView, 4> gridViews;  // BGPMaterialGrid, charaMaterialGrid, BGMMaterialGrid, SEMaterialGrid
+  std::array<GridView, 4>
+      gridViews;  // BGPMaterialGrid, charaMaterialGrid, BGMMaterialGrid, SEMaterialGrid
   TextBox materialNameEdit;
   Button enrollMaterialButton{"登録"};
   Button renameMaterialButton{"変更"};

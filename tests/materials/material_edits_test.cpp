@@ -142,8 +142,8 @@ TEST(DeleteMaterial, EmptiesTheKindsPageCellsOnly) {
       for (int column = 0; column < 6; ++column) {
         const bool gone = r != 0 && r != 2 &&
                           std::find(c.emptied.begin(), c.emptied.end(), column) != c.emptied.end();
-        const std::string expected = !gone ? (column == c.nameColumn ? (r == 2 ? "n" : "m") : "v")
-                                           : "";
+        const std::string expected =
+            !gone ? (column == c.nameColumn ? (r == 2 ? "n" : "m") : "v") : "";
         EXPECT_EQ(page.Cell(column, r), expected) << column << "," << r;
       }
     }
@@ -157,6 +157,9 @@ TEST(DeleteMaterial, CharacterSlotsAndRefusals) {
   SetSlot(page, 1, col::kRightName, "A", "p2");
   SetSlot(page, 2, col::kCenterName, "A", "p1");
   page.SetCell(col::kBgp, 2, "room");
+  // Slots are matched by the joined key, so (Ap, 1) is (A, p1); (A, p) is not.
+  SetSlot(page, 2, col::kRightName, "Ap", "1");
+  SetSlot(page, 2, col::kLeftName, "A", "p");
 
   Grid before = chara, pageBefore = page;
   EXPECT_FALSE(DeleteMaterial(MaterialKind::Cha, chara, 2, page));  // trailing empty row
@@ -172,6 +175,8 @@ TEST(DeleteMaterial, CharacterSlotsAndRefusals) {
   for (int column : {col::kCenterName, col::kCenterPattern, col::kCenterAct}) {
     EXPECT_EQ(page.Cell(column, 2), "");
   }
+  EXPECT_EQ(page.Cell(col::kRightName, 2), "");
+  EXPECT_EQ(page.Cell(col::kLeftName, 2), "A");
   EXPECT_EQ(page.Cell(col::kRightPattern, 1), "p2");
   EXPECT_EQ(page.Cell(col::kBgp, 2), "room");
 }
@@ -200,7 +205,8 @@ TEST(MoveMaterial, SwapsWholeRowsWithinTheMaterials) {
 TEST(ScanMaterialFolder, FindsTheKindsExtensionsInAFixedOrder) {
   testing::TempFolder folder;
   folder.MakeProgramFolders();
-  for (const char* name : {"b.png", "a.jpg", "C.JPG", "d.jpeg", "e.PNG", "f.gif", "jpg", "sub.jpg/x.jpg"}) {
+  for (const char* name :
+       {"b.png", "a.jpg", "C.JPG", "d.jpeg", "e.PNG", "f.gif", "jpg", "sub.jpg/x.jpg"}) {
     folder.Write(std::string("bgp/") + name, "x");
   }
   folder.Write("cha/c.png", "x");
@@ -208,8 +214,10 @@ TEST(ScanMaterialFolder, FindsTheKindsExtensionsInAFixedOrder) {
   folder.Write("bgm/t.Mp3", "x");
   EXPECT_EQ(ScanMaterialFolder(folder.path(), MaterialKind::Bgp),
             (std::vector<std::string>{"C.JPG", "a.jpg", "b.png", "e.PNG"}));
-  EXPECT_EQ(ScanMaterialFolder(folder.path(), MaterialKind::Cha), (std::vector<std::string>{"c.png"}));
-  EXPECT_EQ(ScanMaterialFolder(folder.path(), MaterialKind::Bgm), (std::vector<std::string>{"t.Mp3"}));
+  EXPECT_EQ(ScanMaterialFolder(folder.path(), MaterialKind::Cha),
+            (std::vector<std::string>{"c.png"}));
+  EXPECT_EQ(ScanMaterialFolder(folder.path(), MaterialKind::Bgm),
+            (std::vector<std::string>{"t.Mp3"}));
   EXPECT_TRUE(ScanMaterialFolder(folder.path(), MaterialKind::Se).empty());
   EXPECT_TRUE(ScanMaterialFolder(folder / "missing/", MaterialKind::Bgp).empty());
 }
