@@ -374,8 +374,21 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   BindTabs(tabs, m.MaterialPage);
 
   PushButton(page, "enrollMaterialButton", m.enrollMaterialButton, 8, 518, 75, 28);
+  PushButton(page, "renameMaterialButton", m.renameMaterialButton, 88, 518, 60, 28);
+  PushButton(page, "deleteMaterialButton", m.deleteMaterialButton, 153, 518, 60, 28);
+  PushButton(page, "materialUpButton", m.materialUpButton, 222, 518, 36, 28);
+  PushButton(page, "materialDownButton", m.materialDownButton, 260, 518, 36, 28);
+
+  PushButton(page, "enrollAllMaterialButton", m.enrollAllMaterialButton, 8, 552, 75, 28);
+  Check(page, "materialCheckBox", m.materialCheckBox, 92, 555, 56);
+  Check(page, "BGPCheckBox", m.BGPCheckBox, 152, 555, 70);
+  Check(page, "charaCheckBox", m.charaCheckBox, 226, 555, 70);
+  Check(page, "BGMCheckBox", m.BGMCheckBox, 300, 555, 70);
+  Check(page, "SECheckBox", m.SECheckBox, 374, 555, 60);
+  Check(page, "enrollCheckBox", m.enrollCheckBox, 440, 555, 240);
+
   QWidget* player = platform_.QtAudio().Controls(page);
-  Place(player, "MediaPlayer", 96, 518, 96, 28);
+  Place(player, "MediaPlayer", 8, 588, 96, 28);
   BindControl(player, m.MediaPlayer);
 
   Picture(page, "MaterialBGPImage", m.MaterialBGPImage, PictureBox::Scale::Fit, 304, 16, 640, 480);
