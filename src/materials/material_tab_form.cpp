@@ -151,7 +151,9 @@ bool MaterialTab::ReportRename(RenameOutcome outcome) {
 
 void MaterialTab::renameMaterialButtonClick() {
   const std::string& text = materialNameEdit.Text();
-  if (text.empty()) {
+  // A project file stores an empty cell as a single space, so a name of one
+  // space would come back empty from the next save and load.
+  if (text.empty() || text == " ") {
     Warn(f.platform, "文字を入力して下さい");
     return;
   }

@@ -64,6 +64,7 @@ TEST_F(MaterialCommandsTest, RenameRefusalsWarnAndChangeNothing) {
   };
   const Case cases[] = {
       {MaterialKind::Bgp, 0, 0, "", "文字を入力して下さい"},
+      {MaterialKind::Cha, 1, 0, " ", "文字を入力して下さい"},  // reads back empty
       {MaterialKind::Bgp, 0, 0, "b", "同一名称は登録できません"},
       {MaterialKind::Bgp, 1, 0, "x", "その名称は変更できません"},
       {MaterialKind::Bgp, 0, 2, "x", "その名称は変更できません"},
@@ -220,6 +221,7 @@ TEST_F(MaterialCommandsTest, BulkRegistrationOfTheTickedKinds) {
   folder.Write("bgp/a.jpg", "x");
   folder.Write("bgp/b.png", "x");
   folder.Write("bgp/背景.jpg", "x");
+  folder.Write("bgp/\xff\xfe.jpg", "x");  // not even text: never offered either
   folder.Write("cha/c.png", "x");
   folder.Write("bgm/t.mp3", "x");
   // Nothing ticked: nothing happens.
