@@ -95,7 +95,17 @@ Status Publisher::PublishFiles() {
   return Status::Ok();
 }
 
-void Publisher::ShowPlayerPage() { f.platform.Web().Navigate(f.programFolder + "kpw.html"); }
+void Publisher::ShowPlayerPage() {
+  const std::string page = f.programFolder + "kpw.html";
+  // The player page is not part of this program; without it the preview can
+  // only show the web view's own error page, so say what is missing.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(page, error)) {
+    f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
+                           MessageIcon::Warning, MessageButtons::Ok);
+  }
+  f.platform.Web().Navigate(page);
+}
 
 void Publisher::UnloadPlayerPage() { f.platform.Web().Navigate("about:blank"); }
 

@@ -299,6 +299,7 @@ void ExpectSavesBack(MainForm& form, const testing::TempFolder& folder, size_t i
 void ExpectPublishes(MainForm& form, const testing::TempFolder& folder, size_t index) {
   std::filesystem::create_directories(folder / "xml");
   std::filesystem::remove(folder / "xml/data.xml");
+  folder.Write("kpw.html", "<html></html>");
   const State before = StateOf(form);
   auto& platform = static_cast<RecordingPlatform&>(form.platform);
   const size_t shown = platform.messages.size();

@@ -19,6 +19,7 @@ class PublishForm : public ::testing::Test {
  public:
   PublishForm() : form(platform, folder.path()) {
     folder.MakeProgramFolders();
+    folder.Write("kpw.html", "<html></html>");
     form.FormCreate({});
     PublishBarWatch = form.publisher.PublishBar.Subscribe(
         [this] { barPositions.push_back(form.publisher.PublishBar.Position()); });
@@ -72,6 +73,16 @@ TEST_F(PublishForm, NewProjectPublishesAndShowsThePreview) {
   for (const auto& entry : std::filesystem::directory_iterator(folder / "xml")) {
     EXPECT_EQ(entry.path().extension(), ".xml") << entry.path();  // no temporary left
   }
+}
+
+TEST_F(PublishForm, AMissingPlayerPageIsReportedAndThePreviewStillPointsAtIt) {
+  std::filesystem::remove(folder / "kpw.html");
+  ASSERT_TRUE(form.publisher.Publish().ok());
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+  EXPECT_NE(platform.messages[0].text.find(folder / "kpw.html"), std::string::npos);
+  EXPECT_EQ(platform.web.Current(), folder / "kpw.html");
+  EXPECT_TRUE(std::filesystem::exists(folder / "xml/data.xml"));
 }
 
 TEST_F(PublishForm, KeyButtonAndCommandAllPublish) {
