@@ -60,9 +60,20 @@ MaterialKind MaterialTab::ActiveKind() const {
 void MaterialTab::enrollMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
   EnrollMaterial(kind);
-  DropDoubleByteFiles(f.materials.Of(kind));
+  DropFilesAndForgetShiftedSelection(kind);
   RefillChoices(kind);
   RefreshViews();
+}
+
+bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind) {
+  Grid& list = f.materials.Of(kind);
+  const int before = list.RowCount();
+  DropDoubleByteFiles(list);
+  if (list.RowCount() == before) return false;
+  // Rows moved up under the selected cell, so the name field no longer
+  // shows it: emptied, it keeps delete and move from hitting another row.
+  if (kind == ActiveKind() && ViewOf(kind).Row() < before - 1) materialNameEdit.SetText({});
+  return true;
 }
 
 void MaterialTab::EnrollMaterial(MaterialKind kind) {
@@ -316,12 +327,9 @@ void MaterialTab::enrollAllMaterialButtonClick() {
   if (!any) return;
   bool refill[4] = {};
   for (MaterialKind kind : kMaterialKinds) {
-    Grid& list = f.materials.Of(kind);
-    const int before = list.RowCount();
-    DropDoubleByteFiles(list);
     // A list the filter shortened must not leave its choice list offering
     // the removed names, ticked or not.
-    refill[static_cast<int>(kind)] = list.RowCount() != before;
+    refill[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind);
   }
   for (const Scan& scan : scans) {
     if (scan.box.Checked()) refill[static_cast<int>(scan.kind)] = true;

@@ -103,6 +103,8 @@ class MaterialTab {
   // Shows the outcome of a rename; true when it was done.
   bool ReportRename(RenameOutcome outcome);
   void RedrawStage();
+  // The double-byte filter on one list; true when it removed rows.
+  bool DropFilesAndForgetShiftedSelection(MaterialKind kind);
   // Loads a material picture into a preview box, or clears it without a file.
   void ShowMaterialPreview(ImageBox& box, MaterialKind kind, const std::string& file);
   MainForm& f;

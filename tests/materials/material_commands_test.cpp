@@ -252,12 +252,20 @@ TEST_F(MaterialCommandsTest, BulkRegistrationOfTheTickedKinds) {
 
 TEST_F(MaterialCommandsTest, TheFilterAlsoRefreshesTheChoicesOfAnUntickedKind) {
   // A music row loaded with a double-byte file name goes with the filter.
-  SetList(MaterialKind::Bgm, {{"曲", "曲.mp3"}, {"t", "t.mp3"}});
+  SetList(MaterialKind::Bgm, {{"曲", "曲.mp3"}, {"t", "t.mp3"}, {"u", "u.mp3"}});
   folder.Write("bgp/a.jpg", "x");
+  folder.Write("bgm/t.mp3", "x");
+  Click(MaterialKind::Bgm, 0, 1);
+  ASSERT_EQ(tab.materialNameEdit.Text(), "t");
   tab.BGPCheckBox.UserToggle();
   tab.enrollAllMaterialButton.Click();
-  EXPECT_EQ(form.BGMMaterialGrid.RowCount(), 2);
-  EXPECT_EQ(form.editor.BGMCombo.Items(), (Items{"t", ""}));
+  EXPECT_EQ(form.BGMMaterialGrid.RowCount(), 3);
+  EXPECT_EQ(form.editor.BGMCombo.Items(), (Items{"t", "u", ""}));
+  // Row 1 now holds u, not the t the name field showed: a delete must not
+  // take u away.
+  EXPECT_EQ(tab.materialNameEdit.Text(), "");
+  tab.deleteMaterialButton.Click();
+  EXPECT_EQ(form.BGMMaterialGrid.RowCount(), 3);
 }
 
 TEST_F(MaterialCommandsTest, PicturePreviewsFollowTheClickedRow) {
