@@ -270,6 +270,14 @@ void MaterialTab::ShowMaterialPreview(ImageBox& box, MaterialKind kind, const st
 
 void MaterialTab::RedrawStage() {
   Editor& e = f.editor;
+  // The kind's SetMainDataTo action may have loaded a picture already.
+  const auto ShowMaterialPreview = [this](ImageBox& box, MaterialKind kind,
+                                          const std::string& file) {
+    if (!file.empty() && box.Image() && box.Path() == MaterialPath(f.programFolder, kind, file)) {
+      return;
+    }
+    this->ShowMaterialPreview(box, kind, file);
+  };
   const std::string bgp = e.BGPCombo.ItemIndex() < 0 ? std::string() : e.BGPCombo.Text();
   ShowMaterialPreview(e.BGPImage, MaterialKind::Bgp,
                       bgp.empty() ? std::string() : MaterialFileOf(bgp, f.BGPMaterialGrid));

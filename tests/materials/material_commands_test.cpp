@@ -2,6 +2,8 @@
 // bulk registration, previews and the tab switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "support/temp_folder.h"
@@ -160,6 +162,8 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
 
 TEST_F(MaterialCommandsTest, DeletingACharacterPatternEmptiesItsSlotsAndShowsTheNextRow) {
   SetList(MaterialKind::Cha, {{"A", "p1", "a1.png"}, {"A", "p2", "a2.png"}});
+  SetList(MaterialKind::Bgp, {{"room", "r.jpg"}});
+  page.SetCell(col::kBgp, 1, "room");
   page.SetCell(col::kRightName, 1, "A");
   page.SetCell(col::kRightPattern, 1, "p1");
   page.SetCell(col::kRightAct, 1, "フェードイン");
@@ -174,6 +178,11 @@ TEST_F(MaterialCommandsTest, DeletingACharacterPatternEmptiesItsSlotsAndShowsThe
   EXPECT_EQ(form.editor.charaRightCombo.Text(), "");
   EXPECT_EQ(form.editor.charaRightImage.Path(), "");
   EXPECT_EQ(form.editor.tmpCharaKeys[2], "");
+  // The background stays on the stage and is not read again.
+  EXPECT_EQ(form.editor.BGPImage.Path(), folder / "bgp/r.jpg");
+  EXPECT_EQ(std::count(platform.loadedPictures.begin(), platform.loadedPictures.end(),
+                       folder / "bgp/r.jpg"),
+            1);
 }
 
 TEST_F(MaterialCommandsTest, MovingReordersTheListAndTheChoicesButNotThePages) {
