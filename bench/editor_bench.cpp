@@ -3,9 +3,7 @@
 // and sections, jumping, the choices whose handlers walk the following rows,
 // and the carry into the next row.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "editor/vocabulary.h"
@@ -13,26 +11,10 @@
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "generate.h"
+#include "scratch_folder.h"
 
 namespace kestrel::bench {
 namespace {
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern + "/";
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct BigEditor {
   ScratchFolder folder;

@@ -2,7 +2,6 @@
 // three sections, 500 materials per kind), through the same form actions
 // the editor runs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -12,32 +11,15 @@
 #include "generate.h"
 #include "project/save_file.h"
 #include "publish/scenario_xml.h"
+#include "scratch_folder.h"
 #include "text/files.h"
 
 namespace kestrel::bench {
 namespace {
 
-// A program folder with its xml folder, removed at the end of the run.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern + "/";
-    std::filesystem::create_directories(path_ + "xml");
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 struct BigForm {
-  ScratchFolder folder;
+  // A program folder with its xml folder, for publishing.
+  ScratchFolder folder{"xml"};
   RecordingPlatform platform;
   MainForm form{platform, folder.path()};
   BigForm() {

@@ -13,26 +13,19 @@
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "scenario/columns.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 
 namespace kestrel::testing {
 
-struct EditorFixture : ::testing::Test {
-  TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
+struct EditorFixture : FormFixture {
   Editor& ed = form.editor;
   Navigation& nav = form.navigation;
   Grid& t = form.mainDataGrid;
 
   const std::string FI{kFadeIn}, FO{kFadeOut}, CI{kCutIn}, CO{kCutOut}, K{kKeep};
 
-  EditorFixture() {
-    folder.MakeProgramFolders();
-    // Pictures are not decoded: a load is recorded and always succeeds.
-    platform.decodePictures = false;
-    form.FormCreate({});
-  }
+  // Pictures are not decoded: a load is recorded and always succeeds.
+  EditorFixture() : FormFixture(/*decodePictures=*/false) {}
 
   // Background materials named after their files without the extension.
   void AddBackgrounds(const std::vector<std::string>& names) {

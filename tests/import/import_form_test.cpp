@@ -6,22 +6,15 @@
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "scenario/columns.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 #include "text/sjis.h"
 
 namespace kestrel {
 namespace {
 
-struct ImportForm : ::testing::Test {
-  testing::TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
+struct ImportForm : testing::FormFixture {
   ImportTab& tab = form.importTab;
-  ImportForm() {
-    folder.MakeProgramFolders();
-    form.FormCreate({});
-    form.SetImportSheet();
-  }
+  ImportForm() { form.SetImportSheet(); }
   void Type(const std::string& text) {
     tab.ImportTxt.SetFocused(true);
     tab.ImportTxt.UserSetText(text);

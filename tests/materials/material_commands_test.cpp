@@ -6,25 +6,19 @@
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 
 namespace kestrel {
 namespace {
 
 using Items = std::vector<std::string>;
 
-struct MaterialCommandsTest : ::testing::Test {
-  testing::TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
+struct MaterialCommandsTest : testing::FormFixture {
   MaterialTab& tab = form.materialTab;
   Grid& page = form.mainDataGrid;
 
-  MaterialCommandsTest() {
-    folder.MakeProgramFolders();
-    form.FormCreate({});
-    platform.decodePictures = false;
-  }
+  // Start-up decodes as usual; the commands' own loads are only recorded.
+  MaterialCommandsTest() { platform.decodePictures = false; }
   void SetList(MaterialKind kind, const std::vector<Items>& rows) {
     Grid& list = form.materials.Of(kind);
     list.SetRowCount(static_cast<int>(rows.size()) + 1);

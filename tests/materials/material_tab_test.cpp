@@ -3,19 +3,12 @@
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 
 namespace kestrel {
 namespace {
 
-struct MaterialTabTest : ::testing::Test {
-  testing::TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
-  MaterialTabTest() {
-    folder.MakeProgramFolders();
-    form.FormCreate({});
-  }
+struct MaterialTabTest : testing::FormFixture {
   void Register(MaterialKind kind, const std::string& chosen) {
     form.materialTab.MaterialPage.SetIndex(static_cast<int>(kind));
     platform.openAnswers.push_back(chosen);

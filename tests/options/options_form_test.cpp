@@ -5,7 +5,7 @@
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "scenario/page_operations_fixture.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 
 namespace kestrel {
 namespace {
@@ -14,15 +14,8 @@ using testing::PageTable;
 using testing::SectionColumn;
 using Strings = std::vector<std::string>;
 
-struct OptionsFixture : ::testing::Test {
-  testing::TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
+struct OptionsFixture : testing::FormFixture {
   OptionsTab& options = form.options;
-  OptionsFixture() {
-    folder.MakeProgramFolders();
-    form.FormCreate({});
-  }
   // One-section pages with the given own-options flags.
   void LoadFlags(const Strings& flags) {
     form.mainDataGrid = PageTable(std::vector<int>(flags.size(), 1));

@@ -8,7 +8,7 @@
 #include "form/recording_platform.h"
 #include "project/legacy_sample.h"
 #include "scenario/row_helpers.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -16,19 +16,10 @@ namespace {
 
 const std::string kLegacyFixtures = std::string(KESTREL_FIXTURES) + "/legacy/";
 
-struct LegacyOpen : ::testing::Test {
-  testing::TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
-  LegacyOpen() {
-    // The sample's pictures are not there; showing the stage is not the point.
-    platform.decodePictures = false;
-    folder.MakeProgramFolders();
-    // The sample's pictures are not in the folder; the editor shows them
-    // without decoding.
-    platform.decodePictures = false;
-    form.FormCreate({});
-  }
+struct LegacyOpen : testing::FormFixture {
+  // The sample's pictures are not in the folder; the editor shows them
+  // without decoding.
+  LegacyOpen() : FormFixture(/*decodePictures=*/false) {}
   void Open(const std::string& path) {
     platform.openAnswers.push_back(path);
     form.projectFiles.OpenClick();

@@ -6,7 +6,7 @@
 #include "form/recording_platform.h"
 #include "scenario/page_operations.h"
 #include "scenario/page_operations_fixture.h"
-#include "support/temp_folder.h"
+#include "support/form_fixture.h"
 
 namespace kestrel {
 namespace {
@@ -15,14 +15,7 @@ using testing::PageTable;
 using testing::SectionColumn;
 using Strings = std::vector<std::string>;
 
-struct PageCommands : ::testing::Test {
-  testing::TempFolder folder;
-  RecordingPlatform platform;
-  MainForm form{platform, folder.path()};
-  PageCommands() {
-    folder.MakeProgramFolders();
-    form.FormCreate({});
-  }
+struct PageCommands : testing::FormFixture {
   void Load(const std::vector<int>& sections, int currentRow, int pageTopRow) {
     form.mainDataGrid = PageTable(sections);
     form.currentRow = currentRow;

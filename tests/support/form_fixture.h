@@ -1,0 +1,28 @@
+// A main form on the recording platform over a fresh program folder
+// (bgp/ cha/ bgm/ se/ xml/ img/), started as the program starts it. The
+// tests of one tab derive from it and add their own shortcuts and helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "support/temp_folder.h"
+
+namespace kestrel::testing {
+
+struct FormFixture : ::testing::Test {
+  TempFolder folder;
+  RecordingPlatform platform;
+  MainForm form{platform, folder.path()};
+
+  // With decodePictures false, from start-up on a picture load is recorded
+  // and always succeeds, so tests need no real picture files.
+  explicit FormFixture(bool decodePictures = true) {
+    folder.MakeProgramFolders();
+    platform.decodePictures = decodePictures;
+    form.FormCreate({});
+  }
+};
+
+}  // namespace kestrel::testing
