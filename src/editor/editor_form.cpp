@@ -3,12 +3,11 @@
 // following rows, and the stage preview's small controls.
 #include "editor/editor_form.h"
 
-#include <cstdio>
-
 #include "editor/carry_over.h"
 #include "editor/vocabulary.h"
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
+#include "options/option_rules.h"
 #include "text/numbers.h"
 
 namespace kestrel {
@@ -62,13 +61,6 @@ bool RemoveStoredBreaks(std::string& text) {
     removed = true;
   }
   return removed;
-}
-
-// "ColorA=" + six upper-case hex digits, blue first (the number as written).
-std::string CustomColorText(char letter, int color) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(color) & 0xFFFFFFu);
-  return std::string("Color") + letter + "=" + hex;
 }
 
 // Effect kind positions of the effect kind list.
@@ -505,7 +497,7 @@ void Editor::EffectBarChange() {
 void Editor::effectColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform)) {
     effectColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.customColors[1] = CustomColorText('B', f.ColorDialog.color);
+    f.ColorDialog.customColors[1] = CustomColorSlotText('B', f.ColorDialog.color);
   }
   f.mainDataGrid.SetCell(col::kEffectColor, f.currentRow, IntToText(effectColorPanel.Color()));
 }
@@ -514,7 +506,7 @@ void Editor::StageColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform)) {
     StagePanel.SetColor(f.ColorDialog.color);
     StageColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.customColors[0] = CustomColorText('A', f.ColorDialog.color);
+    f.ColorDialog.customColors[0] = CustomColorSlotText('A', f.ColorDialog.color);
   }
   GetStageColorToMainData();
 }
