@@ -9,7 +9,6 @@
 #include "import/import_text.h"
 #include "text/display_lines.h"
 #include "text/files.h"
-#include "text/numbers.h"
 
 namespace kestrel {
 namespace {
@@ -143,8 +142,7 @@ void ImportTab::importButtonClick() {
   const int first = AppendImportedPages(f.mainDataGrid, pages);
   f.currentRow = first;
   f.pageTopRow = first;
-  f.navigation.maxPageLabel.SetCaption(f.mainDataGrid.Cell(col::kPageCount, 1));
-  f.navigation.jumpBar.SetMax(PageCount(f));
+  f.navigation.ShowPageCount();
   f.editor.SetMainDataToEdit();
   ImportTxt.SetText({});
   importButton.SetEnabled(false);

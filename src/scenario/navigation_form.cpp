@@ -37,7 +37,11 @@ void Navigation::SetMainDataToSectionAndPage() {
   currentSectionLabel.SetCaption(t.Cell(col::kSection, f.currentRow));
   maxSectionLabel.SetCaption(t.Cell(col::kSectionCount, f.currentRow));
   currentPageLabel.SetCaption(t.Cell(col::kPage, f.currentRow));
-  maxPageLabel.SetCaption(t.Cell(col::kPageCount, 1));
+  ShowPageCount();
+}
+
+void Navigation::ShowPageCount() {
+  maxPageLabel.SetCaption(f.mainDataGrid.Cell(col::kPageCount, 1));
   jumpBar.SetMax(PageCount(f));
 }
 

@@ -38,6 +38,8 @@ class Navigation {
   void SectionReset();
   void SetMainDataToSectionPoint();
   void GetFinalLine();
+  // The page total label and the jump bar's range follow the page count cell.
+  void ShowPageCount();
 
   // Table actions.
   void SetNextPageRow();

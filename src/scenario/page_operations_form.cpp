@@ -5,20 +5,12 @@
 #include "form/main_form.h"
 #include "scenario/page_operations.h"
 #include "text/display_lines.h"
-#include "text/numbers.h"
 
 namespace kestrel {
 namespace {
 
 void ShowRefusal(MainForm& f, const std::string& error) {
   f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
-}
-
-// The page count shown in the editor follows the page count cell.
-void ShowPageCount(MainForm& f) {
-  const int count = PageCount(f);
-  f.navigation.maxPageLabel.SetCaption(IntToText(count));
-  f.navigation.jumpBar.SetMax(count);
 }
 
 }  // namespace
@@ -47,7 +39,7 @@ int PageOperations::InsertEmptyPage() {
     return 0;
   }
   // The editor stays on the current page; only the page total changes.
-  ShowPageCount(f);
+  f.navigation.ShowPageCount();
   return *row;
 }
 
