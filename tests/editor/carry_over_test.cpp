@@ -7,6 +7,7 @@
 #include "editor/carry_over.h"
 #include "editor/vocabulary.h"
 #include "scenario/columns.h"
+#include "support/tables.h"
 
 namespace kestrel {
 namespace {
@@ -23,11 +24,7 @@ Grid Background(const std::vector<std::pair<std::string, std::string>>& rows) {
   return t;
 }
 
-std::vector<std::string> Column(const Grid& t, int column) {
-  std::vector<std::string> out;
-  for (int r = 1; r < t.RowCount(); ++r) out.push_back(t.Cell(column, r));
-  return out;
-}
+using testing::SectionColumn;
 
 TEST(PropagateMaterialForward, RenamesTheRunUpToItsEnd) {
   struct Case {
@@ -48,15 +45,15 @@ TEST(PropagateMaterialForward, RenamesTheRunUpToItsEnd) {
   };
   for (const auto& c : cases) {
     Grid t = Background(c.rows);
-    const std::vector<std::string> actions = Column(t, col::kBgpAct);
+    const std::vector<std::string> actions = SectionColumn(t, col::kBgpAct);
     PropagateMaterialForward(t, 1, "C", "A", col::kBgp);
-    EXPECT_EQ(Column(t, col::kBgp), c.names) << c.what;
-    EXPECT_EQ(Column(t, col::kBgpAct), actions) << c.what << ": actions stay";
+    EXPECT_EQ(SectionColumn(t, col::kBgp), c.names) << c.what;
+    EXPECT_EQ(SectionColumn(t, col::kBgpAct), actions) << c.what << ": actions stay";
   }
   // An empty old name never starts a walk.
   Grid t = Background({{"", ""}, {"", K}});
   PropagateMaterialForward(t, 1, "C", "", col::kBgp);
-  EXPECT_EQ(Column(t, col::kBgp), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(SectionColumn(t, col::kBgp), (std::vector<std::string>{"", ""}));
 }
 
 TEST(PropagateCharaForward, TakesAnyCharacterOfTheRunAtMost999RowsAhead) {
@@ -69,15 +66,16 @@ TEST(PropagateCharaForward, TakesAnyCharacterOfTheRunAtMost999RowsAhead) {
     t.SetCell(col::kLeftAct, r, slot[r - 1].second);
   }
   PropagateCharaForward(t, 1, "N", "q", col::kLeftName);
-  EXPECT_EQ(Column(t, col::kLeftName), (std::vector<std::string>{"X", "N", "N", "N", "W"}));
-  EXPECT_EQ(Column(t, col::kLeftPattern), (std::vector<std::string>{"p", "q", "q", "q", "p"}));
-  EXPECT_EQ(Column(t, col::kCenterName), (std::vector<std::string>(5, "")));
+  EXPECT_EQ(SectionColumn(t, col::kLeftName), (std::vector<std::string>{"X", "N", "N", "N", "W"}));
+  EXPECT_EQ(SectionColumn(t, col::kLeftPattern),
+            (std::vector<std::string>{"p", "q", "q", "q", "p"}));
+  EXPECT_EQ(SectionColumn(t, col::kCenterName), (std::vector<std::string>(5, "")));
 
   Grid empty(col::kPageColumns, 4);
   empty.SetCell(col::kCenterName, 2, "");
   empty.SetCell(col::kCenterName, 3, "Y");
   PropagateCharaForward(empty, 1, "N", "q", col::kCenterName);
-  EXPECT_EQ(Column(empty, col::kCenterName), (std::vector<std::string>{"", "", "Y"}));
+  EXPECT_EQ(SectionColumn(empty, col::kCenterName), (std::vector<std::string>{"", "", "Y"}));
 
   Grid longRun(col::kPageColumns, 1 + 1200);
   for (int r = 1; r < longRun.RowCount(); ++r) {
@@ -92,18 +90,19 @@ TEST(PropagateCharaForward, TakesAnyCharacterOfTheRunAtMost999RowsAhead) {
 TEST(ClearAfterLeaving, EmptiesUpToTheNextEnteringRow) {
   Grid t = Background({{"A", FI}, {"A", K}, {"A", K}, {"A", K}, {"B", FI}, {"B", K}});
   ClearAfterLeaving(t, 2, CO, col::kBgpAct);
-  EXPECT_EQ(Column(t, col::kBgp), (std::vector<std::string>{"A", "A", "", "", "B", "B"}));
-  EXPECT_EQ(Column(t, col::kBgpAct), (std::vector<std::string>{FI, K, "", "", FI, K}));
+  EXPECT_EQ(SectionColumn(t, col::kBgp), (std::vector<std::string>{"A", "A", "", "", "B", "B"}));
+  EXPECT_EQ(SectionColumn(t, col::kBgpAct), (std::vector<std::string>{FI, K, "", "", FI, K}));
 
   for (const std::string& notLeaving : {FI, CI, K, std::string()}) {
     Grid same = Background({{"A", FI}, {"A", K}, {"A", K}});
     ClearAfterLeaving(same, 1, notLeaving, col::kBgpAct);
-    EXPECT_EQ(Column(same, col::kBgp), (std::vector<std::string>{"A", "A", "A"})) << notLeaving;
+    EXPECT_EQ(SectionColumn(same, col::kBgp), (std::vector<std::string>{"A", "A", "A"}))
+        << notLeaving;
   }
   // On the last row there is nothing to clear.
   Grid last = Background({{"A", FI}, {"A", FO}});
   ClearAfterLeaving(last, 2, FO, col::kBgpAct);
-  EXPECT_EQ(Column(last, col::kBgp), (std::vector<std::string>{"A", "A"}));
+  EXPECT_EQ(SectionColumn(last, col::kBgp), (std::vector<std::string>{"A", "A"}));
 }
 
 TEST(ClearCharaAfterLeaving, EmptiesNamePatternAndAction) {
@@ -115,10 +114,10 @@ TEST(ClearCharaAfterLeaving, EmptiesNamePatternAndAction) {
     t.SetCell(col::kLeftName, r, "L");
   }
   ClearCharaAfterLeaving(t, 1, FO, col::kCenterAct);
-  EXPECT_EQ(Column(t, col::kCenterName), (std::vector<std::string>{"X", "", "", "X"}));
-  EXPECT_EQ(Column(t, col::kCenterPattern), (std::vector<std::string>{"p", "", "", "p"}));
-  EXPECT_EQ(Column(t, col::kCenterAct), (std::vector<std::string>{K, "", "", FI}));
-  EXPECT_EQ(Column(t, col::kLeftName), (std::vector<std::string>(4, "L")));
+  EXPECT_EQ(SectionColumn(t, col::kCenterName), (std::vector<std::string>{"X", "", "", "X"}));
+  EXPECT_EQ(SectionColumn(t, col::kCenterPattern), (std::vector<std::string>{"p", "", "", "p"}));
+  EXPECT_EQ(SectionColumn(t, col::kCenterAct), (std::vector<std::string>{K, "", "", FI}));
+  EXPECT_EQ(SectionColumn(t, col::kLeftName), (std::vector<std::string>(4, "L")));
 }
 
 TEST(CarryOverToNextRow, FillsOnlyAnUnsetNextAction) {

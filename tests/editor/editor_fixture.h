@@ -14,6 +14,7 @@
 #include "form/recording_platform.h"
 #include "scenario/columns.h"
 #include "support/form_fixture.h"
+#include "support/tables.h"
 
 namespace kestrel::testing {
 
@@ -29,21 +30,21 @@ struct EditorFixture : FormFixture {
 
   // Background materials named after their files without the extension.
   void AddBackgrounds(const std::vector<std::string>& names) {
-    for (const auto& name : names) AddRow(form.BGPMaterialGrid, {name, name + ".jpg"});
+    for (const auto& name : names) AppendListRow(form.BGPMaterialGrid, {name, name + ".jpg"});
     form.materialTab.RefillAllChoices();
   }
   void AddMusic(const std::vector<std::string>& names) {
-    for (const auto& name : names) AddRow(form.BGMMaterialGrid, {name, name + ".mp3"});
+    for (const auto& name : names) AppendListRow(form.BGMMaterialGrid, {name, name + ".mp3"});
     form.materialTab.RefillAllChoices();
   }
   void AddSoundEffects(const std::vector<std::string>& names) {
-    for (const auto& name : names) AddRow(form.SEMaterialGrid, {name, name + ".mp3"});
+    for (const auto& name : names) AppendListRow(form.SEMaterialGrid, {name, name + ".mp3"});
     form.materialTab.RefillAllChoices();
   }
   // Characters as (name, pattern, file).
   void AddCharacters(const std::vector<std::tuple<std::string, std::string, std::string>>& rows) {
     for (const auto& [name, pattern, file] : rows)
-      AddRow(form.charaMaterialGrid, {name, pattern, file});
+      AppendListRow(form.charaMaterialGrid, {name, pattern, file});
     form.materialTab.RefillAllChoices();
   }
 
@@ -78,18 +79,7 @@ struct EditorFixture : FormFixture {
     while (PageCount(form) < pages) nav.PushRightPage();
   }
 
-  std::vector<std::string> Column(int column) const {
-    std::vector<std::string> out;
-    for (int r = 1; r < t.RowCount(); ++r) out.push_back(t.Cell(column, r));
-    return out;
-  }
-
- private:
-  static void AddRow(Grid& list, std::vector<std::string> cells) {
-    const int row = list.RowCount() - 1;  // the trailing empty row
-    list.SetRow(row, std::move(cells));
-    list.SetRowCount(row + 2);
-  }
+  std::vector<std::string> Column(int column) const { return SectionColumn(t, column); }
 };
 
 }  // namespace kestrel::testing

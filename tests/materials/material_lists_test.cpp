@@ -4,17 +4,14 @@
 #include "materials/material_lists.h"
 #include "materials/material_tab_form.h"
 #include "scenario/columns.h"
+#include "support/tables.h"
 
 namespace kestrel {
 namespace {
 
 Grid CharaList(std::vector<std::array<const char*, 3>> rows) {
   Grid g(3, 1);
-  for (const auto& r : rows) {
-    const int row = g.RowCount() - 1;
-    for (int c = 0; c < 3; ++c) g.SetCell(c, row, r[c]);
-    g.SetRowCount(row + 2);
-  }
+  for (const auto& r : rows) testing::AppendListRow(g, {r[0], r[1], r[2]});
   return g;
 }
 

@@ -9,6 +9,7 @@
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "scenario/columns.h"
+#include "support/tables.h"
 #include "support/temp_folder.h"
 #include "text/files.h"
 #include "text/sjis.h"
@@ -23,28 +24,10 @@ const char* const kNewProjectLines[] = {
     ",,,,,,,,0,0,,,,,,,,,,0,1,1,1,1,0,,,,,,,,,,,16777215,80,,,15,30,50",
 };
 
-Grid OnePageTable() {
-  Grid t(col::kPageColumns, 2);
-  t.SetCell(col::kLoadCheck, 0, "0");
-  t.SetCell(col::kTxtType, 0, "0");
-  for (int c : {col::kSection, col::kSectionCount, col::kPage, col::kPageCount})
-    t.SetCell(c, 1, "1");
-  for (int c : {col::kEffectBar, col::kEffectColor, col::kStageColor, col::kSectionPoints}) {
-    t.SetCell(c, 1, "0");
-  }
-  t.SetCell(col::kWindowColor, 1, "16777215");
-  t.SetCell(col::kWindowAlpha, 1, "80");
-  t.SetCell(col::kTxtSpeed, 1, "15");
-  t.SetCell(col::kActionSpeed, 1, "30");
-  t.SetCell(col::kActionWait, 1, "50");
-  return t;
-}
+Grid OnePageTable() { return testing::NewProjectPages(1); }
 
 void AddBackground(MaterialLists& lists, const std::string& name, const std::string& file) {
-  Grid& list = lists.BGPMaterialGrid;
-  const int row = list.RowCount() - 1;
-  list.SetRow(row, {name, file});
-  list.SetRowCount(row + 2);
+  testing::AppendListRow(lists.BGPMaterialGrid, {name, file});
 }
 
 // A file line from its items as written (quoted where the writer quotes);

@@ -5,15 +5,12 @@
 
 #include "publish/chara_aliases.h"
 #include "scenario/columns.h"
+#include "support/tables.h"
 
 namespace kestrel {
 namespace {
 
-void Add(Grid& list, std::vector<std::string> row) {
-  const int at = list.RowCount() - 1;
-  list.SetRow(at, std::move(row));
-  list.SetRowCount(at + 2);
-}
+using testing::AppendListRow;
 
 TEST(MaterialXml, Lists) {
   MaterialLists lists;
@@ -21,19 +18,20 @@ TEST(MaterialXml, Lists) {
     EXPECT_EQ(MaterialXml(kind, lists.Of(kind)), "<data cnt=\"0\" />");
     EXPECT_EQ(MaterialXml(kind, lists.Of(kind)).size(), 16u);
   }
-  Add(lists.BGMMaterialGrid, {"sky", "sky.jpg"});
+  AppendListRow(lists.BGMMaterialGrid, {"sky", "sky.jpg"});
   EXPECT_EQ(MaterialXml(MaterialKind::Bgm, lists.BGMMaterialGrid),
             "<data bgm=\"sky.jpg\"cnt=\"1\" />\r\n");
   for (const char* file : {"bgp1.jpg", "title.jpg", "room.png"}) {
-    Add(lists.BGPMaterialGrid, {std::string("name of ") + file, file});
+    AppendListRow(lists.BGPMaterialGrid, {std::string("name of ") + file, file});
   }
   EXPECT_EQ(MaterialXml(MaterialKind::Bgp, lists.BGPMaterialGrid),
             "<data bgp=\"bgp1.jpg\"cnt=\"3\" />\r\n<data bgp=\"title.jpg\" />\r\n"
             "<data bgp=\"room.png\" />\r\n");
-  Add(lists.charaMaterialGrid, {"A", "smile", "a&\"1\".png"});  // the file column, unescaped
+  AppendListRow(lists.charaMaterialGrid,
+                {"A", "smile", "a&\"1\".png"});  // the file column, unescaped
   EXPECT_EQ(MaterialXml(MaterialKind::Cha, lists.charaMaterialGrid),
             "<data cha=\"a&\"1\".png\"cnt=\"1\" />\r\n");
-  Add(lists.SEMaterialGrid, {"bell", "bell.mp3"});
+  AppendListRow(lists.SEMaterialGrid, {"bell", "bell.mp3"});
   EXPECT_EQ(MaterialXml(MaterialKind::Se, lists.SEMaterialGrid),
             "<data se=\"bell.mp3\"cnt=\"1\" />\r\n");
   EXPECT_EQ(MaterialXmlFileName(MaterialKind::Se), "se.xml");
@@ -76,9 +74,9 @@ TEST(CharaAliases, CollectsKeysShownTwiceInOneRow) {
 
 TEST(CharaAliases, AddsPairsOnTopAndRemovesThem) {
   Grid list(3, 1);
-  Add(list, {"A", "p", "a.png"});
-  Add(list, {"B", "q", "b.png"});
-  Add(list, {"A", "p", "a-again.png"});
+  AppendListRow(list, {"A", "p", "a.png"});
+  AppendListRow(list, {"B", "q", "b.png"});
+  AppendListRow(list, {"A", "p", "a-again.png"});
   const Grid before = list;
   const int added = AddCharaAliasRows(list, {"Ap", "Zz", "Bq"});
   EXPECT_EQ(added, 4);  // "Zz" is not registered
@@ -97,8 +95,8 @@ TEST(CharaAliases, AddsPairsOnTopAndRemovesThem) {
 TEST(CharaAliases, AnAliasRowIsNeverTakenForAnotherKey) {
   // A character literally named "LeftOfA" keeps its own file for its pair.
   Grid list(3, 1);
-  Add(list, {"A", "p", "a.png"});
-  Add(list, {"LeftOfA", "p", "real.png"});
+  AppendListRow(list, {"A", "p", "a.png"});
+  AppendListRow(list, {"LeftOfA", "p", "real.png"});
   ASSERT_EQ(AddCharaAliasRows(list, {"Ap", "LeftOfAp"}), 4);
   EXPECT_EQ(list.Row(0), (std::vector<std::string>{"LeftOfLeftOfA", "p", "real.png"}));
 }

@@ -7,6 +7,7 @@
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
+#include "support/tables.h"
 #include "support/temp_folder.h"
 #include "text/sjis.h"
 
@@ -26,10 +27,7 @@ class PublishForm : public ::testing::Test {
   }
 
   void AddChara(const std::string& name, const std::string& pattern, const std::string& file) {
-    Grid& list = form.charaMaterialGrid;
-    const int row = list.RowCount() - 1;
-    list.SetRow(row, {name, pattern, file});
-    list.SetRowCount(row + 2);
+    testing::AppendListRow(form.charaMaterialGrid, {name, pattern, file});
   }
   void ShowTwice(int row, const std::string& name, const std::string& pattern) {
     Grid& t = form.mainDataGrid;

@@ -7,36 +7,13 @@
 #include "publish/chara_aliases.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
+#include "support/tables.h"
 
 namespace kestrel {
 namespace {
 
-// `pages` pages of one section, each row as a new project's row 1.
-Grid Pages(int pages) {
-  Grid t(col::kPageColumns, pages + 1);
-  t.SetCell(col::kLoadCheck, 0, "0");
-  t.SetCell(col::kTxtType, 0, "0");
-  for (int row = 1; row <= pages; ++row) {
-    for (int c : {col::kSection, col::kSectionCount}) t.SetCell(c, row, "1");
-    t.SetCell(col::kPage, row, std::to_string(row));
-    for (int c : {col::kEffectBar, col::kEffectColor, col::kStageColor, col::kSectionPoints}) {
-      t.SetCell(c, row, "0");
-    }
-    t.SetCell(col::kWindowColor, row, "16777215");
-    t.SetCell(col::kWindowAlpha, row, "80");
-    t.SetCell(col::kTxtSpeed, row, "15");
-    t.SetCell(col::kActionSpeed, row, "30");
-    t.SetCell(col::kActionWait, row, "50");
-  }
-  t.SetCell(col::kPageCount, 1, std::to_string(pages));
-  return t;
-}
-
-void Add(Grid& list, std::vector<std::string> row) {
-  const int at = list.RowCount() - 1;
-  list.SetRow(at, std::move(row));
-  list.SetRowCount(at + 2);
-}
+using testing::AppendListRow;
+using testing::NewProjectPages;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -69,7 +46,7 @@ std::string Attr(const std::string& line, const std::string& name) {
 }
 
 TEST(ScenarioXml, EmptyProject) {
-  const auto lines = Publish(Pages(1));
+  const auto lines = Publish(NewProjectPages(1));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(
       lines[0],
@@ -82,14 +59,14 @@ TEST(ScenarioXml, EmptyProject) {
 }
 
 TEST(ScenarioXml, HeaderTakesOptionsAndCounts) {
-  Grid t = Pages(2);
+  Grid t = NewProjectPages(2);
   t.SetCell(col::kTxtType, 0, "1");
   t.SetCell(col::kWindowCheck, 0, "1");
   t.SetCell(col::kLoadCheck, 0, "0");  // the control's choice wins
   MaterialLists lists;
-  Add(lists.BGPMaterialGrid, {"a", "a.jpg"});
-  Add(lists.BGPMaterialGrid, {"b", "b.jpg"});
-  Add(lists.charaMaterialGrid, {"c", "p", "c.png"});
+  AppendListRow(lists.BGPMaterialGrid, {"a", "a.jpg"});
+  AppendListRow(lists.BGPMaterialGrid, {"b", "b.jpg"});
+  AppendListRow(lists.charaMaterialGrid, {"c", "p", "c.png"});
   ScenarioOptions options;
   options.loadCheck = 1;
   const auto lines = Publish(t, lists, options);
@@ -140,7 +117,7 @@ TEST(ScenarioXml, WordsBecomeCodes) {
       {col::kSectionPoints, "360", "sp", "360"},
   };
   for (const auto& c : cases) {
-    Grid t = Pages(1);
+    Grid t = NewProjectPages(1);
     t.SetCell(c.column, 1, c.stored);
     const auto lines = Publish(t);
     ASSERT_EQ(lines.size(), 2u);
@@ -149,7 +126,7 @@ TEST(ScenarioXml, WordsBecomeCodes) {
 }
 
 TEST(ScenarioXml, NamesAndTextsAreNotEscaped) {
-  Grid t = Pages(1);
+  Grid t = NewProjectPages(1);
   MaterialLists lists;
   t.SetCell(col::kBgp, 1, "a\"b&c<d>");  // not registered: written by its name
   t.SetCell(col::kText, 1, "\"quote\" & <tag>");
@@ -186,7 +163,7 @@ TEST(ScenarioXml, TextLines) {
        " t1=\"" + std::string(52, 'x') + "  \"t2=\"y\"tl=\"2\" />"},
   };
   for (const auto& c : cases) {
-    Grid t = Pages(1);
+    Grid t = NewProjectPages(1);
     t.SetCell(col::kText, 1, c.stored);
     ScenarioOptions options;
     options.maxTextLines = c.maxLines;
@@ -198,7 +175,7 @@ TEST(ScenarioXml, TextLines) {
 }
 
 TEST(ScenarioXml, OnlyFirstSectionRowsCarryText) {
-  Grid t = Pages(1);
+  Grid t = NewProjectPages(1);
   t.SetRowCount(3);
   t.CopyRow(1, 2);
   t.SetCell(col::kSection, 2, "2");
@@ -212,16 +189,16 @@ TEST(ScenarioXml, OnlyFirstSectionRowsCarryText) {
 
 TEST(ScenarioXml, MaterialIdsInOnePass) {
   MaterialLists lists;
-  Add(lists.BGPMaterialGrid, {"A", "a.jpg"});
-  Add(lists.BGPMaterialGrid, {"bgp1", "named-like-an-id.jpg"});
-  Add(lists.BGPMaterialGrid, {"A", "second-a.jpg"});  // a duplicate name: the first wins
-  Add(lists.BGMMaterialGrid, {"tune", "tune.mp3"});
-  Add(lists.SEMaterialGrid, {"x", "x.mp3"});
-  Add(lists.SEMaterialGrid, {"bell", "bell.mp3"});
-  Add(lists.charaMaterialGrid, {"a", "bc", "a.png"});
-  Add(lists.charaMaterialGrid, {"ab", "c", "ab.png"});
-  Add(lists.charaMaterialGrid, {"B", "smile", "b.png"});
-  Grid t = Pages(3);
+  AppendListRow(lists.BGPMaterialGrid, {"A", "a.jpg"});
+  AppendListRow(lists.BGPMaterialGrid, {"bgp1", "named-like-an-id.jpg"});
+  AppendListRow(lists.BGPMaterialGrid, {"A", "second-a.jpg"});  // a duplicate name: the first wins
+  AppendListRow(lists.BGMMaterialGrid, {"tune", "tune.mp3"});
+  AppendListRow(lists.SEMaterialGrid, {"x", "x.mp3"});
+  AppendListRow(lists.SEMaterialGrid, {"bell", "bell.mp3"});
+  AppendListRow(lists.charaMaterialGrid, {"a", "bc", "a.png"});
+  AppendListRow(lists.charaMaterialGrid, {"ab", "c", "ab.png"});
+  AppendListRow(lists.charaMaterialGrid, {"B", "smile", "b.png"});
+  Grid t = NewProjectPages(3);
   const struct {
     int column;
     std::string page1, page2, page3;
@@ -260,16 +237,16 @@ TEST(ScenarioXml, MaterialIdsInOnePass) {
 
 TEST(ScenarioXml, EmptyCellsStayEmptyEvenForAMaterialWithoutName) {
   MaterialLists lists;
-  Add(lists.BGPMaterialGrid, {"", "nameless.jpg"});
-  const auto lines = Publish(Pages(1), lists);
+  AppendListRow(lists.BGPMaterialGrid, {"", "nameless.jpg"});
+  const auto lines = Publish(NewProjectPages(1), lists);
   EXPECT_EQ(Attr(lines[1], "p"), "");
 }
 
 TEST(ScenarioXml, DoubledCharactersTakeTheirAliasIds) {
   MaterialLists lists;
-  Add(lists.charaMaterialGrid, {"A", "smile", "a1.png"});
-  Add(lists.charaMaterialGrid, {"B", "p", "b.png"});
-  Grid t = Pages(3);
+  AppendListRow(lists.charaMaterialGrid, {"A", "smile", "a1.png"});
+  AppendListRow(lists.charaMaterialGrid, {"B", "p", "b.png"});
+  Grid t = NewProjectPages(3);
   // Page 1: A smile left and right; page 2: A smile left and centre;
   // page 3: B p left and right, though B p stands in no other page.
   const auto slot = [&](int row, int nameColumn, const char* name, const char* pattern) {
@@ -307,9 +284,9 @@ TEST(ScenarioXml, DoubledCharactersTakeTheirAliasIds) {
 
 TEST(ScenarioXml, CharacterNamedLikeAnAliasKeepsItsOwnPicture) {
   MaterialLists lists;
-  Add(lists.charaMaterialGrid, {"A", "p", "a.png"});
-  Add(lists.charaMaterialGrid, {"LeftOfA", "p", "real.png"});
-  Grid t = Pages(2);
+  AppendListRow(lists.charaMaterialGrid, {"A", "p", "a.png"});
+  AppendListRow(lists.charaMaterialGrid, {"LeftOfA", "p", "real.png"});
+  Grid t = NewProjectPages(2);
   for (int column : {col::kLeftName, col::kRightName}) {
     t.SetCell(column, 1, "A");
     t.SetCell(column + 1, 1, "p");
@@ -337,7 +314,7 @@ TEST(ScenarioXml, ColourThatIsNotANumberStops) {
       {col::kWindowColor, "1.5", "テキストウィンドウの色"},
   };
   for (const auto& c : cases) {
-    Grid t = Pages(2);
+    Grid t = NewProjectPages(2);
     t.SetCell(c.column, 2, c.value);
     int progressCalls = 0;
     const auto xml = ScenarioXml(t, {}, {}, {}, [&](int) { ++progressCalls; });
@@ -353,13 +330,13 @@ TEST(ScenarioXml, ColourThatIsNotANumberStops) {
 
 TEST(ScenarioXml, ProgressRunsTo100) {
   std::vector<int> seen;
-  ASSERT_TRUE(ScenarioXml(Pages(3), {}, {}, {}, [&](int p) { seen.push_back(p); }).ok());
+  ASSERT_TRUE(ScenarioXml(NewProjectPages(3), {}, {}, {}, [&](int p) { seen.push_back(p); }).ok());
   EXPECT_EQ(seen, (std::vector<int>{34, 67, 100}));
 }
 
 // Four one-section pages, each with a background, a music and a sound.
 Grid StagedPages() {
-  Grid t = Pages(4);
+  Grid t = NewProjectPages(4);
   for (int row = 1; row <= 4; ++row) {
     t.SetCell(col::kBgp, row, "bg" + std::to_string(row));
     t.SetCell(col::kBgpAct, row, row == 1 ? "フェードイン" : "キープ");

@@ -7,6 +7,7 @@
 #include "qt/binders.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
+#include "support/tables.h"
 
 namespace kestrel::testing {
 namespace {
@@ -19,10 +20,10 @@ struct EditorStage : WindowTest {
     SavePicture("bgp/sea.png", QColor(10, 160, 90), QSize(64, 48));
     SavePicture("cha/hero_smile.png", QColor(230, 60, 40), QSize(30, 48));
     SavePicture("cha/hero_cry.png", QColor(90, 40, 200), QSize(30, 48));
-    AddRow(form->BGPMaterialGrid, {"sky", "sky.png"});
-    AddRow(form->BGPMaterialGrid, {"sea", "sea.png"});
-    AddRow(form->charaMaterialGrid, {"hero", "smile", "hero_smile.png"});
-    AddRow(form->charaMaterialGrid, {"hero", "cry", "hero_cry.png"});
+    AppendListRow(form->BGPMaterialGrid, {"sky", "sky.png"});
+    AppendListRow(form->BGPMaterialGrid, {"sea", "sea.png"});
+    AppendListRow(form->charaMaterialGrid, {"hero", "smile", "hero_smile.png"});
+    AppendListRow(form->charaMaterialGrid, {"hero", "cry", "hero_cry.png"});
     form->materialTab.RefillAllChoices();
     QApplication::processEvents();
   }
@@ -30,11 +31,6 @@ struct EditorStage : WindowTest {
     QImage image(size, QImage::Format_RGBA8888);
     image.fill(color);
     ASSERT_TRUE(image.save(qt::ToQ(folder / name)));
-  }
-  static void AddRow(Grid& list, std::vector<std::string> cells) {
-    const int row = list.RowCount() - 1;
-    list.SetRow(row, std::move(cells));
-    list.SetRowCount(row + 2);
   }
   // The colour in the middle of what a picture box shows; invalid when empty.
   QColor Shown(const char* box) {

@@ -8,6 +8,7 @@
 
 #include "scenario/columns.h"
 #include "scenario/grid.h"
+#include "support/tables.h"
 
 namespace kestrel::testing {
 
@@ -40,13 +41,6 @@ inline Grid PageTable(const std::vector<int>& sectionsPerPage) {
   }
   t.SetCell(col::kPageCount, 1, std::to_string(sectionsPerPage.size()));
   return t;
-}
-
-// Column `column` of rows 1 .. row count - 1.
-inline std::vector<std::string> SectionColumn(const Grid& t, int column) {
-  std::vector<std::string> out;
-  for (int r = 1; r < t.RowCount(); ++r) out.push_back(t.Cell(column, r));
-  return out;
 }
 
 }  // namespace kestrel::testing
