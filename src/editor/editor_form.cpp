@@ -8,6 +8,7 @@
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
 #include "options/option_rules.h"
+#include "scenario/page_operations.h"
 #include "text/numbers.h"
 
 namespace kestrel {
@@ -18,38 +19,6 @@ constexpr std::string_view kStoredBreak = "\\n";
 // Cells 8, 9 and 19 hold decimal numbers in every row the program makes;
 // anything else shows as 0.
 int NumberOf(const std::string& cell) { return TextToInt(cell).value_or(0); }
-
-// The text box shows real line breaks; the page table stores backslash n.
-std::string ToStoredText(const std::string& text) {
-  std::string stored;
-  stored.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      stored += kStoredBreak;
-    } else if (c == '\n') {
-      stored += kStoredBreak;
-    } else {
-      stored += c;
-    }
-  }
-  return stored;
-}
-
-std::string ToShownText(const std::string& stored) {
-  std::string text;
-  text.reserve(stored.size());
-  for (size_t i = 0; i < stored.size(); ++i) {
-    if (stored.compare(i, kStoredBreak.size(), kStoredBreak) == 0) {
-      text += '\n';
-      ++i;
-    } else {
-      text += stored[i];
-    }
-  }
-  return text;
-}
 
 // Removes every backslash-n pair, also pairs that only form once an inner
 // pair has gone, so the stored text can never hold one. True when any went.
@@ -208,7 +177,7 @@ void Editor::SetMainDataToEffect() {
 }
 
 void Editor::SetMainDataToMainTxt() {
-  MainTxt.SetText(ToShownText(f.mainDataGrid.Cell(col::kText, f.pageTopRow)));
+  MainTxt.SetText(PageTextFromStored(f.mainDataGrid.Cell(col::kText, f.pageTopRow)));
 }
 
 void Editor::SetTmpImages() {
@@ -317,7 +286,7 @@ void Editor::GetStageColorToMainData() {
 }
 
 void Editor::GetMainTxtToMainData() {
-  f.mainDataGrid.SetCell(col::kText, f.pageTopRow, ToStoredText(MainTxt.Text()));
+  f.mainDataGrid.SetCell(col::kText, f.pageTopRow, PageTextToStored(MainTxt.Text()));
 }
 
 void Editor::WriteCharaSlot(Slot slot) {

@@ -11,6 +11,7 @@
 #include "editor/vocabulary.h"
 #include "publish/chara_aliases.h"
 #include "scenario/columns.h"
+#include "scenario/page_operations.h"
 #include "scenario/row_helpers.h"
 #include "text/display_lines.h"
 #include "text/numbers.h"
@@ -205,17 +206,7 @@ void AppendPageElement(std::string& out, const Grid& work, int row, int maxTextL
 }  // namespace
 
 std::vector<std::string> PublishedTextLines(const std::string& storedText, int maxLines) {
-  std::string text;
-  text.reserve(storedText.size());
-  for (size_t i = 0; i < storedText.size(); ++i) {
-    if (storedText[i] == '\\' && i + 1 < storedText.size() && storedText[i + 1] == 'n') {
-      text += '\n';
-      ++i;
-    } else {
-      text += storedText[i];
-    }
-  }
-  auto lines = DisplayLines(text);
+  auto lines = DisplayLines(PageTextFromStored(storedText));
   if (static_cast<int>(lines.size()) > maxLines) lines.resize(std::max(maxLines, 0));
   return lines;
 }
