@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "text/files.h"
+
 namespace kestrel::cli {
 
 Session::Session(std::string programFolder) {
@@ -14,8 +16,7 @@ Session::Session(std::string programFolder) {
 }
 
 Status Session::Load(const std::string& path) {
-  const std::string extension = std::filesystem::path(path).extension().string();
-  if (extension != ".kps" && extension != ".kpw") {
+  if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
     return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
   }
   std::error_code ec;

@@ -2,9 +2,8 @@
 // the command dispatch.
 #include "form/main_form.h"
 
-#include <filesystem>
-
 #include "scenario/row_helpers.h"
+#include "text/files.h"
 #include "text/numbers.h"
 #include "text/sjis.h"
 
@@ -41,8 +40,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
   StartEXE();
   options.Set10to4();
   if (args.size() == 1) {
-    const std::string extension = std::filesystem::path(args[0]).extension().string();
-    if (extension == ".kpw" || extension == ".kps") {
+    if (HasFileExtension(args[0], ".kpw") || HasFileExtension(args[0], ".kps")) {
       projectFiles.OpenKPWDataDialogFileName = args[0];
       projectFiles.DropData();
     }
@@ -73,9 +71,9 @@ void MainForm::ResetData() {
   mainDataGrid.ClearRow(0);
   mainDataGrid.ClearRow(1);
   for (MaterialKind kind : kMaterialKinds) ClearAllRows(materials.Of(kind));
-  for (ImageBox* box : {&materialTab.MaterialBGPImage, &materialTab.MaterialCHARAImage,
-                        &editor.BGPImage, &editor.charaLeftImage, &editor.charaCenterImage,
-                        &editor.charaRightImage}) {
+  for (ImageBox* box :
+       {&materialTab.MaterialBGPImage, &materialTab.MaterialCHARAImage, &editor.BGPImage,
+        &editor.charaLeftImage, &editor.charaCenterImage, &editor.charaRightImage}) {
     box->ClearPicture();
   }
   materialTab.materialNameEdit.SetText({});
@@ -139,20 +137,48 @@ void MainForm::MainPageChange() {
 void MainForm::Run(Command command) {
   const bool onMainSheet = MainPage.Index() == kMainSheet;
   switch (command) {
-    case Command::Open: projectFiles.OpenClick(); break;
-    case Command::New: NewClick(); break;
-    case Command::Save: projectFiles.SaveClick(); break;
-    case Command::SaveAs: projectFiles.SaveAsClick(); break;
-    case Command::Exit: projectFiles.ExitClick(); break;
-    case Command::InsertPage: pageOperations.InsertPage(); break;
-    case Command::DeletePage: pageOperations.DeletePage(); break;
-    case Command::DisplayWindow: editor.DisplayWindow(); break;
-    case Command::Publish: publisher.Publish(); break;
-    case Command::MainSheet: SetMainSheet(); break;
-    case Command::MaterialSheet: SetMaterialSheet(); break;
-    case Command::ImportSheet: SetImportSheet(); break;
-    case Command::CheckSheet: SetCheckSheet(); break;
-    case Command::OptionSheet: SetOptionSheet(); break;
+    case Command::Open:
+      projectFiles.OpenClick();
+      break;
+    case Command::New:
+      NewClick();
+      break;
+    case Command::Save:
+      projectFiles.SaveClick();
+      break;
+    case Command::SaveAs:
+      projectFiles.SaveAsClick();
+      break;
+    case Command::Exit:
+      projectFiles.ExitClick();
+      break;
+    case Command::InsertPage:
+      pageOperations.InsertPage();
+      break;
+    case Command::DeletePage:
+      pageOperations.DeletePage();
+      break;
+    case Command::DisplayWindow:
+      editor.DisplayWindow();
+      break;
+    case Command::Publish:
+      publisher.Publish();
+      break;
+    case Command::MainSheet:
+      SetMainSheet();
+      break;
+    case Command::MaterialSheet:
+      SetMaterialSheet();
+      break;
+    case Command::ImportSheet:
+      SetImportSheet();
+      break;
+    case Command::CheckSheet:
+      SetCheckSheet();
+      break;
+    case Command::OptionSheet:
+      SetOptionSheet();
+      break;
     case Command::NextPage:
       if (onMainSheet) navigation.PushRightPage();
       break;
@@ -165,11 +191,21 @@ void MainForm::Run(Command command) {
     case Command::PreviousSection:
       if (onMainSheet) navigation.PushLeftSection();
       break;
-    case Command::SectionLineShortCut: navigation.SetSectionLineShortCut(); break;
-    case Command::SectionPointShortCut: navigation.SetSectionPointShortCut(); break;
-    case Command::InsertPageEX: pageOperations.InsertPageEX(); break;
-    case Command::ImportPointShortCut: importTab.SetImportPointShortCut(); break;
-    case Command::MainTxtBreakLine: importTab.SetMainTxtBreakLine(); break;
+    case Command::SectionLineShortCut:
+      navigation.SetSectionLineShortCut();
+      break;
+    case Command::SectionPointShortCut:
+      navigation.SetSectionPointShortCut();
+      break;
+    case Command::InsertPageEX:
+      pageOperations.InsertPageEX();
+      break;
+    case Command::ImportPointShortCut:
+      importTab.SetImportPointShortCut();
+      break;
+    case Command::MainTxtBreakLine:
+      importTab.SetMainTxtBreakLine();
+      break;
     case Command::Undo:
     case Command::Cut:
     case Command::Copy:

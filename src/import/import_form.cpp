@@ -3,8 +3,6 @@
 // result.
 #include "import/import_form.h"
 
-#include <filesystem>
-
 #include "form/main_form.h"
 #include "import/import_text.h"
 #include "text/display_lines.h"
@@ -17,9 +15,7 @@ constexpr const char* kImportTextFilter = ".txtファイル|*.txt";
 constexpr int kImportLineColor = 0xFF0000;  // blue
 constexpr int kTenLinePanelColor = 255;     // red
 
-std::string WithTxtExtension(const std::string& name) {
-  return std::filesystem::path(name).extension().string() == ".txt" ? name : name + ".txt";
-}
+std::string WithTxtExtension(const std::string& name) { return WithFileExtension(name, ".txt"); }
 
 }  // namespace
 

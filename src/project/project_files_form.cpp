@@ -1,8 +1,6 @@
 // The file commands.
 #include "project/project_files_form.h"
 
-#include <filesystem>
-
 #include "form/main_form.h"
 #include "project/save_file.h"
 #include "scenario/sections.h"
@@ -12,10 +10,6 @@
 
 namespace kestrel {
 namespace {
-
-bool HasExtension(const std::string& path, const char* extension) {
-  return std::filesystem::path(path).extension().string() == extension;
-}
 
 // Loaders store empty items as one space; the page table keeps them empty.
 void EmptySingleSpaceCells(Grid& table) {
@@ -31,7 +25,7 @@ constexpr const char* kSaveFilter = "kpsファイル|*.kps";
 constexpr const char* kLeaveTitle = "保存確認";
 
 std::string WithProjectExtension(const std::string& path) {
-  return HasExtension(path, ".kps") ? path : path + ".kps";
+  return WithFileExtension(path, ".kps");
 }
 
 void ReportWriteFailure(MainForm& f, const Status& status) {
@@ -92,7 +86,7 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
@@ -100,7 +94,7 @@ void ProjectFiles::LoadData() {
 
 Status ProjectFiles::DropData() {
   const Status status =
-      HasExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
   return status;
@@ -126,7 +120,7 @@ void ProjectFiles::SaveData() {
 }
 
 void ProjectFiles::ClobberData() {
-  if (f.currentFileName.empty() || HasExtension(f.currentFileName, ".kpw")) {
+  if (f.currentFileName.empty() || HasFileExtension(f.currentFileName, ".kpw")) {
     SaveData();
     return;
   }
@@ -147,7 +141,7 @@ void ProjectFiles::CloseExe() {
     return f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo,
                                   kLeaveTitle) == MessageAnswer::Yes;
   };
-  if (!HasExtension(f.currentFileName, ".kps")) {
+  if (!HasFileExtension(f.currentFileName, ".kps")) {
     if (ask("内容を保存しますか？")) SaveData();
     return;
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -79,6 +80,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   if (start < text.size()) lines.emplace_back(text, start);
   return lines;
+}
+
+bool HasFileExtension(const std::string& path, std::string_view extension) {
+  return std::filesystem::path(path).extension().string() == extension;
+}
+
+std::string WithFileExtension(const std::string& path, std::string_view extension) {
+  return HasFileExtension(path, extension) ? path : path + std::string(extension);
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/result.h"
@@ -21,6 +22,13 @@ Result<std::string> ReadCp932File(const std::string& path);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
+
+// True when the path's last name ends in `extension` (".kps"), compared
+// exactly.
+bool HasFileExtension(const std::string& path, std::string_view extension);
+
+// The path with `extension` added unless it already ends in it.
+std::string WithFileExtension(const std::string& path, std::string_view extension);
 
 // Splits on CR LF, a lone CR or a lone LF. A final line end adds no line.
 std::vector<std::string> SplitLines(const std::string& text);
