@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "scenario/columns.h"
 #include "scenario/grid.h"
 
 namespace kestrel {
@@ -17,8 +18,8 @@ inline constexpr std::string_view kCutOut = "カットアウト";
 inline constexpr std::string_view kKeep = "キープ";
 
 // The action lists offer the words in this order.
-inline constexpr std::array<std::string_view, 5> kActionWords = {kFadeIn, kFadeOut, kCutIn,
-                                                                 kCutOut, kKeep};
+inline constexpr std::array<std::string_view, 5> kActionWords = {kFadeIn, kFadeOut, kCutIn, kCutOut,
+                                                                 kKeep};
 
 enum class ActionClass { None, Entering, Keeping, Leaving };
 ActionClass ClassOf(std::string_view action);
@@ -35,11 +36,11 @@ struct Track {
   bool IsCharacter() const { return patternColumn >= 0; }
 };
 inline constexpr std::array<Track, 5> kTracks = {{
-    {"背景画", 0, -1, 1},
-    {"BGM", 2, -1, 3},
-    {"左の立ち絵", 10, 11, 12},
-    {"中央の立ち絵", 13, 14, 15},
-    {"右の立ち絵", 16, 17, 18},
+    {"背景画", col::kBgp, -1, col::kBgpAct},
+    {"BGM", col::kBgm, -1, col::kBgmAct},
+    {"左の立ち絵", col::kLeftName, col::kLeftPattern, col::kLeftAct},
+    {"中央の立ち絵", col::kCenterName, col::kCenterPattern, col::kCenterAct},
+    {"右の立ち絵", col::kRightName, col::kRightPattern, col::kRightAct},
 }};
 
 // Effect kinds in the order of the effect kind list; the last is "no effect".

@@ -58,9 +58,6 @@ constexpr std::array<FieldToColumn, 16> kPageFields = {{
     {kTextField, col::kText},
 }};
 
-constexpr std::array<int, 5> kLegacyActionColumns = {col::kBgpAct, col::kBgmAct, col::kLeftAct,
-                                                     col::kCenterAct, col::kRightAct};
-
 // The sound effect field holds a material name, or "-1" for none. Only that
 // code is turned into an empty cell: a sound effect named "0" .. "5" keeps
 // its name instead of becoming an action word.
@@ -220,7 +217,7 @@ Result<LegacyProject> ReadLegacyProject(std::string_view text) {
     }
   }
 
-  for (int column : kLegacyActionColumns) DecodeLegacyActionCodes(pages, column);
+  for (const Track& track : kTracks) DecodeLegacyActionCodes(pages, track.actionColumn);
   ReplaceInPageColumn(kNoSoundEffect, "", pages, col::kSe);
   DecodeLegacyEffectCodes(pages, col::kEffectKind);
 

@@ -19,9 +19,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::array<int, 5> kActionColumns = {col::kBgpAct, col::kBgmAct, col::kLeftAct,
-                                               col::kCenterAct, col::kRightAct};
-
 // The setup row shows the start page's stage at once: everything cut in, a
 // short wait instead of the row's effect, no sound effect and no text.
 void MakeSetupRow(Grid& work, int row) {
@@ -32,8 +29,10 @@ void MakeSetupRow(Grid& work, int row) {
   work.SetCell(col::kEffectKind, row, std::string(kWaitEffect));
   work.SetCell(col::kEffectBar, row, "1");
   work.SetCell(col::kEffectColor, row, "0");
-  for (int column : kActionColumns) {
-    if (!work.Cell(column, row).empty()) work.SetCell(column, row, std::string(kCutIn));
+  for (const Track& track : kTracks) {
+    if (!work.Cell(track.actionColumn, row).empty()) {
+      work.SetCell(track.actionColumn, row, std::string(kCutIn));
+    }
   }
 }
 
@@ -242,7 +241,7 @@ Result<std::string> ScenarioXml(const Grid& page, const MaterialLists& lists,
     if (work.Cell(col::kText, row) == " ") work.SetCell(col::kText, row, "");
     ids.Apply(work, row);
   }
-  for (int column : kActionColumns) EncodeActionCodes(work, column);
+  for (const Track& track : kTracks) EncodeActionCodes(work, track.actionColumn);
   EncodeEffectKindCodes(work, col::kEffectKind);
   EncodeEffectPatternCodes(work, col::kEffectPattern);
   EncodeEffectTypeCodes(work, col::kEffectType);
