@@ -111,22 +111,14 @@ void Editor::SetMainDataToEdit() {
   f.navigation.GetFinalLine();
 }
 
-void Editor::ShowMaterialOrClear(ImageBox& box, MaterialKind kind, const std::string& file) {
-  if (file.empty()) {
-    box.ClearPicture();
-  } else {
-    f.ShowMaterialPicture(box, kind, file);
-  }
-}
-
 void Editor::SetMainDataToBGP() {
   const Grid& t = f.mainDataGrid;
   BGPCombo.SelectText(t.Cell(col::kBgp, f.currentRow));
   BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
   const std::string name = BGPCombo.Text();
   if (name == tmpBGPName) return;
-  ShowMaterialOrClear(BGPImage, MaterialKind::Bgp,
-                      name.empty() ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
+  f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp,
+                        name.empty() ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
 }
 
 void Editor::SetMainDataToBGM() {
@@ -150,7 +142,7 @@ void Editor::SetMainDataToChara() {
   for (int i = 0; i < 3; ++i) {
     const std::string key = slots[i].name.Text() + slots[i].pattern.Text();
     if (key == tmpCharaKeys[i]) continue;
-    ShowMaterialOrClear(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
+    f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
   }
   for (Slot slot : {Slot::Left, Slot::Right, Slot::Center}) {
     slots[static_cast<int>(slot)].action.SelectText(t.Cell(ColumnsOf(slot).action, f.currentRow));
@@ -329,7 +321,7 @@ void Editor::BGPComboChange() {
     BGPImage.ClearPicture();
     t.SetCell(col::kBgpAct, row, "");
   } else {
-    ShowMaterialOrClear(BGPImage, MaterialKind::Bgp, MaterialFileOf(newName, f.BGPMaterialGrid));
+    f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp, MaterialFileOf(newName, f.BGPMaterialGrid));
     BGPActCombo.SelectText(std::string(kFadeIn));
     t.SetCell(col::kBgpAct, row, std::string(kFadeIn));
   }
@@ -382,8 +374,8 @@ void Editor::CharaPatternComboChange(Slot slot) {
     s.image.ClearPicture();
     f.mainDataGrid.SetCell(c.action, f.currentRow, "");
   } else {
-    ShowMaterialOrClear(s.image, MaterialKind::Cha,
-                        CharaFileOf(name + pattern, f.charaMaterialGrid));
+    f.ShowMaterialPicture(s.image, MaterialKind::Cha,
+                          CharaFileOf(name + pattern, f.charaMaterialGrid));
     s.action.SelectText(std::string(kFadeIn));
     f.mainDataGrid.SetCell(c.action, f.currentRow, std::string(kFadeIn));
   }

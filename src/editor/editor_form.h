@@ -106,9 +106,6 @@ class Editor {
   void StageColorPanelClick();
 
  private:
-  // Loads a material picture, or clears the box when no file is known.
-  void ShowMaterialOrClear(ImageBox& box, MaterialKind kind, const std::string& file);
-
   MainForm& f;
 };
 

@@ -228,6 +228,10 @@ void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
 }
 
 void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file) {
+  if (file.empty()) {
+    box.ClearPicture();
+    return;
+  }
   const std::string path = MaterialPath(programFolder, kind, file);
   if (path.empty()) {
     box.ClearPicture();

@@ -29,8 +29,13 @@ inline constexpr int kWindowWidth = 955;
 inline constexpr int kWindowHeight = 670;
 
 // Tab indices of MainPage.
-enum TabIndex { kMainSheet = 0, kMaterialSheet = 1, kImportSheet = 2, kCheckSheet = 3,
-                kOptionSheet = 4 };
+enum TabIndex {
+  kMainSheet = 0,
+  kMaterialSheet = 1,
+  kImportSheet = 2,
+  kCheckSheet = 3,
+  kOptionSheet = 4
+};
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
 // opens on the colour last confirmed in it.
@@ -69,8 +74,8 @@ class MainForm {
   // Loads a picture into an image box; a missing or unreadable file clears
   // the box and tells the user.
   void ShowPicture(ImageBox& box, const std::string& path);
-  // The same for a material file: a name that is not a bare file name is
-  // never opened.
+  // The same for a material file: an empty name clears the box; a name that
+  // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
 
   // Shown and measured text must be text CP932 can hold: normalises `text`

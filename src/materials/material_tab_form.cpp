@@ -235,13 +235,13 @@ void MaterialTab::deleteMaterialButtonClick() {
   switch (kind) {
     case MaterialKind::Bgp:
       RefillChoices(kind);
-      ShowMaterialPreview(MaterialBGPImage, kind, list.Cell(col::kMaterialFile, view.Row()));
+      f.ShowMaterialPicture(MaterialBGPImage, kind, list.Cell(col::kMaterialFile, view.Row()));
       materialNameEdit.SetText(selected);
       f.editor.SetMainDataToBGP();
       break;
     case MaterialKind::Cha:
       f.editor.SetMainDataToChara();
-      ShowMaterialPreview(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
+      f.ShowMaterialPicture(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
       materialNameEdit.SetText(selected);
       break;
     case MaterialKind::Bgm:
@@ -260,33 +260,24 @@ void MaterialTab::deleteMaterialButtonClick() {
   RefreshViews();
 }
 
-void MaterialTab::ShowMaterialPreview(ImageBox& box, MaterialKind kind, const std::string& file) {
-  if (file.empty()) {
-    box.ClearPicture();
-  } else {
-    f.ShowMaterialPicture(box, kind, file);
-  }
-}
-
 void MaterialTab::RedrawStage() {
   Editor& e = f.editor;
   // The kind's SetMainDataTo action may have loaded a picture already.
-  const auto ShowMaterialPreview = [this](ImageBox& box, MaterialKind kind,
-                                          const std::string& file) {
+  const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file) {
     if (!file.empty() && box.Image() && box.Path() == MaterialPath(f.programFolder, kind, file)) {
       return;
     }
-    this->ShowMaterialPreview(box, kind, file);
+    f.ShowMaterialPicture(box, kind, file);
   };
   const std::string bgp = e.BGPCombo.ItemIndex() < 0 ? std::string() : e.BGPCombo.Text();
-  ShowMaterialPreview(e.BGPImage, MaterialKind::Bgp,
-                      bgp.empty() ? std::string() : MaterialFileOf(bgp, f.BGPMaterialGrid));
+  ShowUnlessShown(e.BGPImage, MaterialKind::Bgp,
+                  bgp.empty() ? std::string() : MaterialFileOf(bgp, f.BGPMaterialGrid));
   for (auto& slot : e.slots) {
     std::string file;
     if (slot.name.ItemIndex() >= 0 && slot.pattern.ItemIndex() >= 0 && !slot.name.Text().empty()) {
       file = CharaFileOf(slot.name.Text() + slot.pattern.Text(), f.charaMaterialGrid);
     }
-    ShowMaterialPreview(slot.image, MaterialKind::Cha, file);
+    ShowUnlessShown(slot.image, MaterialKind::Cha, file);
   }
 }
 
@@ -361,15 +352,15 @@ void MaterialTab::materialCheckBoxClick() {
 void MaterialTab::BGPMaterialGridClick() {
   const GridView& view = ViewOf(MaterialKind::Bgp);
   materialNameEdit.SetText(f.BGPMaterialGrid.Cell(view.Col(), view.Row()));
-  ShowMaterialPreview(MaterialBGPImage, MaterialKind::Bgp,
-                      f.BGPMaterialGrid.Cell(col::kMaterialFile, view.Row()));
+  f.ShowMaterialPicture(MaterialBGPImage, MaterialKind::Bgp,
+                        f.BGPMaterialGrid.Cell(col::kMaterialFile, view.Row()));
 }
 
 void MaterialTab::charaMaterialGridClick() {
   const GridView& view = ViewOf(MaterialKind::Cha);
   materialNameEdit.SetText(f.charaMaterialGrid.Cell(view.Col(), view.Row()));
-  ShowMaterialPreview(MaterialCHARAImage, MaterialKind::Cha,
-                      f.charaMaterialGrid.Cell(col::kCharaFile, view.Row()));
+  f.ShowMaterialPicture(MaterialCHARAImage, MaterialKind::Cha,
+                        f.charaMaterialGrid.Cell(col::kCharaFile, view.Row()));
 }
 
 void MaterialTab::PreviewSound(MaterialKind kind) {

@@ -105,8 +105,6 @@ class MaterialTab {
   void RedrawStage();
   // The double-byte filter on one list; true when it removed rows.
   bool DropFilesAndForgetShiftedSelection(MaterialKind kind);
-  // Loads a material picture into a preview box, or clears it without a file.
-  void ShowMaterialPreview(ImageBox& box, MaterialKind kind, const std::string& file);
   MainForm& f;
 };
 
