@@ -242,6 +242,11 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
   ShowPicture(box, path);
 }
 
+void MainForm::ShowWriteFailure(const std::string& error) {
+  platform.ShowMessage("ファイルを保存できませんでした。\r\n" + error, MessageIcon::Error,
+                       MessageButtons::Ok);
+}
+
 bool MainForm::AcceptInputText(std::string& text) {
   std::string bad;
   auto normalized = NormalizeCp932(text, &bad);

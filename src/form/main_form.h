@@ -77,6 +77,8 @@ class MainForm {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // Tells the user that a file could not be written, with the reason.
+  void ShowWriteFailure(const std::string& error);
 
   // Shown and measured text must be text CP932 can hold: normalises `text`
   // or tells the user and returns false.

@@ -184,8 +184,7 @@ bool ImportTab::WriteImportText(const std::string& path) {
       ComposeImportTextFile(ImportTxt.Text(), importBreaks, DisplayLineCount());
   const Status status = WriteCp932File(path, content);
   if (!status.ok()) {
-    f.platform.ShowMessage("ファイルを保存できませんでした。\r\n" + status.error,
-                           MessageIcon::Error, MessageButtons::Ok);
+    f.ShowWriteFailure(status.error);
     return false;
   }
   return true;

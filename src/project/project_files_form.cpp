@@ -28,11 +28,6 @@ std::string WithProjectExtension(const std::string& path) {
   return WithFileExtension(path, ".kps");
 }
 
-void ReportWriteFailure(MainForm& f, const Status& status) {
-  f.platform.ShowMessage("ファイルを保存できませんでした。\r\n" + status.error, MessageIcon::Error,
-                         MessageButtons::Ok);
-}
-
 // Saving stops at the first page whose text is too long and shows it.
 bool PassesPageLengthCheck(MainForm& f) {
   const int row = FirstOverlongPageRow(f.mainDataGrid);
@@ -113,7 +108,7 @@ void ProjectFiles::SaveData() {
   if (!chosen) return;
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
-    ReportWriteFailure(f, status);
+    f.ShowWriteFailure(status.error);
     return;
   }
   f.currentFileName = target;
@@ -129,7 +124,7 @@ void ProjectFiles::ClobberData() {
   const Status status = WriteCp932File(target, JoinProjectLines(lines));
   RestoreAfterCompose();
   if (!status.ok()) {
-    ReportWriteFailure(f, status);
+    f.ShowWriteFailure(status.error);
     return;
   }
   f.currentFileName = target;
