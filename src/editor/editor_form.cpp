@@ -444,7 +444,8 @@ void Editor::MainTxtChange() {
   std::string text = MainTxt.Text();
   if (RemoveStoredBreaks(text)) {
     MainTxt.SetText(std::move(text));
-    f.platform.ShowMessage("\\n は使用できません", MessageIcon::Warning, MessageButtons::Ok);
+    f.platform.ShowMessage(std::string(kStoredBreakRefusal), MessageIcon::Warning,
+                           MessageButtons::Ok);
   }
   GetMainTxtToMainData();
 }

@@ -5,6 +5,7 @@
 
 #include "form/main_form.h"
 #include "import/import_text.h"
+#include "scenario/page_operations.h"
 #include "text/display_lines.h"
 #include "text/files.h"
 
@@ -128,7 +129,8 @@ void ImportTab::importButtonClick() {
   // source would turn into a line break of the page. Refused as the page
   // editor refuses it, before anything changes.
   if (ImportTxt.Text().find("\\n") != std::string::npos) {
-    f.platform.ShowMessage("\\n は使用できません", MessageIcon::Warning, MessageButtons::Ok);
+    f.platform.ShowMessage(std::string(kStoredBreakRefusal), MessageIcon::Warning,
+                           MessageButtons::Ok);
     return;
   }
   const std::vector<std::string> pages =

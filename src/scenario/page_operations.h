@@ -57,4 +57,8 @@ std::string MoveOverflowLines(Grid& table, int pageTopRow, int newRow, int lines
 std::string PageTextFromStored(std::string_view stored);
 std::string PageTextToStored(std::string_view text);
 
+// Typed text may not hold that pair itself: it would come back as a line
+// break. The warning shown when text with it is refused.
+inline constexpr std::string_view kStoredBreakRefusal = "\\n は使用できません";
+
 }  // namespace kestrel
