@@ -9,6 +9,7 @@
 #include "materials/material_tab_form.h"
 #include "options/option_rules.h"
 #include "scenario/page_operations.h"
+#include "text/display_lines.h"
 #include "text/numbers.h"
 
 namespace kestrel {
@@ -67,7 +68,7 @@ Editor::Editor(MainForm& form) : f(form) {
   for (auto pattern : kEffectPatterns) effectPatternCombo.AddItem(std::string(pattern));
   EffectBar.SetEnabled(false);
   EffectBar.SetPageStep(5);
-  MainTxt.SetWrapCells(52);
+  MainTxt.SetWrapCells(kDisplayLineCells);
   MainTxt.SetGeometry(kMainTxtTenLineGeometry);
 
   BGPCombo.onChange = [this] { BGPComboChange(); };

@@ -54,15 +54,11 @@ void ImportTab::Reset() {
   ShowMarkers();
 }
 
-int ImportTab::Cells() const {
-  return ImportTxt.WrapCells() > 0 ? ImportTxt.WrapCells() : kDisplayLineCells;
-}
-
 int ImportTab::DisplayLineCount() {
   // The timer asks 20 times a second; a long text is laid out once per edit.
   if (!counted_ || countedText_ != ImportTxt.Text()) {
     countedText_ = ImportTxt.Text();
-    countedLines_ = static_cast<int>(DisplayLineSpans(countedText_, Cells()).size());
+    countedLines_ = static_cast<int>(DisplayLineSpans(countedText_, ImportTxt.WrapCells()).size());
     counted_ = true;
   }
   return countedLines_;
@@ -102,7 +98,7 @@ void ImportTab::SetImportPointShortCut() {
 }
 
 void ImportTab::SetBreakButtonClick() {
-  SetBreaksAtParagraphEnds(importBreaks, ImportTxt.Text(), Cells());
+  SetBreaksAtParagraphEnds(importBreaks, ImportTxt.Text(), ImportTxt.WrapCells());
   ShowMarkers();
 }
 
@@ -133,8 +129,8 @@ void ImportTab::importButtonClick() {
                            MessageButtons::Ok);
     return;
   }
-  const std::vector<std::string> pages =
-      CutImportPages(ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(), Cells());
+  const std::vector<std::string> pages = CutImportPages(
+      ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(), ImportTxt.WrapCells());
   if (pages.empty()) return;
   f.editor.SetTmpImages();
   const int first = AppendImportedPages(f.mainDataGrid, pages);
@@ -158,9 +154,8 @@ void ImportTab::SetMainTxtBreakLine() {
   if (f.options.txtTypeRadio.ItemIndex() != 1) return;
   f.navigation.SectionReset();
   const TextBox& box = f.editor.MainTxt;
-  const int cells = box.WrapCells() > 0 ? box.WrapCells() : kDisplayLineCells;
   const int markers = static_cast<int>(f.navigation.Lines.size());
-  for (int d : HardLineEnds(box.Text(), cells)) {
+  for (int d : HardLineEnds(box.Text(), box.WrapCells())) {
     if (d >= markers) break;
     f.navigation.Lines[d].SetVisible(true);
   }

@@ -80,7 +80,6 @@ class ImportTab {
 
  private:
   void ShowMarkers();
-  int Cells() const;
   // Writes the file; tells the user when that fails.
   bool WriteImportText(const std::string& path);
 

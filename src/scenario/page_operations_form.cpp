@@ -4,7 +4,6 @@
 
 #include "form/main_form.h"
 #include "scenario/page_operations.h"
-#include "text/display_lines.h"
 
 namespace kestrel {
 namespace {
@@ -48,11 +47,11 @@ void PageOperations::InsertPageEX() {
   if (newRow == 0) return;
   const int lines = f.options.txtTypeRadio.ItemIndex() == 0 ? 4 : 10;
   TextBox& box = f.editor.MainTxt;
-  const int cells = box.WrapCells() > 0 ? box.WrapCells() : kDisplayLineCells;
   // The split works on the stored page text, laid out by the same rule the
   // text box shows; the box then shows what stays on the page, and its
   // change handler stores that text again.
-  std::string kept = MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, lines, cells);
+  std::string kept =
+      MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, lines, box.WrapCells());
   box.SetText(std::move(kept));
 }
 
