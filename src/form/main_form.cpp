@@ -4,7 +4,6 @@
 
 #include "scenario/row_helpers.h"
 #include "text/files.h"
-#include "text/numbers.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -259,8 +258,6 @@ bool MainForm::AcceptInputText(std::string& text) {
   return true;
 }
 
-int PageCount(const MainForm& form) {
-  return TextToInt(form.mainDataGrid.Cell(col::kPageCount, 1)).value_or(0);
-}
+int PageCount(const MainForm& form) { return NumberIn(form.mainDataGrid, col::kPageCount, 1); }
 
 }  // namespace kestrel

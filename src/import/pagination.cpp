@@ -14,10 +14,6 @@ bool IsLineBreakAt(std::string_view text, size_t pos) {
   return pos < text.size() && (text[pos] == '\n' || text[pos] == '\r');
 }
 
-int NumberIn(const Grid& table, int column, int row) {
-  return TextToInt(table.Cell(column, row)).value_or(0);
-}
-
 }  // namespace
 
 std::vector<int> HardLineEnds(std::string_view text, int cells) {

@@ -41,6 +41,10 @@ int NextChangeRow(int column, int row, const Grid& table) {
   return r;
 }
 
+int NumberIn(const Grid& table, int column, int row) {
+  return TextToInt(table.Cell(column, row)).value_or(0);
+}
+
 std::optional<int> FindPageRow(const Grid& table, int page) {
   const std::string text = IntToText(page);
   for (int row = 1; row < table.RowCount(); ++row) {

@@ -22,6 +22,9 @@ void ClearAllRows(Grid& table);
 // row count when there is none.
 int NextChangeRow(int column, int row, const Grid& table);
 
+// The cell as a number; 0 when it holds none.
+int NumberIn(const Grid& table, int column, int row);
+
 // The first section row whose page number is `page`.
 std::optional<int> FindPageRow(const Grid& table, int page);
 

@@ -19,10 +19,6 @@ void ClearEffectAndSound(Grid& table, int row) {
   table.SetCell(col::kEffectBar, row, "0");
 }
 
-int NumberIn(const Grid& table, int column, int row) {
-  return TextToInt(table.Cell(column, row)).value_or(0);
-}
-
 }  // namespace
 
 int AppendPage(Grid& table) {
