@@ -133,6 +133,20 @@ void BindCheckBox(QCheckBox* widget, CheckBox& model) {
   });
 }
 
+namespace {
+
+// Checks the model's button only; with no choice (-1) none is checked,
+// which an exclusive group would not allow.
+void ShowChoice(QButtonGroup* group, const RadioGroup& model) {
+  group->setExclusive(false);
+  for (QAbstractButton* button : group->buttons()) {
+    button->setChecked(group->id(button) == model.ItemIndex());
+  }
+  group->setExclusive(true);
+}
+
+}  // namespace
+
 void BindRadioGroup(QGroupBox* widget, RadioGroup& model) {
   FallbackGeometry(widget);
   auto* group = new QButtonGroup(widget);
@@ -157,21 +171,13 @@ void BindRadioGroup(QGroupBox* widget, RadioGroup& model) {
       }
       *shown = model.Items();
     }
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) {
-      button->setChecked(group->id(button) == model.ItemIndex());
-    }
-    group->setExclusive(true);
+    ShowChoice(group, model);
   });
   QObject::connect(group, &QButtonGroup::idClicked, widget, [group, &model](int id) {
     model.UserSelect(id);
     // A refused choice leaves the model's choice shown.
     const QSignalBlocker block(group);
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons()) {
-      button->setChecked(group->id(button) == model.ItemIndex());
-    }
-    group->setExclusive(true);
+    ShowChoice(group, model);
   });
 }
 
