@@ -7,6 +7,7 @@
 #include <span>
 #include <system_error>
 
+#include "editor/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
 
@@ -68,13 +69,6 @@ bool HasExtension(const std::string& file, std::string_view extension) {
 }
 
 }  // namespace
-
-void ReplaceInPageColumn(std::string_view oldText, const std::string& newText, Grid& page,
-                         int column) {
-  for (int row = 1; row < page.RowCount(); ++row) {
-    if (page.Cell(column, row) == oldText) page.SetCell(column, row, newText);
-  }
-}
 
 void RenameCharaNameInPages(std::string_view oldName, std::string_view pattern,
                             const std::string& newName, Grid& page) {

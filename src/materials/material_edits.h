@@ -19,10 +19,6 @@ enum class RenameOutcome {
   NotRenamable,  // the selected cell is a file cell or empty
 };
 
-// Sets every cell of `column` equal to `oldText` to `newText`, rows 1 to last.
-void ReplaceInPageColumn(std::string_view oldText, const std::string& newText, Grid& page,
-                         int column);
-
 // For every page row and each of the three character slots whose name
 // followed by its pattern equals oldName + pattern, the slot's name becomes
 // newName.
