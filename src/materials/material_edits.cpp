@@ -47,6 +47,15 @@ bool SameKey(const std::string& name, const std::string& pattern, std::string_vi
 
 bool IsMaterialRow(const Grid& list, int row) { return row >= 0 && row < MaterialCount(list); }
 
+bool HasExtension(const std::string& file, std::string_view extension) {
+  if (file.size() <= extension.size()) return false;
+  const std::string_view tail = std::string_view(file).substr(file.size() - extension.size());
+  return std::equal(tail.begin(), tail.end(), extension.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+}  // namespace
+
 int PageColumnOf(MaterialKind kind) {
   switch (kind) {
     case MaterialKind::Bgp:
@@ -60,15 +69,6 @@ int PageColumnOf(MaterialKind kind) {
   }
   return -1;
 }
-
-bool HasExtension(const std::string& file, std::string_view extension) {
-  if (file.size() <= extension.size()) return false;
-  const std::string_view tail = std::string_view(file).substr(file.size() - extension.size());
-  return std::equal(tail.begin(), tail.end(), extension.begin(),
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-}
-
-}  // namespace
 
 void RenameCharaNameInPages(std::string_view oldName, std::string_view pattern,
                             const std::string& newName, Grid& page) {

@@ -13,6 +13,10 @@
 
 namespace kestrel {
 
+// The page-table column that names a material of `kind`; -1 for characters,
+// which stand in three slots.
+int PageColumnOf(MaterialKind kind);
+
 enum class RenameOutcome {
   Done,
   NameTaken,     // the new name (or character key) exists already

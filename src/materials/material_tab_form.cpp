@@ -134,16 +134,6 @@ void Warn(Platform& platform, const char* text) {
   platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
-int PageColumnOf(MaterialKind kind) {
-  switch (kind) {
-    case MaterialKind::Bgm:
-      return col::kBgm;
-    case MaterialKind::Se:
-      return col::kSe;
-    default:
-      return col::kBgp;
-  }
-}
 }  // namespace
 
 bool MaterialTab::ReportRename(RenameOutcome outcome) {
