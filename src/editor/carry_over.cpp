@@ -19,7 +19,7 @@ constexpr int kCharaWalkLimit = 999;
 
 }  // namespace
 
-bool IsUnsetAction(std::string_view action) { return action.empty() || action == " "; }
+bool IsUnsetAction(std::string_view action) { return IsBlankCell(action); }
 
 void PropagateMaterialForward(Grid& table, int row, std::string_view newName,
                               std::string_view oldName, int materialColumn) {

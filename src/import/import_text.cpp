@@ -131,7 +131,7 @@ std::string ExportPageTexts(const Grid& table) {
   bool first = true;
   for (int row = 1; row < table.RowCount(); ++row) {
     const std::string& stored = table.Cell(col::kText, row);
-    if (stored.empty() || stored == " ") continue;
+    if (IsBlankCell(stored)) continue;
     if (!first) out += '\n';
     first = false;
     out += ReplaceAll(stored, "\\n", "\n");

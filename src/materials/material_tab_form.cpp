@@ -154,7 +154,7 @@ void MaterialTab::renameMaterialButtonClick() {
   const std::string& text = materialNameEdit.Text();
   // A project file stores an empty cell as a single space, so a name of one
   // space would come back empty from the next save and load.
-  if (text.empty() || text == " ") {
+  if (IsBlankCell(text)) {
     Warn(f.platform, "文字を入力して下さい");
     return;
   }
@@ -358,7 +358,7 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const Grid& list = f.materials.Of(kind);
   materialNameEdit.SetText(list.Cell(view.Col(), view.Row()));
   const std::string& file = list.Cell(col::kMaterialFile, view.Row());
-  if (file.empty() || file == " ") return;
+  if (IsBlankCell(file)) return;
   const std::string path = MaterialPath(f.programFolder, kind, file);
   std::error_code error;
   // Opened only, never started: the user presses play.

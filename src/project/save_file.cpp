@@ -39,7 +39,7 @@ Result<ProjectHeader> Refuse(const std::string& reason) {
 }
 
 std::string NotANumberIn(const char* what, const std::string& item) {
-  if (item == " " || item.empty()) return std::string("1行目の") + what + "が空欄です";
+  if (IsBlankCell(item)) return std::string("1行目の") + what + "が空欄です";
   return std::string("1行目の") + what + ": " + NotANumberMessage(item);
 }
 
@@ -112,7 +112,7 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
   for (size_t i = 0; i < kFoldedLists.size(); ++i) {
     const int item = FileItemOf(kFoldedLists[i]);
     int n = 0;
-    while (n < static_cast<int>(rows.size()) && rows[n][item] != " " && !rows[n][item].empty()) {
+    while (n < static_cast<int>(rows.size()) && !IsBlankCell(rows[n][item])) {
       ++n;
     }
     materials[i] = n;

@@ -7,9 +7,14 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
+
+// A loaded project file stores an empty item as one space, so a cell that
+// holds exactly one space counts as empty wherever emptiness matters.
+inline bool IsBlankCell(std::string_view cell) { return cell.empty() || cell == " "; }
 
 class Grid {
  public:
