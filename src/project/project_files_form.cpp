@@ -3,6 +3,7 @@
 
 #include "form/main_form.h"
 #include "project/save_file.h"
+#include "scenario/row_helpers.h"
 #include "scenario/sections.h"
 #include "text/files.h"
 #include "text/numbers.h"
@@ -10,15 +11,6 @@
 
 namespace kestrel {
 namespace {
-
-// Loaders store empty items as one space; the page table keeps them empty.
-void EmptySingleSpaceCells(Grid& table) {
-  for (int row = 0; row < table.RowCount(); ++row) {
-    for (int column = 0; column < table.ColumnCount(); ++column) {
-      if (table.Cell(column, row) == " ") table.SetCell(column, row, "");
-    }
-  }
-}
 
 constexpr const char* kProjectFilter = "KestrelPageWorkファイル|*.kpw;*.kps";
 constexpr const char* kSaveFilter = "kpsファイル|*.kps";

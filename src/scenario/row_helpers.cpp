@@ -41,6 +41,14 @@ int NextChangeRow(int column, int row, const Grid& table) {
   return r;
 }
 
+void EmptySingleSpaceCells(Grid& table) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    for (int column = 0; column < table.ColumnCount(); ++column) {
+      if (table.Cell(column, row) == " ") table.SetCell(column, row, "");
+    }
+  }
+}
+
 int NumberIn(const Grid& table, int column, int row) {
   return TextToInt(table.Cell(column, row)).value_or(0);
 }

@@ -22,6 +22,9 @@ void ClearAllRows(Grid& table);
 // row count when there is none.
 int NextChangeRow(int column, int row, const Grid& table);
 
+// Loaders store empty items as one space; the page table keeps them empty.
+void EmptySingleSpaceCells(Grid& table);
+
 // The cell as a number; 0 when it holds none.
 int NumberIn(const Grid& table, int column, int row);
 
