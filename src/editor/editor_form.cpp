@@ -7,7 +7,6 @@
 #include "editor/vocabulary.h"
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
-#include "options/option_rules.h"
 #include "scenario/page_operations.h"
 #include "text/display_lines.h"
 #include "text/numbers.h"
@@ -460,7 +459,7 @@ void Editor::EffectBarChange() {
 void Editor::effectColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform)) {
     effectColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.customColors[1] = CustomColorSlotText('B', f.ColorDialog.color);
+    f.ColorDialog.KeepInCustomSlot(1);
   }
   f.mainDataGrid.SetCell(col::kEffectColor, f.currentRow, IntToText(effectColorPanel.Color()));
 }
@@ -469,7 +468,7 @@ void Editor::StageColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform)) {
     StagePanel.SetColor(f.ColorDialog.color);
     StageColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.customColors[0] = CustomColorSlotText('A', f.ColorDialog.color);
+    f.ColorDialog.KeepInCustomSlot(0);
   }
   GetStageColorToMainData();
 }

@@ -2,6 +2,7 @@
 // the command dispatch.
 #include "form/main_form.h"
 
+#include "options/option_rules.h"
 #include "scenario/row_helpers.h"
 #include "text/files.h"
 #include "text/sjis.h"
@@ -13,6 +14,10 @@ bool ColorDialogModel::Execute(Platform& platform) {
   if (!chosen) return false;
   color = *chosen;
   return true;
+}
+
+void ColorDialogModel::KeepInCustomSlot(int slot) {
+  customColors[slot] = CustomColorSlotText(static_cast<char>('A' + slot), color);
 }
 
 MainForm::MainForm(Platform& p, std::string folder)

@@ -44,6 +44,9 @@ struct ColorDialogModel {
   CustomColors customColors;
   // True when the user confirmed; `color` then holds the choice.
   bool Execute(Platform& platform);
+  // Keeps `color` in custom slot `slot` (0 is "ColorA", 1 "ColorB", ...):
+  // each swatch has its own slot, so the dialog offers its last colour.
+  void KeepInCustomSlot(int slot);
 };
 
 class MainForm {

@@ -133,7 +133,7 @@ void OptionsTab::StoreRowOption(int column, int value) {
 void OptionsTab::windowColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform)) {
     windowColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.customColors[2] = CustomColorSlotText('C', f.ColorDialog.color);
+    f.ColorDialog.KeepInCustomSlot(2);
   }
   // A cancelled dialog still stores (and spreads) the panel's colour.
   StoreRowOption(col::kWindowColor, windowColorPanel.Color());
