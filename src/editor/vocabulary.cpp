@@ -18,13 +18,6 @@ void ReplaceAll(Grid& table, int column, const std::array<Pair, N>& pairs) {
 
 }  // namespace
 
-ActionClass ClassOf(std::string_view action) {
-  if (IsEntering(action)) return ActionClass::Entering;
-  if (IsLeaving(action)) return ActionClass::Leaving;
-  if (action == kKeep) return ActionClass::Keeping;
-  return ActionClass::None;
-}
-
 void ReplaceInPageColumn(std::string_view from, std::string_view to, Grid& table, int column) {
   for (int row = 1; row < table.RowCount(); ++row) {
     if (table.Cell(column, row) == from) table.SetCell(column, row, std::string(to));
@@ -33,8 +26,8 @@ void ReplaceInPageColumn(std::string_view from, std::string_view to, Grid& table
 
 void EncodeActionCodes(Grid& table, int column) {
   ReplaceAll(table, column,
-             std::array<Pair, 5>{{{kFadeIn, "1"}, {kFadeOut, "2"}, {kCutIn, "3"}, {kCutOut, "4"},
-                                  {kKeep, ""}}});
+             std::array<Pair, 5>{
+                 {{kFadeIn, "1"}, {kFadeOut, "2"}, {kCutIn, "3"}, {kCutOut, "4"}, {kKeep, ""}}});
 }
 
 void EncodeEffectKindCodes(Grid& table, int column) {

@@ -21,8 +21,6 @@ inline constexpr std::string_view kKeep = "キープ";
 inline constexpr std::array<std::string_view, 5> kActionWords = {kFadeIn, kFadeOut, kCutIn, kCutOut,
                                                                  kKeep};
 
-enum class ActionClass { None, Entering, Keeping, Leaving };
-ActionClass ClassOf(std::string_view action);
 inline bool IsEntering(std::string_view a) { return a == kFadeIn || a == kCutIn; }
 inline bool IsLeaving(std::string_view a) { return a == kFadeOut || a == kCutOut; }
 

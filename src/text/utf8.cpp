@@ -59,10 +59,4 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-size_t CodePointCount(std::string_view text) {
-  size_t count = 0;
-  for (size_t pos = 0; pos < text.size(); ++count) NextCodePoint(text, pos);
-  return count;
-}
-
 }  // namespace kestrel

@@ -13,7 +13,4 @@ char32_t NextCodePoint(std::string_view text, size_t& pos);
 
 void AppendUtf8(std::string& out, char32_t c);
 
-// Number of code points.
-size_t CodePointCount(std::string_view text);
-
 }  // namespace kestrel
