@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"

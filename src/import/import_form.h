@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "form/controls.h"
 #include "import/pagination.h"

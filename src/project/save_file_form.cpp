@@ -3,7 +3,6 @@
 
 #include "form/main_form.h"
 #include "project/save_file.h"
-#include "scenario/row_helpers.h"
 #include "text/files.h"
 #include "text/numbers.h"
 #include "text/sjis.h"

@@ -1,7 +1,6 @@
 // Publishing.
 #include "publish/publish_form.h"
 
-#include <array>
 #include <filesystem>
 #include <utility>
 
