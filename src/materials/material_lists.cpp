@@ -5,6 +5,7 @@
 
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
+#include "text/files.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -139,7 +140,7 @@ bool IsBareFileName(std::string_view file) {
 std::string MaterialPath(const std::string& programFolder, MaterialKind kind,
                          std::string_view file) {
   if (!IsBareFileName(file)) return {};
-  return programFolder + std::string(KindInfo(kind).key) + "/" + std::string(file);
+  return programFolder + std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
 }
 
 }  // namespace kestrel

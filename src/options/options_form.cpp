@@ -9,13 +9,13 @@
 
 #include "form/main_form.h"
 #include "options/option_rules.h"
+#include "text/files.h"
 #include "text/numbers.h"
 
 namespace kestrel {
 
 namespace {
 constexpr int kWhite = 16777215;
-constexpr char kSeparator = std::filesystem::path::preferred_separator;
 }  // namespace
 
 OptionsTab::OptionsTab(MainForm& form) : f(form) {
@@ -265,7 +265,7 @@ void OptionsTab::Set4to10() {
 }
 
 void OptionsTab::Refresh() {
-  const std::string folder = f.programFolder + "img" + kSeparator;
+  const std::string folder = f.programFolder + "img" + kPathSeparator;
   std::vector<std::string> missing;
   for (auto [box, name] : {std::pair{&loadingImage, "loading.jpg"},
                            std::pair{&completionImage, "load_complete.jpg"}}) {

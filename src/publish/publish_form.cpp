@@ -88,7 +88,7 @@ Status Publisher::PublishFiles() {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
   for (const OutputFile& file : files) {
-    const Status written = WriteFileAtomic(folder + "/" + file.name, file.bytes);
+    const Status written = WriteFileAtomic(folder + kPathSeparator + file.name, file.bytes);
     if (!written.ok()) return written;
   }
   return Status::Ok();

@@ -1,6 +1,7 @@
 // Whole-file reading and atomic writing.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "text/result.h"
 
 namespace kestrel {
+
+// Paths are built with the platform's own separator.
+inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
 
 // The bytes of a file.
 Result<std::string> ReadFileBytes(const std::string& path);
