@@ -1,4 +1,5 @@
-// The action check.
+// The action check: the rules on one track's action words in following rows,
+// and the warning texts they give.
 #include "editor/action_check.h"
 
 #include "text/numbers.h"

@@ -1,4 +1,5 @@
-// The carry-over walks.
+// The carry-over walks: how a material, character or action set on one row
+// spreads into the rows after it, and where each walk stops.
 #include "editor/carry_over.h"
 
 #include <string>

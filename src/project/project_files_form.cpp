@@ -1,4 +1,6 @@
-// The file commands.
+// The file commands of the window: Open, Save, Save As, dropping a file on
+// the window and the question on leaving; the file formats themselves are in
+// project/save_file and project/legacy_reader.
 #include "project/project_files_form.h"
 
 #include "form/main_form.h"

@@ -1,4 +1,4 @@
-// The material XML lists.
+// The material XML lists the player page reads: one file per material kind.
 #include "publish/material_xml.h"
 
 #include "text/numbers.h"

@@ -1,4 +1,5 @@
-// Publishing.
+// The publish command: builds the material lists and the scenario file for
+// the player page, writes them into the xml folder and shows the page.
 #include "publish/publish_form.h"
 
 #include <filesystem>
