@@ -105,9 +105,9 @@ void Editor::SetMainDataToEdit() {
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
   f.options.SetMainDataToOption();
-  // The end of the section belongs to what the row shows. Moves mark it
-  // themselves; opening a project, New and the other loads do not, and
-  // would leave the previous row's marks on screen.
+  // The end of the section belongs to what the row shows, so every load of
+  // a row (a move, opening a project, New) marks it here and never leaves
+  // the previous row's marks on screen.
   f.navigation.GetFinalLine();
 }
 
@@ -437,7 +437,6 @@ void Editor::SetButtonClick() {
   nav.CreateNewSection();
   f.currentRow = f.pageTopRow;
   SetMainDataToEdit();
-  nav.GetFinalLine();
 }
 
 void Editor::MainTxtChange() {

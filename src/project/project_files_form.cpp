@@ -33,7 +33,6 @@ bool PassesPageLengthCheck(MainForm& f) {
   f.editor.ChangeNextCombos();
   f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
   f.editor.SetMainDataToEdit();
-  f.navigation.GetFinalLine();
   return false;
 }
 

@@ -117,22 +117,16 @@ void Navigation::CarryStageColor() {
                          IntToText(f.editor.StageColorPanel.Color()));
 }
 
-void Navigation::ShowCurrentRow() {
-  f.editor.SetMainDataToEdit();
-  GetFinalLine();
-}
-
 void Navigation::PushRightPage() {
   f.editor.SetTmpImages();
   f.editor.ChangeNextCombos();
   if (f.mainDataGrid.Cell(col::kPage, f.currentRow) == f.mainDataGrid.Cell(col::kPageCount, 1)) {
     CreateNewDataRow();
-    GetFinalLine();
     return;
   }
   SetNextPageRow();
   CarryStageColor();
-  ShowCurrentRow();
+  f.editor.SetMainDataToEdit();
 }
 
 void Navigation::PushLeftPage() {
@@ -140,7 +134,7 @@ void Navigation::PushLeftPage() {
   if (currentPageLabel.Caption() == "1") return;
   SetPreviousPageRow();
   CarryStageColor();
-  ShowCurrentRow();
+  f.editor.SetMainDataToEdit();
 }
 
 void Navigation::PushRightSection() {
@@ -149,7 +143,7 @@ void Navigation::PushRightSection() {
   f.editor.ChangeNextCombos();
   ++f.currentRow;
   CarryStageColor();
-  ShowCurrentRow();
+  f.editor.SetMainDataToEdit();
 }
 
 void Navigation::PushLeftSection() {
@@ -157,14 +151,14 @@ void Navigation::PushLeftSection() {
   if (LabelNumber(currentSectionLabel) <= 1) return;
   --f.currentRow;
   CarryStageColor();
-  ShowCurrentRow();
+  f.editor.SetMainDataToEdit();
 }
 
 void Navigation::jumpButtonClick() {
   f.editor.SetTmpImages();
   f.editor.ChangeNextCombos();
   JumpToPageRow(TextToInt(jumpButton.Caption()).value_or(0));
-  ShowCurrentRow();
+  f.editor.SetMainDataToEdit();
 }
 
 void Navigation::jumpBarChange() { jumpButton.SetCaption(IntToText(jumpBar.Position())); }

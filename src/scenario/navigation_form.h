@@ -65,8 +65,6 @@ class Navigation {
   // With stageColorCheckBox ticked, the row arrived at takes the stage
   // colour on screen.
   void CarryStageColor();
-  // Shows the current row and marks where its section ends.
-  void ShowCurrentRow();
 
   MainForm& f;
 };

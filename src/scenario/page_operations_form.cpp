@@ -26,7 +26,6 @@ void PageOperations::DeletePage() {
   f.currentRow = place->currentRow;
   f.pageTopRow = place->pageTopRow;
   f.editor.SetMainDataToEdit();
-  f.navigation.GetFinalLine();
 }
 
 void PageOperations::InsertPage() { InsertEmptyPage(); }
