@@ -136,7 +136,6 @@ void ImportTab::importButtonClick() {
   const int first = AppendImportedPages(f.mainDataGrid, pages);
   f.currentRow = first;
   f.pageTopRow = first;
-  f.navigation.ShowPageCount();
   f.editor.SetMainDataToEdit();
   ImportTxt.SetText({});
   importButton.SetEnabled(false);

@@ -87,7 +87,6 @@ void Navigation::CreateNewDataRow() {
   const int row = AppendPage(f.mainDataGrid);
   f.currentRow = row;
   f.pageTopRow = row;
-  jumpBar.SetMax(PageCount(f));
   f.editor.SetMainDataToEdit();
 }
 
