@@ -8,6 +8,7 @@
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
 #include "scenario/page_operations.h"
+#include "scenario/row_helpers.h"
 #include "text/display_lines.h"
 #include "text/numbers.h"
 
@@ -15,10 +16,6 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view kStoredBreak = "\\n";
-
-// Cells 8, 9 and 19 hold decimal numbers in every row the program makes;
-// anything else shows as 0.
-int NumberOf(const std::string& cell) { return TextToInt(cell).value_or(0); }
 
 // Removes every backslash-n pair, also pairs that only form once an inner
 // pair has gone, so the stored text can never hold one. True when any went.
@@ -150,7 +147,7 @@ void Editor::SetMainDataToChara() {
 }
 
 void Editor::SetMainDataToStageColor() {
-  const int color = NumberOf(f.mainDataGrid.Cell(col::kStageColor, f.currentRow));
+  const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.currentRow);
   StageColorPanel.SetColor(color);
   StagePanel.SetColor(color);
 }
@@ -162,10 +159,10 @@ void Editor::SetMainDataToEffect() {
   ChangeEffectCombos();
   effectPatternCombo.SelectText(t.Cell(col::kEffectPattern, row));
   effectTypeCombo.SelectText(t.Cell(col::kEffectType, row));
-  effectColorPanel.SetColor(NumberOf(t.Cell(col::kEffectColor, row)));
+  effectColorPanel.SetColor(NumberIn(t, col::kEffectColor, row));
   // Reads the cell only now: moving the bar in ChangeEffectCombos may have
   // rewritten it.
-  EffectBar.SetPosition(NumberOf(t.Cell(col::kEffectBar, f.currentRow)));
+  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, f.currentRow));
 }
 
 void Editor::SetMainDataToMainTxt() {

@@ -128,7 +128,6 @@ void MaterialTab::RefillAllChoices() {
 }
 
 namespace {
-constexpr int kNameColumns[] = {col::kLeftName, col::kCenterName, col::kRightName};
 
 void Warn(Platform& platform, const char* text) {
   platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
@@ -194,7 +193,7 @@ void MaterialTab::RenameCharaName(bool fromRenameButton) {
   }
   for (int slot = 0; slot < 3; ++slot) {
     FillCharaNameChoices(f.editor.slots[slot].name, f.mainDataGrid, f.charaMaterialGrid,
-                         kNameColumns[slot], f.currentRow);
+                         ColumnsOf(Slot(slot)).name, f.currentRow);
   }
   RefillPatternChoices();
 }
@@ -209,7 +208,7 @@ void MaterialTab::RenameCharaPattern() {
 void MaterialTab::RefillPatternChoices() {
   for (int slot = 0; slot < 3; ++slot) {
     FillPatternChoices(f.editor.slots[slot].pattern, f.charaMaterialGrid, f.mainDataGrid,
-                       kNameColumns[slot], f.currentRow);
+                       ColumnsOf(Slot(slot)).name, f.currentRow);
   }
 }
 
