@@ -150,7 +150,7 @@ void ImportTab::exportButtonClick() {
 }
 
 void ImportTab::SetMainTxtBreakLine() {
-  if (f.options.txtTypeRadio.ItemIndex() != 1) return;
+  if (!f.options.TenLineText()) return;
   f.navigation.SectionReset();
   const TextBox& box = f.editor.MainTxt;
   const int markers = static_cast<int>(f.navigation.Lines.size());

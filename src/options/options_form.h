@@ -31,6 +31,10 @@ class OptionsTab {
   Label startLabel{"1"};
   ImageBox completionImage, loadingImage;
 
+  // The chosen text display: 10 lines with sections, or 4 lines.
+  bool TenLineText() const { return txtTypeRadio.ItemIndex() == 1; }
+  int TextLines() const { return TenLineText() ? 10 : 4; }
+
   void SetDefaultOption();
   void GetOptionToMainData();
   // Shows the options of currentRow and the project-wide ones. Setting a

@@ -63,7 +63,7 @@ Status Publisher::PublishFiles() {
 
   ScenarioOptions options;
   options.loadCheck = f.options.loadRadioGroup.ItemIndex();
-  options.maxTextLines = f.options.txtTypeRadio.ItemIndex() == 1 ? 10 : 4;
+  options.maxTextLines = f.options.TextLines();
   options.startPage = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 0;
   options.charaAliasRows = aliasRows_;
   auto scenario = ScenarioXml(f.mainDataGrid, f.materials, sameCharaMemo, options,

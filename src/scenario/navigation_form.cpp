@@ -163,14 +163,14 @@ void Navigation::jumpButtonClick() {
 void Navigation::jumpBarChange() { jumpButton.SetCaption(IntToText(jumpBar.Position())); }
 
 void Navigation::SetSectionLineShortCut() {
-  if (!f.editor.MainTxt.Focused() || f.options.txtTypeRadio.ItemIndex() != 1) return;
+  if (!f.editor.MainTxt.Focused() || !f.options.TenLineText()) return;
   const int line = f.editor.MainTxt.CaretLine();
   if (line < 0 || line > 8) return;
   Lines[line].SetVisible(!Lines[line].Visible());
 }
 
 void Navigation::SetSectionPointShortCut() {
-  if (!f.editor.MainTxt.Focused() || f.options.txtTypeRadio.ItemIndex() != 1) return;
+  if (!f.editor.MainTxt.Focused() || !f.options.TenLineText()) return;
   f.editor.SetButtonClick();
 }
 

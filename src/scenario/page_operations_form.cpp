@@ -44,13 +44,12 @@ int PageOperations::InsertEmptyPage() {
 void PageOperations::InsertPageEX() {
   const int newRow = InsertEmptyPage();
   if (newRow == 0) return;
-  const int lines = f.options.txtTypeRadio.ItemIndex() == 0 ? 4 : 10;
   TextBox& box = f.editor.MainTxt;
   // The split works on the stored page text, laid out by the same rule the
   // text box shows; the box then shows what stays on the page, and its
   // change handler stores that text again.
-  std::string kept =
-      MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, lines, box.WrapCells());
+  std::string kept = MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, f.options.TextLines(),
+                                       box.WrapCells());
   box.SetText(std::move(kept));
 }
 
