@@ -96,35 +96,30 @@ void MainForm::NewClick() {
   if (answer == MessageAnswer::Ok) ResetData();
 }
 
+// The program's own tab switches do what the user's do.
 void MainForm::SetMainSheet() {
   MainPage.SetIndex(kMainSheet);
-  publisher.UnloadPlayerPage();
-  importTab.importTimer.SetEnabled(false);
+  MainPageChange();
 }
 
 void MainForm::SetMaterialSheet() {
   MainPage.SetIndex(kMaterialSheet);
-  publisher.UnloadPlayerPage();
-  importTab.importTimer.SetEnabled(false);
+  MainPageChange();
 }
 
 void MainForm::SetImportSheet() {
   MainPage.SetIndex(kImportSheet);
-  importTab.importTimer.SetEnabled(true);
-  publisher.UnloadPlayerPage();
+  MainPageChange();
 }
 
 void MainForm::SetCheckSheet() {
   MainPage.SetIndex(kCheckSheet);
-  publisher.ShowPlayerPage();
-  importTab.importTimer.SetEnabled(false);
+  MainPageChange();
 }
 
 void MainForm::SetOptionSheet() {
   MainPage.SetIndex(kOptionSheet);
-  publisher.UnloadPlayerPage();
-  importTab.importTimer.SetEnabled(false);
-  options.Refresh();
+  MainPageChange();
 }
 
 void MainForm::MainPageChange() {
