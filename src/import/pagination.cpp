@@ -14,18 +14,21 @@ bool IsLineBreakAt(std::string_view text, size_t pos) {
   return pos < text.size() && (text[pos] == '\n' || text[pos] == '\r');
 }
 
-}  // namespace
-
-std::vector<int> HardLineEnds(std::string_view text, int cells) {
-  // A display line ends either where the next one begins (the view wrapped
-  // it) or at a line break, which the spans exclude: a break right after a
-  // span's end makes it a hard line end. Each line is looked at once.
+// A display line ends either where the next one begins (the view wrapped
+// it) or at a line break, which the spans exclude: a break right after a
+// span's end makes it a hard line end. Each line is looked at once.
+std::vector<int> HardLineEndsOf(std::string_view text, const std::vector<DisplayLineSpan>& spans) {
   std::vector<int> ends;
-  const auto spans = DisplayLineSpans(text, cells);
   for (size_t i = 0; i < spans.size(); ++i) {
     if (IsLineBreakAt(text, spans[i].end)) ends.push_back(static_cast<int>(i));
   }
   return ends;
+}
+
+}  // namespace
+
+std::vector<int> HardLineEnds(std::string_view text, int cells) {
+  return HardLineEndsOf(text, DisplayLineSpans(text, cells));
 }
 
 void ResizeBreaks(BreakFlags& flags, int lines) {
@@ -52,7 +55,7 @@ void SetBreaksAtParagraphEnds(BreakFlags& flags, std::string_view text, int cell
   const int lines = static_cast<int>(spans.size());
   ResizeBreaks(flags, lines);
   std::fill_n(flags.begin(), lines, 0);
-  const std::vector<int> ends = HardLineEnds(text, cells);
+  const std::vector<int> ends = HardLineEndsOf(text, spans);
   for (size_t k = 0; k + 1 < ends.size(); ++k) {
     const DisplayLineSpan& next = spans[ends[k + 1]];
     if (next.end > next.begin) flags[ends[k]] = 1;
