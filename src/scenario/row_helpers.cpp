@@ -81,13 +81,17 @@ void CarryTracks(Grid& table, int from, int to) {
   }
 }
 
+void ClearEffectAndSound(Grid& table, int row) {
+  table.SetCell(col::kSe, row, "");
+  table.SetCell(col::kEffectKind, row, "");
+  table.SetCell(col::kEffectPattern, row, "");
+  table.SetCell(col::kEffectType, row, "");
+  table.SetCell(col::kEffectBar, row, "0");
+}
+
 void DeriveSectionRow(Grid& table, int from, int to) {
   table.CopyRow(from, to);
-  table.SetCell(col::kSe, to, "");
-  table.SetCell(col::kEffectKind, to, "");
-  table.SetCell(col::kEffectPattern, to, "");
-  table.SetCell(col::kEffectType, to, "");
-  table.SetCell(col::kEffectBar, to, "0");
+  ClearEffectAndSound(table, to);
   CarryTracks(table, from, to);
 }
 

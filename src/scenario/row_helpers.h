@@ -39,6 +39,9 @@ int CountRowsToBlank(int column, const Grid& table);
 // an entered material is kept, a left one is gone.
 void CarryTracks(Grid& table, int from, int to);
 
+// A row that plays no sound effect and no effect (the effect bar at 0).
+void ClearEffectAndSound(Grid& table, int row);
+
 // Makes row `to` a new section row derived from row `from`: a copy without
 // sound effect and effect, with the tracks carried.
 void DeriveSectionRow(Grid& table, int from, int to);

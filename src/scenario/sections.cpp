@@ -9,17 +9,6 @@
 #include "text/sjis.h"
 
 namespace kestrel {
-namespace {
-
-void ClearEffectAndSound(Grid& table, int row) {
-  table.SetCell(col::kSe, row, "");
-  table.SetCell(col::kEffectKind, row, "");
-  table.SetCell(col::kEffectPattern, row, "");
-  table.SetCell(col::kEffectType, row, "");
-  table.SetCell(col::kEffectBar, row, "0");
-}
-
-}  // namespace
 
 int AppendPage(Grid& table) {
   const int row = table.RowCount();
