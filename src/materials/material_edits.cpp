@@ -54,6 +54,19 @@ bool HasExtension(const std::string& file, std::string_view extension) {
                     [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
+// Every slot of a page row whose name + pattern is keyName + keyPattern gets
+// `text` in its `cell` (the name or the pattern cell).
+void RewriteCharaSlots(Grid& page, std::string_view keyName, std::string_view keyPattern,
+                       int SlotCells::*cell, const std::string& text) {
+  for (int row = 1; row < page.RowCount(); ++row) {
+    for (const SlotCells& slot : kSlots) {
+      if (SameKey(page.Cell(slot.name, row), page.Cell(slot.pattern, row), keyName, keyPattern)) {
+        page.SetCell(slot.*cell, row, text);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int PageColumnOf(MaterialKind kind) {
@@ -72,24 +85,12 @@ int PageColumnOf(MaterialKind kind) {
 
 void RenameCharaNameInPages(std::string_view oldName, std::string_view pattern,
                             const std::string& newName, Grid& page) {
-  for (int row = 1; row < page.RowCount(); ++row) {
-    for (const SlotCells& slot : kSlots) {
-      if (SameKey(page.Cell(slot.name, row), page.Cell(slot.pattern, row), oldName, pattern)) {
-        page.SetCell(slot.name, row, newName);
-      }
-    }
-  }
+  RewriteCharaSlots(page, oldName, pattern, &SlotCells::name, newName);
 }
 
 void RenameCharaPatternInPages(std::string_view name, std::string_view oldPattern,
                                const std::string& newPattern, Grid& page) {
-  for (int row = 1; row < page.RowCount(); ++row) {
-    for (const SlotCells& slot : kSlots) {
-      if (SameKey(page.Cell(slot.name, row), page.Cell(slot.pattern, row), name, oldPattern)) {
-        page.SetCell(slot.pattern, row, newPattern);
-      }
-    }
-  }
+  RewriteCharaSlots(page, name, oldPattern, &SlotCells::pattern, newPattern);
 }
 
 RenameOutcome RenameListedMaterial(const std::string& newName, Grid& list, int column, int row,
