@@ -218,7 +218,10 @@ void ImportTab::Button7Click() {
 }
 
 void ImportTab::SaveImportText() {
-  if (OpenTxtDialogFileName.empty()) {
+  // The import and New empty the view but keep the file's name; writing the
+  // empty view over that file unasked would wipe the author's source text,
+  // so an empty text is only saved where the dialog names the file.
+  if (OpenTxtDialogFileName.empty() || ImportTxt.Text().empty()) {
     Button7Click();
     return;
   }

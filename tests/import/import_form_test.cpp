@@ -217,6 +217,29 @@ TEST_F(ImportForm, SaveWithoutAFileAsksAndCancelChangesNothing) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(ImportForm, SaveAfterTheImportEmptiedTheViewDoesNotWipeTheFile) {
+  // The import (and New) empty the view but keep the file's name: a Save
+  // pressed out of habit must not overwrite the author's source with nothing.
+  Type("A\nB");
+  platform.saveAnswers.push_back(folder / "source");
+  tab.Button7.Click();
+  const std::string saved = folder.Read("source.txt");
+  tab.importButton.Click();
+  ASSERT_EQ(tab.ImportTxt.Text(), "");
+  form.Run(Command::Save);  // asks for a name; the empty queue cancels
+  EXPECT_EQ(folder.Read("source.txt"), saved);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.saveRequests.size(), 2u);
+  form.ResetData();
+  form.SetImportSheet();
+  form.Run(Command::Save);
+  EXPECT_EQ(folder.Read("source.txt"), saved);
+  // Written on purpose through the dialog, an empty text is saved.
+  platform.saveAnswers.push_back(folder / "source.txt");
+  form.Run(Command::Save);
+  EXPECT_EQ(folder.Read("source.txt"), Sjis("0\r\n\r\n※※※上記の数値は改頁情報です※※※\r\n\r\n"));
+}
+
 TEST_F(ImportForm, AFailedWriteIsReported) {
   Type("x");
   platform.saveAnswers.push_back(folder / "missing/folder/scene.txt");

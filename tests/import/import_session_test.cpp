@@ -24,9 +24,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // three display lines, blank lines, half- and full-width spaces, a few
 // ASCII words and half-width kana with sound marks.
 std::string SessionText() {
-  const std::string pieces[] = {"吾輩は猫である。", "名前はまだ無い。", "　どこで生れたか",
-                                "とんと見当がつかぬ。", "ﾃﾞｰﾀ ", "Kestrel page ",
-                                "何でも薄暗いじめじめした所で", "ニャーニャー泣いていた事だけは記憶している。"};
+  const std::string pieces[] = {"吾輩は猫である。",
+                                "名前はまだ無い。",
+                                "　どこで生れたか",
+                                "とんと見当がつかぬ。",
+                                "ﾃﾞｰﾀ ",
+                                "Kestrel page ",
+                                "何でも薄暗いじめじめした所で",
+                                "ニャーニャー泣いていた事だけは記憶している。"};
   std::string text;
   for (int i = 0; i < 300; ++i) {
     if (i % 7 == 3) {
