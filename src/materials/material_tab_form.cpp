@@ -60,8 +60,9 @@ MaterialKind MaterialTab::ActiveKind() const {
 void MaterialTab::enrollMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
   EnrollMaterial(kind);
-  DropFilesAndForgetShiftedSelection(kind);
+  const bool dropped = DropFilesAndForgetShiftedSelection(kind);
   RefillChoices(kind);
+  if (dropped) ReselectCurrentRow(kind);
   RefreshViews();
 }
 
@@ -120,6 +121,24 @@ void MaterialTab::RefillChoices(MaterialKind kind) {
     case MaterialKind::Se:
       FillMaterialChoices(f.editor.SECombo, f.SEMaterialGrid, col::kMaterialName);
       break;
+  }
+}
+
+void MaterialTab::ReselectCurrentRow(MaterialKind kind) {
+  // A refill keeps the list's position; once the filter has moved rows up
+  // that position names another material than the current row's cell.
+  switch (kind) {
+    case MaterialKind::Bgp:
+      f.editor.SetMainDataToBGP();
+      break;
+    case MaterialKind::Bgm:
+      f.editor.SetMainDataToBGM();
+      break;
+    case MaterialKind::Se:
+      f.editor.SetMainDataToSE();
+      break;
+    case MaterialKind::Cha:
+      break;  // the character refill selects by the row's cells already
   }
 }
 
@@ -313,18 +332,17 @@ void MaterialTab::enrollAllMaterialButtonClick() {
                           ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked());
   }
   if (!any) return;
-  bool refill[4] = {};
+  bool dropped[4] = {};
   for (MaterialKind kind : kMaterialKinds) {
     // A list the filter shortened must not leave its choice list offering
     // the removed names, ticked or not.
-    refill[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind);
+    dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind);
   }
   for (const Scan& scan : scans) {
-    if (scan.box.Checked()) refill[static_cast<int>(scan.kind)] = true;
-  }
-  for (const Scan& scan : scans) {
-    if (!refill[static_cast<int>(scan.kind)]) continue;
+    const bool shortened = dropped[static_cast<int>(scan.kind)];
+    if (!shortened && !scan.box.Checked()) continue;
     RefillChoices(scan.kind);
+    if (shortened) ReselectCurrentRow(scan.kind);
     if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();

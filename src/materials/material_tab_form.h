@@ -100,6 +100,8 @@ class MaterialTab {
 
  private:
   void RefillPatternChoices();
+  // Selects the current row's value of the kind again by its text.
+  void ReselectCurrentRow(MaterialKind kind);
   // Shows the outcome of a rename; true when it was done.
   bool ReportRename(RenameOutcome outcome);
   void RedrawStage();

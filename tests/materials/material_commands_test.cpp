@@ -271,6 +271,38 @@ TEST_F(MaterialCommandsTest, TheFilterAlsoRefreshesTheChoicesOfAnUntickedKind) {
   EXPECT_EQ(form.BGMMaterialGrid.RowCount(), 3);
 }
 
+TEST_F(MaterialCommandsTest, ChoicesTheFilterShortensStillShowTheCurrentRow) {
+  // Lists loaded with double-byte file names above the materials in use.
+  SetList(MaterialKind::Bgm, {{"曲", "曲.mp3"}, {"t", "t.mp3"}, {"u", "u.mp3"}});
+  SetList(MaterialKind::Se, {{"音", "音.mp3"}, {"s", "s.mp3"}});
+  SetList(MaterialKind::Bgp, {{"部屋", "部屋.jpg"}, {"room", "r.jpg"}});
+  page.SetCell(col::kBgm, 1, "u");
+  page.SetCell(col::kSe, 1, "s");
+  page.SetCell(col::kBgp, 1, "room");
+  Show(1);
+  ASSERT_EQ(form.editor.BGMCombo.Text(), "u");
+  // By a bulk registration that finds nothing...
+  tab.SECheckBox.UserToggle();
+  tab.enrollAllMaterialButton.Click();
+  EXPECT_EQ(form.editor.BGMCombo.Items(), (Items{"t", "u", ""}));
+  EXPECT_EQ(form.editor.BGMCombo.Text(), "u");
+  EXPECT_EQ(form.editor.SECombo.Text(), "s");
+  EXPECT_EQ(form.editor.BGPCombo.Text(), "room");
+  EXPECT_EQ(form.editor.BGPImage.Path(), folder / "bgp/r.jpg");
+  // ...and by registering one file of the kind.
+  SetList(MaterialKind::Bgm, {{"曲", "曲.mp3"}, {"t", "t.mp3"}, {"u", "u.mp3"}});
+  Show(1);
+  ASSERT_EQ(form.editor.BGMCombo.Text(), "u");
+  platform.openAnswers.push_back(folder / "bgm/v.mp3");
+  tab.MaterialPage.UserSelect(2);
+  tab.enrollMaterialButton.Click();
+  EXPECT_EQ(form.editor.BGMCombo.Items(), (Items{"t", "u", "v.mp3", ""}));
+  EXPECT_EQ(form.editor.BGMCombo.Text(), "u");
+  // Choosing another action now keeps the music the row had.
+  form.editor.BGMActCombo.UserSelect(0);
+  EXPECT_EQ(page.Cell(col::kBgm, 1), "u");
+}
+
 TEST_F(MaterialCommandsTest, PicturePreviewsFollowTheClickedRow) {
   SetList(MaterialKind::Bgp, {{"room", "r.jpg"}});
   SetList(MaterialKind::Cha, {{"A", "p1", "a1.png"}});

@@ -36,9 +36,9 @@ struct MaterialSessionTest : testing::FormFixture {
 };
 
 TEST_F(MaterialSessionTest, RegisterRenameDeleteMoveSaveAndReopen) {
-  for (const char* file : {"bgp/room.jpg", "bgp/Hall.JPG", "bgp/廊下.jpg", "bgp/x.jpeg",
-                           "cha/a1.png", "cha/a2.png", "cha/B.PNG", "cha/顔.png", "bgm/t.mp3",
-                           "bgm/曲.mp3", "se/s.mp3", "se/note.txt"}) {
+  for (const char* file :
+       {"bgp/room.jpg", "bgp/Hall.JPG", "bgp/廊下.jpg", "bgp/x.jpeg", "cha/a1.png", "cha/a2.png",
+        "cha/B.PNG", "cha/顔.png", "bgm/t.mp3", "bgm/曲.mp3", "se/s.mp3", "se/note.txt"}) {
     folder.Write(file, "x");
   }
   tab.materialCheckBox.UserToggle();
