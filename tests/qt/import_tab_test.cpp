@@ -9,6 +9,8 @@
 #include "qt/page_text.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
+#include "scenario/columns.h"
+#include "text/display_lines.h"
 
 namespace kestrel::testing {
 namespace {
@@ -78,6 +80,53 @@ TEST_F(ImportTabWindow, MarkersLieUnderTheirDisplayLinesWhenScrolled) {
   Find<QPushButton>("ImportButton1")->click();
   EXPECT_EQ(form->importTab.importBreaks[2], 1);
   EXPECT_TRUE(Find<QWidget>("ImportLine1")->isVisible());
+}
+
+TEST_F(ImportTabWindow, JapaneseTextFlagsTheLineTheCaretIsShownOn) {
+  // Two-byte characters: the widget's caret (UTF-16) must reach the model as
+  // the display line the author sees it on.
+  std::string source;
+  for (int i = 0; i < 30; ++i) {
+    source += i % 4 == 1 ? std::string()
+                         : "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。";
+    source += "\n";
+  }
+  form->importTab.ImportTxt.UserSetText(source);
+  form->importTab.spaceCheckBox.SetChecked(false);
+  QApplication::processEvents();
+  const std::vector<std::string> lines = DisplayLines(source);
+  ASSERT_EQ(lines[0], "吾輩は猫である。名前はまだ無い。どこで生れたかとんと");
+  ASSERT_EQ(lines[1], "見当がつかぬ。");
+  ASSERT_EQ(lines[2], "");
+  form->importTab.ClearPointButton.Click();
+  for (int target : {1, 6, 8}) {  // the wrapped ends of source lines 0, 3, 4
+    // Display line `target` as the widget lays it out: the caret in its middle.
+    QTextCursor cursor(text->document());
+    cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, target);
+    cursor.movePosition(QTextCursor::StartOfLine);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    text->setTextCursor(cursor);
+    QApplication::processEvents();
+    ASSERT_EQ(form->importTab.ImportTxt.CaretLine(), target);
+    Key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(form->importTab.importBreaks[target], 1) << target;
+  }
+  form->importTab.importTimer.Tick();
+  for (int n = 1; n <= kImportVisibleLines; ++n) {
+    EXPECT_EQ(Find<QWidget>(("ImportLine" + std::to_string(n)).c_str())->isVisible(),
+              n == 2 || n == 7 || n == 9)
+        << n;
+  }
+  EXPECT_EQ(text->toPlainText(), qt::ToQ(source));
+
+  Find<QPushButton>("importButton")->click();
+  QApplication::processEvents();
+  Grid& t = form->mainDataGrid;
+  ASSERT_EQ(t.RowCount(), 6);
+  EXPECT_EQ(t.Cell(col::kText, 2), lines[0] + lines[1]);
+  EXPECT_EQ(t.Cell(col::kText, 3), "\\n" + lines[3] + lines[4] + "\\n" + lines[5] + lines[6]);
+  EXPECT_EQ(t.Cell(col::kText, 4), lines[7] + lines[8]);
+  EXPECT_EQ(text->toPlainText(), "");
 }
 
 TEST_F(ImportTabWindow, TheImportButtonMakesPagesAndEmptiesTheView) {
