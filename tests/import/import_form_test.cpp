@@ -87,6 +87,19 @@ TEST_F(ImportForm, ABackslashNInTheSourceIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"\\n は使用できません"});
 }
 
+TEST_F(ImportForm, ABackslashBeforeALineBreakArrivesAsTyped) {
+  // Not a pair in the source, but next to the stored break it makes one.
+  tab.spaceCheckBox.SetChecked(false);
+  Type("C:\\\nnew\\");
+  tab.importButton.Click();
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(form.editor.MainTxt.Text(), "C:\\\nnew\\");
+  form.SetMainSheet();
+  form.navigation.PushRightPage();
+  form.navigation.PushLeftPage();
+  EXPECT_EQ(form.editor.MainTxt.Text(), "C:\\\nnew\\");
+}
+
 TEST_F(ImportForm, AltEnterNeedsTheFocusAndTheImportTab) {
   Type("A\nB");
   tab.ImportTxt.SetFocused(false);
