@@ -10,6 +10,7 @@
 #include "editor/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
+#include "text/sjis.h"
 
 namespace kestrel {
 
@@ -169,6 +170,12 @@ bool MoveMaterial(Grid& list, int row, int delta) {
   return true;
 }
 
+bool StorableFileName(std::string_view file) {
+  if (!IsBareFileName(file)) return false;
+  const auto stored = NormalizeCp932(file);
+  return stored && *stored == file;
+}
+
 std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind) {
   namespace fs = std::filesystem;
   static constexpr std::string_view kJpgPng[] = {".jpg", ".png"};
@@ -194,7 +201,7 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = it->path().filename().string();
-    if (IsBareFileName(name)) names.push_back(std::move(name));
+    if (StorableFileName(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
   std::vector<std::string> found;

@@ -52,12 +52,18 @@ bool DeleteMaterial(MaterialKind kind, Grid& list, int row, Grid& page);
 // (nothing changed) when either row is not a material row.
 bool MoveMaterial(Grid& list, int row, int delta);
 
+// True for a bare file name that Shift-JIS holds unchanged. Some characters
+// map one way only (U+00A5 is stored as a backslash, U+203E as a tilde), so
+// such a name would come back from a saved project as another file's name.
+bool StorableFileName(std::string_view file);
+
 // The file names a bulk registration of the kind finds in programFolder +
 // kind key: regular files whose extension matches the kind's patterns
 // without regard to case (backgrounds: every .jpg, then every .png). Within
 // one pattern the names are sorted by their bytes, so a run gives the same
 // order on every system. Names that could never be opened as a bare file
-// name are left out; a missing folder gives nothing.
+// name, or that a save would change, are left out; a missing folder gives
+// nothing.
 std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind);
 
 // Registers the files into the list as bulk registration does: the first

@@ -104,7 +104,10 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
                            MessageButtons::Ok);
     return;
   }
-  AppendMaterial(kind, f.materials.Of(kind), path.filename().string());
+  const std::string file = path.filename().string();
+  // Left out as silently as a double-byte name: a save would change it.
+  if (!StorableFileName(file)) return;
+  AppendMaterial(kind, f.materials.Of(kind), file);
 }
 
 void MaterialTab::RefillChoices(MaterialKind kind) {

@@ -220,6 +220,13 @@ TEST(ScanMaterialFolder, FindsTheKindsExtensionsInAFixedOrder) {
             (std::vector<std::string>{"t.Mp3"}));
   EXPECT_TRUE(ScanMaterialFolder(folder.path(), MaterialKind::Se).empty());
   EXPECT_TRUE(ScanMaterialFolder(folder / "missing/", MaterialKind::Bgp).empty());
+
+  // Shift-JIS would store these as "\\.jpg" and "~.png", names of other
+  // files (or none): a saved project could never find them again.
+  folder.Write("cha/\u00a5.png", "x");
+  folder.Write("cha/\u203e.png", "x");
+  EXPECT_EQ(ScanMaterialFolder(folder.path(), MaterialKind::Cha),
+            (std::vector<std::string>{"c.png"}));
 }
 
 TEST(RegisterMaterialFiles, SkipsOrRenamesFilesAlreadyRegistered) {

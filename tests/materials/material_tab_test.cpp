@@ -86,6 +86,8 @@ TEST_F(MaterialTabTest, CancelAndDoubleByteNamesLeaveTheListAsItWas) {
   form.materialTab.MaterialPage.SetIndex(0);
   form.materialTab.enrollMaterialButton.Click();  // no answer queued: cancelled
   Register(MaterialKind::Bgp, folder / "bgp/背景.jpg");
+  // Saved in Shift-JIS this name would come back as "\\.jpg".
+  Register(MaterialKind::Bgp, folder / "bgp/\u00a5.jpg");
   EXPECT_EQ(form.BGPMaterialGrid.RowCount(), 1);
   EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{""}));
   EXPECT_TRUE(platform.messages.empty());
