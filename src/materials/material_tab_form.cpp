@@ -60,9 +60,9 @@ MaterialKind MaterialTab::ActiveKind() const {
 void MaterialTab::enrollMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
   EnrollMaterial(kind);
-  const bool dropped = DropFilesAndForgetShiftedSelection(kind);
+  DropFilesAndForgetShiftedSelection(kind);
   RefillChoices(kind);
-  if (dropped) ReselectCurrentRow(kind);
+  ReselectCurrentRow(kind);
   RefreshViews();
 }
 
@@ -128,8 +128,9 @@ void MaterialTab::RefillChoices(MaterialKind kind) {
 }
 
 void MaterialTab::ReselectCurrentRow(MaterialKind kind) {
-  // A refill keeps the list's position; once the filter has moved rows up
-  // that position names another material than the current row's cell.
+  // A refill keeps the list's position, but after a registration that
+  // position may name another material than the current row's cell: new
+  // rows go before the empty item, and the filter moves rows up.
   switch (kind) {
     case MaterialKind::Bgp:
       f.editor.SetMainDataToBGP();
@@ -342,10 +343,9 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind);
   }
   for (const Scan& scan : scans) {
-    const bool shortened = dropped[static_cast<int>(scan.kind)];
-    if (!shortened && !scan.box.Checked()) continue;
+    if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
     RefillChoices(scan.kind);
-    if (shortened) ReselectCurrentRow(scan.kind);
+    ReselectCurrentRow(scan.kind);
     if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();

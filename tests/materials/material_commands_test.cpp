@@ -303,6 +303,27 @@ TEST_F(MaterialCommandsTest, ChoicesTheFilterShortensStillShowTheCurrentRow) {
   EXPECT_EQ(page.Cell(col::kBgm, 1), "u");
 }
 
+TEST_F(MaterialCommandsTest, RegisteringKeepsTheChoicesOnTheCurrentRowsMaterial) {
+  // The row has no music: the empty item, the list's last, is chosen.
+  SetList(MaterialKind::Bgm, {});
+  SetList(MaterialKind::Bgp, {{"room", "r.jpg"}});
+  Show(1);
+  ASSERT_EQ(form.editor.BGMCombo.ItemIndex(), 0);
+  platform.openAnswers.push_back(folder / "bgm/v.mp3");
+  tab.MaterialPage.UserSelect(2);
+  tab.enrollMaterialButton.Click();
+  EXPECT_EQ(form.editor.BGMCombo.Items(), (Items{"v.mp3", ""}));
+  EXPECT_EQ(form.editor.BGMCombo.Text(), "");
+  folder.Write("bgp/a.jpg", "x");
+  folder.Write("se/s.mp3", "x");
+  tab.BGPCheckBox.UserToggle();
+  tab.SECheckBox.UserToggle();
+  tab.enrollAllMaterialButton.Click();
+  EXPECT_EQ(form.editor.BGPCombo.Items(), (Items{"room", "a.jpg", ""}));
+  EXPECT_EQ(form.editor.BGPCombo.Text(), "");
+  EXPECT_EQ(form.editor.SECombo.Text(), "");
+}
+
 TEST_F(MaterialCommandsTest, PicturePreviewsFollowTheClickedRow) {
   SetList(MaterialKind::Bgp, {{"room", "r.jpg"}});
   SetList(MaterialKind::Cha, {{"A", "p1", "a1.png"}});
