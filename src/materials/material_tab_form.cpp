@@ -130,20 +130,14 @@ void MaterialTab::RefillChoices(MaterialKind kind) {
 void MaterialTab::ReselectCurrentRow(MaterialKind kind) {
   // A refill keeps the list's position, but after a registration that
   // position may name another material than the current row's cell: new
-  // rows go before the empty item, and the filter moves rows up.
-  switch (kind) {
-    case MaterialKind::Bgp:
-      f.editor.SetMainDataToBGP();
-      break;
-    case MaterialKind::Bgm:
-      f.editor.SetMainDataToBGM();
-      break;
-    case MaterialKind::Se:
-      f.editor.SetMainDataToSE();
-      break;
-    case MaterialKind::Cha:
-      break;  // the character refill selects by the row's cells already
-  }
+  // rows go before the empty item, and the filter moves rows up. Only the
+  // choice is put right; the stage already shows the row.
+  const int column = PageColumnOf(kind);
+  if (column < 0) return;  // the character refill selects by the row's cells already
+  ComboBox& choices = kind == MaterialKind::Bgp   ? f.editor.BGPCombo
+                      : kind == MaterialKind::Bgm ? f.editor.BGMCombo
+                                                  : f.editor.SECombo;
+  choices.SelectText(f.mainDataGrid.Cell(column, f.currentRow));
 }
 
 void MaterialTab::RefillAllChoices() {
