@@ -43,11 +43,16 @@ Status ProjectFiles::LoadKPSData() {
     return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
   };
   const std::string& path = OpenKPWDataDialogFileName;
-  const auto bytes = ReadFileBytes(path);
-  if (!bytes) return refuse(because(bytes.error));
-  const auto text = DecodeCp932(*bytes);
-  if (!text) return refuse(because("Shift-JIS のテキストではありません: " + path));
-  const auto header = ReadProjectFile(*text, f.mainDataGrid, f.materials);
+  std::string text;
+  {
+    // The file's bytes are dropped as soon as they are decoded.
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return refuse(because(bytes.error));
+    auto decoded = DecodeCp932(*bytes);
+    if (!decoded) return refuse(because("Shift-JIS のテキストではありません: " + path));
+    text = std::move(*decoded);
+  }
+  const auto header = ReadProjectFile(text, f.mainDataGrid, f.materials);
   if (!header) return refuse(header.error);
 
   f.currentFileName = path;
