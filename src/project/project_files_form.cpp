@@ -9,7 +9,6 @@
 #include "scenario/sections.h"
 #include "text/files.h"
 #include "text/numbers.h"
-#include "text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -43,6 +42,12 @@ std::optional<std::string> FileTextWithCrLf(const std::string& path) {
   const auto bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
   return JoinProjectLines(SplitLines(*bytes));
+}
+
+// Writes the composed bytes, or says which character Shift-JIS cannot hold.
+Status WriteComposed(const std::string& path, const Result<std::string>& composed) {
+  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  return WriteFileAtomic(path, *composed);
 }
 
 }  // namespace
@@ -88,14 +93,14 @@ Status ProjectFiles::DropData() {
   return status;
 }
 void ProjectFiles::SaveData() {
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
   Status status;
   std::string target;
   if (chosen) {
     SaveDialogFileName = *chosen;
     target = WithProjectExtension(*chosen);
-    status = WriteCp932File(target, JoinProjectLines(lines));
+    status = WriteComposed(target, composed);
   }
   RestoreAfterCompose();
   if (!chosen) return;
@@ -112,9 +117,9 @@ void ProjectFiles::ClobberData() {
     SaveData();
     return;
   }
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   const std::string target = WithProjectExtension(f.currentFileName);
-  const Status status = WriteCp932File(target, JoinProjectLines(lines));
+  const Status status = WriteComposed(target, composed);
   RestoreAfterCompose();
   if (!status.ok()) {
     f.ShowWriteFailure(status.error);
@@ -133,9 +138,8 @@ void ProjectFiles::CloseExe() {
     if (ask("内容を保存しますか？")) SaveData();
     return;
   }
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   RestoreAfterCompose();
-  const auto composed = EncodeCp932(JoinProjectLines(lines));
   const auto onDisk = FileTextWithCrLf(f.currentFileName);
   // A file that cannot be read (or a project that cannot be encoded) gives
   // no answer to the comparison: asking is the safe side.

@@ -10,6 +10,7 @@
 #include "text/comma_text.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -46,32 +47,67 @@ std::string NotANumberIn(const char* what, const std::string& item) {
 
 }  // namespace
 
-std::vector<std::string> ComposeProjectFileLines(const Grid& page, const MaterialLists& lists) {
-  const int pageRows = page.RowCount();
-  int lineCount = pageRows;
+namespace {
+
+int LineCountOf(const Grid& page, const MaterialLists& lists) {
+  int lineCount = page.RowCount();
   for (MaterialKind kind : kMaterialKinds)
     lineCount = std::max(lineCount, lists.Of(kind).RowCount());
+  return lineCount;
+}
 
-  std::vector<std::string> lines;
-  lines.reserve(lineCount);
-  std::vector<std::string> cells;
-  for (int row = 0; row < lineCount; ++row) {
-    cells = row < pageRows ? page.Row(row) : std::vector<std::string>(col::kPageColumns);
-    cells.resize(col::kPageColumns);
-    if (row == 0) {
-      cells[col::kMagic] = std::string(kProjectMagic);
-      cells[col::kSavedRowCount] = IntToText(pageRows);
-    }
-    for (const FoldedList& folded : kFoldedLists) {
-      const Grid& list = lists.Of(folded.kind);
-      if (row >= list.RowCount()) continue;
-      for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
-        if (folded.columns[c] >= 0) cells[folded.columns[c]] = list.Cell(c, row);
-      }
-    }
-    lines.push_back(WriteCommaText(cells));
+// Appends line `row` of the file (without its line end).
+void AppendProjectLine(std::string& out, const Grid& page, const MaterialLists& lists, int row) {
+  std::array<std::string_view, col::kPageColumns> cells{};
+  if (row < page.RowCount()) {
+    for (int c = 0; c < col::kPageColumns; ++c) cells[c] = page.Cell(c, row);
   }
+  std::string rowCount;
+  if (row == 0) {
+    rowCount = IntToText(page.RowCount());
+    cells[col::kMagic] = kProjectMagic;
+    cells[col::kSavedRowCount] = rowCount;
+  }
+  for (const FoldedList& folded : kFoldedLists) {
+    const Grid& list = lists.Of(folded.kind);
+    if (row >= list.RowCount()) continue;
+    for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
+      if (folded.columns[c] >= 0) cells[folded.columns[c]] = list.Cell(c, row);
+    }
+  }
+  for (int c = 0; c < col::kPageColumns; ++c) {
+    if (c > 0) out += ',';
+    AppendCommaTextCell(out, cells[c]);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ComposeProjectFileLines(const Grid& page, const MaterialLists& lists) {
+  const int lineCount = LineCountOf(page, lists);
+  std::vector<std::string> lines(lineCount);
+  for (int row = 0; row < lineCount; ++row) AppendProjectLine(lines[row], page, lists, row);
   return lines;
+}
+
+Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialLists& lists) {
+  const int lineCount = LineCountOf(page, lists);
+  std::string bytes;
+  std::string line;
+  for (int row = 0; row < lineCount; ++row) {
+    line.clear();
+    AppendProjectLine(line, page, lists, row);
+    line += "\r\n";
+    if (bytes.capacity() - bytes.size() < line.size()) {
+      // Grow by what the lines so far promise for the rest.
+      const size_t perLine = bytes.size() / std::max(row, 1) + line.size();
+      bytes.reserve(bytes.size() + perLine * (lineCount - row) + (perLine * (lineCount - row)) / 8);
+    }
+    if (const size_t bad = AppendCp932(bytes, line); bad != std::string::npos) {
+      return Result<std::string>::Fail(CharacterAt(line, bad));
+    }
+  }
+  return Result<std::string>::Ok(std::move(bytes));
 }
 
 std::string JoinProjectLines(const std::vector<std::string>& lines) {

@@ -20,6 +20,14 @@ std::vector<std::string> ProjectFiles::ComposeProjectLines() {
   return ComposeProjectFileLines(t, f.materials);
 }
 
+Result<std::string> ProjectFiles::ComposeProjectFile() {
+  Grid& t = f.mainDataGrid;
+  savedRowCount_ = t.RowCount();
+  t.SetCell(col::kMagic, 0, std::string(kProjectMagic));
+  t.SetCell(col::kSavedRowCount, 0, IntToText(savedRowCount_));
+  return ComposeProjectFileBytes(t, f.materials);
+}
+
 void ProjectFiles::RestoreAfterCompose() {
   Grid& t = f.mainDataGrid;
   for (int row = 0; row < t.RowCount(); ++row) {
