@@ -53,7 +53,8 @@ Status Publisher::Publish() {
 
 // Every file is built and checked before the first one is written, so bad
 // data (a colour that is not a number, a character Shift-JIS cannot hold)
-// leaves the published set as it was; each file is replaced atomically.
+// leaves the published set as it was; each file is replaced atomically. The
+// scenario file, by far the largest, is written in Shift-JIS straight away.
 Status Publisher::PublishFiles() {
   std::vector<OutputFile> files;
   for (MaterialKind kind :
@@ -66,22 +67,25 @@ Status Publisher::PublishFiles() {
   options.maxTextLines = f.options.TextLines();
   options.startPage = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 0;
   options.charaAliasRows = aliasRows_;
-  auto scenario = ScenarioXml(f.mainDataGrid, f.materials, sameCharaMemo, options,
-                              [this](int percent) { PublishBar.SetPosition(percent); });
+  std::string unencodable;
+  auto scenario =
+      ScenarioXmlCp932(f.mainDataGrid, f.materials, sameCharaMemo, options,
+                       [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
   PublishBar.SetPosition(0);
-  if (!scenario) return Status::Fail(scenario.error);
-  files.push_back({"data.xml", std::move(*scenario), {}});
+  if (!scenario && unencodable.empty()) return Status::Fail(scenario.error);
 
+  const auto cannotHold = [](const std::string& bad, const std::string& name) {
+    return Status::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
+                        " を作成できません。");
+  };
   for (OutputFile& file : files) {
-    auto bytes = EncodeCp932(file.text);
-    if (!bytes) {
-      std::string bad;
-      NormalizeCp932(file.text, &bad);
-      return Status::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + file.name +
-                          " を作成できません。");
+    file.bytes.reserve(file.text.size());
+    if (const size_t at = AppendCp932(file.bytes, file.text); at != std::string::npos) {
+      return cannotHold(CharacterAt(file.text, at), file.name);
     }
-    file.bytes = std::move(*bytes);
   }
+  if (!scenario) return cannotHold(unencodable, "data.xml");
+  files.push_back({"data.xml", {}, std::move(*scenario)});
 
   const std::string folder = f.programFolder + "xml";
   std::error_code ec;
