@@ -17,6 +17,7 @@ enum class Command {
   DeletePage,
   DisplayWindow,
   Publish,
+  PublishFromCurrentPage,
   MainSheet,
   MaterialSheet,
   ImportSheet,
