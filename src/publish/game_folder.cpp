@@ -39,17 +39,23 @@ int NameColumn(MaterialKind kind) {
 
 // The project as the marker names it: the same saved file reached by
 // another spelling of its path is the same project.
-std::string MarkerText(const std::string& project) {
+// The full path with symbolic links and "." / ".." resolved as far as the
+// path exists.
+fs::path Resolved(const std::string& path) {
   std::error_code ec;
-  fs::path path = fs::weakly_canonical(fs::absolute(project), ec);
-  if (ec) path = fs::absolute(project).lexically_normal();
-  return "Kestrel Page Work export\n" + path.string() + "\n";
+  fs::path full = fs::absolute(path, ec);
+  if (ec) return fs::path(path).lexically_normal();
+  fs::path resolved = fs::weakly_canonical(full, ec);
+  return ec ? full.lexically_normal() : resolved;
+}
+
+std::string MarkerText(const std::string& project) {
+  const std::string name = project.empty() ? std::string() : Resolved(project).string();
+  return "Kestrel Page Work export\n" + name + "\n";
 }
 
 fs::path TargetPath(const std::string& dir) {
-  std::error_code ec;
-  fs::path target = fs::weakly_canonical(fs::absolute(dir), ec);
-  if (ec) target = fs::absolute(dir).lexically_normal();
+  fs::path target = Resolved(dir);
   // "out/" names the folder out, not an empty name inside it.
   if (!target.has_filename()) target = target.parent_path();
   return target;
@@ -189,7 +195,7 @@ Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
   const fs::path target = TargetPath(dir);
   std::error_code ec;
   for (const auto& copy : folder.copies) {
-    const fs::path source = fs::weakly_canonical(copy.second, ec);
+    const fs::path source = Resolved(copy.second);
     const auto [end, rest] = std::mismatch(source.begin(), source.end(), target.begin(), target.end());
     if (end == source.end()) {
       return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" + target.string());
