@@ -90,18 +90,21 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   return Files::Ok(std::move(files));
 }
 
-// Each file is replaced atomically.
 Status Publisher::WriteFiles(const std::vector<PublishedFile>& files) {
   const std::string folder = f.programFolder + "xml";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
+  // The five files are one set: the player reads material ids from
+  // data.xml and their files from the lists, so a failure while writing (a
+  // full disk) must leave the whole earlier set, not new lists beside an old
+  // data.xml.
+  std::vector<FileContent> contents;
   for (const PublishedFile& file : files) {
-    const Status written = WriteFileAtomic(folder + kPathSeparator + file.name, file.bytes);
-    if (!written.ok()) return written;
+    contents.push_back({folder + kPathSeparator + file.name, file.bytes});
   }
-  return Status::Ok();
+  return WriteFileSetAtomic(contents);
 }
 
 Status Publisher::Export(const std::string& dir) {
