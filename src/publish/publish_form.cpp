@@ -10,6 +10,7 @@
 #include "publish/material_xml.h"
 #include "publish/scenario_xml.h"
 #include "text/files.h"
+#include "text/numbers.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -46,6 +47,11 @@ Status Publisher::Publish() {
     f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
+  const int pages = PageCount(f);
+  const int start = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 1;
+  const int written = start > 1 ? pages - start + 1 : pages;
+  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+                        "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);
   return status;
