@@ -409,7 +409,8 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   Check(page, "enrollCheckBox", m.enrollCheckBox, 440, 555, 240);
 
   QWidget* player = platform_.QtAudio().Controls(page);
-  Place(player, "MediaPlayer", 8, 588, 96, 28);
+  // Under the preview, where the picture would be.
+  Place(player, "MediaPlayer", 304, 504, 96, 28);
   BindControl(player, m.MediaPlayer);
 
   Picture(page, "MaterialBGPImage", m.MaterialBGPImage, PictureBox::Scale::Fit, 304, 16, 640, 480);
