@@ -59,7 +59,7 @@ Status Publisher::Publish() {
 
 // Every file is built and checked before the first one is written, so bad
 // data (a colour that is not a number, a character Shift-JIS cannot hold)
-// leaves the published set as it was; each file is replaced atomically.
+// leaves the published set as it was.
 Status Publisher::PublishFiles() {
   std::vector<OutputFile> files;
   for (MaterialKind kind :
@@ -94,11 +94,15 @@ Status Publisher::PublishFiles() {
   if (!std::filesystem::is_directory(folder, ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
-  for (const OutputFile& file : files) {
-    const Status written = WriteFileAtomic(folder + kPathSeparator + file.name, file.bytes);
-    if (!written.ok()) return written;
+  // The five files are one set: the player reads material ids from
+  // data.xml and their files from the lists, so a failure while writing (a
+  // full disk) must leave the whole earlier set, not new lists beside an old
+  // data.xml.
+  std::vector<FileContent> contents;
+  for (OutputFile& file : files) {
+    contents.push_back({folder + kPathSeparator + file.name, std::move(file.bytes)});
   }
-  return Status::Ok();
+  return WriteFileSetAtomic(contents);
 }
 
 void Publisher::ShowPlayerPage() {
