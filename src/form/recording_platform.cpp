@@ -58,6 +58,11 @@ Result<Picture> RecordingPlatform::LoadPicture(const std::string& path) {
   return DecodePictureFile(path);
 }
 
+void RecordingPlatform::ShowStatus(const std::string& text) {
+  statusMessages.push_back(text);
+  if (onStatus) onStatus(text);
+}
+
 std::vector<std::string> RecordingPlatform::MessageTexts() const {
   std::vector<std::string> texts;
   for (const auto& m : messages) texts.push_back(m.text);

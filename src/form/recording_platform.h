@@ -59,6 +59,9 @@ class RecordingPlatform : public Platform {
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;
   RecordingWebView web;
+  std::vector<std::string> statusMessages;
+  std::string position;
+  std::vector<std::vector<std::string>> missingFileLists;
 
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const std::string& title) override;
@@ -69,6 +72,15 @@ class RecordingPlatform : public Platform {
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }
+  void ShowStatus(const std::string& text) override;
+  void ShowPosition(const std::string& text) override { position = text; }
+  void ShowMissingFiles(const std::vector<std::string>& files) override {
+    missingFileLists.push_back(files);
+  }
+  // The last status message, or empty.
+  std::string Status() const { return statusMessages.empty() ? "" : statusMessages.back(); }
+  // Called with each status message (the command-line tool prints).
+  std::function<void(const std::string&)> onStatus;
 
   // Texts of the messages shown so far.
   std::vector<std::string> MessageTexts() const;

@@ -48,6 +48,11 @@ Status Publisher::PublishFrom(int startPage) {
     f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
+  const int pages = PageCount(f);
+  const int start = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 1;
+  const int written = start > 1 ? pages - start + 1 : pages;
+  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+                        "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);
   return status;

@@ -9,6 +9,9 @@
 #include "form/platform.h"
 
 class QAudioOutput;
+class QDialog;
+class QLabel;
+class QStatusBar;
 class QCoreApplication;
 class QMediaPlayer;
 class QWebEngineProfile;
@@ -42,6 +45,8 @@ class QtAudioPlayer : public AudioPlayer {
   std::unique_ptr<QMediaPlayer> player_;
   std::unique_ptr<QAudioOutput> output_;
   QPointer<QWidget> controls_;
+  std::string path_;       // the file last opened
+  bool reported_ = false;  // its failure was told already
 };
 
 // The preview's web view. The web engine is heavy, and many sessions never
@@ -76,6 +81,8 @@ class QtPlatform : public Platform {
  public:
   // Dialogs open over this window once it exists.
   void SetWindow(QWidget* window) { window_ = window; }
+  // Where status messages and the editor's position go.
+  void SetStatusBar(QStatusBar* bar, QLabel* position);
 
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const std::string& title = {}) override;
@@ -86,12 +93,19 @@ class QtPlatform : public Platform {
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio_; }
   WebView& Web() override { return web_; }
+  void ShowStatus(const std::string& text) override;
+  void ShowPosition(const std::string& text) override;
+  void ShowMissingFiles(const std::vector<std::string>& files) override;
 
   QtAudioPlayer& QtAudio() { return audio_; }
   QtWebView& QtWeb() { return web_; }
 
  private:
   QPointer<QWidget> window_;
+  QPointer<QStatusBar> statusBar_;
+  QPointer<QLabel> position_;
+  QString positionText_;
+  QPointer<QDialog> missingFiles_;
   QtAudioPlayer audio_;
   QtWebView web_;
 };
