@@ -3,6 +3,7 @@
 // holding that subsystem's controls, actions and change handlers.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,15 @@ class MainForm {
   // Runs a command of the menus, the context menu or the key map.
   void Run(Command command);
 
-  // Loads a picture into an image box; a missing or unreadable file clears
-  // the box and tells the user.
+  // Loads a picture into an image box; a missing or unreadable file leaves
+  // a placeholder with its name and says so once in the status bar.
   void ShowPicture(ImageBox& box, const std::string& path);
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // After a project was opened: lists the material files it names that are
+  // not in their folders, once, without interrupting.
+  void ReportMissingMaterials();
   // Tells the user that a file could not be written, with the reason.
   void ShowWriteFailure(const std::string& error);
 
@@ -118,6 +122,10 @@ class MainForm {
   Publisher publisher;
   ProjectFiles projectFiles;
   OptionsTab options;
+
+ private:
+  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  std::set<std::string> reportedFiles_;  // missing pictures the status bar told of
 };
 
 // The page count cell as a number (0 when it is not a number).

@@ -79,10 +79,17 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status =
+      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
+  if (status.ok()) ReportOpened();
+}
+
+void ProjectFiles::ReportOpened() {
+  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.ReportMissingMaterials();
 }
 
 Status ProjectFiles::DropData() {
@@ -90,6 +97,7 @@ Status ProjectFiles::DropData() {
       HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
+  if (status.ok()) ReportOpened();
   return status;
 }
 void ProjectFiles::SaveData() {
@@ -110,6 +118,7 @@ void ProjectFiles::SaveData() {
     return;
   }
   f.currentFileName = target;
+  f.platform.ShowStatus("保存しました: " + target);
 }
 
 void ProjectFiles::ClobberData() {
@@ -126,6 +135,7 @@ void ProjectFiles::ClobberData() {
     return;
   }
   f.currentFileName = target;
+  f.platform.ShowStatus("上書き保存しました: " + target);
   f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
 }
 

@@ -49,6 +49,8 @@ class ProjectFiles {
   Result<std::string> ComposeProjectFile();
 
  private:
+  // The status line and the list of missing materials after an open.
+  void ReportOpened();
   MainForm& f;
   int savedRowCount_ = 0;  // the page table's row count while composing
 };
