@@ -69,8 +69,9 @@ void ProjectFiles::FormCloseQuery() {
 }
 
 void ProjectFiles::LoadData() {
-  const auto chosen =
-      f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName, f.programFolder});
+  const auto chosen = f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName,
+                                                 f.ProjectDialogFolder(),
+                                                 f.platform.RecentProjects()});
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
@@ -83,6 +84,7 @@ void ProjectFiles::LoadData() {
 }
 
 void ProjectFiles::ReportOpened() {
+  f.RememberProject(OpenKPWDataDialogFileName);
   f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
@@ -97,23 +99,21 @@ Status ProjectFiles::DropData() {
 }
 void ProjectFiles::SaveData() {
   const std::vector<std::string> lines = ComposeProjectLines();
-  const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
+  const auto target = f.ChooseSaveTarget(
+      {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
+      ".kps", SaveDialogFileName);
   Status status;
-  std::string target;
-  if (chosen) {
-    SaveDialogFileName = *chosen;
-    target = WithProjectExtension(*chosen);
-    status = WriteCp932File(target, JoinProjectLines(lines));
-  }
+  if (target) status = WriteCp932File(*target, JoinProjectLines(lines));
   RestoreAfterCompose();
-  if (!chosen) return;
+  if (!target) return;
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
     return;
   }
-  f.currentFileName = target;
-  f.platform.ShowStatus("保存しました: " + target);
+  f.currentFileName = *target;
+  f.RememberProject(*target);
+  f.platform.ShowStatus("保存しました: " + *target);
 }
 
 void ProjectFiles::ClobberData() {
