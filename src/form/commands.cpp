@@ -16,6 +16,7 @@ const std::vector<KeyBinding>& KeyMap() {
       {"Ctrl+Del", Command::DeletePage},
       {"Ctrl+Backspace", Command::DisplayWindow},
       {"F12", Command::Publish},
+      {"Shift+F12", Command::PublishFromCurrentPage},
       {"F1", Command::MainSheet},
       {"F2", Command::MaterialSheet},
       {"F3", Command::ImportSheet},

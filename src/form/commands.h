@@ -18,6 +18,7 @@ enum class Command {
   DeletePage,
   DisplayWindow,
   Publish,
+  PublishFromCurrentPage,
   MainSheet,
   MaterialSheet,
   ImportSheet,

@@ -191,6 +191,9 @@ void MainForm::Run(Command command) {
     case Command::Publish:
       publisher.Publish();
       break;
+    case Command::PublishFromCurrentPage:
+      publisher.PublishFromCurrentPage();
+      break;
     case Command::MainSheet:
       SetMainSheet();
       break;

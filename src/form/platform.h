@@ -61,6 +61,8 @@ class Platform {
   // The chosen path, or nothing when cancelled.
   virtual std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) = 0;
+  // A folder, existing or newly named (only `folder` of the request is used).
+  virtual std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) = 0;
   // Starts from `color` (the colour last confirmed); the chosen colour
   // number, or nothing when cancelled. The custom slots are shown and kept.
   virtual std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) = 0;

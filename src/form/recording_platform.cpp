@@ -36,6 +36,14 @@ std::optional<std::string> RecordingPlatform::ShowSaveDialog(const FileDialogReq
   return answer;
 }
 
+std::optional<std::string> RecordingPlatform::ShowFolderDialog(const FileDialogRequest& request) {
+  folderRequests.push_back(request);
+  if (folderAnswers.empty()) return std::nullopt;
+  auto answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
 std::optional<int> RecordingPlatform::ShowColorDialog(int, const CustomColors& customColors) {
   colorRequests.push_back(customColors);
   if (colorAnswers.empty()) return std::nullopt;

@@ -43,6 +43,7 @@ class RecordingPlatform : public Platform {
   std::deque<MessageAnswer> messageAnswers;
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<std::string>> folderAnswers;
   std::deque<std::optional<int>> colorAnswers;
   // When false, pictures are not read: every load succeeds with an empty
   // picture (the command-line tool shows nothing).
@@ -53,6 +54,7 @@ class RecordingPlatform : public Platform {
   std::vector<RecordedMessage> messages;
   std::vector<FileDialogRequest> openRequests;
   std::vector<FileDialogRequest> saveRequests;
+  std::vector<FileDialogRequest> folderRequests;
   std::vector<CustomColors> colorRequests;
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;
@@ -65,6 +67,7 @@ class RecordingPlatform : public Platform {
                             const std::string& title) override;
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio; }

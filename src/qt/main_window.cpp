@@ -157,7 +157,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   platform_.SetWindow(nullptr);
-  platform_.QtWeb().Attach(nullptr);
+  platform_.QtWeb().SetHost(nullptr);
 }
 
 void MainWindow::BuildMenus() {
@@ -267,13 +267,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    case QEvent::ContextMenu:
-      if (Owns(watched) && !(webView_ && webView_->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
-          watched != webView_) {
+    case QEvent::ContextMenu: {
+      const QWebEngineView* web = platform_.QtWeb().View();
+      if (Owns(watched) && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+          watched != web) {
         contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
       }
       break;
+    }
     default:
       break;
   }
@@ -355,6 +357,9 @@ void MainWindow::BuildMainSheet(QWidget* page) {
 
   PushButton(page, "ErrorCheckButton", f.actionCheck.ErrorCheckButton, 672, 444, 120, 28);
   PushButton(page, "PublishBtn", f.publisher.PublishBtn, 672, 500, 120, 30);
+  // The export sits under the publish button: it writes the same files,
+  // into a game folder for readers instead of the program folder.
+  PushButton(page, "ExportBtn", f.publisher.ExportBtn, 672, 538, 120, 28);
   auto* bar = Place(new QProgressBar(page), "PublishBar", 800, 506, 97, 18);
   bar->setTextVisible(false);
   BindProgressBar(bar, f.publisher.PublishBar);
@@ -462,10 +467,7 @@ void MainWindow::BuildImportSheet(QWidget* page) {
 void MainWindow::BuildCheckSheet(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  webView_ = new QWebEngineView(page);
-  webView_->setObjectName("WebBrowser");
-  layout->addWidget(webView_);
-  platform_.QtWeb().Attach(webView_);
+  platform_.QtWeb().SetHost(page);
   // The web view draws through OpenGL. A window that is already on screen
   // when its first OpenGL child appears is torn down and created again (it
   // blinks, may move and loses the keyboard focus); a hidden OpenGL widget

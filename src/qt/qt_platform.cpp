@@ -24,7 +24,13 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "qt/qt_text.h"
@@ -115,14 +121,74 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   return controls_;
 }
 
+QtWebView::QtWebView() = default;
+
+QtWebView::~QtWebView() { SetHost(nullptr); }
+
+void QtWebView::SetHost(QWidget* host) {
+  if (!host && view_) {
+    // The page must go before its profile; a view shown full screen has
+    // left the window and would outlive it.
+    delete view_;
+  }
+  host_ = host;
+  fullScreen_ = false;
+}
+
+void QtWebView::CreateView() {
+  if (!profile_) {
+    // A named profile is kept on disk; the default one forgets everything
+    // when the program ends.
+    profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("preview"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    profile_->setPersistentStoragePath(data + QStringLiteral("/preview"));
+  }
+  view_ = new QWebEngineView(host_);
+  view_->setObjectName("WebBrowser");
+  auto* page = new QWebEnginePage(profile_.get(), view_);
+  view_->setPage(page);
+  view_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  QObject::connect(page, &QWebEnginePage::fullScreenRequested, view_,
+                   [this](QWebEngineFullScreenRequest request) {
+                     request.accept();
+                     SetFullScreen(request.toggleOn());
+                   });
+  auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), view_);
+  leave->setContext(Qt::WindowShortcut);
+  QObject::connect(leave, &QShortcut::activated, view_, [this] {
+    if (fullScreen_) view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+  });
+  if (host_ && host_->layout()) host_->layout()->addWidget(view_);
+  view_->show();
+}
+
+void QtWebView::SetFullScreen(bool on) {
+  if (!view_ || on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    view_->setParent(nullptr);
+    view_->showFullScreen();
+    return;
+  }
+  view_->showNormal();
+  view_->setParent(host_);
+  if (host_ && host_->layout()) host_->layout()->addWidget(view_);
+  view_->show();
+}
+
 void QtWebView::Navigate(const std::string& target) {
-  if (!view_) return;
   if (target == "about:blank") {
     // A view that never loaded a page has nothing to unload.
-    if (view_->url().isEmpty()) return;
+    if (!view_ || view_->url().isEmpty()) return;
+    if (fullScreen_) {
+      view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+      SetFullScreen(false);
+    }
     view_->setUrl(QUrl("about:blank"));
     return;
   }
+  if (!host_) return;
+  if (!view_) CreateView();
   view_->setUrl(QUrl::fromLocalFile(ToQ(target)));
 }
 
@@ -245,6 +311,15 @@ void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
   QStringList list;
   for (const std::string& path : paths) list << ToQ(path);
   QSettings().setValue(kRecentKey, list);
+}
+
+std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest& request) {
+  // Qt's own dialog, which can also make a new folder to export into.
+  const QString chosen = QFileDialog::getExistingDirectory(
+      window_, QString(), ToQ(request.folder),
+      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToUtf8(QDir::toNativeSeparators(chosen));
 }
 
 std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& customColors) {

@@ -14,6 +14,7 @@ class QLabel;
 class QStatusBar;
 class QCoreApplication;
 class QMediaPlayer;
+class QWebEngineProfile;
 #include <QWebEngineView>
 
 namespace kestrel::qt {
@@ -48,15 +49,32 @@ class QtAudioPlayer : public AudioPlayer {
   bool reported_ = false;  // its failure was told already
 };
 
-// The preview's web view. Until the window gives it a view it shows nothing.
+// The preview's web view. The web engine is heavy, and many sessions never
+// open the preview, so the view and its profile are made on the first page
+// shown, inside the host the window gives. The profile keeps its storage
+// (the player's saves) in the user's data folder, so saves outlive the
+// editor. The player may go full screen: the view then leaves the window and
+// fills the screen until the page or Esc ends it.
 class QtWebView : public WebView {
  public:
-  void Attach(QWebEngineView* view) { view_ = view; }
+  QtWebView();
+  ~QtWebView() override;
+  // The widget the view fills (its layout takes the view), or nullptr when
+  // the window goes away.
+  void SetHost(QWidget* host);
   void Navigate(const std::string& target) override;
+  // Nothing until a page was shown.
   QWebEngineView* View() const { return view_; }
+  bool IsFullScreen() const { return fullScreen_; }
 
  private:
+  void CreateView();
+  void SetFullScreen(bool on);
+
+  QPointer<QWidget> host_;
+  std::unique_ptr<QWebEngineProfile> profile_;
   QPointer<QWebEngineView> view_;
+  bool fullScreen_ = false;
 };
 
 class QtPlatform : public Platform {
@@ -70,6 +88,7 @@ class QtPlatform : public Platform {
                             const std::string& title = {}) override;
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio_; }

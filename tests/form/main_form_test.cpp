@@ -142,6 +142,7 @@ TEST(KeyMap, BindsEveryCommandKeyOnce) {
                           "Ctrl+Del",
                           "Ctrl+Backspace",
                           "F12",
+                          "Shift+F12",
                           "F1",
                           "F5",
                           "Ctrl+Right",
