@@ -310,14 +310,16 @@ std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
     std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) return target;
-    const std::string name = std::filesystem::path(target).filename().string();
-    if (platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
-                             MessageIcon::Question, MessageButtons::YesNo,
-                             std::string(kReplaceFileTitle)) == MessageAnswer::Yes) {
-      return target;
-    }
+    if (ConfirmReplace(target)) return target;
     request.fileName = *chosen;
   }
+}
+
+bool MainForm::ConfirmReplace(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
+                              MessageIcon::Question, MessageButtons::YesNo,
+                              std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
 }
 
 std::string MainForm::ProjectDialogFolder() const {

@@ -93,6 +93,8 @@ class MainForm {
   std::optional<std::string> ChooseSaveTarget(FileDialogRequest request,
                                               std::string_view extension,
                                               std::string& dialogFileName);
+  // Asks whether the existing file or folder `path` may be replaced.
+  bool ConfirmReplace(const std::string& path);
   // The folder the project dialogs open in: that of the project file last
   // opened or saved, else the program folder.
   std::string ProjectDialogFolder() const;
