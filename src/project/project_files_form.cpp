@@ -74,8 +74,9 @@ void ProjectFiles::FormCloseQuery() {
 }
 
 void ProjectFiles::LoadData() {
-  const auto chosen =
-      f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName, f.programFolder});
+  const auto chosen = f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName,
+                                                 f.ProjectDialogFolder(),
+                                                 f.platform.RecentProjects()});
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
@@ -88,6 +89,7 @@ void ProjectFiles::LoadData() {
 }
 
 void ProjectFiles::ReportOpened() {
+  f.RememberProject(OpenKPWDataDialogFileName);
   f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
@@ -102,23 +104,21 @@ Status ProjectFiles::DropData() {
 }
 void ProjectFiles::SaveData() {
   const auto composed = ComposeProjectFile();
-  const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
+  const auto target = f.ChooseSaveTarget(
+      {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
+      ".kps", SaveDialogFileName);
   Status status;
-  std::string target;
-  if (chosen) {
-    SaveDialogFileName = *chosen;
-    target = WithProjectExtension(*chosen);
-    status = WriteComposed(target, composed);
-  }
+  if (target) status = WriteComposed(*target, composed);
   RestoreAfterCompose();
-  if (!chosen) return;
+  if (!target) return;
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
     return;
   }
-  f.currentFileName = target;
-  f.platform.ShowStatus("保存しました: " + target);
+  f.currentFileName = *target;
+  f.RememberProject(*target);
+  f.platform.ShowStatus("保存しました: " + *target);
 }
 
 void ProjectFiles::ClobberData() {

@@ -182,6 +182,13 @@ void Publisher::ExportBtnClick() {
                        : f.programFolder;
   const auto chosen = f.platform.ShowFolderDialog(request);
   if (!chosen) return;
+  // An earlier export of this project is replaced only when the author
+  // says so; a folder that may not be written is refused by the export.
+  std::error_code ec;
+  const bool earlier = std::filesystem::is_directory(*chosen, ec) &&
+                       !std::filesystem::is_empty(*chosen, ec) &&
+                       CheckExportTarget(*chosen, f.currentFileName).ok();
+  if (earlier && !f.ConfirmReplace(*chosen)) return;
   if (!Export(*chosen).ok()) return;
   exportFolder = *chosen;
   f.platform.ShowMessage("ゲームフォルダを書き出しました。\r\n" + *chosen +
