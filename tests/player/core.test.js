@@ -313,7 +313,7 @@ test('only the materials the rows use are loaded, each once', () => {
     ['bgp/a.jpg', 'cha/c.png', 'se/s.mp3', 'bgp/b.jpg', 'bgm/m.mp3']);
 });
 
-test('media URLs escape what URLs treat specially', () => {
+test('media URLs escape characters that mean something in URLs', () => {
   assert.equal(C.mediaUrl('bgp', 'a #1%?&.png'), 'bgp/a%20%231%25%3F%26.png');
 });
 

@@ -36,9 +36,9 @@ function kpsText(rows, materials, options) {
   header[21] = opt.windowCheck;
   header[38] = opt.txtType;
   table.push(header);
-  rows.forEach((spec, i) => {
+  rows.forEach((given, i) => {
     const cells = new Array(42).fill('');
-    const r = Object.assign({ cs: 1, ms: 1, sp: '0' }, ROW_DEFAULTS, spec);
+    const r = Object.assign({ cs: 1, ms: 1, sp: '0' }, ROW_DEFAULTS, given);
     for (const [name, col] of Object.entries(COLUMNS)) {
       if (r[name] !== undefined) cells[col] = String(r[name]);
     }
