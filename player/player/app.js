@@ -10,7 +10,6 @@
   const PRELOAD_TIMEOUT = 10000;
   const END_FADE = 1000;
   const SLOT_NAMES = ['quick'].concat(Array.from({ length: 12 }, function (_, i) { return String(i + 1); }));
-  const IN_PREVIEW = /QtWebEngine/.test(navigator.userAgent);
 
   // ---------------------------------------------------------------- state
   const rt = {
@@ -639,7 +638,6 @@
     openOverlay('saves');
     $('saves').dataset.mode = mode;
     $('saves-title').textContent = mode === 'save' ? 'セーブ' : 'ロード';
-    $('saves-note').textContent = IN_PREVIEW ? 'プレビューのセーブはエディタを終了すると消えます。' : '';
     const all = saves();
     const names = (mode === 'load' ? ['auto'] : []).concat(SLOT_NAMES);
     const buttons = names.map(function (name) {
