@@ -60,7 +60,8 @@ Status Publisher::PublishFrom(int startPage) {
 
 // Every file is built and checked before the first one is written, so bad
 // data (a colour that is not a number, a character Shift-JIS cannot hold)
-// leaves the published set as it was.
+// leaves the published set as it was. The scenario file, by far the
+// largest, is written in Shift-JIS straight away.
 Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   using Files = Result<std::vector<PublishedFile>>;
   CheckSameChara();
@@ -74,24 +75,29 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   options.maxTextLines = f.options.TextLines();
   options.startPage = startPage;
   options.charaAliasRows = aliasRows_;
-  auto scenario = ScenarioXml(f.mainDataGrid, f.materials, sameCharaMemo, options,
-                              [this](int percent) { PublishBar.SetPosition(percent); });
+  std::string unencodable;
+  auto scenario =
+      ScenarioXmlCp932(f.mainDataGrid, f.materials, sameCharaMemo, options,
+                       [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
   PublishBar.SetPosition(0);
   RemoveCharaAliases();
-  if (!scenario) return Files::Fail(scenario.error);
-  texts.emplace_back("data.xml", std::move(*scenario));
+  if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);
 
+  const auto cannotHold = [](const std::string& bad, const std::string& name) {
+    return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
+                       " を作成できません。");
+  };
   std::vector<PublishedFile> files;
   for (auto& [name, text] : texts) {
-    auto bytes = EncodeCp932(text);
-    if (!bytes) {
-      std::string bad;
-      NormalizeCp932(text, &bad);
-      return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
-                         " を作成できません。");
+    std::string bytes;
+    bytes.reserve(text.size());
+    if (const size_t at = AppendCp932(bytes, text); at != std::string::npos) {
+      return cannotHold(CharacterAt(text, at), name);
     }
-    files.push_back({name, std::move(*bytes)});
+    files.push_back({name, std::move(bytes)});
   }
+  if (!scenario) return cannotHold(unencodable, "data.xml");
+  files.push_back({"data.xml", std::move(*scenario)});
   return Files::Ok(std::move(files));
 }
 
@@ -176,6 +182,13 @@ void Publisher::ExportBtnClick() {
                        : f.programFolder;
   const auto chosen = f.platform.ShowFolderDialog(request);
   if (!chosen) return;
+  // An earlier export of this project is replaced only when the author
+  // says so; a folder that may not be written is refused by the export.
+  std::error_code ec;
+  const bool earlier = std::filesystem::is_directory(*chosen, ec) &&
+                       !std::filesystem::is_empty(*chosen, ec) &&
+                       CheckExportTarget(*chosen, f.currentFileName).ok();
+  if (earlier && !f.ConfirmReplace(*chosen)) return;
   if (!Export(*chosen).ok()) return;
   exportFolder = *chosen;
   f.platform.ShowMessage("ゲームフォルダを書き出しました。\r\n" + *chosen +

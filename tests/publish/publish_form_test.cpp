@@ -210,7 +210,13 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
        "'red' は数値ではありません"},
       {"text Shift-JIS cannot hold",
        [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600"); },
-       "\U0001F600"},
+       "「\U0001F600」は Shift-JIS で書き出せない文字のため、xml/data.xml を作成できません。"},
+      {"colour that is not a number, after text Shift-JIS cannot hold",
+       [](PublishForm& p) {
+         p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600");
+         p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
+       },
+       "'red' は数値ではありません"},
       {"start page that does not exist",
        [](PublishForm& p) {
          p.form.options.startCheckBox.SetChecked(true);
