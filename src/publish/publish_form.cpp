@@ -29,11 +29,12 @@ Publisher::Publisher(MainForm& form) : f(form) {
 
 void Publisher::CheckSameChara() {
   sameCharaMemo = CollectSameCharaKeys(f.mainDataGrid);
-  aliasRows_ = AddCharaAliasRows(f.charaMaterialGrid, sameCharaMemo);
+  lists_ = f.materials;
+  aliasRows_ = AddCharaAliasRows(lists_.charaMaterialGrid, sameCharaMemo);
 }
 
 void Publisher::RemoveCharaAliases() {
-  RemoveCharaAliasRows(f.charaMaterialGrid, aliasRows_);
+  lists_ = MaterialLists{};
   aliasRows_ = 0;
   sameCharaMemo.clear();
 }
@@ -58,7 +59,7 @@ Status Publisher::PublishFiles() {
   std::vector<OutputFile> files;
   for (MaterialKind kind :
        {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Cha, MaterialKind::Se}) {
-    files.push_back({MaterialXmlFileName(kind), MaterialXml(kind, f.materials.Of(kind)), {}});
+    files.push_back({MaterialXmlFileName(kind), MaterialXml(kind, lists_.Of(kind)), {}});
   }
 
   ScenarioOptions options;
@@ -66,7 +67,7 @@ Status Publisher::PublishFiles() {
   options.maxTextLines = f.options.TextLines();
   options.startPage = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 0;
   options.charaAliasRows = aliasRows_;
-  auto scenario = ScenarioXml(f.mainDataGrid, f.materials, sameCharaMemo, options,
+  auto scenario = ScenarioXml(f.mainDataGrid, lists_, sameCharaMemo, options,
                               [this](int percent) { PublishBar.SetPosition(percent); });
   PublishBar.SetPosition(0);
   if (!scenario) return Status::Fail(scenario.error);

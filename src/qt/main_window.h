@@ -49,6 +49,7 @@ class MainWindow : public QMainWindow {
   QWebEngineView* webView_ = nullptr;
   std::vector<QKeyCombination> keys_;
   bool closingForExit_ = false;
+  int titleSubscription_ = 0;
 };
 
 }  // namespace kestrel::qt
