@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,12 +112,15 @@ class MainForm final : public InputGate {
   void BeginEdit(int mergeKey = 0);
   void EndEdit();
 
-  // Loads a picture into an image box; a missing or unreadable file clears
-  // the box and tells the user.
+  // Loads a picture into an image box; a missing or unreadable file leaves
+  // a placeholder with its name and says so once in the status bar.
   void ShowPicture(ImageBox& box, const std::string& path);
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // After a project was opened: lists the material files it names that are
+  // not in their folders, once, without interrupting.
+  void ReportMissingMaterials();
   // Tells the user that a file could not be written, with the reason.
   void ShowWriteFailure(const std::string& error);
 
@@ -170,6 +174,8 @@ class MainForm final : public InputGate {
   std::string typedBefore_;
   bool typing_ = false;
   std::chrono::steady_clock::time_point typedAt_{};
+  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  std::set<std::string> reportedFiles_;  // missing pictures the status bar told of
 };
 
 // The page count cell as a number (0 when it is not a number).

@@ -14,25 +14,40 @@
 namespace kestrel {
 namespace {
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-};
-
 // A header may claim any size. Far beyond any stage picture, and the RGBA
 // copy must fit in memory: such a file is refused, not allocated.
 constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
 constexpr const char* kTooLarge = "画像が大きすぎて読み込めません";
+constexpr const char* kJpegUnreadable = "JPEG 画像を読み込めません";
+constexpr const char* kPngUnreadable = "PNG 画像を読み込めません";
 
 bool TooLarge(unsigned long long width, unsigned long long height) {
   return width == 0 || height == 0 || width * height > kMaxPixels;
 }
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
 
 void IgnoreJpegMessage(j_common_ptr) {}
 
 void OnJpegError(j_common_ptr info) {
   auto* err = reinterpret_cast<JpegError*>(info->err);
   std::longjmp(err->jump, 1);
+}
+
+// Huffman coding spends at least one bit on every block of a scan that
+// holds DC coefficients, so a file has at least one bit per MCU. A file
+// shorter than that promises pixels it cannot hold (a truncated file whose
+// header claims a huge picture). Arithmetic coding has no such floor.
+bool JpegTooShortForItsPicture(const jpeg_decompress_struct& info, size_t fileBytes) {
+  if (info.arith_code || info.max_h_samp_factor <= 0 || info.max_v_samp_factor <= 0) return false;
+  const unsigned long long mcuWidth = 8ull * info.max_h_samp_factor;
+  const unsigned long long mcuHeight = 8ull * info.max_v_samp_factor;
+  const unsigned long long mcus = ((info.image_width + mcuWidth - 1) / mcuWidth) *
+                                  ((info.image_height + mcuHeight - 1) / mcuHeight);
+  return fileBytes * 8ull < mcus;
 }
 
 // libjpeg reports errors by longjmp back into this function, so it keeps
@@ -46,15 +61,18 @@ const char* DecodeJpegInto(const std::string& bytes, Picture* picture) {
   err.mgr.output_message = IgnoreJpegMessage;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
-    return "JPEG 画像を読み込めません";
+    return kJpegUnreadable;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  if (TooLarge(info.image_width, info.image_height)) {
+  const char* refusal = TooLarge(info.image_width, info.image_height)   ? kTooLarge
+                        : JpegTooShortForItsPicture(info, bytes.size()) ? kJpegUnreadable
+                                                                        : nullptr;
+  if (refusal) {
     jpeg_destroy_decompress(&info);
-    return kTooLarge;
+    return refusal;
   }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
@@ -77,26 +95,110 @@ Result<Picture> DecodeJpeg(const std::string& bytes) {
   return Result<Picture>::Ok(std::move(picture));
 }
 
+// What libpng may allocate for one chunk, and how many chunks it may keep.
+// The chunks it still reads (palette, transparency) are a few hundred bytes.
+constexpr png_alloc_size_t kPngChunkMallocMax = 64 * 1024;
+constexpr png_uint_32 kPngChunkCacheMax = 32;
+// No picture side beyond this: JPEG's own limit.
+constexpr png_uint_32 kMaxSide = 65535;
+// Deflate packs at most about 1032 bytes into one.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
+
+// The ancillary chunks libpng knows, skipped unread: none of them is needed
+// to show the pixels, and the text chunks would otherwise be allocated at
+// the size they declare before anything checks that the file holds them.
+// tRNS stays: it carries transparency.
+constexpr png_byte kSkippedPngChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sTER\0"
+    "sRGB\0tEXt\0tIME\0zTXt";
+
+struct PngSource {
+  const unsigned char* data;
+  size_t size;
+  size_t pos;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > source->size - source->pos) png_error(png, "truncated");
+  std::memcpy(out, source->data + source->pos, length);
+  source->pos += length;
+}
+
+void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+// As DecodeJpegInto: libpng's errors longjmp back here, so nothing of C++
+// is created after setjmp; the picture lives in the caller.
+const char* DecodePngInto(const std::string& bytes, Picture* picture) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, IgnorePngWarning);
+  if (!png) return kPngUnreadable;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return kPngUnreadable;
+  }
+  PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return kPngUnreadable;
+  }
+  png_set_read_fn(png, &source, ReadPngBytes);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(png, kPngChunkMallocMax);
+  png_set_chunk_cache_max(png, kPngChunkCacheMax);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedPngChunks,
+                              static_cast<int>(sizeof kSkippedPngChunks / 5));
+  png_read_info(png, info);
+
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int depth = 0;
+  int colour = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+  // The filtered rows at the file's own depth, the least the image stream
+  // inflates to; a file that cannot hold them compressed is broken.
+  const unsigned long long rawBytes =
+      (1 + (static_cast<unsigned long long>(width) * png_get_channels(png, info) * depth + 7) / 8) *
+      height;
+  const char* refusal = TooLarge(width, height)                             ? kTooLarge
+                        : rawBytes > bytes.size() * kMaxDeflateRatio + 1024 ? kPngUnreadable
+                                                                            : nullptr;
+  if (refusal) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return refusal;
+  }
+
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (transparency) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_scale_16(png);
+  if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) {
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "format");
+
+  picture->width = static_cast<int>(width);
+  picture->height = static_cast<int>(height);
+  picture->rgba.resize(static_cast<size_t>(width) * height * 4);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, picture->rgba.data() + static_cast<size_t>(y) * width * 4, nullptr);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return nullptr;
+}
+
 Result<Picture> DecodePng(const std::string& bytes) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    return Result<Picture>::Fail("PNG 画像を読み込めません");
-  }
-  if (TooLarge(image.width, image.height)) {
-    png_image_free(&image);
-    return Result<Picture>::Fail(kTooLarge);
-  }
-  image.format = PNG_FORMAT_RGBA;
   Picture picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return Result<Picture>::Fail("PNG 画像を読み込めません");
-  }
+  if (const char* error = DecodePngInto(bytes, &picture)) return Result<Picture>::Fail(error);
   return Result<Picture>::Ok(std::move(picture));
 }
 

@@ -1,5 +1,8 @@
 // Decoded pictures for the image boxes: JPEG through libjpeg, PNG through
-// libpng, both straight to 8-bit RGBA.
+// libpng, both straight to 8-bit RGBA. Files are outside input: a header
+// that promises more pixels than the file can hold is refused before the
+// picture is allocated, and PNG's ancillary chunks (texts, colour profiles,
+// gamma) are skipped unread, so the samples are shown as stored.
 #pragma once
 
 #include <cstdint>

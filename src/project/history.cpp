@@ -8,12 +8,12 @@ namespace kestrel {
 namespace {
 
 enum OpKind : unsigned char {
-  kCellOp = 1,     // column, row, old text, new text
-  kRowOp = 2,      // row, old cells, new cells
-  kInsertOp = 3,   // first, count (empty rows)
-  kEraseOp = 4,    // first, count, the rows
-  kInsertAtOp = 5, // indices (empty rows)
-  kEraseAtOp = 6,  // indices, the rows
+  kCellOp = 1,      // column, row, old text, new text
+  kRowOp = 2,       // row, old cells, new cells
+  kInsertOp = 3,    // first, count (empty rows)
+  kEraseOp = 4,     // first, count, the rows
+  kInsertAtOp = 5,  // indices (empty rows)
+  kEraseAtOp = 6,   // indices, the rows
 };
 
 void PutNumber(std::string& out, uint64_t value) {
@@ -199,8 +199,8 @@ void History::Push(Step step) {
 }
 
 void History::Trim() {
-  while (steps_.size() > 1 && (static_cast<int>(steps_.size()) > limits_.maxSteps ||
-                               bytes_ > limits_.maxBytes)) {
+  while (steps_.size() > 1 &&
+         (static_cast<int>(steps_.size()) > limits_.maxSteps || bytes_ > limits_.maxBytes)) {
     if (position_ > 0) {
       baseRevision_ = steps_.front().revision;
       bytes_ -= StepBytes(steps_.front().ops);
@@ -242,7 +242,12 @@ std::optional<EditPlace> History::Redo() {
   return step.after;
 }
 
+void History::Suspend() {
+  for (Grid* table : tables_) table->SetObserver(nullptr);
+}
+
 void History::Clear() {
+  for (Grid* table : tables_) table->SetObserver(this);
   steps_.clear();
   position_ = 0;
   bytes_ = 0;

@@ -61,6 +61,9 @@ class History final : public GridObserver {
   std::optional<EditPlace> Redo();
   // A fresh history: the tables as they are now are its start.
   void Clear();
+  // Until the next Clear the tables are not watched (a project being read
+  // from a file, which starts a fresh history when it is complete).
+  void Suspend();
 
   // Names the state of the tables: every change gives a new revision, undo
   // and redo return to the revisions the states had.

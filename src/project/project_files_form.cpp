@@ -9,7 +9,6 @@
 #include "scenario/sections.h"
 #include "text/files.h"
 #include "text/numbers.h"
-#include "text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -43,6 +42,12 @@ std::optional<std::string> FileTextWithCrLf(const std::string& path) {
   const auto bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;
   return JoinProjectLines(SplitLines(*bytes));
+}
+
+// Writes the composed bytes, or says which character Shift-JIS cannot hold.
+Status WriteComposed(const std::string& path, const Result<std::string>& composed) {
+  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  return WriteFileAtomic(path, *composed);
 }
 
 }  // namespace
@@ -85,11 +90,13 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status =
+      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
   f.project.StartFresh();
+  if (status.ok()) ReportOpened();
 }
 
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
@@ -105,12 +112,18 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
   return status;
 }
 
+void ProjectFiles::ReportOpened() {
+  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.ReportMissingMaterials();
+}
+
 Status ProjectFiles::DropData() {
   const Status status =
       HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
   f.project.StartFresh();
+  if (status.ok()) ReportOpened();
   return status;
 }
 
@@ -120,18 +133,19 @@ void ProjectFiles::Saved(const std::string& target) {
 }
 
 bool ProjectFiles::SaveData() {
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
   if (!chosen) return false;
   SaveDialogFileName = *chosen;
   const std::string target = WithProjectExtension(*chosen);
-  const Status status = WriteCp932File(target, JoinProjectLines(lines));
+  const Status status = WriteComposed(target, composed);
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
     return false;
   }
   Saved(target);
+  f.platform.ShowStatus("保存しました: " + target);
   return true;
 }
 
@@ -139,14 +153,15 @@ bool ProjectFiles::ClobberData() {
   if (f.currentFileName.empty() || HasFileExtension(f.currentFileName, ".kpw")) {
     return SaveData();
   }
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   const std::string target = WithProjectExtension(f.currentFileName);
-  const Status status = WriteCp932File(target, JoinProjectLines(lines));
+  const Status status = WriteComposed(target, composed);
   if (!status.ok()) {
     f.ShowWriteFailure(status.error);
     return false;
   }
   Saved(target);
+  f.platform.ShowStatus("上書き保存しました: " + target);
   f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
   return true;
 }
@@ -164,7 +179,7 @@ bool ProjectFiles::CloseExe() {
   } else {
     bool same = !f.project.Unsaved();
     if (same) {
-      const auto composed = EncodeCp932(JoinProjectLines(ComposeProjectLines()));
+      const auto composed = ComposeProjectFile();
       const auto onDisk = FileTextWithCrLf(f.currentFileName);
       // A file that cannot be read (or a project that cannot be encoded)
       // gives no answer to the comparison: asking is the safe side.

@@ -55,10 +55,15 @@ class ProjectFiles {
   // Writing a project file: the lines of the page table with the material
   // lists folded into it. The tables themselves are not touched.
   std::vector<std::string> ComposeProjectLines() const;
+  // The same composition as the file's CP932 bytes in one buffer, as a save
+  // writes them; the failure names the character CP932 cannot hold.
+  Result<std::string> ComposeProjectFile() const;
 
  private:
   // After a save: the project is in `target`.
   void Saved(const std::string& target);
+  // The status line and the list of missing materials after an open.
+  void ReportOpened();
   MainForm& f;
 };
 

@@ -9,15 +9,21 @@
 
 namespace kestrel {
 
-// The lines are composed straight from the tables, the header items
-// (magic and row count) included; saving is not an edit, so the tables are
-// left as they are.
+// The file is composed straight from the tables, the header items (magic
+// and row count) included; saving is not an edit, so the tables are left as
+// they are.
 std::vector<std::string> ProjectFiles::ComposeProjectLines() const {
   return ComposeProjectFileLines(f.mainDataGrid, f.materials);
 }
 
+Result<std::string> ProjectFiles::ComposeProjectFile() const {
+  return ComposeProjectFileBytes(f.mainDataGrid, f.materials);
+}
+
 Status ProjectFiles::LoadKPSData() {
   f.ResetData();
+  // Reading is not editing: the history starts afresh once the project is in.
+  f.project.Journal().Suspend();
   // The box shows the one fixed text; the failure also carries the reason
   // (the command-line tool prints it).
   const auto refuse = [this](const std::string& failure) {
@@ -29,11 +35,16 @@ Status ProjectFiles::LoadKPSData() {
     return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
   };
   const std::string& path = OpenKPWDataDialogFileName;
-  const auto bytes = ReadFileBytes(path);
-  if (!bytes) return refuse(because(bytes.error));
-  const auto text = DecodeCp932(*bytes);
-  if (!text) return refuse(because("Shift-JIS のテキストではありません: " + path));
-  const auto header = ReadProjectFile(*text, f.mainDataGrid, f.materials);
+  std::string text;
+  {
+    // The file's bytes are dropped as soon as they are decoded.
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return refuse(because(bytes.error));
+    auto decoded = DecodeCp932(*bytes);
+    if (!decoded) return refuse(because("Shift-JIS のテキストではありません: " + path));
+    text = std::move(*decoded);
+  }
+  const auto header = ReadProjectFile(text, f.mainDataGrid, f.materials);
   if (!header) return refuse(header.error);
   // The magic and the row count are items of the file, not of the project:
   // a saved project and the same project loaded again are equal.

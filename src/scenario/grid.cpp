@@ -51,12 +51,28 @@ void Grid::SetRow(int row, std::vector<std::string> cells) {
   rows_[row] = std::move(cells);
 }
 
+void Grid::SetRow(int row, std::span<const std::string_view> cells) {
+  if (row < 0 || row >= RowCount()) return;
+  if (observer_) {
+    SetRow(row, std::vector<std::string>(cells.begin(), cells.end()));
+    return;
+  }
+  std::vector<std::string>& target = rows_[row];
+  for (int c = 0; c < columns_; ++c) {
+    if (static_cast<size_t>(c) < cells.size()) {
+      target[c].assign(cells[c]);
+    } else {
+      target[c].clear();
+    }
+  }
+}
+
 void Grid::CopyRow(int from, int to) {
   if (to < 0 || to >= RowCount() || from == to) return;
   SetRow(to, from < 0 || from >= RowCount() ? std::vector<std::string>() : rows_[from]);
 }
 
-void Grid::ClearRow(int row) { SetRow(row, {}); }
+void Grid::ClearRow(int row) { SetRow(row, std::vector<std::string>()); }
 
 void Grid::SetRowCount(int rows) {
   rows = std::max(rows, 0);

@@ -2,56 +2,204 @@
 #include "text/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <random>
 
 #include "text/sjis.h"
 
 namespace kestrel {
+namespace {
 
-Result<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::Fail("ファイルを開けません: " + path);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return Result<std::string>::Fail("ファイルを読み込めません: " + path);
-  return Result<std::string>::Ok(buffer.str());
+namespace fs = std::filesystem;
+
+// Free bytes of the imitated disk while a ScopedDiskSpace lives.
+std::optional<size_t> imitatedDiskSpace;
+
+ssize_t WriteSome(int fd, const char* data, size_t size) {
+  if (imitatedDiskSpace) {
+    if (*imitatedDiskSpace == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    size = std::min(size, *imitatedDiskSpace);
+  }
+  const ssize_t n = ::write(fd, data, size);
+  if (n > 0 && imitatedDiskSpace) *imitatedDiskSpace -= static_cast<size_t>(n);
+  return n;
 }
 
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp~";
-  const auto fail = [&](const char* what) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    return Status::Fail(std::string(what) + ": " + path + " (" + reason + ")");
-  };
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const std::string reason = std::strerror(errno);
-    return Status::Fail("ファイルを作成できません: " + path + " (" + reason + ")");
+Status Failure(const char* what, const std::string& path, int error) {
+  return Status::Fail(std::string(what) + ": " + path + " (" + std::strerror(error) + ")");
+}
+
+// A temporary file that holds the complete new content of `target`.
+struct PendingFile {
+  std::string target;  // the file to replace, symlinks followed
+  std::string temp;
+};
+
+// The file a write replaces: the path itself, or the end of its chain of
+// symlinks, so that the links stay links.
+Result<std::string> FileBehindLinks(const std::string& path) {
+  fs::path current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      return Result<std::string>::Ok(current.string());
+    }
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) break;
+    current = link.is_absolute() ? link : current.parent_path() / link;
   }
+  return Result<std::string>::Fail(Failure("ファイルを作成できません", path, ELOOP).error);
+}
+
+// A name in the target's folder that nobody can guess beforehand.
+std::string FreshTempName(const fs::path& target) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string suffix;
+  for (int i = 0; i < 12; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+  return (target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp"))
+      .string();
+}
+
+// Writes the bytes to a fresh temporary file beside the file behind `path`,
+// complete and flushed to disk, with the target's permission bits.
+Result<PendingFile> WriteTemporary(const std::string& path, const std::string& bytes) {
+  using R = Result<PendingFile>;
+  auto target = FileBehindLinks(path);
+  if (!target) return R::Fail(target.error);
+  PendingFile pending{*target, {}};
+
+  struct stat st;
+  const bool exists = ::stat(pending.target.c_str(), &st) == 0;
+  // Checked before anything is written, so that a set of files is refused
+  // as a whole rather than failing at its rename.
+  if (exists && S_ISDIR(st.st_mode)) {
+    return R::Fail(Failure("ファイルを作成できません", path, EISDIR).error);
+  }
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    pending.temp = FreshTempName(pending.target);
+    // O_EXCL with O_CREAT never opens an existing name, a link included.
+    fd = ::open(pending.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return R::Fail(Failure("ファイルを作成できません", path, errno).error);
+
+  const auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(pending.temp.c_str());
+    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+  };
+  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
   size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const ssize_t n = WriteSome(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return fail("ファイルに書き込めません");
+      return fail(errno);
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    return fail("ファイルに書き込めません");
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(pending.temp.c_str());
+    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
   }
-  if (::close(fd) != 0) return fail("ファイルに書き込めません");
-  if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("ファイルを置き換えられません");
+  return R::Ok(std::move(pending));
+}
+
+// Makes the renames in a folder durable; a failure here loses nothing that
+// the rename has not already made visible, so it is not reported.
+void SyncFolder(const std::string& file) {
+  fs::path folder = fs::path(file).parent_path();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+ScopedDiskSpace::ScopedDiskSpace(size_t bytes) { imitatedDiskSpace = bytes; }
+ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
+
+Result<std::string> ReadFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Result<std::string>::Fail("ファイルを開けません: " + path);
+  const auto unreadable = [&] {
+    ::close(fd);
+    return Result<std::string>::Fail("ファイルを読み込めません: " + path);
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return unreadable();
+  // Read straight into a buffer of the file's size; a file that grows or is
+  // not a regular file is read on to its end.
+  std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, '\0');
+  size_t got = 0;
+  char more[4096];
+  for (;;) {
+    // Once the buffer is full, a small read finds the end (or what was
+    // added since).
+    const bool full = got == bytes.size();
+    const ssize_t n =
+        full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return unreadable();
+    }
+    if (n == 0) break;
+    if (full) {
+      bytes.append(more, static_cast<size_t>(n));
+      bytes.resize(bytes.capacity());
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return Result<std::string>::Ok(std::move(bytes));
+}
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  return WriteFileSetAtomic({{path, bytes}});
+}
+
+Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
+  std::vector<PendingFile> pending;
+  const auto removeTemporaries = [&](size_t from) {
+    for (size_t i = from; i < pending.size(); ++i) ::unlink(pending[i].temp.c_str());
+  };
+  for (const FileContent& file : files) {
+    auto written = WriteTemporary(file.path, file.bytes);
+    if (!written) {
+      removeTemporaries(0);
+      return Status::Fail(written.error);
+    }
+    pending.push_back(std::move(*written));
+  }
+  // Renames only fail when the folder itself changed under us (a target
+  // replaced by a folder, say); the files renamed before then stay new.
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (std::rename(pending[i].temp.c_str(), pending[i].target.c_str()) != 0) {
+      const int error = errno;
+      removeTemporaries(i);
+      return Failure("ファイルを置き換えられません", files[i].path, error);
+    }
+  }
+  for (const PendingFile& file : pending) SyncFolder(file.target);
   return Status::Ok();
 }
 

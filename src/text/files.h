@@ -1,6 +1,8 @@
-// Whole-file reading and atomic writing.
+// Whole-file reading and atomic writing, of one file or of a set of files
+// that belong together.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,8 +20,23 @@ Result<std::string> ReadFileBytes(const std::string& path);
 
 // Replaces the file as a whole: the bytes go to a temporary file beside it,
 // which is then renamed over the target, so a failure never leaves a torn
-// file behind.
+// file behind. The temporary file gets a fresh, unpredictable name and is
+// created exclusively, never through an existing name or link. The target
+// keeps its permission bits; when the target is a symlink, the file it
+// points to is replaced and the link stays. A new file gets the mode the
+// process's umask gives.
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+struct FileContent {
+  std::string path;
+  std::string bytes;
+};
+
+// Replaces a set of files that belong together, all or nothing: every
+// temporary file is written completely before the first one is renamed over
+// its target, so a write failure (a full disk) leaves every target as it
+// was. Each target is handled as WriteFileAtomic handles it.
+Status WriteFileSetAtomic(const std::vector<FileContent>& files);
 
 // Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
 Result<std::string> ReadCp932File(const std::string& path);
@@ -36,5 +53,16 @@ std::string WithFileExtension(const std::string& path, std::string_view extensio
 
 // Splits on CR LF, a lone CR or a lone LF. A final line end adds no line.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// For tests: while an object lives, the writes of this file layer behave as
+// on a disk with `bytes` bytes free; past them a write fails with ENOSPC.
+// Objects do not nest.
+class ScopedDiskSpace {
+ public:
+  explicit ScopedDiskSpace(size_t bytes);
+  ~ScopedDiskSpace();
+  ScopedDiskSpace(const ScopedDiskSpace&) = delete;
+  ScopedDiskSpace& operator=(const ScopedDiskSpace&) = delete;
+};
 
 }  // namespace kestrel

@@ -37,6 +37,14 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
     }
     c = (c << 6) | (b & 0x3F);
   }
+  // An overlong form (C0 8D for a carriage return) would let a character
+  // slip past a check made on its shortest form; surrogates and values past
+  // U+10FFFF are not characters.
+  static constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
   pos += extra + 1;
   return c;
 }

@@ -8,7 +8,9 @@
 namespace kestrel {
 
 // Decodes the code point that starts at `pos` and advances `pos` past it.
-// Malformed sequences yield U+FFFD and advance one byte.
+// Malformed sequences (a stray or missing continuation byte, an overlong
+// form, a surrogate, a value past U+10FFFF) yield U+FFFD and advance one
+// byte.
 char32_t NextCodePoint(std::string_view text, size_t& pos);
 
 void AppendUtf8(std::string& out, char32_t c);

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kCoreFolders = {"text",      "scenario", "project", "editor", "materials",
-                                            "import",    "publish",  "options", "imaging"};
+const std::set<std::string> kCoreFolders = {"text",   "scenario", "project", "editor", "materials",
+                                            "import", "publish",  "options", "imaging"};
 
 bool IsFormFile(const std::string& folder, const std::string& name) {
   return folder == "form" || name.find("_form.") != std::string::npos;

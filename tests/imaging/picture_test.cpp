@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -61,6 +65,140 @@ std::string EncodeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned 
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+// A PNG of any colour type, depth and interlacing, written with libpng's
+// classic API; `rows` are the packed rows at the file's own depth.
+struct PngKind {
+  const char* what;
+  int colour;
+  int depth;
+  bool interlaced;
+  std::vector<std::vector<unsigned char>> rows;
+  std::vector<png_color> palette;
+  std::vector<unsigned char> trns;      // palette alpha, or one gray / RGB value (16-bit items)
+  std::vector<unsigned char> expected;  // RGBA, 2 pixels a row
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+std::string EncodePngKind(const PngKind& kind) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, 2, static_cast<png_uint_32>(kind.rows.size()), kind.depth, kind.colour,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!kind.palette.empty()) {
+    png_set_PLTE(png, info, kind.palette.data(), static_cast<int>(kind.palette.size()));
+  }
+  png_color_16 value{};
+  if (!kind.trns.empty()) {
+    if (kind.colour == PNG_COLOR_TYPE_PALETTE) {
+      png_set_tRNS(png, info, kind.trns.data(), static_cast<int>(kind.trns.size()), nullptr);
+    } else {
+      value.gray = kind.trns[0];
+      value.red = kind.trns[0];
+      value.green = kind.trns.size() > 1 ? kind.trns[1] : 0;
+      value.blue = kind.trns.size() > 2 ? kind.trns[2] : 0;
+      png_set_tRNS(png, info, nullptr, 0, &value);
+    }
+  }
+  // A text chunk before the image data, as many tools write one.
+  png_text text{};
+  text.compression = PNG_TEXT_COMPRESSION_NONE;
+  text.key = const_cast<char*>("Comment");
+  text.text = const_cast<char*>("made for a test");
+  png_set_text(png, info, &text, 1);
+  png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (const auto& row : kind.rows) png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(Picture, DecodesEveryPngKindToRgba) {
+  const PngKind kinds[] = {
+      {"gray 1 bit",
+       PNG_COLOR_TYPE_GRAY,
+       1,
+       false,
+       {{0x80}, {0x40}},
+       {},
+       {},
+       {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+      {"gray 8 bit with a transparent value",
+       PNG_COLOR_TYPE_GRAY,
+       8,
+       false,
+       {{10, 20}},
+       {},
+       {20},
+       {10, 10, 10, 255, 20, 20, 20, 0}},
+      {"gray and alpha",
+       PNG_COLOR_TYPE_GRAY_ALPHA,
+       8,
+       false,
+       {{10, 99, 20, 0}},
+       {},
+       {},
+       {10, 10, 10, 99, 20, 20, 20, 0}},
+      {"palette 4 bit with alpha",
+       PNG_COLOR_TYPE_PALETTE,
+       4,
+       false,
+       {{0x10}},
+       {{1, 2, 3}, {4, 5, 6}},
+       {128},
+       {4, 5, 6, 255, 1, 2, 3, 128}},
+      {"RGB 8 bit",
+       PNG_COLOR_TYPE_RGB,
+       8,
+       false,
+       {{1, 2, 3, 4, 5, 6}},
+       {},
+       {},
+       {1, 2, 3, 255, 4, 5, 6, 255}},
+      {"RGB 16 bit",
+       PNG_COLOR_TYPE_RGB,
+       16,
+       false,
+       {{0xFF, 0xFF, 0, 0, 0x80, 0x80, 0, 0, 0, 0, 0, 0}},
+       {},
+       {},
+       {255, 0, 128, 255, 0, 0, 0, 255}},
+      {"RGBA 16 bit",
+       PNG_COLOR_TYPE_RGB_ALPHA,
+       16,
+       false,
+       {{0, 0, 0xFF, 0xFF, 0, 0, 0x80, 0x80, 1, 1, 2, 2, 3, 3, 4, 4}},
+       {},
+       {},
+       {0, 255, 0, 128, 1, 2, 3, 4}},
+      {"RGBA interlaced",
+       PNG_COLOR_TYPE_RGB_ALPHA,
+       8,
+       true,
+       {{1, 2, 3, 4, 5, 6, 7, 8},
+        {9, 10, 11, 12, 13, 14, 15, 16},
+        {17, 18, 19, 20, 21, 22, 23, 24}},
+       {},
+       {},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
+  };
+  for (const PngKind& kind : kinds) {
+    const auto picture = DecodePicture(EncodePngKind(kind));
+    ASSERT_TRUE(picture) << kind.what << ": " << picture.error;
+    EXPECT_EQ(picture->width, 2) << kind.what;
+    EXPECT_EQ(picture->height, static_cast<int>(kind.rows.size())) << kind.what;
+    EXPECT_EQ(picture->rgba, kind.expected) << kind.what;
+  }
 }
 
 TEST(Picture, DecodesPngWithAlpha) {
@@ -133,17 +271,71 @@ std::string JpegClaiming(unsigned width, unsigned height) {
   return jpeg;
 }
 
-// A header may claim any size; a picture too large to hold is refused
-// before any memory is taken for it.
+// A header may claim any size; a picture too large to hold, or far larger
+// than its file can hold, is refused before any memory is taken for it.
 TEST(Picture, RefusesPicturesTooLargeToHold) {
-  for (const std::string& huge :
-       {PngClaiming(1000000, 1000000), PngClaiming(60000, 60000), JpegClaiming(65500, 65500)}) {
-    const auto result = DecodePicture(huge);
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(result.error.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"PNG of 10^12 pixels", PngClaiming(1000000, 1000000)},
+      {"PNG of 3.6 gigapixels", PngClaiming(60000, 60000)},
+      {"PNG of 32 megapixels in a few bytes", PngClaiming(8192, 4096)},
+      {"JPEG of 4 gigapixels", JpegClaiming(65500, 65500)},
+      {"truncated JPEG claiming 8192 x 8192", JpegClaiming(8192, 8192)},
+  };
+  for (const Case& c : cases) {
+    const auto result = DecodePicture(c.bytes);
+    EXPECT_FALSE(result) << c.what;
+    EXPECT_FALSE(result.error.empty()) << c.what;
   }
   EXPECT_TRUE(DecodePicture(JpegClaiming(8, 8)));
 }
 
+// The growth of the peak memory of a child process while it runs `work`, in
+// kilobytes; the test's own memory does not count.
+long PeakMemoryGrowthKb(const std::function<void()>& work) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rusage before{};
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    work();
+    ::getrusage(RUSAGE_SELF, &after);
+    const long growth = after.ru_maxrss - before.ru_maxrss;
+    const ssize_t ignored = ::write(pipeFds[1], &growth, sizeof growth);
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  long growth = -1;
+  if (::read(pipeFds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return growth;
+}
+
+// A 1 x 1 picture followed by the start of an ancillary chunk that declares
+// almost 2 GiB: 44 bytes in all.
+std::string PngWithHugeChunk(const std::string& type) {
+  const std::string small = PngClaiming(1, 1);
+  const std::string signatureAndHeader = small.substr(0, 8 + 25);
+  return signatureAndHeader + std::string("\x7F\xFF\xFF\xF0", 4) + type + "abc";
+}
+
+TEST(Picture, AChunkThatDeclaresGigabytesCostsNoMemory) {
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "iCCP", "eXIf"}) {
+    const std::string png = PngWithHugeChunk(type);
+    ASSERT_EQ(png.size(), 44u);
+    const long growth = PeakMemoryGrowthKb([&] { DecodePicture(png); });
+    ASSERT_GE(growth, 0) << type;
+    EXPECT_LT(growth, 64 * 1024) << type << ": peak memory grew by " << growth << " kB";
+    EXPECT_FALSE(DecodePicture(png)) << type;
+  }
+}
 }  // namespace
 }  // namespace kestrel

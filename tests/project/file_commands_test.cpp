@@ -1,5 +1,7 @@
 // The file commands: Save, Save As and their naming, write failures, the
 // page-length check, the leave check and opening from the command line.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -83,6 +85,27 @@ TEST_F(FileCommands, AFailedWriteIsReportedAndKeepsTheName) {
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
   EXPECT_EQ(form.currentFileName, missing);
   EXPECT_EQ(t.RowCount(), 2) << "the tables are restored after a failure too";
+}
+
+// A save replaces the project's content only: a private file stays private
+// and a project reached through a link stays linked.
+TEST_F(FileCommands, SaveKeepsTheModeOfTheProjectAndTheLinkToIt) {
+  folder.Write("real/story.kps", "old");
+  const std::string real = folder / "real/story.kps";
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  std::filesystem::create_symlink(real, folder / "story.kps");
+  form.currentFileName = folder / "story.kps";
+  form.Run(Command::Save);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "上書き保存しました");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "story.kps"));
+  EXPECT_EQ(folder.Read("real/story.kps").rfind("KestrelPageWork0.90,2,", 0), 0u);
+  struct stat st;
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(FileCommands, PageLengthCheckStopsAtTheFirstLongPageAndShowsIt) {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "support/tables.h"
 #include "support/temp_folder.h"
+#include "text/files.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -47,6 +49,7 @@ class PublishForm : public ::testing::Test {
   MainForm form;
   std::vector<int> barPositions;
   int PublishBarWatch = 0;
+  std::optional<ScopedDiskSpace> disk;
 };
 
 TEST_F(PublishForm, NewProjectPublishesAndShowsThePreview) {
@@ -144,36 +147,99 @@ TEST_F(PublishForm, OptionsOfTheTabAreUsed) {
   EXPECT_NE(Xml("data.xml").find("dataCount=\"3\""), std::string::npos);
 }
 
+TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
+  form.mainDataGrid = testing::NewProjectPages(4);
+  for (int row = 1; row <= 4; ++row) {
+    form.mainDataGrid.SetCell(col::kText, row, "page " + std::to_string(row));
+  }
+  OptionsTab& o = form.options;
+  o.startBar.SetRange(1, 4);
+  const auto fromOption = [&](int page) {
+    o.startCheckBox.SetChecked(page > 0);
+    if (page > 0) o.startBar.SetPosition(page);
+    EXPECT_TRUE(form.publisher.Publish().ok());
+    return Xml("data.xml");
+  };
+  const std::string whole = fromOption(0), fromThree = fromOption(3);
+  ASSERT_NE(whole, fromThree);
+
+  const struct {
+    const char* what;
+    int shownRow;
+    bool ticked;
+    int position;
+    const std::string& expected;
+  } cases[] = {
+      {"page 3, option off", 3, false, 1, fromThree},
+      {"page 3, option on at page 2", 3, true, 2, fromThree},
+      {"page 1, option on at page 4", 1, true, 4, whole},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    o.startCheckBox.SetChecked(c.ticked);
+    o.startBar.SetPosition(c.position);
+    form.currentRow = form.pageTopRow = c.shownRow;
+    form.MainPage.SetIndex(kMainSheet);
+    platform.web.navigations.clear();
+    const Grid before = form.mainDataGrid;
+
+    form.Run(Command::PublishFromCurrentPage);
+    EXPECT_EQ(Xml("data.xml"), c.expected);
+    EXPECT_EQ(o.startCheckBox.Checked(), c.ticked);
+    EXPECT_EQ(o.startBar.Position(), c.position);
+    EXPECT_EQ(form.mainDataGrid, before);
+    EXPECT_EQ(form.currentRow, c.shownRow);
+    EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
+    EXPECT_EQ(platform.web.Current(), folder / "kpw.html");
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
 struct Failure {
   const char* what;
   std::function<void(PublishForm&)> arrange;
   std::string messagePart;
-  bool anyFileNew;  // a write failure may leave earlier lists replaced
 };
 
 TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
   const Failure failures[] = {
       {"missing xml folder", [](PublishForm& p) { std::filesystem::remove_all(p.folder / "xml"); },
-       "xml フォルダ", false},
+       "xml フォルダ"},
       {"colour that is not a number",
        [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red"); },
-       "'red' は数値ではありません", false},
+       "'red' は数値ではありません"},
       {"text Shift-JIS cannot hold",
        [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600"); },
-       "\U0001F600", false},
+       "「\U0001F600」は Shift-JIS で書き出せない文字のため、xml/data.xml を作成できません。"},
+      {"colour that is not a number, after text Shift-JIS cannot hold",
+       [](PublishForm& p) {
+         p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600");
+         p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
+       },
+       "'red' は数値ではありません"},
       {"start page that does not exist",
        [](PublishForm& p) {
          p.form.options.startCheckBox.SetChecked(true);
          p.form.options.startBar.SetRange(1, 9);
          p.form.options.startBar.SetPosition(9);
        },
-       "指定ページ 9 がありません", false},
+       "指定ページ 9 がありません"},
       {"data.xml cannot be replaced",
        [](PublishForm& p) {
          std::filesystem::remove(p.folder / "xml/data.xml");
          std::filesystem::create_directories(p.folder / "xml/data.xml/inside");
        },
-       "data.xml", true},
+       "data.xml"},
+      {"disk full while data.xml is written",
+       [](PublishForm& p) {
+         // The disk holds all of the new set but its last byte.
+         ASSERT_TRUE(p.form.publisher.Publish().ok());
+         size_t size = 0;
+         for (const char* name : kXmlFiles) size += p.Xml(name).size();
+         p.WriteOldFiles();
+         p.disk.emplace(size - 1);
+       },
+       "data.xml"},
   };
   AddChara("A", "smile", "a1.png");
   ShowTwice(1, "A", "smile");
@@ -201,13 +267,20 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
     EXPECT_EQ(form.mainDataGrid, page);
     EXPECT_EQ(form.charaMaterialGrid, chara);
     EXPECT_TRUE(form.publisher.sameCharaMemo.empty());
-    if (!failure.anyFileNew && std::filesystem::exists(folder / "xml")) {
-      for (const char* name : {"bgp.xml", "bgm.xml", "cha.xml", "se.xml", "data.xml"}) {
-        EXPECT_EQ(Xml(name), "old") << name;
+    if (std::filesystem::exists(folder / "xml")) {
+      for (const char* name : kXmlFiles) {
+        if (!std::filesystem::is_directory(folder / ("xml/" + std::string(name)))) {
+          EXPECT_EQ(Xml(name), "old") << name;
+        }
       }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "xml"),
+                              std::filesystem::directory_iterator()),
+                5)
+          << "temporary files left";
     }
 
     // Put things right for the next case.
+    disk.reset();
     form.mainDataGrid.SetCell(col::kStageColor, 1, "0");
     form.mainDataGrid.SetCell(col::kText, 1, "");
     form.options.startCheckBox.SetChecked(false);

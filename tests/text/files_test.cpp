@@ -1,0 +1,171 @@
+// Atomic writes of one file and of a set of files: hostile names in the
+// folder, permission bits, symlinked targets and a disk that fills up.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+#include "text/files.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(AtomicWrite, NeverWritesThroughANamePlantedBesideTheTarget) {
+  testing::TempFolder folder;
+  folder.Write("project.kps", "old");
+  folder.Write("victim", "secret");
+  // Names a writer with a fixed temporary name might use, planted as links.
+  for (const char* planted : {"project.kps.tmp~", "project.kps.tmp", ".project.kps.tmp"}) {
+    fs::create_symlink(folder / "victim", folder / planted);
+  }
+  ASSERT_TRUE(WriteFileAtomic(folder / "project.kps", "new").ok());
+  EXPECT_EQ(folder.Read("victim"), "secret");
+  EXPECT_EQ(folder.Read("project.kps"), "new");
+  EXPECT_FALSE(fs::is_symlink(folder / "project.kps"));
+  EXPECT_EQ(Names(folder.path()),
+            (std::set<std::string>{"project.kps", "victim", "project.kps.tmp~", "project.kps.tmp",
+                                   ".project.kps.tmp"}));
+}
+
+TEST(AtomicWrite, KeepsThePermissionBitsOfTheTarget) {
+  testing::TempFolder folder;
+  for (const mode_t mode : {0600, 0640, 0604, 0755, 0444}) {
+    const std::string path = folder / "project.kps";
+    folder.Write("project.kps", "old");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(WriteFileAtomic(path, "new").ok());
+    EXPECT_EQ(folder.Read("project.kps"), "new");
+    EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+    fs::remove(path);
+  }
+  // A new file gets what the umask leaves of 0666.
+  const mode_t mask = ::umask(027);
+  ASSERT_TRUE(WriteFileAtomic(folder / "fresh.kps", "x").ok());
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(folder / "fresh.kps"), 0640u);
+}
+
+TEST(AtomicWrite, ReplacesTheFileBehindASymlinkAndKeepsTheLink) {
+  struct Case {
+    const char* what;
+    std::string points;  // what project.kps links to; empty: the file's absolute path
+    std::string file;    // the file that gets the content
+    bool exists;
+  };
+  const Case cases[] = {
+      {"absolute link", "", "real/project.kps", true},
+      {"relative link into another folder", "real/project.kps", "real/project.kps", true},
+      {"chain of links", "middle.kps", "real/project.kps", true},
+      {"link to a file not there yet", "real/later.kps", "real/later.kps", false},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    fs::create_directories(folder / "real");
+    if (c.exists) {
+      folder.Write(c.file, "old");
+      ::chmod((folder / c.file).c_str(), 0600);
+    }
+    fs::create_symlink(folder / c.file, folder / "middle.kps");
+    fs::create_symlink(c.points.empty() ? folder / c.file : c.points, folder / "project.kps");
+
+    ASSERT_TRUE(WriteFileAtomic(folder / "project.kps", "new").ok()) << c.what;
+    EXPECT_TRUE(fs::is_symlink(folder / "project.kps")) << c.what;
+    EXPECT_EQ(folder.Read(c.file), "new") << c.what;
+    if (c.exists) EXPECT_EQ(ModeOf(folder / c.file), 0600u) << c.what;
+    EXPECT_EQ(Names(folder / "real").size(), 1u) << c.what << ": a temporary file is left";
+  }
+}
+
+TEST(AtomicWrite, RefusesALoopOfLinksAndAFolderAsTarget) {
+  testing::TempFolder folder;
+  fs::create_symlink(folder / "b", folder / "a");
+  fs::create_symlink(folder / "a", folder / "b");
+  fs::create_directories(folder / "folder.kps");
+  for (const char* target : {"a", "folder.kps"}) {
+    const Status status = WriteFileAtomic(folder / target, "new");
+    EXPECT_FALSE(status.ok()) << target;
+    EXPECT_NE(status.error.find(target), std::string::npos) << status.error;
+  }
+  EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"a", "b", "folder.kps"}));
+}
+
+TEST(AtomicWrite, SavesBesideTheLeftoversOfEarlierSaves) {
+  testing::TempFolder folder;
+  folder.Write("project.kps", "old");
+  // What killed saves of this program and of its earlier versions leave.
+  folder.Write("project.kps.tmp~", "half");
+  folder.Write(".project.kps.abcdefghijkl.tmp", "half");
+  ASSERT_TRUE(WriteFileAtomic(folder / "project.kps", "new").ok());
+  EXPECT_EQ(folder.Read("project.kps"), "new");
+  EXPECT_EQ(Names(folder.path()).size(), 3u);
+}
+
+TEST(AtomicWrite, AFullDiskLeavesTheTargetAsItWas) {
+  testing::TempFolder folder;
+  folder.Write("project.kps", "old content");
+  for (const size_t space : {size_t{0}, size_t{5}}) {
+    ScopedDiskSpace disk(space);
+    const Status status = WriteFileAtomic(folder / "project.kps", std::string(100, 'n'));
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.error.find("project.kps"), std::string::npos) << status.error;
+  }
+  EXPECT_EQ(folder.Read("project.kps"), "old content");
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"project.kps"});
+  {
+    ScopedDiskSpace disk(100);
+    EXPECT_TRUE(WriteFileAtomic(folder / "project.kps", std::string(100, 'n')).ok());
+  }
+  EXPECT_EQ(folder.Read("project.kps"), std::string(100, 'n'));
+}
+
+TEST(AtomicFileSet, AllOrNothing) {
+  testing::TempFolder folder;
+  const std::vector<std::string> names = {"a.xml", "b.xml", "c.xml"};
+  std::vector<FileContent> files;
+  for (const std::string& name : names) {
+    folder.Write(name, "old " + name);
+    files.push_back({folder / name, "new " + name});
+  }
+  // The disk fills up while the last file is written.
+  {
+    ScopedDiskSpace disk(files[0].bytes.size() + files[1].bytes.size() + 2);
+    EXPECT_FALSE(WriteFileSetAtomic(files).ok());
+  }
+  for (const std::string& name : names) EXPECT_EQ(folder.Read(name), "old " + name);
+  EXPECT_EQ(Names(folder.path()).size(), names.size()) << "temporary files left";
+
+  // A target that cannot be replaced refuses the set before anything moves.
+  fs::create_directories(folder / "d.xml");
+  files.push_back({folder / "d.xml", "new d.xml"});
+  EXPECT_FALSE(WriteFileSetAtomic(files).ok());
+  for (const std::string& name : names) EXPECT_EQ(folder.Read(name), "old " + name);
+  files.pop_back();
+
+  ASSERT_TRUE(WriteFileSetAtomic(files).ok());
+  for (const std::string& name : names) EXPECT_EQ(folder.Read(name), "new " + name);
+  EXPECT_EQ(Names(folder.path()).size(), names.size() + 1);
+}
+
+}  // namespace
+}  // namespace kestrel
