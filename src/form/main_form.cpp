@@ -422,6 +422,42 @@ void MainForm::ReportMissingMaterials() {
                       " 個が見つかりません。");
 }
 
+std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
+                                                      std::string_view extension,
+                                                      std::string& dialogFileName) {
+  for (;;) {
+    const auto chosen = platform.ShowSaveDialog(request);
+    if (!chosen) return std::nullopt;
+    dialogFileName = *chosen;
+    std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) return target;
+    if (ConfirmReplace(target)) return target;
+    request.fileName = *chosen;
+  }
+}
+
+bool MainForm::ConfirmReplace(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
+                              MessageIcon::Question, MessageButtons::YesNo,
+                              std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
+}
+
+std::string MainForm::ProjectDialogFolder() const {
+  return lastProjectFolder_.empty() ? programFolder : lastProjectFolder_;
+}
+
+void MainForm::RememberProject(const std::string& path) {
+  lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
+  constexpr size_t kRecentProjects = 8;
+  std::vector<std::string> recent = platform.RecentProjects();
+  std::erase(recent, path);
+  recent.insert(recent.begin(), path);
+  if (recent.size() > kRecentProjects) recent.resize(kRecentProjects);
+  platform.SetRecentProjects(recent);
+}
+
 void MainForm::ShowWriteFailure(const std::string& error) {
   platform.ShowMessage("ファイルを保存できませんでした。\r\n" + error, MessageIcon::Error,
                        MessageButtons::Ok);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/action_check_form.h"
@@ -31,6 +32,8 @@ namespace kestrel {
 
 inline constexpr std::string_view kWindowCaption = "Kestrel Page Work";
 inline constexpr int kWindowWidth = 955;
+// The title of the question before a save replaces an existing file.
+inline constexpr std::string_view kReplaceFileTitle = "名前をつけて保存";
 inline constexpr int kWindowHeight = 670;
 
 // Tab indices of MainPage.
@@ -118,6 +121,22 @@ class MainForm final : public InputGate {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // The save dialog for a file that will be written as the chosen name with
+  // `extension` appended when it does not end in it: asks before replacing
+  // an existing file of that final name, and shows the dialog again when
+  // the user says no. `dialogFileName` keeps the name the dialog held.
+  // Nothing when the dialog was cancelled.
+  std::optional<std::string> ChooseSaveTarget(FileDialogRequest request,
+                                              std::string_view extension,
+                                              std::string& dialogFileName);
+  // Asks whether the existing file or folder `path` may be replaced.
+  bool ConfirmReplace(const std::string& path);
+  // The folder the project dialogs open in: that of the project file last
+  // opened or saved, else the program folder.
+  std::string ProjectDialogFolder() const;
+  // Remembers a project file opened or saved, for the dialogs.
+  void RememberProject(const std::string& path);
+
   // After a project was opened: lists the material files it names that are
   // not in their folders, once, without interrupting.
   void ReportMissingMaterials();
@@ -175,7 +194,8 @@ class MainForm final : public InputGate {
   bool typing_ = false;
   std::chrono::steady_clock::time_point typedAt_{};
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
-  std::set<std::string> reportedFiles_;  // missing pictures the status bar told of
+  std::set<std::string> reportedFiles_;
+  std::string lastProjectFolder_;  // missing pictures the status bar told of
 };
 
 // The page count cell as a number (0 when it is not a number).

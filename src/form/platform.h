@@ -23,6 +23,8 @@ struct FileDialogRequest {
   std::string filter;    // "caption|*.a;*.b" pairs separated by "|"
   std::string fileName;  // the name the dialog last held
   std::string folder;    // where it opens
+  // Projects opened or saved lately, newest first, offered by the dialog.
+  std::vector<std::string> recent;
 };
 
 // Sixteen custom colour slots; slot i holds "Color" + letter + "=" + hex.
@@ -67,6 +69,11 @@ class Platform {
   virtual Result<Picture> LoadPicture(const std::string& path) = 0;
   virtual AudioPlayer& Audio() = 0;
   virtual WebView& Web() = 0;
+
+  // Projects opened or saved lately, newest first, kept between runs by
+  // the desktop (the command-line tool keeps them for its run only).
+  virtual std::vector<std::string> RecentProjects() = 0;
+  virtual void SetRecentProjects(const std::vector<std::string>& paths) = 0;
 
   // A message that needs no decision: the window's status bar.
   virtual void ShowStatus(const std::string& text) = 0;

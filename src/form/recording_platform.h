@@ -72,6 +72,11 @@ class RecordingPlatform : public Platform {
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }
+  std::vector<std::string> recentProjects;
+  std::vector<std::string> RecentProjects() override { return recentProjects; }
+  void SetRecentProjects(const std::vector<std::string>& paths) override {
+    recentProjects = paths;
+  }
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {

@@ -85,8 +85,9 @@ bool ProjectFiles::AskToSaveChanges() {
 
 void ProjectFiles::LoadData() {
   if (!AskToSaveChanges()) return;
-  const auto chosen =
-      f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName, f.programFolder});
+  const auto chosen = f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName,
+                                                 f.ProjectDialogFolder(),
+                                                 f.platform.RecentProjects()});
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
@@ -113,6 +114,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 }
 
 void ProjectFiles::ReportOpened() {
+  f.RememberProject(OpenKPWDataDialogFileName);
   f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
@@ -134,18 +136,19 @@ void ProjectFiles::Saved(const std::string& target) {
 
 bool ProjectFiles::SaveData() {
   const auto composed = ComposeProjectFile();
-  const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
-  if (!chosen) return false;
-  SaveDialogFileName = *chosen;
-  const std::string target = WithProjectExtension(*chosen);
-  const Status status = WriteComposed(target, composed);
+  const auto target = f.ChooseSaveTarget(
+      {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
+      ".kps", SaveDialogFileName);
+  if (!target) return false;
+  const Status status = WriteComposed(*target, composed);
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
     return false;
   }
-  Saved(target);
-  f.platform.ShowStatus("保存しました: " + target);
+  Saved(*target);
+  f.RememberProject(*target);
+  f.platform.ShowStatus("保存しました: " + *target);
   return true;
 }
 

@@ -44,7 +44,7 @@ Status Publisher::PublishFromCurrentPage() {
 
 Status Publisher::PublishFrom(int startPage) {
   auto files = BuildFiles(startPage);
-  Status status = files ? WriteFiles(*files) : Status::Fail(files.error);
+  Status status = files ? WriteFiles(std::move(*files)) : Status::Fail(files.error);
   if (!status.ok()) {
     f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
     return status;
@@ -102,7 +102,7 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   return Files::Ok(std::move(files));
 }
 
-Status Publisher::WriteFiles(const std::vector<PublishedFile>& files) {
+Status Publisher::WriteFiles(std::vector<PublishedFile> files) {
   const std::string folder = f.programFolder + "xml";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
@@ -113,8 +113,8 @@ Status Publisher::WriteFiles(const std::vector<PublishedFile>& files) {
   // full disk) must leave the whole earlier set, not new lists beside an old
   // data.xml.
   std::vector<FileContent> contents;
-  for (const PublishedFile& file : files) {
-    contents.push_back({folder + kPathSeparator + file.name, file.bytes});
+  for (PublishedFile& file : files) {
+    contents.push_back({folder + kPathSeparator + file.name, std::move(file.bytes)});
   }
   return WriteFileSetAtomic(contents);
 }
@@ -183,6 +183,13 @@ void Publisher::ExportBtnClick() {
                        : f.programFolder;
   const auto chosen = f.platform.ShowFolderDialog(request);
   if (!chosen) return;
+  // An earlier export of this project is replaced only when the author
+  // says so; a folder that may not be written is refused by the export.
+  std::error_code ec;
+  const bool earlier = std::filesystem::is_directory(*chosen, ec) &&
+                       !std::filesystem::is_empty(*chosen, ec) &&
+                       CheckExportTarget(*chosen, f.currentFileName).ok();
+  if (earlier && !f.ConfirmReplace(*chosen)) return;
   if (!Export(*chosen).ok()) return;
   exportFolder = *chosen;
   f.platform.ShowMessage("ゲームフォルダを書き出しました。\r\n" + *chosen +

@@ -18,6 +18,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -258,21 +259,67 @@ QString StartPath(const FileDialogRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// A file dialog on the start path, offering the recent projects in its
+// history and their folders in its sidebar.
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  // The form asks before replacing a file, for the name it will actually
+  // write (which may get an extension appended).
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilters(QtFileFilter(request.filter).split(";;"));
+  const QFileInfo start(StartPath(request));
+  if (start.isDir()) {
+    dialog.setDirectory(start.absoluteFilePath());
+  } else {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+  if (!request.recent.empty()) {
+    QStringList history;
+    QList<QUrl> sidebar = dialog.sidebarUrls();
+    for (const std::string& path : request.recent) {
+      const QString folder = QFileInfo(ToQ(path)).absolutePath();
+      if (!history.contains(folder)) history << folder;
+      const QUrl url = QUrl::fromLocalFile(folder);
+      if (!sidebar.contains(url)) sidebar << url;
+    }
+    dialog.setHistory(history);
+    dialog.setSidebarUrls(sidebar);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToUtf8(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+constexpr const char* kRecentKey = "recentProjects";
+
+}  // namespace
+
 std::optional<std::string> QtPlatform::ShowOpenDialog(const FileDialogRequest& request) {
-  const QString chosen = QFileDialog::getOpenFileName(window_, QString(), StartPath(request),
-                                                      QtFileFilter(request.filter));
-  if (chosen.isEmpty()) return std::nullopt;
-  return ToUtf8(QDir::toNativeSeparators(chosen));
+  return RunFileDialog(window_, request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtPlatform::ShowSaveDialog(const FileDialogRequest& request) {
-  // The form asks before replacing a file, for the name it will actually
-  // write (which may get an extension appended).
-  const QString chosen = QFileDialog::getSaveFileName(window_, QString(), StartPath(request),
-                                                      QtFileFilter(request.filter), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-  if (chosen.isEmpty()) return std::nullopt;
-  return ToUtf8(QDir::toNativeSeparators(chosen));
+  return RunFileDialog(window_, request, QFileDialog::AcceptSave);
+}
+
+std::vector<std::string> QtPlatform::RecentProjects() {
+  std::vector<std::string> paths;
+  for (const QString& path : QSettings().value(kRecentKey).toStringList()) {
+    paths.push_back(ToUtf8(path));
+  }
+  return paths;
+}
+
+void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
+  QStringList list;
+  for (const std::string& path : paths) list << ToQ(path);
+  QSettings().setValue(kRecentKey, list);
 }
 
 std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest& request) {

@@ -255,6 +255,21 @@ TEST_F(ExportForm, TheButtonAsksForTheFolderAndSaysWhereTheGameIs) {
   form.publisher.ExportBtn.Click();
   ASSERT_EQ(platform.folderRequests.size(), 3u);
   EXPECT_EQ(platform.folderRequests[2].folder, Out());
+
+  // Writing over an earlier export of the saved project asks first.
+  form.currentFileName = dest / "story.kps";
+  const std::string again = dest / "again";
+  ASSERT_TRUE(form.publisher.Export(again).ok());
+  dest.Write("again/xml/data.xml", "earlier");
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+    platform.messages.clear();
+    platform.folderAnswers.push_back(again);
+    platform.messageAnswers.push_back(answer);
+    form.publisher.ExportBtn.Click();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].title, kReplaceFileTitle);
+    EXPECT_EQ(dest.Read("again/xml/data.xml") == "earlier", answer == MessageAnswer::No);
+  }
 }
 
 }  // namespace
