@@ -50,8 +50,7 @@ Status Publisher::PublishFrom(int startPage) {
     return status;
   }
   const int pages = PageCount(f);
-  const int start = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 1;
-  const int written = start > 1 ? pages - start + 1 : pages;
+  const int written = startPage > 1 ? pages - startPage + 1 : pages;
   f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
                         "data.xml に書き出しました。");
   ShowPlayerPage();
