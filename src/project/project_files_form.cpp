@@ -91,8 +91,7 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  const Status status =
-      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status = LoadNamedFile();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
@@ -100,6 +99,7 @@ void ProjectFiles::LoadData() {
   if (status.ok()) ReportOpened();
 }
 
+<<<<<<< HEAD
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
   f.project.Journal().EndBurst();
   f.BeginEdit();
@@ -111,6 +111,11 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
   }
   f.EndEdit();
   return status;
+=======
+Status ProjectFiles::LoadNamedFile() {
+  f.FollowProjectFolder(OpenKPWDataDialogFileName);
+  return HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+>>>>>>> main
 }
 
 void ProjectFiles::ReportOpened() {
@@ -120,8 +125,7 @@ void ProjectFiles::ReportOpened() {
 }
 
 Status ProjectFiles::DropData() {
-  const Status status =
-      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status = LoadNamedFile();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
   f.project.StartFresh();
