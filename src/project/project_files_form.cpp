@@ -99,7 +99,11 @@ void ProjectFiles::LoadData() {
   if (status.ok()) ReportOpened();
 }
 
-<<<<<<< HEAD
+Status ProjectFiles::LoadNamedFile() {
+  f.FollowProjectFolder(OpenKPWDataDialogFileName);
+  return HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+}
+
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
   f.project.Journal().EndBurst();
   f.BeginEdit();
@@ -111,11 +115,6 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
   }
   f.EndEdit();
   return status;
-=======
-Status ProjectFiles::LoadNamedFile() {
-  f.FollowProjectFolder(OpenKPWDataDialogFileName);
-  return HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
->>>>>>> main
 }
 
 void ProjectFiles::ReportOpened() {

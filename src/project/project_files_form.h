@@ -60,14 +60,11 @@ class ProjectFiles {
   Result<std::string> ComposeProjectFile() const;
 
  private:
-<<<<<<< HEAD
   // After a save: the project is in `target`.
   void Saved(const std::string& target);
-=======
   // Reads the file the open dialog names, with the loader its extension
   // asks for, in the game folder it lies in when the program follows them.
   Status LoadNamedFile();
->>>>>>> main
   // The status line and the list of missing materials after an open.
   void ReportOpened();
   MainForm& f;
