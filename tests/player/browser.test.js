@@ -261,6 +261,22 @@ describe('player page in ' + KIND, () => {
     await page.close();
   });
 
+  // Firefox's WebDriver BiDi cannot put a folder into a file input.
+  it('plays from the chosen folder', { skip: KIND === 'firefox' && 'no folder upload through WebDriver BiDi' }, async () => {
+    const page = await open('nofile', 'file');
+    await onScreen(page, 'folder');
+    const input = await page.$('#folder-input');
+    await input.uploadFile(path.join(root, 'nofile'));
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    const s = await state(page);
+    assert.deepEqual([s.background, s.left, s.lines[0], s.bgm], ['room.png', 'a1.png', '一行目です。', 'theme.mp3']);
+    const img = await page.evaluate(() => { const i = document.querySelector('#slot-background img'); return [i.src.slice(0, 5), i.naturalWidth > 0]; });
+    assert.deepEqual(img, ['blob:', true]);
+    await page.close();
+  });
+
   it('saves, and loads the save after the page is opened again', async () => {
     let page = await open('story');
     await onScreen(page, 'title');
@@ -361,6 +377,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 3);
     let s = await state(page);
     assert.equal(s.skip, false, 'skip ends at an unread step');
+    assert.equal(s.se, null, 'no sound effect while skipping');
     await page.keyboard.press('a');
     await atRow(page, 4);
     s = await state(page);
@@ -368,6 +385,13 @@ describe('player page in ' + KIND, () => {
     await clickStage(page, 320, 200);
     s = await state(page);
     assert.equal(s.auto, false, 'a click ends auto mode');
+    await atRow(page, 4);
+    await page.keyboard.down('Control');
+    await until(page, () => window.kpwPlayer.state().row >= 8);
+    await page.keyboard.up('Control');
+    s = await state(page);
+    assert.equal(s.se, null, 'the sound effect of a skipped step is not played');
+    assert.equal(s.skip, false);
     await page.close();
   });
 });
