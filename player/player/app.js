@@ -379,11 +379,12 @@
       span.textContent = text;
       div.appendChild(span);
       box.appendChild(div);
-      // Lines come wrapped by the editor; a wider fallback font is squeezed.
-      const width = span.getBoundingClientRect().width / stageScale();
-      if (width > 546) div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
-      return { span, chars: Array.from(text) };
+      return { div, span, chars: Array.from(text) };
     });
+    // Lines come wrapped by the editor; a wider fallback font is squeezed.
+    // All lines are measured after all are in, so layout runs once.
+    const widths = spans.map(function (s) { return s.span.getBoundingClientRect().width / stageScale(); });
+    spans.forEach(function (s, k) { if (widths[k] > 546) s.div.style.transform = 'scaleX(' + (546 / widths[k]).toFixed(4) + ')'; });
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     spans.forEach(function (s) { s.span.textContent = ''; });
@@ -405,11 +406,17 @@
 
   // ---------------------------------------------------------------- steps
   function isRead(i) { return rt.read && rt.read[i] === '1'; }
+  // Read marks are one character per row; written out at most once a second.
+  let readTimer = 0;
   function markRead(i) {
-    if (!rt.read) return;
-    if (rt.read[i] === '1') return;
+    if (!rt.read || rt.read[i] === '1') return;
     rt.read = rt.read.slice(0, i) + '1' + rt.read.slice(i + 1);
-    storeSet('read', rt.read);
+    if (!readTimer) readTimer = setTimeout(flushRead, 1000);
+  }
+  function flushRead() {
+    clearTimeout(readTimer);
+    readTimer = 0;
+    if (rt.read) storeSet('read', rt.read);
   }
   function skipping(i) { return rt.ctrlSkip || (rt.readSkip && isRead(i)); }
 
@@ -1022,15 +1029,20 @@
   }
 
   // ---------------------------------------------------------------- loading
+  // Fetches one material into the browser's cache. Errors and a timeout
+  // count as done, so a missing file never stalls loading.
   function preloadOne(ref) {
     return new Promise(function (resolve) {
       let settled = false;
       let timer = 0;
+      let media = null;
       function done(ok) {
         if (settled) return;
         settled = true;
         clearTimeout(timer);
         if (!ok) log('material not loaded:', ref.kind + '/' + ref.file);
+        // A media element left open holds a player; the cache keeps the file.
+        if (media) { media.removeAttribute('src'); media.load(); }
         resolve();
       }
       timer = setTimeout(function () { done(false); }, PRELOAD_TIMEOUT);
@@ -1040,19 +1052,16 @@
         img.onload = function () { done(true); };
         img.onerror = function () { done(false); };
         img.src = src;
-        preloaded.push(img);
       } else {
-        const a = new Audio();
-        a.preload = 'auto';
-        a.oncanplaythrough = function () { done(true); };
-        a.onerror = function () { done(false); };
-        a.src = src;
-        a.load();
-        preloaded.push(a);
+        media = new Audio();
+        media.preload = 'auto';
+        media.oncanplaythrough = function () { done(true); };
+        media.onerror = function () { done(false); };
+        media.src = src;
+        media.load();
       }
     });
   }
-  const preloaded = [];
 
   function showProgress() {
     const pct = rt.toLoad ? Math.floor(rt.loaded * 100 / rt.toLoad) : 100;
@@ -1083,8 +1092,7 @@
         showProgress();
       }
     }
-    await Promise.all(Array.from({ length: Math.min(8, refs.length) }, worker));
-    preloaded.length = 0;
+    await Promise.all(Array.from({ length: Math.min(24, refs.length) }, worker));
     if (!rt.model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
     toTitle();
     performance.mark('kpw-ready');
@@ -1159,8 +1167,10 @@
       if (rt.screen !== 'folder') return;
       readDropped(ev.dataTransfer.items).then(function (list) { if (list.length) useFolder(list); });
     });
+    window.addEventListener('pagehide', flushRead);
     document.addEventListener('visibilitychange', function () {
       if (document.hidden) {
+        flushRead();
         if (rt.bgm) rt.bgm.audio.pause();
         if (rt.se) rt.se.audio.pause();
       } else if (rt.bgm) playAudio(rt.bgm.audio, 'bgm/' + rt.bgm.file);

@@ -344,6 +344,7 @@ describe('player page in ' + KIND, () => {
     const log = await page.evaluate(() => document.getElementById('backlog-list').textContent);
     assert.match(log, /ページ 1.*一行目です。/);
     await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().overlay === null);
 
     await page.keyboard.press('h');
     let s = await state(page);
@@ -358,6 +359,36 @@ describe('player page in ' + KIND, () => {
     await page.keyboard.press(' ');
     await page.keyboard.press(' ');
     await atRow(page, 2);
+
+    // Back to page 1 from the log: its stage and text at once.
+    await page.keyboard.press('PageUp');
+    await until(page, () => window.kpwPlayer.state().overlay === 'backlog');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'このページへ戻る');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    s = await state(page);
+    assert.deepEqual([s.background, s.left, s.right, s.lines.length, s.overlay], ['room.png', 'a1.png', null, 2, null]);
+    await page.close();
+  });
+
+  it('scales the stage to the window with 4:3 kept, and applies the sound settings', async () => {
+    const page = await open('story');
+    await page.setViewport({ width: 1280, height: 720 });
+    await onScreen(page, 'title');
+    const rect = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    assert.deepEqual(rect, [160, 0, 960, 720]);
+    await page.click('#button-new');
+    await atRow(page, 0);
+    await page.click('#bar [data-action=settings]');
+    await until(page, () => window.kpwPlayer.state().overlay === 'settings');
+    await page.$eval('#set-bgm', (e) => { e.value = '40'; e.dispatchEvent(new Event('input', { bubbles: true })); });
+    await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().bgmVolume === 0.4);
+    await page.keyboard.press('m');
+    assert.equal((await state(page)).bgmVolume, 0);
+    await page.keyboard.press('m');
+    assert.equal((await state(page)).bgmVolume, 0.4);
     await page.close();
   });
 
