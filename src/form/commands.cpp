@@ -68,6 +68,7 @@ const std::vector<MenuItem>& MenuBarItems() {
       {"新規作成(&N)", Command::New},
       {"上書き保存(&S)", Command::Save},
       {"名前をつけて保存(&W)", Command::SaveAs},
+      {"以前の版を開く(&R)", Command::OpenVersion},
       {"終了(&Q)", Command::Exit},
   };
   return kItems;

@@ -37,6 +37,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       importTab(*this),
       publisher(*this),
       projectFiles(*this),
+      recovery(*this),
       options(*this) {
   SetProgramFolder(programFolder);
   MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
@@ -83,6 +84,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
       projectFiles.DropData();
     }
   }
+  recovery.OfferRecovery();
   RefreshTitle();
 }
 
@@ -105,6 +107,8 @@ void MainForm::StartEXE() {
 }
 
 void MainForm::ResetData() {
+  // The work in hand is given up (the user was asked before).
+  recovery.Discard();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
@@ -194,6 +198,9 @@ void MainForm::Run(Command command) {
       break;
     case Command::Save:
       projectFiles.SaveClick();
+      break;
+    case Command::OpenVersion:
+      recovery.OpenSavedVersion();
       break;
     case Command::SaveAs:
       projectFiles.SaveAsClick();
