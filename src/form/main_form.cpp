@@ -363,7 +363,9 @@ void MainForm::ShowProject() {
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
   materialTab.RefreshViews();
+  options.layoutOnly = true;
   editor.SetMainDataToEdit();
+  options.layoutOnly = false;
   RefreshTitle();
 }
 
