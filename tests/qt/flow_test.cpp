@@ -184,5 +184,24 @@ TEST_F(WindowTest, ADroppedPictureIsCopiedInAndRegistered) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+// Bytes that are no sound, named .mp3: the player finds out while decoding,
+// and the user is told as for a file that cannot be read.
+TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+  folder.Write("bgm/noise.mp3", noise);
+  AppendMaterial(MaterialKind::Bgm, form->BGMMaterialGrid, "noise.mp3");
+  form->materialTab.MaterialPage.UserSelect(2);
+  form->materialTab.RefreshViews();
+  form->materialTab.ViewOf(MaterialKind::Bgm).UserSelectCell(0, 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!platform.messages.empty(), 10000);
+  EXPECT_EQ(platform.messages[0].rfind("音声ファイルを読み込めませんでした。", 0), 0u)
+      << platform.messages[0];
+  EXPECT_EQ(platform.messages.size(), 1u);
+  for (const char* name : {"MediaPlayerPlay", "MediaPlayerPause"}) {
+    EXPECT_FALSE(Find<QWidget>(name)->toolTip().isEmpty()) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::testing
