@@ -1,19 +1,19 @@
 // The author's way through the window: the status bar, placeholders for
 // pictures that cannot be shown, the sizes that long projects need.
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QTextEdit>
-#include <QUrl>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QUrl>
 
 #include "qt/binders.h"
 #include "qt/qt_fixture.h"
@@ -37,8 +37,8 @@ TEST_F(WindowTest, EveryControlFitsOnItsPageAboveTheStatusBar) {
       // Hidden ones too: the player's buttons appear on the sound tabs.
       if (child->objectName().isEmpty()) continue;
       EXPECT_TRUE(page->rect().contains(child->geometry()))
-          << child->objectName().toStdString() << " on page " << i << ": page "
-          << page->height() << " high, child bottom " << child->geometry().bottom();
+          << child->objectName().toStdString() << " on page " << i << ": page " << page->height()
+          << " high, child bottom " << child->geometry().bottom();
     }
   }
 }
@@ -100,8 +100,8 @@ TEST_F(WindowTest, MenusAndButtonsShowTheirKeys) {
   for (QAction* action : window->ContextMenu()->actions()) {
     if (!action->isSeparator()) keys << action->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Ctrl+Ins",
-                               "Ctrl+Del"}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A",
+                               "Ctrl+Ins", "Ctrl+Del"}));
   for (const char* name : {"nextPageButton", "previousPageButton", "nextSectionButton",
                            "previousSectionButton", "SetButton", "PublishBtn"}) {
     EXPECT_TRUE(Find<QPushButton>(name)->toolTip().contains("+") ||
