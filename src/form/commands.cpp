@@ -55,7 +55,8 @@ std::string KeyText(Command command) {
                             {"Ins", "Insert"},
                             {"Del", "Delete"}}) {
       const size_t at = text.find(from);
-      if (at != std::string::npos && at + from.size() == text.size()) text.replace(at, from.size(), to);
+      if (at != std::string::npos && at + from.size() == text.size())
+        text.replace(at, from.size(), to);
     }
     return text;
   }

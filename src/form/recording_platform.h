@@ -77,9 +77,7 @@ class RecordingPlatform : public Platform {
   std::string userDataFolder;
   std::string UserDataFolder() override { return userDataFolder; }
   std::vector<std::string> RecentProjects() override { return recentProjects; }
-  void SetRecentProjects(const std::vector<std::string>& paths) override {
-    recentProjects = paths;
-  }
+  void SetRecentProjects(const std::vector<std::string>& paths) override { recentProjects = paths; }
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {
