@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -522,6 +522,9 @@ void MainWindow::BuildImportSheet(QWidget* page) {
   auto* timer = new QTimer(this);
   timer->setObjectName("importTimer");
   BindTimer(timer, im.importTimer);
+  auto* autosave = new QTimer(this);
+  autosave->setObjectName("autosaveTimer");
+  BindTimer(autosave, f.recovery.autosaveTimer);
 }
 
 void MainWindow::BuildCheckSheet(QWidget* page) {
