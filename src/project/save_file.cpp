@@ -134,18 +134,22 @@ std::string JoinProjectLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
-  std::vector<std::string_view> lines;
-  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
-  if (lines.empty() || lines[0].substr(0, kProjectMagic.size()) != kProjectMagic) {
-    return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
-  }
-  const int lineCount = static_cast<int>(lines.size());
+namespace {
+
+// Reads the lines the file consists of; `line(i)` gives line i as text, valid
+// until it is asked for the next line.
+template <class LineFn>
+Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, MaterialLists& lists) {
+  if (lineCount == 0) return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
   std::array<std::string_view, col::kPageColumns> cells;
   std::string scratch;
 
   // Everything is checked before anything changes.
-  SplitCommaText(lines[0], cells, scratch);
+  const std::string_view first = line(0);
+  if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
+    return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+  }
+  SplitCommaText(first, cells, scratch);
   const std::string_view rowItem = cells[col::kSavedRowCount];
   const std::string_view loadItem = cells[col::kLoadCheck];
   const auto rowCount = TextToInt(rowItem);
@@ -170,7 +174,7 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
   std::array<bool, 4> open = {true, true, true, true};
   page.SetRowCount(*rowCount);
   for (int row = 0; row < lineCount; ++row) {
-    if (row > 0) SplitCommaText(lines[row], cells, scratch);
+    if (row > 0) SplitCommaText(line(row), cells, scratch);
     for (size_t i = 0; i < kFoldedLists.size(); ++i) {
       if (!open[i]) continue;
       const FoldedList& folded = kFoldedLists[i];
@@ -201,6 +205,40 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
     lists.Of(kFoldedLists[i].kind) = std::move(list);
   }
   return Result<ProjectHeader>::Ok({*rowCount, *loadCheck});
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+  return lines;
+}
+
+}  // namespace
+
+Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
+  const std::vector<std::string_view> lines = LinesOf(text);
+  return ReadLines(
+      static_cast<int>(lines.size()), [&](int i) { return lines[i]; }, page, lists);
+}
+
+Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
+                                           MaterialLists& lists) {
+  if (!IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason));
+  // CR and LF never occur inside a Shift-JIS character, so the lines are
+  // split on the bytes and each decoded as it is read.
+  const std::vector<std::string_view> lines = LinesOf(bytes);
+  std::vector<char> decoded;
+  return ReadLines(
+      static_cast<int>(lines.size()),
+      [&](int i) -> std::string_view {
+        const std::string_view line = lines[i];
+        if (decoded.size() < 3 * line.size()) decoded.resize(3 * line.size());
+        const char* end = PutDecodedCp932(decoded.data(), line);
+        // Checked as a whole above, so the line always decodes.
+        return end ? std::string_view(decoded.data(), static_cast<size_t>(end - decoded.data()))
+                   : std::string_view();
+      },
+      page, lists);
 }
 
 }  // namespace kestrel

@@ -65,10 +65,39 @@ constexpr size_t kChunk = 16384;
 
 }  // namespace
 
-std::optional<std::string> DecodeCp932(std::string_view bytes) {
-  std::string out;
-  // One CP932 byte gives at most three UTF-8 bytes (half-width katakana).
-  out.reserve(bytes.size() * 3);
+char* PutDecodedCp932(char* w, std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    while (end - p >= 8 && IsAscii8(p)) {
+      std::memcpy(w, p, 8);
+      w += 8;
+      p += 8;
+    }
+    if (p == end) break;
+    const unsigned b = *p;
+    if (b < 0x80) {
+      *w++ = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    const unsigned single = kCp932Single[b];
+    if (single == kCp932None) return nullptr;
+    if (single != kCp932Lead) {
+      w = PutUtf8(w, single);
+      ++p;
+      continue;
+    }
+    if (p + 1 == end) return nullptr;  // a lead byte without its trail
+    const unsigned c = kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]];
+    if (c == kCp932None) return nullptr;
+    w = PutUtf8(w, c);
+    p += 2;
+  }
+  return w;
+}
+
+bool AppendDecodedCp932(std::string& out, std::string_view bytes) {
   char chunk[kChunk + 8];
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
@@ -93,21 +122,56 @@ std::optional<std::string> DecodeCp932(std::string_view bytes) {
         continue;
       }
       const unsigned single = kCp932Single[b];
-      if (single == kCp932None) return std::nullopt;
+      if (single == kCp932None) return false;
       if (single != kCp932Lead) {
         w = PutUtf8(w, single);
         ++p;
         continue;
       }
-      if (p + 1 == end) return std::nullopt;  // a lead byte without its trail
+      if (p + 1 == end) return false;  // a lead byte without its trail
       const unsigned c = kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]];
-      if (c == kCp932None) return std::nullopt;
+      if (c == kCp932None) return false;
       w = PutUtf8(w, c);
       p += 2;
     }
     out.append(chunk, static_cast<size_t>(w - chunk));
   }
+  return true;
+}
+
+std::optional<std::string> DecodeCp932(std::string_view bytes) {
+  std::string out;
+  // One CP932 byte gives at most three UTF-8 bytes (half-width katakana).
+  out.reserve(bytes.size() * 3);
+  if (!AppendDecodedCp932(out, bytes)) return std::nullopt;
   return out;
+}
+
+bool IsCp932(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8 && IsAscii8(p)) {
+      p += 8;
+      continue;
+    }
+    const unsigned b = *p;
+    if (b < 0x80) {
+      ++p;
+      continue;
+    }
+    const unsigned single = kCp932Single[b];
+    if (single == kCp932None) return false;
+    if (single != kCp932Lead) {
+      ++p;
+      continue;
+    }
+    if (p + 1 == end || kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]] == kCp932None) {
+      return false;
+    }
+    p += 2;
+  }
+  return true;
 }
 
 size_t AppendCp932(std::string& out, std::string_view utf8) {
