@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -136,8 +137,10 @@ std::string JoinProjectLines(const std::vector<std::string>& lines) {
 
 namespace {
 
-// Reads the lines the file consists of; `line(i)` gives line i as text, valid
-// until it is asked for the next line.
+// Reads the lines the file consists of; `line(i)` gives line i as text,
+// valid until it is asked for the next line, or nullopt when the line cannot
+// be read. Then the reading stops at once: the lists are as they were, the
+// page may not be.
 template <class LineFn>
 Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, MaterialLists& lists) {
   if (lineCount == 0) return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
@@ -145,7 +148,9 @@ Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, Materi
   std::string scratch;
 
   // Everything is checked before anything changes.
-  const std::string_view first = line(0);
+  const std::optional<std::string_view> firstLine = line(0);
+  if (!firstLine) return Refuse(std::string(kNotShiftJisReason));
+  const std::string_view first = *firstLine;
   if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
     return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
   }
@@ -174,7 +179,11 @@ Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, Materi
   std::array<bool, 4> open = {true, true, true, true};
   page.SetRowCount(*rowCount);
   for (int row = 0; row < lineCount; ++row) {
-    if (row > 0) SplitCommaText(line(row), cells, scratch);
+    if (row > 0) {
+      const std::optional<std::string_view> text = line(row);
+      if (!text) return Refuse(std::string(kNotShiftJisReason));
+      SplitCommaText(*text, cells, scratch);
+    }
     for (size_t i = 0; i < kFoldedLists.size(); ++i) {
       if (!open[i]) continue;
       const FoldedList& folded = kFoldedLists[i];
@@ -218,27 +227,40 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
   const std::vector<std::string_view> lines = LinesOf(text);
   return ReadLines(
-      static_cast<int>(lines.size()), [&](int i) { return lines[i]; }, page, lists);
+      static_cast<int>(lines.size()),
+      [&](int i) { return std::optional<std::string_view>(lines[i]); }, page, lists);
 }
 
 Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
                                            MaterialLists& lists) {
-  if (!IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason));
   // CR and LF never occur inside a Shift-JIS character, so the lines are
-  // split on the bytes and each decoded as it is read.
+  // split on the bytes and each decoded as it is read. A line that is not
+  // CP932 ends the reading, and the page gets its rows back.
   const std::vector<std::string_view> lines = LinesOf(bytes);
+  const Grid before = page;
   std::vector<char> decoded;
-  return ReadLines(
+  bool unreadable = false;
+  auto result = ReadLines(
       static_cast<int>(lines.size()),
-      [&](int i) -> std::string_view {
+      [&](int i) -> std::optional<std::string_view> {
         const std::string_view line = lines[i];
         if (decoded.size() < 3 * line.size()) decoded.resize(3 * line.size());
         const char* end = PutDecodedCp932(decoded.data(), line);
-        // Checked as a whole above, so the line always decodes.
-        return end ? std::string_view(decoded.data(), static_cast<size_t>(end - decoded.data()))
-                   : std::string_view();
+        if (!end) {
+          unreadable = true;
+          return std::nullopt;
+        }
+        return std::string_view(decoded.data(), static_cast<size_t>(end - decoded.data()));
       },
       page, lists);
+  if (unreadable) {
+    if (!(page == before)) page = before;
+    return result;
+  }
+  // Bytes that are not CP932 are the reason a file is refused, before any
+  // other (the header may have refused it before they were reached).
+  if (!result && !IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason));
+  return result;
 }
 
 }  // namespace kestrel
