@@ -427,7 +427,6 @@ void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
 }
 
 void MainForm::ReportMissingMaterials() {
-  reportedFiles_.clear();
   std::vector<std::string> missing;
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
@@ -444,8 +443,9 @@ void MainForm::ReportMissingMaterials() {
       }
     }
   }
-  if (missing.empty()) return;
+  // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
+  if (missing.empty()) return;
   platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
                       " 個が見つかりません。");
 }
