@@ -61,7 +61,9 @@ MainForm::MainForm(Platform& p, std::string folder)
   tip(navigation.previousPageButton, "前のページ", Command::PreviousPage);
   tip(navigation.nextPageButton, "次のページ", Command::NextPage);
   tip(navigation.SetButton, "印の行でセクションを作る", Command::SectionPointShortCut);
-  tip(publisher.PublishBtn, "公開してプレビュー", Command::Publish);
+  publisher.PublishBtn.SetToolTip("公開してプレビュー (" + KeyText(Command::Publish) +
+                                  ")、表示中のページから (" +
+                                  KeyText(Command::PublishFromCurrentPage) + ")");
   for (Button& button : editor.LineButtons) {
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
