@@ -55,7 +55,8 @@ std::string KeyText(Command command) {
                             {"Ins", "Insert"},
                             {"Del", "Delete"}}) {
       const size_t at = text.find(from);
-      if (at != std::string::npos && at + from.size() == text.size()) text.replace(at, from.size(), to);
+      if (at != std::string::npos && at + from.size() == text.size())
+        text.replace(at, from.size(), to);
     }
     return text;
   }
@@ -68,6 +69,7 @@ const std::vector<MenuItem>& MenuBarItems() {
       {"新規作成(&N)", Command::New},
       {"上書き保存(&S)", Command::Save},
       {"名前をつけて保存(&W)", Command::SaveAs},
+      {"以前の版を開く(&R)", Command::OpenVersion},
       {"終了(&Q)", Command::Exit},
   };
   return kItems;

@@ -37,6 +37,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       importTab(*this),
       publisher(*this),
       projectFiles(*this),
+      recovery(*this),
       options(*this) {
   SetProgramFolder(programFolder);
   MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
@@ -46,9 +47,9 @@ MainForm::MainForm(Platform& p, std::string folder)
     box->inputFilter = filter;
   }
   const auto showPanel = [this] { editor.ShowTextWindowPanel(); };
-  for (Observable* source : std::initializer_list<Observable*>{
-           &editor.MainTxt, &options.windowColorPanel, &options.windowAlphaBar,
-           &options.windowCheckBox}) {
+  for (Observable* source :
+       std::initializer_list<Observable*>{&editor.MainTxt, &options.windowColorPanel,
+                                          &options.windowAlphaBar, &options.windowCheckBox}) {
     source->Subscribe(showPanel);
   }
   showPanel();
@@ -65,9 +66,8 @@ MainForm::MainForm(Platform& p, std::string folder)
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
   }
-  options.optionCheckBox.Subscribe([this] {
-    editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked());
-  });
+  options.optionCheckBox.Subscribe(
+      [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
   newControls_.Release();
 }
 
@@ -83,6 +83,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
       projectFiles.DropData();
     }
   }
+  recovery.OfferRecovery();
   RefreshTitle();
 }
 
@@ -105,6 +106,8 @@ void MainForm::StartEXE() {
 }
 
 void MainForm::ResetData() {
+  // The work in hand is given up (the user was asked before).
+  recovery.Discard();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
@@ -194,6 +197,9 @@ void MainForm::Run(Command command) {
       break;
     case Command::Save:
       projectFiles.SaveClick();
+      break;
+    case Command::OpenVersion:
+      recovery.OpenSavedVersion();
       break;
     case Command::SaveAs:
       projectFiles.SaveAsClick();
@@ -356,7 +362,9 @@ void MainForm::ShowProject() {
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
   materialTab.RefreshViews();
+  options.layoutOnly = true;
   editor.SetMainDataToEdit();
+  options.layoutOnly = false;
   RefreshTitle();
 }
 
@@ -425,7 +433,7 @@ void MainForm::ReportMissingMaterials() {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
     for (int row = 0; row + 1 < list.RowCount(); ++row) {
-      const std::string& file = list.Cell(fileColumn, row);
+      const std::string_view file = list.Cell(fileColumn, row);
       if (file.empty()) continue;
       const std::string path = MaterialPath(programFolder, kind, file);
       std::error_code error;

@@ -22,6 +22,7 @@
 #include "options/options_form.h"
 #include "project/project.h"
 #include "project/project_files_form.h"
+#include "project/recovery_form.h"
 #include "publish/publish_form.h"
 #include "scenario/columns.h"
 #include "scenario/grid.h"
@@ -131,8 +132,7 @@ class MainForm final : public InputGate {
   // an existing file of that final name, and shows the dialog again when
   // the user says no. `dialogFileName` keeps the name the dialog held.
   // Nothing when the dialog was cancelled.
-  std::optional<std::string> ChooseSaveTarget(FileDialogRequest request,
-                                              std::string_view extension,
+  std::optional<std::string> ChooseSaveTarget(FileDialogRequest request, std::string_view extension,
                                               std::string& dialogFileName);
   // Asks whether the existing file or folder `path` may be replaced.
   bool ConfirmReplace(const std::string& path);
@@ -197,6 +197,7 @@ class MainForm final : public InputGate {
   ImportTab importTab;
   Publisher publisher;
   ProjectFiles projectFiles;
+  Recovery recovery;
   OptionsTab options;
 
  private:

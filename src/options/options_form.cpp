@@ -187,6 +187,11 @@ void OptionsTab::loadRadioGroupClick() {
 
 void OptionsTab::txtTypeRadioClick() {
   if (revertingTxtType_) return;
+  if (layoutOnly) {
+    if (txtTypeRadio.ItemIndex() == 0) Lay10to4();
+    if (txtTypeRadio.ItemIndex() == 1) Set4to10();
+    return;
+  }
   Grid& t = f.mainDataGrid;
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
@@ -233,6 +238,18 @@ void OptionsTab::ShowSectionControls(bool shown) {
 }
 
 void OptionsTab::Set10to4() {
+  Lay10to4();
+  // Going to row 1 is a move: the stage memory must describe what the stage
+  // shows now, or row 1 would keep pictures of the row left.
+  Editor& e = f.editor;
+  e.SetTmpImages();
+  CutToFirstSections(f.mainDataGrid);
+  f.currentRow = 1;
+  f.pageTopRow = 1;
+  e.SetMainDataToEdit();
+}
+
+void OptionsTab::Lay10to4() {
   Editor& e = f.editor;
   // DisplayWindow acts only on the 10-line box; run while the text window is
   // shown, it takes the line buttons and the Set button away. When the user
@@ -246,14 +263,6 @@ void OptionsTab::Set10to4() {
   e.MainTxt.SetVisible(true);
   f.navigation.FinalLine.SetVisible(true);
   ShowSectionControls(false);
-
-  // Going to row 1 is a move: the stage memory must describe what the stage
-  // shows now, or row 1 would keep pictures of the row left.
-  e.SetTmpImages();
-  CutToFirstSections(f.mainDataGrid);
-  f.currentRow = 1;
-  f.pageTopRow = 1;
-  e.SetMainDataToEdit();
 }
 
 void OptionsTab::Set4to10() {
@@ -275,16 +284,17 @@ void OptionsTab::Refresh() {
     const std::string path = folder + name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-      box->ClearPicture();
+      box->SetMissing(name);
       missing.push_back(path);
     } else {
       f.ShowPicture(*box, path);
     }
   }
+  // Said where it does not stop the author; the boxes show the names.
   if (!missing.empty()) {
-    std::string text = "ローディング画像が見つかりません。";
-    for (const auto& path : missing) text += "\r\n" + path;
-    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+    std::string text = "ローディング画像が見つかりません:";
+    for (const auto& path : missing) text += " " + path;
+    f.platform.ShowStatus(text);
   }
   // The start bar is refreshed whatever became of the pictures.
   startBar.SetMax(PageCount(f));

@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -522,6 +522,9 @@ void MainWindow::BuildImportSheet(QWidget* page) {
   auto* timer = new QTimer(this);
   timer->setObjectName("importTimer");
   BindTimer(timer, im.importTimer);
+  auto* autosave = new QTimer(this);
+  autosave->setObjectName("autosaveTimer");
+  BindTimer(autosave, f.recovery.autosaveTimer);
 }
 
 void MainWindow::BuildCheckSheet(QWidget* page) {
@@ -579,7 +582,7 @@ void MainWindow::BuildOptionSheet(QWidget* page) {
   Radio(page, "loadRadioGroup", o.loadRadioGroup, 370, 16, 140, 70);
   Check(page, "startCheckBox", o.startCheckBox, 370, 100, 230);
   ScrollBar(page, "startBar", o.startBar, 370, 130, 180);
-  ModelLabel(page, "startLabel", o.startLabel, 558, 129, 40);
+  ModelLabel(page, "startLabel", o.startLabel, 556, 129, 56);
 
   Caption(page, "ローディング画像", 616, 14, 200);
   Picture(page, "loadingImage", o.loadingImage, PictureBox::Scale::Fit, 616, 34, 320, 240);
