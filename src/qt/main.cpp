@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The ffmpeg media backend crashes without an audio device.
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   // The desktop keeps the recent projects under these names.
   QCoreApplication::setOrganizationName("Kestrel");
