@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "options/option_rules.h"
 #include "project/program_folder.h"
@@ -61,7 +62,9 @@ MainForm::MainForm(Platform& p, std::string folder)
   tip(navigation.previousPageButton, "前のページ", Command::PreviousPage);
   tip(navigation.nextPageButton, "次のページ", Command::NextPage);
   tip(navigation.SetButton, "印の行でセクションを作る", Command::SectionPointShortCut);
-  tip(publisher.PublishBtn, "公開してプレビュー", Command::Publish);
+  publisher.PublishBtn.SetToolTip("公開してプレビュー (" + KeyText(Command::Publish) +
+                                  ")、表示中のページから (" +
+                                  KeyText(Command::PublishFromCurrentPage) + ")");
   for (Button& button : editor.LineButtons) {
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
@@ -427,8 +430,8 @@ void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
 }
 
 void MainForm::ReportMissingMaterials() {
-  reportedFiles_.clear();
   std::vector<std::string> missing;
+  std::unordered_set<std::string> listed;  // each missing file once, in list order
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
@@ -439,13 +442,13 @@ void MainForm::ReportMissingMaterials() {
       std::error_code error;
       if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
         const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
-        if (std::find(missing.begin(), missing.end(), shown) == missing.end())
-          missing.push_back(shown);
+        if (listed.insert(shown).second) missing.push_back(shown);
       }
     }
   }
-  if (missing.empty()) return;
+  // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
+  if (missing.empty()) return;
   platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
                       " 個が見つかりません。");
 }

@@ -63,13 +63,14 @@ TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(StatusHas("2 個が見つかりません"));
 
-  // A project whose files are all there lists nothing.
+  // A project whose files are all there lists nothing, and closes the list.
   form.ResetData();
   folder.Write("bgp/gone.jpg", "x");
   folder.Write("cha/face.png", "x");
   platform.openAnswers.push_back(folder / "story.kps");
   form.Run(Command::Open);
-  EXPECT_EQ(platform.missingFileLists.size(), 1u);
+  ASSERT_EQ(platform.missingFileLists.size(), 2u);
+  EXPECT_TRUE(platform.missingFileLists[1].empty());
 }
 
 TEST_F(FlowForm, RegistrationSaysWhichFilesItLeftOutAndWhy) {
@@ -102,12 +103,12 @@ TEST_F(FlowForm, SoundsThatCannotPlaySayWhy) {
       {AudioPlayer::Failure::NoOutput, "音声を再生できる出力装置がありません。"},
   };
   for (const auto& c : cases) {
-    platform.messages.clear();
+    platform.statusMessages.clear();
     ASSERT_TRUE(platform.audio.onFailure);
     platform.audio.onFailure(c.failure, folder / "bgm/noise.mp3");
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text.rfind(c.text, 0), 0u) << platform.messages[0].text;
-    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.statusMessages.size(), 1u);
+    EXPECT_EQ(platform.Status().rfind(c.text, 0), 0u) << platform.Status();
   }
 }
 
