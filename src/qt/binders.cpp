@@ -228,7 +228,12 @@ class FocusFilter : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) model_.SetFocused(true);
-    if (event->type() == QEvent::FocusOut) model_.SetFocused(false);
+    // The context menu takes the focus for a moment: its commands still
+    // belong to the box it was opened on.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      model_.SetFocused(false);
+    }
     return false;
   }
 
