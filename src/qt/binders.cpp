@@ -294,6 +294,12 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
   };
   Watch(widget, model, [widget, &model, state, fixedLineHeight, reportSelection] {
     MirrorControl(widget, model);
+    const QColor ink = ColorOf(model.TextColor());
+    if (model.HasTextColor() && widget->palette().color(QPalette::Text) != ink) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::Text, ink);
+      widget->setPalette(palette);
+    }
     const QString text = ToQ(model.Text());
     if (widget->toPlainText() != text) {
       const QSignalBlocker block(widget);

@@ -16,14 +16,12 @@
 
 namespace kestrel::qt {
 
-int RunProgram(int argc, char** argv,
-               const std::function<void(MainForm&, MainWindow&)>& started) {
+int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWindow&)>& started) {
   // Qt WebEngine will not start as root with its sandbox on; users never
   // run as root, test machines do.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The ffmpeg media backend crashes without an audio device.
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   // The desktop keeps the recent projects and the user's data under these
   // names.
