@@ -10,10 +10,12 @@ namespace kestrel::cli {
 int RunPublish(const std::vector<std::string>& args, const std::string& programFolder);
 int RunCheck(const std::vector<std::string>& args, const std::string& programFolder);
 int RunConvert(const std::vector<std::string>& args, const std::string& programFolder);
+int RunExport(const std::vector<std::string>& args, const std::string& programFolder);
 
 // Usage lines of each command, for --help.
 extern const char* const kPublishUsage;
 extern const char* const kCheckUsage;
 extern const char* const kConvertUsage;
+extern const char* const kExportUsage;
 
 }  // namespace kestrel::cli

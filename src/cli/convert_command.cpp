@@ -1,5 +1,6 @@
 // kestrel-cli convert: open a project as the editor's Open does and write it
 // with Save As, so the page-length check and the naming rule are the editor's.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -36,7 +37,16 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   // was not written.
   session.platform.saveAnswers.push_back(args[1]);
   const size_t asked = session.platform.saveRequests.size();
+  // The command line names the output: an existing file is replaced
+  // without the question the editor asks.
+  auto& messages = session.platform.messages;
+  const size_t before = messages.size();
+  session.platform.messageAnswers.push_back(MessageAnswer::Yes);
   session.form->projectFiles.SaveAsClick();
+  session.platform.messageAnswers.clear();
+  if (messages.size() > before && messages[before].title == kReplaceFileTitle) {
+    messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(before));
+  }
   const std::string shown = session.TakeMessages();
   if (!shown.empty()) {
     std::fprintf(stderr, "kestrel-cli: %s\n", shown.c_str());

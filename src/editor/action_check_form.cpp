@@ -13,9 +13,11 @@ ActionCheck::ActionCheck(MainForm& form) : f(form) {
 // Each broken rule gets a box of its own, one after the other; the page
 // table and the editor's position are left alone.
 void ActionCheck::ErrorCheckButtonClick() {
-  for (const std::string& text : ActionCheckMessages(f.mainDataGrid)) {
+  const std::vector<std::string> messages = ActionCheckMessages(f.mainDataGrid);
+  for (const std::string& text : messages) {
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
+  if (messages.empty()) f.platform.ShowStatus("問題は見つかりませんでした");
 }
 
 }  // namespace kestrel

@@ -66,6 +66,11 @@ Editor::Editor(MainForm& form) : f(form) {
   EffectBar.SetPageStep(5);
   MainTxt.SetWrapCells(kDisplayLineCells);
   MainTxt.SetGeometry(kMainTxtTenLineGeometry);
+  ownOptionsLabel.SetVisible(false);
+  // The stage shows a leaving character faded, whatever set the action.
+  for (CharaSlotControls& s : slots) {
+    s.action.Subscribe([&s] { s.image.SetOpacity(IsLeaving(s.action.Text()) ? kLeavingOpacity : 100); });
+  }
 
   BGPCombo.onChange = [this] { BGPComboChange(); };
   BGPActCombo.onChange = [this] { BGPActComboChange(); };
@@ -400,6 +405,14 @@ void Editor::effectTypeComboChange() {
 }
 
 // ---- Stage preview ----
+
+void Editor::ShowTextWindowPanel() {
+  const OptionsTab& o = f.options;
+  textWindowPanel.SetGeometry(MainTxt.Geometry());
+  textWindowPanel.SetColor(o.windowColorPanel.Color());
+  textWindowPanel.SetOpacity(o.windowAlphaBar.Position());
+  textWindowPanel.SetVisible(MainTxt.Visible() && !o.windowCheckBox.Checked());
+}
 
 void Editor::DisplayWindow() {
   if (MainTxt.Geometry().height <= 200) return;

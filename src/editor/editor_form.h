@@ -49,6 +49,15 @@ class Editor {
   ImageBox& charaRightImage = slots[2].image;
   TextBox MainTxt;
   std::array<Button, 9> LineButtons;  // LineButton1 .. LineButton9
+  // The text window as the reader will see it, drawn under MainTxt: the
+  // row's window colour and opacity; hidden with the text box and when the
+  // window is not coloured.
+  ColorSwatch textWindowPanel;
+  // Says on the main tab that the current page has its own window settings.
+  Label ownOptionsLabel{"このページは独自のウィンドウ設定です"};
+
+  // Opacity of a character whose action makes it leave the stage.
+  static constexpr int kLeavingOpacity = 40;
 
   // The text box in the ten-line layout (the four-line switch moves it).
   static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
@@ -104,6 +113,8 @@ class Editor {
   void EffectBarChange();
   void effectColorPanelClick();
   void StageColorPanelClick();
+  // Follows the text box and the window options into textWindowPanel.
+  void ShowTextWindowPanel();
 
  private:
   MainForm& f;

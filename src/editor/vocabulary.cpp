@@ -1,7 +1,6 @@
 // The action and effect vocabulary.
 #include "editor/vocabulary.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "scenario/columns.h"
@@ -16,6 +15,35 @@ void ReplaceAll(Grid& table, int column, const std::array<Pair, N>& pairs) {
   for (const auto& [from, to] : pairs) ReplaceInPageColumn(from, to, table, column);
 }
 
+// The first pair whose word equals the cell gives the code; no code is a
+// word of a later pair, so one look-up per cell is the same as replacing
+// pair after pair.
+template <size_t N>
+std::string_view CodeOf(std::string_view cell, const std::array<Pair, N>& pairs) {
+  for (const auto& [from, to] : pairs) {
+    if (cell == from) return to;
+  }
+  return cell;
+}
+
+constexpr std::array<Pair, 5> kActionCodes{
+    {{kFadeIn, "1"}, {kFadeOut, "2"}, {kCutIn, "3"}, {kCutOut, "4"}, {kKeep, ""}}};
+constexpr std::array<Pair, 7> kEffectKindCodes{{{"フェード", "1"},
+                                                {"スクロール", "2"},
+                                                {"フォグ", "3"},
+                                                {"カーテン", "4"},
+                                                {"シェイク", "5"},
+                                                {"ウェイト", "6"},
+                                                {"スライス", "7"}}};
+constexpr std::array<Pair, 2> kEffectPatternCodes{{{"イン", "1"}, {"アウト", "2"}}};
+constexpr std::array<Pair, 7> kEffectTypeCodes{{{kArrowUp, "1"},
+                                                {kArrowDown, "2"},
+                                                {kArrowRight, "3"},
+                                                {kArrowLeft, "4"},
+                                                {kVertical, "1"},
+                                                {kHorizontal, "2"},
+                                                {kBothAxes, "3"}}};
+
 }  // namespace
 
 void ReplaceInPageColumn(std::string_view from, std::string_view to, Grid& table, int column) {
@@ -24,37 +52,19 @@ void ReplaceInPageColumn(std::string_view from, std::string_view to, Grid& table
   }
 }
 
-void EncodeActionCodes(Grid& table, int column) {
-  ReplaceAll(table, column,
-             std::array<Pair, 5>{
-                 {{kFadeIn, "1"}, {kFadeOut, "2"}, {kCutIn, "3"}, {kCutOut, "4"}, {kKeep, ""}}});
+std::string_view ActionCodeOf(std::string_view cell) { return CodeOf(cell, kActionCodes); }
+std::string_view EffectKindCodeOf(std::string_view cell) { return CodeOf(cell, kEffectKindCodes); }
+std::string_view EffectPatternCodeOf(std::string_view cell) {
+  return CodeOf(cell, kEffectPatternCodes);
 }
+std::string_view EffectTypeCodeOf(std::string_view cell) { return CodeOf(cell, kEffectTypeCodes); }
 
-void EncodeEffectKindCodes(Grid& table, int column) {
-  ReplaceAll(table, column,
-             std::array<Pair, 7>{{{"フェード", "1"},
-                                  {"スクロール", "2"},
-                                  {"フォグ", "3"},
-                                  {"カーテン", "4"},
-                                  {"シェイク", "5"},
-                                  {"ウェイト", "6"},
-                                  {"スライス", "7"}}});
-}
-
+void EncodeActionCodes(Grid& table, int column) { ReplaceAll(table, column, kActionCodes); }
+void EncodeEffectKindCodes(Grid& table, int column) { ReplaceAll(table, column, kEffectKindCodes); }
 void EncodeEffectPatternCodes(Grid& table, int column) {
-  ReplaceAll(table, column, std::array<Pair, 2>{{{"イン", "1"}, {"アウト", "2"}}});
+  ReplaceAll(table, column, kEffectPatternCodes);
 }
-
-void EncodeEffectTypeCodes(Grid& table, int column) {
-  ReplaceAll(table, column,
-             std::array<Pair, 7>{{{kArrowUp, "1"},
-                                  {kArrowDown, "2"},
-                                  {kArrowRight, "3"},
-                                  {kArrowLeft, "4"},
-                                  {kVertical, "1"},
-                                  {kHorizontal, "2"},
-                                  {kBothAxes, "3"}}});
-}
+void EncodeEffectTypeCodes(Grid& table, int column) { ReplaceAll(table, column, kEffectTypeCodes); }
 
 void DecodeLegacyActionCodes(Grid& table, int column) {
   ReplaceAll(table, column,
@@ -90,11 +100,19 @@ void DecodeLegacyEffectCodes(Grid& table, int codeColumn) {
   }
 }
 
+void PutColorHex(char* out, int color) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int i = 0; i < 3; ++i) {
+    const int byte = (color >> (8 * i)) & 0xFF;
+    out[2 * i] = kDigits[byte >> 4];
+    out[2 * i + 1] = kDigits[byte & 0xF];
+  }
+}
+
 std::string ColorToHexText(int color) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%.2X%.2X%.2X", color & 0xFF, (color >> 8) & 0xFF,
-                (color >> 16) & 0xFF);
-  return text;
+  char text[6];
+  PutColorHex(text, color);
+  return std::string(text, sizeof text);
 }
 
 }  // namespace kestrel

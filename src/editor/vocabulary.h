@@ -64,6 +64,13 @@ void EncodeEffectKindCodes(Grid& table, int column);
 void EncodeEffectPatternCodes(Grid& table, int column);
 void EncodeEffectTypeCodes(Grid& table, int column);
 
+// The same codes for one cell: the code of its word, or the cell itself
+// when it holds no word of the list.
+std::string_view ActionCodeOf(std::string_view cell);
+std::string_view EffectKindCodeOf(std::string_view cell);
+std::string_view EffectPatternCodeOf(std::string_view cell);
+std::string_view EffectTypeCodeOf(std::string_view cell);
+
 // Legacy projects: action codes to words; one effect code to the four cells
 // of kind, pattern, type and colour.
 void DecodeLegacyActionCodes(Grid& table, int column);
@@ -71,5 +78,7 @@ void DecodeLegacyEffectCodes(Grid& table, int codeColumn);
 
 // Red, green, blue as two upper-case hex digits each: 255 gives "FF0000".
 std::string ColorToHexText(int color);
+// The same six characters written to `out`.
+void PutColorHex(char* out, int color);
 
 }  // namespace kestrel

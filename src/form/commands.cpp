@@ -1,6 +1,8 @@
 // The key map and the menus.
 #include "form/commands.h"
 
+#include <utility>
+
 namespace kestrel {
 
 const std::vector<KeyBinding>& KeyMap() {
@@ -14,6 +16,7 @@ const std::vector<KeyBinding>& KeyMap() {
       {"Ctrl+Del", Command::DeletePage},
       {"Ctrl+Backspace", Command::DisplayWindow},
       {"F12", Command::Publish},
+      {"Shift+F12", Command::PublishFromCurrentPage},
       {"F1", Command::MainSheet},
       {"F2", Command::MaterialSheet},
       {"F3", Command::ImportSheet},
@@ -39,6 +42,22 @@ const std::vector<KeyBinding>& KeyMap() {
       {"Ctrl+Shift+Enter", Command::MainTxtBreakLine},
   };
   return kMap;
+}
+
+std::string KeyText(Command command) {
+  for (const KeyBinding& binding : KeyMap()) {
+    if (binding.command != command) continue;
+    std::string text(binding.key);
+    // The key map's short portable names read better spelt out.
+    for (auto [from, to] : {std::pair<std::string_view, std::string_view>{"Return", "Enter"},
+                            {"Ins", "Insert"},
+                            {"Del", "Delete"}}) {
+      const size_t at = text.find(from);
+      if (at != std::string::npos && at + from.size() == text.size()) text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+  return {};
 }
 
 const std::vector<MenuItem>& MenuBarItems() {

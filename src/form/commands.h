@@ -2,6 +2,7 @@
 // bound to them.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@ enum class Command {
   DeletePage,
   DisplayWindow,
   Publish,
+  PublishFromCurrentPage,
   MainSheet,
   MaterialSheet,
   ImportSheet,
@@ -47,6 +49,10 @@ struct KeyBinding {
 // Every key of the key map. "Return" is the main key, "Enter" the keypad's;
 // both are bound wherever a binding names Enter.
 const std::vector<KeyBinding>& KeyMap();
+
+// The first key bound to the command, for menus and tooltips ("Ctrl+Insert",
+// "Shift+Enter"); empty when none is.
+std::string KeyText(Command command);
 
 struct MenuItem {
   std::string_view caption;  // empty for a separator

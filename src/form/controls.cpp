@@ -42,6 +42,12 @@ void Control::SetGeometry(Rect geometry) {
   Notify();
 }
 
+void Control::SetToolTip(std::string text) {
+  if (toolTip_ == text) return;
+  toolTip_ = std::move(text);
+  Notify();
+}
+
 void ComboBox::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
   index_ = -1;
@@ -196,6 +202,28 @@ void ColorSwatch::SetColor(int color) {
 void ImageBox::SetPicture(std::shared_ptr<const Picture> picture, std::string path) {
   picture_ = std::move(picture);
   path_ = std::move(path);
+  missing_.clear();
+  Notify();
+}
+
+void ImageBox::SetMissing(std::string fileName) {
+  picture_.reset();
+  path_.clear();
+  missing_ = std::move(fileName);
+  Notify();
+}
+
+void ColorSwatch::SetOpacity(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (opacity_ == percent) return;
+  opacity_ = percent;
+  Notify();
+}
+
+void ImageBox::SetOpacity(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (opacity_ == percent) return;
+  opacity_ = percent;
   Notify();
 }
 

@@ -48,11 +48,15 @@ class Control : public Observable {
   void SetEnabled(bool enabled);
   void SetVisible(bool visible);
   void SetGeometry(Rect geometry);
+  // Shown when the pointer rests on the control (the key of its command).
+  const std::string& ToolTip() const { return toolTip_; }
+  void SetToolTip(std::string text);
 
  private:
   bool enabled_ = true;
   bool visible_ = true;
   Rect geometry_;
+  std::string toolTip_;
 };
 
 // A drop-down choice list without free text.
@@ -150,6 +154,11 @@ class TextBox : public Control {
   // it (returning false); a refused edit leaves the text as it was.
   void UserSetText(std::string text);
   std::function<bool(std::string&)> inputFilter;
+  // The user pressed Enter in the box.
+  std::function<void()> onEnter;
+  void UserEnter() {
+    if (onEnter) onEnter();
+  }
 
   int WrapCells() const { return wrapCells_; }
   void SetWrapCells(int cells);
@@ -209,12 +218,16 @@ class ColorSwatch : public Control {
   std::function<void()> onClick;
   int Color() const { return color_; }
   void SetColor(int color);
+  // 0 to 100; a panel drawn over the stage may let it show through.
+  int Opacity() const { return opacity_; }
+  void SetOpacity(int percent);
   void Click() {
     if (onClick) onClick();
   }
 
  private:
   int color_ = 0;
+  int opacity_ = 100;
 };
 using MarkerLine = ColorSwatch;
 
@@ -225,10 +238,20 @@ class ImageBox : public Control {
   const std::string& Path() const { return path_; }
   void SetPicture(std::shared_ptr<const Picture> picture, std::string path);
   void ClearPicture() { SetPicture(nullptr, {}); }
+  // A picture that could not be loaded: the box shows a placeholder with
+  // the file's name instead. Cleared by every SetPicture.
+  const std::string& MissingFile() const { return missing_; }
+  void SetMissing(std::string fileName);
+  // How opaque the picture is drawn, 0 to 100 (a character that leaves the
+  // stage is drawn faded).
+  int Opacity() const { return opacity_; }
+  void SetOpacity(int percent);
 
  private:
   std::shared_ptr<const Picture> picture_;
   std::string path_;
+  std::string missing_;
+  int opacity_ = 100;
 };
 
 class ProgressBar : public Control {
@@ -283,6 +306,8 @@ class GridView : public Control {
   void SetCell(int col, int row);  // program: no handler
   void UserSelectCell(int col, int row);
   void Refresh() { Notify(); }
+  // Column captions; none shows no header.
+  std::vector<std::string> headers;
 
  private:
   int col_ = 0;

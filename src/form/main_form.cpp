@@ -2,9 +2,13 @@
 // the command dispatch.
 #include "form/main_form.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "options/option_rules.h"
 #include "scenario/row_helpers.h"
 #include "text/files.h"
+#include "text/numbers.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -38,6 +42,29 @@ MainForm::MainForm(Platform& p, std::string folder)
   for (TextBox* box : {&editor.MainTxt, &materialTab.materialNameEdit, &importTab.ImportTxt}) {
     box->inputFilter = filter;
   }
+  const auto showPanel = [this] { editor.ShowTextWindowPanel(); };
+  for (Observable* source : std::initializer_list<Observable*>{
+           &editor.MainTxt, &options.windowColorPanel, &options.windowAlphaBar,
+           &options.windowCheckBox}) {
+    source->Subscribe(showPanel);
+  }
+  showPanel();
+  const auto tip = [](Control& control, const std::string& text, Command command) {
+    control.SetToolTip(text + " (" + KeyText(command) + ")");
+  };
+  tip(navigation.previousSectionButton, "前のセクション", Command::PreviousSection);
+  tip(navigation.nextSectionButton, "次のセクション", Command::NextSection);
+  tip(navigation.previousPageButton, "前のページ", Command::PreviousPage);
+  tip(navigation.nextPageButton, "次のページ", Command::NextPage);
+  tip(navigation.SetButton, "印の行でセクションを作る", Command::SectionPointShortCut);
+  tip(publisher.PublishBtn, "公開してプレビュー", Command::Publish);
+  for (Button& button : editor.LineButtons) {
+    button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
+                      KeyText(Command::SectionLineShortCut) + "）");
+  }
+  options.optionCheckBox.Subscribe([this] {
+    editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked());
+  });
 }
 
 void MainForm::FormCreate(const std::vector<std::string>& args) {
@@ -70,6 +97,7 @@ void MainForm::StartEXE() {
 }
 
 void MainForm::ResetData() {
+  reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
   mainDataGrid.ClearRow(0);
@@ -163,6 +191,9 @@ void MainForm::Run(Command command) {
     case Command::Publish:
       publisher.Publish();
       break;
+    case Command::PublishFromCurrentPage:
+      publisher.PublishFromCurrentPage();
+      break;
     case Command::MainSheet:
       SetMainSheet();
       break;
@@ -218,9 +249,7 @@ void MainForm::Run(Command command) {
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
   auto picture = platform.LoadPicture(path);
   if (!picture) {
-    box.ClearPicture();
-    platform.ShowMessage("画像を読み込めませんでした。\r\n" + path, MessageIcon::Warning,
-                         MessageButtons::Ok);
+    ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
     return;
   }
   box.SetPicture(std::make_shared<const Picture>(std::move(*picture)), path);
@@ -233,12 +262,78 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
   }
   const std::string path = MaterialPath(programFolder, kind, file);
   if (path.empty()) {
-    box.ClearPicture();
-    platform.ShowMessage("素材のファイル名が正しくありません。\r\n" + file, MessageIcon::Warning,
-                         MessageButtons::Ok);
+    ShowMissingPicture(box, file, "素材のファイル名が正しくありません: " + file);
     return;
   }
   ShowPicture(box, path);
+}
+
+// Moving between pages shows the same pictures again and again; the status
+// bar says once per file what went wrong, the placeholder stays.
+void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
+                                  const std::string& status) {
+  box.SetMissing(std::filesystem::path(path).filename().string());
+  if (reportedFiles_.insert(path).second) platform.ShowStatus(status);
+}
+
+void MainForm::ReportMissingMaterials() {
+  reportedFiles_.clear();
+  std::vector<std::string> missing;
+  for (MaterialKind kind : kMaterialKinds) {
+    const Grid& list = materials.Of(kind);
+    const int fileColumn = KindInfo(kind).fileColumn;
+    for (int row = 0; row + 1 < list.RowCount(); ++row) {
+      const std::string& file = list.Cell(fileColumn, row);
+      if (file.empty()) continue;
+      const std::string path = MaterialPath(programFolder, kind, file);
+      std::error_code error;
+      if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+        const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
+        if (std::find(missing.begin(), missing.end(), shown) == missing.end())
+          missing.push_back(shown);
+      }
+    }
+  }
+  if (missing.empty()) return;
+  platform.ShowMissingFiles(missing);
+  platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
+                      " 個が見つかりません。");
+}
+
+std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
+                                                      std::string_view extension,
+                                                      std::string& dialogFileName) {
+  for (;;) {
+    const auto chosen = platform.ShowSaveDialog(request);
+    if (!chosen) return std::nullopt;
+    dialogFileName = *chosen;
+    std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) return target;
+    if (ConfirmReplace(target)) return target;
+    request.fileName = *chosen;
+  }
+}
+
+bool MainForm::ConfirmReplace(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
+                              MessageIcon::Question, MessageButtons::YesNo,
+                              std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
+}
+
+std::string MainForm::ProjectDialogFolder() const {
+  return lastProjectFolder_.empty() ? programFolder : lastProjectFolder_;
+}
+
+void MainForm::RememberProject(const std::string& path) {
+  lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
+  constexpr size_t kRecentProjects = 8;
+  std::vector<std::string> recent = platform.RecentProjects();
+  std::erase(recent, path);
+  recent.insert(recent.begin(), path);
+  if (recent.size() > kRecentProjects) recent.resize(kRecentProjects);
+  platform.SetRecentProjects(recent);
 }
 
 void MainForm::ShowWriteFailure(const std::string& error) {

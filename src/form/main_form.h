@@ -3,7 +3,10 @@
 // holding that subsystem's controls, actions and change handlers.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/action_check_form.h"
@@ -26,6 +29,8 @@ namespace kestrel {
 
 inline constexpr std::string_view kWindowCaption = "Kestrel Page Work";
 inline constexpr int kWindowWidth = 955;
+// The title of the question before a save replaces an existing file.
+inline constexpr std::string_view kReplaceFileTitle = "名前をつけて保存";
 inline constexpr int kWindowHeight = 670;
 
 // Tab indices of MainPage.
@@ -74,12 +79,31 @@ class MainForm {
   // Runs a command of the menus, the context menu or the key map.
   void Run(Command command);
 
-  // Loads a picture into an image box; a missing or unreadable file clears
-  // the box and tells the user.
+  // Loads a picture into an image box; a missing or unreadable file leaves
+  // a placeholder with its name and says so once in the status bar.
   void ShowPicture(ImageBox& box, const std::string& path);
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // The save dialog for a file that will be written as the chosen name with
+  // `extension` appended when it does not end in it: asks before replacing
+  // an existing file of that final name, and shows the dialog again when
+  // the user says no. `dialogFileName` keeps the name the dialog held.
+  // Nothing when the dialog was cancelled.
+  std::optional<std::string> ChooseSaveTarget(FileDialogRequest request,
+                                              std::string_view extension,
+                                              std::string& dialogFileName);
+  // Asks whether the existing file or folder `path` may be replaced.
+  bool ConfirmReplace(const std::string& path);
+  // The folder the project dialogs open in: that of the project file last
+  // opened or saved, else the program folder.
+  std::string ProjectDialogFolder() const;
+  // Remembers a project file opened or saved, for the dialogs.
+  void RememberProject(const std::string& path);
+
+  // After a project was opened: lists the material files it names that are
+  // not in their folders, once, without interrupting.
+  void ReportMissingMaterials();
   // Tells the user that a file could not be written, with the reason.
   void ShowWriteFailure(const std::string& error);
 
@@ -118,6 +142,11 @@ class MainForm {
   Publisher publisher;
   ProjectFiles projectFiles;
   OptionsTab options;
+
+ private:
+  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  std::set<std::string> reportedFiles_;
+  std::string lastProjectFolder_;  // missing pictures the status bar told of
 };
 
 // The page count cell as a number (0 when it is not a number).

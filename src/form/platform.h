@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/picture.h"
 #include "text/result.h"
@@ -21,6 +23,8 @@ struct FileDialogRequest {
   std::string filter;    // "caption|*.a;*.b" pairs separated by "|"
   std::string fileName;  // the name the dialog last held
   std::string folder;    // where it opens
+  // Projects opened or saved lately, newest first, offered by the dialog.
+  std::vector<std::string> recent;
 };
 
 // Sixteen custom colour slots; slot i holds "Color" + letter + "=" + hex.
@@ -29,7 +33,12 @@ using CustomColors = std::array<std::string, 16>;
 class AudioPlayer {
  public:
   virtual ~AudioPlayer() = default;
+  enum class Failure { Undecodable, NoOutput };
+  // False when the file cannot be opened. A file that opens but cannot be
+  // decoded, or playing on a machine without an audio output, is reported
+  // later through `onFailure` (the player decodes in the background).
   virtual bool Open(const std::string& path) = 0;
+  std::function<void(Failure failure, const std::string& path)> onFailure;
   virtual void Play() = 0;
   virtual void Pause() = 0;
   virtual void Stop() = 0;
@@ -52,12 +61,27 @@ class Platform {
   // The chosen path, or nothing when cancelled.
   virtual std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) = 0;
+  // A folder, existing or newly named (only `folder` of the request is used).
+  virtual std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) = 0;
   // Starts from `color` (the colour last confirmed); the chosen colour
   // number, or nothing when cancelled. The custom slots are shown and kept.
   virtual std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) = 0;
   virtual Result<Picture> LoadPicture(const std::string& path) = 0;
   virtual AudioPlayer& Audio() = 0;
   virtual WebView& Web() = 0;
+
+  // Projects opened or saved lately, newest first, kept between runs by
+  // the desktop (the command-line tool keeps them for its run only).
+  virtual std::vector<std::string> RecentProjects() = 0;
+  virtual void SetRecentProjects(const std::vector<std::string>& paths) = 0;
+
+  // A message that needs no decision: the window's status bar.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // Where the editor stands, shown permanently in the status bar.
+  virtual void ShowPosition(const std::string& text) = 0;
+  // The material files a project names that are not in their folders, in a
+  // list the author can keep open while working (never modal).
+  virtual void ShowMissingFiles(const std::vector<std::string>& files) = 0;
 };
 
 }  // namespace kestrel

@@ -36,6 +36,14 @@ std::optional<std::string> RecordingPlatform::ShowSaveDialog(const FileDialogReq
   return answer;
 }
 
+std::optional<std::string> RecordingPlatform::ShowFolderDialog(const FileDialogRequest& request) {
+  folderRequests.push_back(request);
+  if (folderAnswers.empty()) return std::nullopt;
+  auto answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
 std::optional<int> RecordingPlatform::ShowColorDialog(int, const CustomColors& customColors) {
   colorRequests.push_back(customColors);
   if (colorAnswers.empty()) return std::nullopt;
@@ -48,6 +56,11 @@ Result<Picture> RecordingPlatform::LoadPicture(const std::string& path) {
   loadedPictures.push_back(path);
   if (!decodePictures) return Result<Picture>::Ok(Picture{});
   return DecodePictureFile(path);
+}
+
+void RecordingPlatform::ShowStatus(const std::string& text) {
+  statusMessages.push_back(text);
+  if (onStatus) onStatus(text);
 }
 
 std::vector<std::string> RecordingPlatform::MessageTexts() const {

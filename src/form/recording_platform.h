@@ -43,6 +43,7 @@ class RecordingPlatform : public Platform {
   std::deque<MessageAnswer> messageAnswers;
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<std::string>> folderAnswers;
   std::deque<std::optional<int>> colorAnswers;
   // When false, pictures are not read: every load succeeds with an empty
   // picture (the command-line tool shows nothing).
@@ -53,19 +54,38 @@ class RecordingPlatform : public Platform {
   std::vector<RecordedMessage> messages;
   std::vector<FileDialogRequest> openRequests;
   std::vector<FileDialogRequest> saveRequests;
+  std::vector<FileDialogRequest> folderRequests;
   std::vector<CustomColors> colorRequests;
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;
   RecordingWebView web;
+  std::vector<std::string> statusMessages;
+  std::string position;
+  std::vector<std::vector<std::string>> missingFileLists;
 
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const std::string& title) override;
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }
+  std::vector<std::string> recentProjects;
+  std::vector<std::string> RecentProjects() override { return recentProjects; }
+  void SetRecentProjects(const std::vector<std::string>& paths) override {
+    recentProjects = paths;
+  }
+  void ShowStatus(const std::string& text) override;
+  void ShowPosition(const std::string& text) override { position = text; }
+  void ShowMissingFiles(const std::vector<std::string>& files) override {
+    missingFileLists.push_back(files);
+  }
+  // The last status message, or empty.
+  std::string Status() const { return statusMessages.empty() ? "" : statusMessages.back(); }
+  // Called with each status message (the command-line tool prints).
+  std::function<void(const std::string&)> onStatus;
 
   // Texts of the messages shown so far.
   std::vector<std::string> MessageTexts() const;

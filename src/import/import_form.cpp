@@ -3,6 +3,8 @@
 // result.
 #include "import/import_form.h"
 
+#include <filesystem>
+
 #include "form/main_form.h"
 #include "import/import_text.h"
 #include "scenario/page_operations.h"
@@ -16,9 +18,16 @@ constexpr const char* kImportTextFilter = ".txtファイル|*.txt";
 constexpr int kImportLineColor = 0xFF0000;  // blue
 constexpr int kTenLinePanelColor = 255;     // red
 
-std::string WithTxtExtension(const std::string& name) { return WithFileExtension(name, ".txt"); }
-
 }  // namespace
+
+// The import text dialogs open where the last import text was, else where
+// the project dialogs open.
+std::string ImportTab::TextFolder() const {
+  const std::string& last = !OpenTxtDialogFileName.empty() ? OpenTxtDialogFileName
+                                                           : SaveTxtDialogFileName;
+  if (last.empty()) return f.ProjectDialogFolder();
+  return std::filesystem::path(last).parent_path().string();
+}
 
 ImportTab::ImportTab(MainForm& form) : f(form) {
   ImportTxt.SetWrapCells(kDisplayLineCells);
@@ -188,7 +197,7 @@ bool ImportTab::WriteImportText(const std::string& path) {
 
 void ImportTab::Button6Click() {
   const auto chosen =
-      f.platform.ShowOpenDialog({kImportTextFilter, OpenTxtDialogFileName, f.programFolder});
+      f.platform.ShowOpenDialog({kImportTextFilter, OpenTxtDialogFileName, TextFolder()});
   if (!chosen) return;
   const auto content = ReadCp932File(*chosen);
   Result<ImportTextFile> file =
@@ -209,12 +218,9 @@ void ImportTab::Button6Click() {
 }
 
 void ImportTab::Button7Click() {
-  const auto chosen =
-      f.platform.ShowSaveDialog({kImportTextFilter, SaveTxtDialogFileName, f.programFolder});
-  if (!chosen) return;
-  SaveTxtDialogFileName = *chosen;
-  const std::string target = WithTxtExtension(*chosen);
-  if (WriteImportText(target)) OpenTxtDialogFileName = target;
+  const auto target = f.ChooseSaveTarget({kImportTextFilter, SaveTxtDialogFileName, TextFolder()},
+                                         ".txt", SaveTxtDialogFileName);
+  if (target && WriteImportText(*target)) OpenTxtDialogFileName = *target;
 }
 
 void ImportTab::SaveImportText() {

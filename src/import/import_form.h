@@ -78,6 +78,7 @@ class ImportTab {
   int DisplayLineCount();
 
  private:
+  std::string TextFolder() const;
   void ShowMarkers();
   // Writes the file; tells the user when that fails.
   bool WriteImportText(const std::string& path);

@@ -97,16 +97,19 @@ void RemoveDuplicateItems(std::vector<std::string>& items) {
   items = std::move(kept);
 }
 
-void DropDoubleByteFiles(Grid& list) {
+std::vector<std::string> DropDoubleByteFiles(Grid& list) {
   const int fileColumn = list.ColumnCount() - 1;
+  std::vector<std::string> dropped;
   int row = 0;
   while (row < list.RowCount() - 1) {
     if (HasDoubleByteChar(list.Cell(fileColumn, row))) {
+      dropped.push_back(list.Cell(fileColumn, row));
       DeleteRows(list, row, row);
     } else {
       ++row;
     }
   }
+  return dropped;
 }
 
 std::string NewMaterialName(MaterialKind kind, std::string_view file, const Grid& list) {

@@ -49,8 +49,9 @@ std::string CharaFileOf(std::string_view key, const Grid& charaList);
 // Keeps the first occurrence of every text, in place.
 void RemoveDuplicateItems(std::vector<std::string>& items);
 
-// Removes every material row whose file name holds a double-byte character.
-void DropDoubleByteFiles(Grid& list);
+// Removes every material row whose file name holds a double-byte character;
+// returns the removed rows' file names in list order.
+std::vector<std::string> DropDoubleByteFiles(Grid& list);
 
 // The name a newly registered file gets: the file name, with the kind's
 // duplicate mark appended while the name is taken.

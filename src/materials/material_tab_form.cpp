@@ -49,7 +49,26 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   ViewOf(MaterialKind::Bgm).onSelectCell = [this] { BGMMaterialGridClick(); };
   ViewOf(MaterialKind::Se).onSelectCell = [this] { SEMaterialGridClick(); };
   MaterialPage.onChange = [this] { MaterialPageChange(); };
+  for (MaterialKind kind : kMaterialKinds) {
+    ViewOf(kind).headers = kind == MaterialKind::Cha
+                               ? std::vector<std::string>{"名前", "表情", "ファイル"}
+                               : std::vector<std::string>{"名前", "ファイル"};
+  }
+  materialNameEdit.onEnter = [this] { renameMaterialButton.Click(); };
   MediaPlayer.SetVisible(false);  // the first tab holds pictures
+  f.platform.Audio().onFailure = [this](AudioPlayer::Failure failure, const std::string& path) {
+    ReportSoundFailure(failure, path);
+  };
+}
+
+// The platform outlives the form; a late report must not reach a dead tab.
+MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
+
+void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
+  const std::string text = failure == AudioPlayer::Failure::NoOutput
+                               ? "音声を再生できる出力装置がありません。"
+                               : "音声ファイルを読み込めませんでした。\r\n" + path;
+  f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
 }
 
 MaterialKind MaterialTab::ActiveKind() const {
@@ -64,12 +83,32 @@ void MaterialTab::enrollMaterialButtonClick() {
   RefillChoices(kind);
   ReselectCurrentRow(kind);
   RefreshViews();
+  ReportLeftOutFiles();
+}
+
+void MaterialTab::ReportLeftOutFiles() {
+  const auto join = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
+    return text;
+  };
+  std::string text;
+  if (!doubleByteLeftOut_.empty()) {
+    text = "ファイル名に全角文字を含むため登録しませんでした: " + join(doubleByteLeftOut_);
+  }
+  if (!unstorableLeftOut_.empty()) {
+    if (!text.empty()) text += "　";
+    text += "Shift-JIS では名前が変わってしまうため登録しませんでした: " + join(unstorableLeftOut_);
+  }
+  doubleByteLeftOut_.clear();
+  unstorableLeftOut_.clear();
+  if (!text.empty()) f.platform.ShowStatus(text);
 }
 
 bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind) {
   Grid& list = f.materials.Of(kind);
   const int before = list.RowCount();
-  DropDoubleByteFiles(list);
+  for (std::string& name : DropDoubleByteFiles(list)) doubleByteLeftOut_.push_back(std::move(name));
   if (list.RowCount() == before) return false;
   // Rows moved up under the selected cell, so the name field no longer
   // shows it: emptied, it keeps delete and move from hitting another row.
@@ -105,8 +144,11 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
     return;
   }
   const std::string file = path.filename().string();
-  // Left out as silently as a double-byte name: a save would change it.
-  if (!StorableFileName(file)) return;
+  // Left out like a double-byte name: a save would change it.
+  if (!StorableFileName(file)) {
+    unstorableLeftOut_.push_back(file);
+    return;
+  }
   AppendMaterial(kind, f.materials.Of(kind), file);
 }
 
@@ -343,6 +385,7 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();
+  ReportLeftOutFiles();
 }
 
 void MaterialTab::materialCheckBoxClick() {
@@ -378,9 +421,7 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   // Opened only, never started: the user presses play.
   if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
       !f.platform.Audio().Open(path)) {
-    f.platform.ShowMessage(
-        "音声ファイルを読み込めませんでした。\r\n" + (path.empty() ? file : path),
-        MessageIcon::Warning, MessageButtons::Ok);
+    ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "form/controls.h"
+#include "form/platform.h"
 #include "materials/material_edits.h"
 #include "materials/material_lists.h"
 
@@ -31,6 +33,9 @@ void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& p
 class MaterialTab {
  public:
   explicit MaterialTab(MainForm& form);
+  ~MaterialTab();
+  MaterialTab(const MaterialTab&) = delete;
+  MaterialTab& operator=(const MaterialTab&) = delete;
 
   TabControl MaterialPage;  // one tab per kind, in MaterialKind order
   std::array<GridView, 4>
@@ -83,6 +88,9 @@ class MaterialTab {
   void BGMMaterialGridClick() { PreviewSound(MaterialKind::Bgm); }
   void SEMaterialGridClick() { PreviewSound(MaterialKind::Se); }
   void PreviewSound(MaterialKind kind);
+  // A sound that cannot be played: a file the player cannot read or
+  // decode, or no audio output at all.
+  void ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path);
   // The tab switch: clears the preview, shows the player on the sound tabs.
   void MaterialPageChange();
 
@@ -107,7 +115,11 @@ class MaterialTab {
   void RedrawStage();
   // The double-byte filter on one list; true when it removed rows.
   bool DropFilesAndForgetShiftedSelection(MaterialKind kind);
+  // Says in the status bar which files a registration left out, and why.
+  void ReportLeftOutFiles();
   MainForm& f;
+  std::vector<std::string> doubleByteLeftOut_;
+  std::vector<std::string> unstorableLeftOut_;
 };
 
 }  // namespace kestrel

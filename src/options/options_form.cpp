@@ -114,6 +114,7 @@ void OptionsTab::SetMainDataToOption() {
     optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
     showingFlag_ = saved;
   }
+  optionPageLabel.SetCaption("（" + t.Cell(col::kPage, f.currentRow) + "ページ）");
   // The box follows the project's flag both ways, so a project loaded while
   // the box was ticked shows its own flag (its handler keeps the colour
   // panel's visibility in step).

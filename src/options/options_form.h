@@ -25,6 +25,7 @@ class OptionsTab {
   TrackBar actionWaitBar{0, 100, 0};
   Control actionWaitGroupBox;
   CheckBox optionCheckBox;
+  Label optionPageLabel;  // which page optionCheckBox speaks of
   RadioGroup loadRadioGroup;  // "有", "無"
   CheckBox startCheckBox;     // "指定ページからKestrel生成"
   TrackBar startBar{1, 1, 1};

@@ -9,7 +9,6 @@
 #include "scenario/sections.h"
 #include "text/files.h"
 #include "text/numbers.h"
-#include "text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -45,6 +44,12 @@ std::optional<std::string> FileTextWithCrLf(const std::string& path) {
   return JoinProjectLines(SplitLines(*bytes));
 }
 
+// Writes the composed bytes, or says which character Shift-JIS cannot hold.
+Status WriteComposed(const std::string& path, const Result<std::string>& composed) {
+  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  return WriteFileAtomic(path, *composed);
+}
+
 }  // namespace
 
 ProjectFiles::ProjectFiles(MainForm& form) : f(form) {}
@@ -69,15 +74,24 @@ void ProjectFiles::FormCloseQuery() {
 }
 
 void ProjectFiles::LoadData() {
-  const auto chosen =
-      f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName, f.programFolder});
+  const auto chosen = f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName,
+                                                 f.ProjectDialogFolder(),
+                                                 f.platform.RecentProjects()});
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status =
+      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
+  if (status.ok()) ReportOpened();
+}
+
+void ProjectFiles::ReportOpened() {
+  f.RememberProject(OpenKPWDataDialogFileName);
+  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.ReportMissingMaterials();
 }
 
 Status ProjectFiles::DropData() {
@@ -85,26 +99,26 @@ Status ProjectFiles::DropData() {
       HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
+  if (status.ok()) ReportOpened();
   return status;
 }
 void ProjectFiles::SaveData() {
-  const std::vector<std::string> lines = ComposeProjectLines();
-  const auto chosen = f.platform.ShowSaveDialog({kSaveFilter, SaveDialogFileName, f.programFolder});
+  const auto composed = ComposeProjectFile();
+  const auto target = f.ChooseSaveTarget(
+      {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
+      ".kps", SaveDialogFileName);
   Status status;
-  std::string target;
-  if (chosen) {
-    SaveDialogFileName = *chosen;
-    target = WithProjectExtension(*chosen);
-    status = WriteCp932File(target, JoinProjectLines(lines));
-  }
+  if (target) status = WriteComposed(*target, composed);
   RestoreAfterCompose();
-  if (!chosen) return;
+  if (!target) return;
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
     return;
   }
-  f.currentFileName = target;
+  f.currentFileName = *target;
+  f.RememberProject(*target);
+  f.platform.ShowStatus("保存しました: " + *target);
 }
 
 void ProjectFiles::ClobberData() {
@@ -112,15 +126,16 @@ void ProjectFiles::ClobberData() {
     SaveData();
     return;
   }
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   const std::string target = WithProjectExtension(f.currentFileName);
-  const Status status = WriteCp932File(target, JoinProjectLines(lines));
+  const Status status = WriteComposed(target, composed);
   RestoreAfterCompose();
   if (!status.ok()) {
     f.ShowWriteFailure(status.error);
     return;
   }
   f.currentFileName = target;
+  f.platform.ShowStatus("上書き保存しました: " + target);
   f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
 }
 
@@ -133,9 +148,8 @@ void ProjectFiles::CloseExe() {
     if (ask("内容を保存しますか？")) SaveData();
     return;
   }
-  const std::vector<std::string> lines = ComposeProjectLines();
+  const auto composed = ComposeProjectFile();
   RestoreAfterCompose();
-  const auto composed = EncodeCp932(JoinProjectLines(lines));
   const auto onDisk = FileTextWithCrLf(f.currentFileName);
   // A file that cannot be read (or a project that cannot be encoded) gives
   // no answer to the comparison: asking is the safe side.

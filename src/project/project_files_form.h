@@ -44,8 +44,13 @@ class ProjectFiles {
   // lists folded into it, then the tables restored.
   std::vector<std::string> ComposeProjectLines();
   void RestoreAfterCompose();
+  // The same composition as the file's CP932 bytes in one buffer, as a save
+  // writes them; the failure names the character CP932 cannot hold.
+  Result<std::string> ComposeProjectFile();
 
  private:
+  // The status line and the list of missing materials after an open.
+  void ReportOpened();
   MainForm& f;
   int savedRowCount_ = 0;  // the page table's row count while composing
 };

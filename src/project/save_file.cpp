@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include "scenario/columns.h"
 #include "text/comma_text.h"
 #include "text/files.h"
 #include "text/numbers.h"
+#include "text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -45,32 +47,67 @@ std::string NotANumberIn(const char* what, const std::string& item) {
 
 }  // namespace
 
-std::vector<std::string> ComposeProjectFileLines(const Grid& page, const MaterialLists& lists) {
-  const int pageRows = page.RowCount();
-  int lineCount = pageRows;
+namespace {
+
+int LineCountOf(const Grid& page, const MaterialLists& lists) {
+  int lineCount = page.RowCount();
   for (MaterialKind kind : kMaterialKinds)
     lineCount = std::max(lineCount, lists.Of(kind).RowCount());
+  return lineCount;
+}
 
-  std::vector<std::string> lines;
-  lines.reserve(lineCount);
-  std::vector<std::string> cells;
-  for (int row = 0; row < lineCount; ++row) {
-    cells = row < pageRows ? page.Row(row) : std::vector<std::string>(col::kPageColumns);
-    cells.resize(col::kPageColumns);
-    if (row == 0) {
-      cells[col::kMagic] = std::string(kProjectMagic);
-      cells[col::kSavedRowCount] = IntToText(pageRows);
-    }
-    for (const FoldedList& folded : kFoldedLists) {
-      const Grid& list = lists.Of(folded.kind);
-      if (row >= list.RowCount()) continue;
-      for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
-        if (folded.columns[c] >= 0) cells[folded.columns[c]] = list.Cell(c, row);
-      }
-    }
-    lines.push_back(WriteCommaText(cells));
+// Appends line `row` of the file (without its line end).
+void AppendProjectLine(std::string& out, const Grid& page, const MaterialLists& lists, int row) {
+  std::array<std::string_view, col::kPageColumns> cells{};
+  if (row < page.RowCount()) {
+    for (int c = 0; c < col::kPageColumns; ++c) cells[c] = page.Cell(c, row);
   }
+  std::string rowCount;
+  if (row == 0) {
+    rowCount = IntToText(page.RowCount());
+    cells[col::kMagic] = kProjectMagic;
+    cells[col::kSavedRowCount] = rowCount;
+  }
+  for (const FoldedList& folded : kFoldedLists) {
+    const Grid& list = lists.Of(folded.kind);
+    if (row >= list.RowCount()) continue;
+    for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
+      if (folded.columns[c] >= 0) cells[folded.columns[c]] = list.Cell(c, row);
+    }
+  }
+  for (int c = 0; c < col::kPageColumns; ++c) {
+    if (c > 0) out += ',';
+    AppendCommaTextCell(out, cells[c]);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ComposeProjectFileLines(const Grid& page, const MaterialLists& lists) {
+  const int lineCount = LineCountOf(page, lists);
+  std::vector<std::string> lines(lineCount);
+  for (int row = 0; row < lineCount; ++row) AppendProjectLine(lines[row], page, lists, row);
   return lines;
+}
+
+Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialLists& lists) {
+  const int lineCount = LineCountOf(page, lists);
+  std::string bytes;
+  std::string line;
+  for (int row = 0; row < lineCount; ++row) {
+    line.clear();
+    AppendProjectLine(line, page, lists, row);
+    line += "\r\n";
+    if (bytes.capacity() - bytes.size() < line.size()) {
+      // Grow by what the lines so far promise for the rest.
+      const size_t perLine = bytes.size() / std::max(row, 1) + line.size();
+      bytes.reserve(bytes.size() + perLine * (lineCount - row) + (perLine * (lineCount - row)) / 8);
+    }
+    if (const size_t bad = AppendCp932(bytes, line); bad != std::string::npos) {
+      return Result<std::string>::Fail(CharacterAt(line, bad));
+    }
+  }
+  return Result<std::string>::Ok(std::move(bytes));
 }
 
 std::string JoinProjectLines(const std::vector<std::string>& lines) {
@@ -86,57 +123,67 @@ std::string JoinProjectLines(const std::vector<std::string>& lines) {
 }
 
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
-  const std::vector<std::string> lines = SplitLines(std::string(text));
-  if (lines.empty() || lines[0].compare(0, kProjectMagic.size(), kProjectMagic) != 0) {
+  std::vector<std::string_view> lines;
+  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+  if (lines.empty() || lines[0].substr(0, kProjectMagic.size()) != kProjectMagic) {
     return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
   }
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(lines.size());
-  for (const std::string& line : lines) rows.push_back(ReadCommaText(line, col::kPageColumns));
+  const int lineCount = static_cast<int>(lines.size());
+  std::array<std::string_view, col::kPageColumns> cells;
+  std::string scratch;
 
   // Everything is checked before anything changes.
-  const auto rowCount = TextToInt(rows[0][col::kSavedRowCount]);
-  const auto loadCheck = TextToInt(rows[0][col::kLoadCheck]);
-  if (!rowCount) return Refuse(NotANumberIn("行数", rows[0][col::kSavedRowCount]));
-  if (!loadCheck) return Refuse(NotANumberIn("ロード時の％表示", rows[0][col::kLoadCheck]));
-  if (*rowCount < 2 || *rowCount > static_cast<int>(rows.size())) {
+  SplitCommaText(lines[0], cells, scratch);
+  const std::string_view rowItem = cells[col::kSavedRowCount];
+  const std::string_view loadItem = cells[col::kLoadCheck];
+  const auto rowCount = TextToInt(rowItem);
+  const auto loadCheck = TextToInt(loadItem);
+  if (!rowCount) return Refuse(NotANumberIn("行数", std::string(rowItem)));
+  if (!loadCheck) return Refuse(NotANumberIn("ロード時の％表示", std::string(loadItem)));
+  if (*rowCount < 2 || *rowCount > lineCount) {
     return Refuse("1行目の行数 " + IntToText(*rowCount) + " は 2 からファイルの行数 " +
-                  IntToText(static_cast<long long>(rows.size())) + " の範囲にありません");
+                  IntToText(lineCount) + " の範囲にありません");
   }
 
-  // A list ends at its first empty file item. Every file this program
-  // writes has one (the list's trailing row); a line that lacks the item
-  // altogether ends the list too, and a list without an end keeps every
-  // line and gets its empty row back.
-  std::array<int, 4> materials{};
-  for (size_t i = 0; i < kFoldedLists.size(); ++i) {
-    const int item = FileItemOf(kFoldedLists[i]);
-    int n = 0;
-    while (n < static_cast<int>(rows.size()) && !IsBlankCell(rows[n][item])) {
-      ++n;
-    }
-    materials[i] = n;
-  }
-  for (size_t i = 0; i < kFoldedLists.size(); ++i) {
-    const FoldedList& folded = kFoldedLists[i];
-    Grid& list = lists.Of(folded.kind);
-    list.SetRowCount(materials[i] + 1);
-    for (int row = 0; row < materials[i]; ++row) {
-      std::vector<std::string> cells(list.ColumnCount());
-      for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
-        std::string cell = rows[row][folded.columns[c]];
-        cells[c] = cell == " " ? std::string() : std::move(cell);
-      }
-      list.SetRow(row, std::move(cells));
-    }
-    list.ClearRow(materials[i]);
-  }
-
+  // One pass over the lines: each becomes its page row (while there are page
+  // rows) and adds its items to every list that has not ended yet. A list
+  // ends at its first empty file item. Every file this program writes has
+  // one (the list's trailing row); a line that lacks the item altogether
+  // ends the list too, and a list without an end keeps every line and gets
+  // its empty row back.
+  std::array<Grid, 4> read = {Grid(lists.Of(kFoldedLists[0].kind).ColumnCount(), 0),
+                              Grid(lists.Of(kFoldedLists[1].kind).ColumnCount(), 0),
+                              Grid(lists.Of(kFoldedLists[2].kind).ColumnCount(), 0),
+                              Grid(lists.Of(kFoldedLists[3].kind).ColumnCount(), 0)};
+  std::array<bool, 4> open = {true, true, true, true};
   page.SetRowCount(*rowCount);
-  for (int row = 0; row < *rowCount; ++row) {
-    std::vector<std::string>& cells = rows[row];
-    for (int c = kFirstFoldedColumn; c <= kLastFoldedColumn; ++c) cells[c].clear();
-    page.SetRow(row, std::move(cells));
+  for (int row = 0; row < lineCount; ++row) {
+    if (row > 0) SplitCommaText(lines[row], cells, scratch);
+    for (size_t i = 0; i < kFoldedLists.size(); ++i) {
+      if (!open[i]) continue;
+      const FoldedList& folded = kFoldedLists[i];
+      if (IsBlankCell(cells[FileItemOf(folded)])) {
+        open[i] = false;
+        continue;
+      }
+      Grid& list = read[i];
+      std::array<std::string_view, 3> items;
+      for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
+        const std::string_view item = cells[folded.columns[c]];
+        items[c] = item == " " ? std::string_view() : item;
+      }
+      list.SetRowCount(row + 1);
+      list.SetRow(row, std::span<const std::string_view>(items.data(), list.ColumnCount()));
+    }
+    if (row < *rowCount) {
+      for (int c = kFirstFoldedColumn; c <= kLastFoldedColumn; ++c) cells[c] = {};
+      page.SetRow(row, cells);
+    }
+  }
+  for (size_t i = 0; i < kFoldedLists.size(); ++i) {
+    Grid& list = read[i];
+    list.SetRowCount(list.RowCount() + 1);
+    lists.Of(kFoldedLists[i].kind) = std::move(list);
   }
   return Result<ProjectHeader>::Ok({*rowCount, *loadCheck});
 }

@@ -22,6 +22,11 @@ inline constexpr std::string_view kUnreadableProjectMessage = "このファイ�
 // columns from line 0 on, its trailing empty row included.
 std::vector<std::string> ComposeProjectFileLines(const Grid& page, const MaterialLists& lists);
 
+// The file itself, composed straight into one buffer of CP932 bytes: the
+// lines above, each ending in CR LF. When CP932 cannot hold a character the
+// failure holds that character.
+Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialLists& lists);
+
 // The lines as file text: every line, the last one included, ends in CR LF.
 std::string JoinProjectLines(const std::vector<std::string>& lines);
 

@@ -20,6 +20,14 @@ std::vector<std::string> ProjectFiles::ComposeProjectLines() {
   return ComposeProjectFileLines(t, f.materials);
 }
 
+Result<std::string> ProjectFiles::ComposeProjectFile() {
+  Grid& t = f.mainDataGrid;
+  savedRowCount_ = t.RowCount();
+  t.SetCell(col::kMagic, 0, std::string(kProjectMagic));
+  t.SetCell(col::kSavedRowCount, 0, IntToText(savedRowCount_));
+  return ComposeProjectFileBytes(t, f.materials);
+}
+
 void ProjectFiles::RestoreAfterCompose() {
   Grid& t = f.mainDataGrid;
   for (int row = 0; row < t.RowCount(); ++row) {
@@ -43,11 +51,16 @@ Status ProjectFiles::LoadKPSData() {
     return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
   };
   const std::string& path = OpenKPWDataDialogFileName;
-  const auto bytes = ReadFileBytes(path);
-  if (!bytes) return refuse(because(bytes.error));
-  const auto text = DecodeCp932(*bytes);
-  if (!text) return refuse(because("Shift-JIS のテキストではありません: " + path));
-  const auto header = ReadProjectFile(*text, f.mainDataGrid, f.materials);
+  std::string text;
+  {
+    // The file's bytes are dropped as soon as they are decoded.
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) return refuse(because(bytes.error));
+    auto decoded = DecodeCp932(*bytes);
+    if (!decoded) return refuse(because("Shift-JIS のテキストではありません: " + path));
+    text = std::move(*decoded);
+  }
+  const auto header = ReadProjectFile(text, f.mainDataGrid, f.materials);
   if (!header) return refuse(header.error);
 
   f.currentFileName = path;

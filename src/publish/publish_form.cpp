@@ -1,5 +1,6 @@
 // The publish command: builds the material lists and the scenario file for
-// the player page, writes them into the xml folder and shows the page.
+// the player page, writes them into the xml folder and shows the page; and
+// the export of the same files as a game folder for readers.
 #include "publish/publish_form.h"
 
 #include <filesystem>
@@ -9,22 +10,16 @@
 #include "publish/chara_aliases.h"
 #include "publish/material_xml.h"
 #include "publish/scenario_xml.h"
+#include "scenario/columns.h"
 #include "text/files.h"
+#include "text/numbers.h"
 #include "text/sjis.h"
 
 namespace kestrel {
-namespace {
-
-struct OutputFile {
-  std::string name;   // inside the xml folder
-  std::string text;   // UTF-8
-  std::string bytes;  // CP932
-};
-
-}  // namespace
 
 Publisher::Publisher(MainForm& form) : f(form) {
   PublishBtn.onClick = [this] { PublishBtnClick(); };
+  ExportBtn.onClick = [this] { ExportBtnClick(); };
 }
 
 void Publisher::CheckSameChara() {
@@ -39,13 +34,25 @@ void Publisher::RemoveCharaAliases() {
 }
 
 Status Publisher::Publish() {
-  CheckSameChara();
-  Status status = PublishFiles();
-  RemoveCharaAliases();
+  return PublishFrom(f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 0);
+}
+
+Status Publisher::PublishFromCurrentPage() {
+  return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(0));
+}
+
+Status Publisher::PublishFrom(int startPage) {
+  auto files = BuildFiles(startPage);
+  Status status = files ? WriteFiles(*files) : Status::Fail(files.error);
   if (!status.ok()) {
     f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
+  const int pages = PageCount(f);
+  const int start = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 1;
+  const int written = start > 1 ? pages - start + 1 : pages;
+  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+                        "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);
   return status;
@@ -53,36 +60,48 @@ Status Publisher::Publish() {
 
 // Every file is built and checked before the first one is written, so bad
 // data (a colour that is not a number, a character Shift-JIS cannot hold)
-// leaves the published set as it was.
-Status Publisher::PublishFiles() {
-  std::vector<OutputFile> files;
+// leaves the published set as it was. The scenario file, by far the
+// largest, is written in Shift-JIS straight away.
+Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
+  using Files = Result<std::vector<PublishedFile>>;
+  CheckSameChara();
+  std::vector<std::pair<std::string, std::string>> texts;
   for (MaterialKind kind :
        {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Cha, MaterialKind::Se}) {
-    files.push_back({MaterialXmlFileName(kind), MaterialXml(kind, f.materials.Of(kind)), {}});
+    texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, f.materials.Of(kind)));
   }
-
   ScenarioOptions options;
   options.loadCheck = f.options.loadRadioGroup.ItemIndex();
   options.maxTextLines = f.options.TextLines();
-  options.startPage = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 0;
+  options.startPage = startPage;
   options.charaAliasRows = aliasRows_;
-  auto scenario = ScenarioXml(f.mainDataGrid, f.materials, sameCharaMemo, options,
-                              [this](int percent) { PublishBar.SetPosition(percent); });
+  std::string unencodable;
+  auto scenario =
+      ScenarioXmlCp932(f.mainDataGrid, f.materials, sameCharaMemo, options,
+                       [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
   PublishBar.SetPosition(0);
-  if (!scenario) return Status::Fail(scenario.error);
-  files.push_back({"data.xml", std::move(*scenario), {}});
+  RemoveCharaAliases();
+  if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);
 
-  for (OutputFile& file : files) {
-    auto bytes = EncodeCp932(file.text);
-    if (!bytes) {
-      std::string bad;
-      NormalizeCp932(file.text, &bad);
-      return Status::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + file.name +
-                          " を作成できません。");
+  const auto cannotHold = [](const std::string& bad, const std::string& name) {
+    return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
+                       " を作成できません。");
+  };
+  std::vector<PublishedFile> files;
+  for (auto& [name, text] : texts) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    if (const size_t at = AppendCp932(bytes, text); at != std::string::npos) {
+      return cannotHold(CharacterAt(text, at), name);
     }
-    file.bytes = std::move(*bytes);
+    files.push_back({name, std::move(bytes)});
   }
+  if (!scenario) return cannotHold(unencodable, "data.xml");
+  files.push_back({"data.xml", std::move(*scenario)});
+  return Files::Ok(std::move(files));
+}
 
+Status Publisher::WriteFiles(const std::vector<PublishedFile>& files) {
   const std::string folder = f.programFolder + "xml";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
@@ -93,10 +112,89 @@ Status Publisher::PublishFiles() {
   // full disk) must leave the whole earlier set, not new lists beside an old
   // data.xml.
   std::vector<FileContent> contents;
-  for (OutputFile& file : files) {
-    contents.push_back({folder + kPathSeparator + file.name, std::move(file.bytes)});
+  for (const PublishedFile& file : files) {
+    contents.push_back({folder + kPathSeparator + file.name, file.bytes});
   }
   return WriteFileSetAtomic(contents);
+}
+
+Status Publisher::Export(const std::string& dir) {
+  const auto fail = [this](const std::string& message) {
+    f.platform.ShowMessage(message, MessageIcon::Error, MessageButtons::Ok);
+    return Status::Fail(message);
+  };
+  if (Status allowed = CheckExportTarget(dir, f.currentFileName); !allowed.ok()) {
+    return fail(allowed.error);
+  }
+  const std::string page = f.programFolder + "kpw.html";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(page, ec)) {
+    return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
+  }
+
+  GameFolder game;
+  game.copies.emplace_back("kpw.html", page);
+  if (const std::string player = f.programFolder + "player";
+      std::filesystem::is_directory(player, ec)) {
+    game.copies.emplace_back("player", player);
+  }
+  // The player shows a black screen for a loading picture that is missing.
+  for (const char* picture : {"loading.jpg", "load_complete.jpg"}) {
+    const std::string path = f.programFolder + "img" + kPathSeparator + picture;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      game.copies.emplace_back(std::string("img/") + picture, path);
+    }
+  }
+  std::vector<std::string> missing;
+  for (MaterialKind kind : kMaterialKinds) {
+    const std::string key(KindInfo(kind).key);
+    for (const std::string& file : UsedMaterialFiles(f.mainDataGrid, f.materials, kind)) {
+      const std::string path = MaterialPath(f.programFolder, kind, file);
+      if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        missing.push_back(path.empty() ? key + kPathSeparator + file : path);
+      } else {
+        game.copies.emplace_back(key + "/" + file, path);
+      }
+    }
+  }
+  if (!missing.empty()) {
+    std::string message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
+    for (const std::string& path : missing) message += "\r\n" + path;
+    return fail(message);
+  }
+
+  auto files = BuildFiles(0);
+  if (!files) return fail(files.error);
+  for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
+  game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
+
+  if (Status written = WriteGameFolder(dir, game, f.currentFileName); !written.ok()) {
+    return fail(written.error);
+  }
+  return Status::Ok();
+}
+
+void Publisher::ExportBtnClick() {
+  FileDialogRequest request;
+  request.folder = !exportFolder.empty() ? exportFolder
+                   : !f.currentFileName.empty()
+                       ? std::filesystem::path(f.currentFileName).parent_path().string()
+                       : f.programFolder;
+  const auto chosen = f.platform.ShowFolderDialog(request);
+  if (!chosen) return;
+  // An earlier export of this project is replaced only when the author
+  // says so; a folder that may not be written is refused by the export.
+  std::error_code ec;
+  const bool earlier = std::filesystem::is_directory(*chosen, ec) &&
+                       !std::filesystem::is_empty(*chosen, ec) &&
+                       CheckExportTarget(*chosen, f.currentFileName).ok();
+  if (earlier && !f.ConfirmReplace(*chosen)) return;
+  if (!Export(*chosen).ok()) return;
+  exportFolder = *chosen;
+  f.platform.ShowMessage("ゲームフォルダを書き出しました。\r\n" + *chosen +
+                             "\r\n\r\nこのフォルダをそのまま読者に渡してください。"
+                             "フォルダの中の kpw.html をブラウザで開くと遊べます。",
+                         MessageIcon::Information, MessageButtons::Ok);
 }
 
 void Publisher::ShowPlayerPage() {

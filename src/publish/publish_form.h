@@ -1,11 +1,13 @@
 // Publishing: the publish command, the progress bar beside its button, the
-// character aliases and the preview's web view.
+// character aliases, the preview's web view and the export of a game folder
+// for readers.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "form/controls.h"
+#include "publish/game_folder.h"
 #include "text/result.h"
 
 namespace kestrel {
@@ -26,6 +28,21 @@ class Publisher {
   // is shown to the user and returned; the project is left as it was.
   Status Publish();
   void PublishBtnClick() { Publish(); }
+  // Publishes from the page the editor shows and plays it (Shift+F12): the
+  // quick check of the page being written. The start-page option of the
+  // options tab is neither used nor changed.
+  Status PublishFromCurrentPage();
+
+  // Export: a self-contained game folder for readers, written to `dir` (see
+  // game_folder.h). The published files are those F12 writes with the
+  // project's own options, from the first page. Nothing in the program
+  // folder or the project changes. A failure is shown and returned.
+  Button ExportBtn{"ゲーム書き出し"};
+  Status Export(const std::string& dir);
+  // Asks for the folder, exports, and says where the game now is.
+  void ExportBtnClick();
+  // The folder last exported to, where the folder dialog opens next.
+  std::string exportFolder;
 
   // Fills sameCharaMemo and puts the alias rows on top of the character
   // list; RemoveCharaAliases takes exactly those rows away again.
@@ -37,7 +54,11 @@ class Publisher {
   void UnloadPlayerPage();
 
  private:
-  Status PublishFiles();
+  // The five files for a publish from `startPage` (0: the whole scenario),
+  // built with the aliases in place and checked, or the reason why not.
+  Result<std::vector<PublishedFile>> BuildFiles(int startPage);
+  Status PublishFrom(int startPage);
+  Status WriteFiles(const std::vector<PublishedFile>& files);
 
   MainForm& f;
   int aliasRows_ = 0;  // alias rows CheckSameChara added

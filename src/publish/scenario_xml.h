@@ -3,7 +3,8 @@
 // as the player reads it (no root element, no declaration, no escaping, no
 // blank between attributes). Built from a working copy of the page table in
 // which material names became ids, action and effect words became codes and
-// colours became hexadecimal text; the page table itself is never changed.
+// colours became hexadecimal text, each cell converted as it is written; the
+// page table itself is never changed.
 #pragma once
 
 #include <functional>
@@ -34,17 +35,21 @@ struct ScenarioOptions {
 // Called after each page element with the share of rows written, 1 .. 100.
 using ProgressFn = std::function<void(int percent)>;
 
-// The rows of the page table that are published, with the setup row of the
-// start page in front: row 0 is the header row, rows 1 .. are the elements.
-// Fails when the start page does not exist.
-Result<Grid> MakeWorkingCopy(const Grid& page, int startPage);
-
 // The text of data.xml (UTF-8, CR LF line ends), or the message why it
 // cannot be built (a colour cell that is not a decimal integer, a start
 // page that does not exist).
 Result<std::string> ScenarioXml(const Grid& page, const MaterialLists& lists,
                                 const std::vector<std::string>& sameCharaMemo,
                                 const ScenarioOptions& options, const ProgressFn& progress = {});
+
+// The same file as CP932 bytes, encoded as it is written, in one pass over
+// the rows and without a copy of the table. It fails as ScenarioXml does;
+// when a cell holds a character CP932 cannot hold, it fails with an empty
+// message and `unencodable` holds that character.
+Result<std::string> ScenarioXmlCp932(const Grid& page, const MaterialLists& lists,
+                                     const std::vector<std::string>& sameCharaMemo,
+                                     const ScenarioOptions& options, const ProgressFn& progress,
+                                     std::string& unencodable);
 
 // The display lines a page text (backslash-n for line breaks) publishes,
 // at most `maxLines` of them.

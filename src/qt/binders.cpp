@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -66,6 +67,8 @@ void MirrorControl(QWidget* widget, const Control& control) {
   }
   // isHidden() is the widget's own state, also on a page not shown yet.
   if (widget->isHidden() == control.Visible()) widget->setVisible(control.Visible());
+  const QString tip = ToQ(control.ToolTip());
+  if (widget->toolTip() != tip) widget->setToolTip(tip);
 }
 
 }  // namespace
@@ -350,6 +353,7 @@ void BindLineEdit(QLineEdit* widget, TextBox& model) {
     state->synced = text;
     reportSelection();
   });
+  QObject::connect(widget, &QLineEdit::returnPressed, widget, [&model] { model.UserEnter(); });
   QObject::connect(widget, &QLineEdit::textEdited, widget,
                    [widget, &model, state, reportSelection](const QString& text) {
                      if (text == state->synced) return;
@@ -453,15 +457,20 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid) {
   widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
   widget->setSelectionMode(QAbstractItemView::SingleSelection);
   widget->setSelectionBehavior(QAbstractItemView::SelectItems);
-  widget->horizontalHeader()->setVisible(false);
+  widget->horizontalHeader()->setVisible(!model.headers.empty());
+  QStringList headers;
+  for (const std::string& header : model.headers) headers << ToQ(header);
   widget->verticalHeader()->setVisible(false);
   widget->verticalHeader()->setDefaultSectionSize(22);
   widget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   FallbackGeometry(widget);
-  Watch(widget, model, [widget, &model, &grid] {
+  Watch(widget, model, [widget, &model, &grid, headers] {
     const QSignalBlocker block(widget);
     MirrorControl(widget, model);
-    if (widget->columnCount() != grid.ColumnCount()) widget->setColumnCount(grid.ColumnCount());
+    if (widget->columnCount() != grid.ColumnCount()) {
+      widget->setColumnCount(grid.ColumnCount());
+      widget->setHorizontalHeaderLabels(headers);
+    }
     if (widget->rowCount() != grid.RowCount()) widget->setRowCount(grid.RowCount());
     for (int row = 0; row < grid.RowCount(); ++row) {
       for (int col = 0; col < grid.ColumnCount(); ++col) {
@@ -520,7 +529,9 @@ void BindSwatch(SwatchWidget* widget, ColorSwatch& model) {
   FallbackGeometry(widget);
   Watch(widget, model, [widget, &model] {
     MirrorControl(widget, model);
-    widget->SetColor(ColorOf(model.Color()));
+    QColor color = ColorOf(model.Color());
+    color.setAlpha(model.Opacity() * 255 / 100);
+    widget->SetColor(color);
   });
   QObject::connect(widget, &SwatchWidget::clicked, widget, [&model] { model.Click(); });
 }
@@ -534,9 +545,40 @@ void PictureBox::SetImage(QImage image) {
   Render();
 }
 
+void PictureBox::SetMissing(const QString& fileName) {
+  if (missing_ == fileName) return;
+  missing_ = fileName;
+  update();
+}
+
+void PictureBox::SetOpacity(int percent) {
+  if (opacity_ == percent) return;
+  opacity_ = percent;
+  Render();
+}
+
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   Render();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (missing_.isEmpty()) return;
+  // A picture that could not be loaded: its name on a hatched area.
+  QPainter painter(this);
+  const QRect area = rect().adjusted(0, 0, -1, -1);
+  painter.fillRect(area, QColor(255, 255, 255, 200));
+  painter.fillRect(area, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
+  painter.setPen(QPen(QColor(200, 0, 0), 2));
+  painter.drawRect(area);
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  const QRect label = painter.fontMetrics().boundingRect(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_).adjusted(-6, -4, 6, 4);
+  painter.fillRect(label, Qt::white);
+  painter.setPen(Qt::black);
+  painter.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_);
 }
 
 void PictureBox::Render() {
@@ -546,7 +588,17 @@ void PictureBox::Render() {
   }
   const Qt::AspectRatioMode mode =
       scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
-  setPixmap(QPixmap::fromImage(image_.scaled(size(), mode, Qt::SmoothTransformation)));
+  QImage scaled = image_.scaled(size(), mode, Qt::SmoothTransformation);
+  if (opacity_ < 100) {
+    QImage faded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(opacity_ / 100.0);
+    painter.drawImage(0, 0, scaled);
+    painter.end();
+    scaled = std::move(faded);
+  }
+  setPixmap(QPixmap::fromImage(scaled));
 }
 
 void BindImage(PictureBox* widget, ImageBox& model) {
@@ -554,6 +606,8 @@ void BindImage(PictureBox* widget, ImageBox& model) {
   auto shown = std::make_shared<std::shared_ptr<const Picture>>();
   Watch(widget, model, [widget, &model, shown] {
     MirrorControl(widget, model);
+    widget->SetMissing(ToQ(model.MissingFile()));
+    widget->SetOpacity(model.Opacity());
     if (*shown == model.Image()) return;
     *shown = model.Image();
     const Picture* p = shown->get();

@@ -80,14 +80,23 @@ class PictureBox : public QLabel {
   PictureBox(QWidget* parent, Scale scale);
   void SetImage(QImage image);
   const QImage& Image() const { return image_; }
+  // The name shown on the placeholder of a picture that could not be
+  // loaded; empty for none.
+  void SetMissing(const QString& fileName);
+  const QString& Missing() const { return missing_; }
+  void SetOpacity(int percent);
+  int Opacity() const { return opacity_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Render();
   Scale scale_;
   QImage image_;
+  QString missing_;
+  int opacity_ = 100;
 };
 void BindImage(PictureBox* widget, ImageBox& model);
 

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  // The desktop keeps the recent projects under these names.
+  QCoreApplication::setOrganizationName("Kestrel");
+  QCoreApplication::setApplicationName("Kestrel Page Work");
   kestrel::qt::InstallJapaneseQtTexts(app);
 
   const std::string programFolder =

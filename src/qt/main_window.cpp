@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -144,14 +145,19 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
 
   BuildMenus();
   BuildKeyMap();
+  auto* position = new QLabel(statusBar());
+  position->setObjectName("positionLabel");
+  statusBar()->setObjectName("statusBar");
+  statusBar()->addPermanentWidget(position);
   qApp->installEventFilter(this);
   platform_.SetWindow(this);
+  platform_.SetStatusBar(statusBar(), position);
 }
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   platform_.SetWindow(nullptr);
-  platform_.QtWeb().Attach(nullptr);
+  platform_.QtWeb().SetHost(nullptr);
 }
 
 void MainWindow::BuildMenus() {
@@ -169,6 +175,13 @@ void MainWindow::BuildMenus() {
     }
     QAction* action = contextMenu_->addAction(ToQ(item.caption));
     const Command command = item.command;
+    // The menu shows the key; the window's own shortcut carries it out, so
+    // the action's shortcut only acts while the menu itself is open.
+    const QString key = ToQ(KeyText(command));
+    if (!key.isEmpty()) {
+      action->setShortcut(QKeySequence(key, QKeySequence::PortableText));
+      action->setShortcutContext(Qt::WidgetShortcut);
+    }
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
   }
 }
@@ -254,13 +267,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    case QEvent::ContextMenu:
-      if (Owns(watched) && !(webView_ && webView_->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
-          watched != webView_) {
+    case QEvent::ContextMenu: {
+      const QWebEngineView* web = platform_.QtWeb().View();
+      if (Owns(watched) && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+          watched != web) {
         contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
       }
       break;
+    }
     default:
       break;
   }
@@ -280,8 +295,14 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   Picture(stage, "charaRightImage", e.charaRightImage, PictureBox::Scale::FitBottom, 340, 0, 300,
           480);
 
-  // The text window over the stage; the 4-line layout until the form says.
-  PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
+  // The text window over the stage as the reader sees it: the window's
+  // panel, then the text box, transparent, on top; the 4-line layout until
+  // the form says.
+  Swatch(page, "textWindowPanel", e.textWindowPanel, 37, 385, 573, 90, false);
+  auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
+  mainTxt->setFrameShape(QFrame::NoFrame);
+  mainTxt->viewport()->setAutoFillBackground(false);
+  mainTxt->setStyleSheet("QTextEdit#MainTxt { background: transparent; }");
   for (int i = 0; i < 9; ++i) {
     Swatch(page, QString("Line%1").arg(i + 1), n.Lines[i], 48, 284 + 21 * i, 553, 1, false);
     PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,
@@ -317,23 +338,28 @@ void MainWindow::BuildMainSheet(QWidget* page) {
 
   // Section and page lines, the jump bar.
   const auto centred = Qt::AlignCenter;
+  // Wide enough for six-digit page numbers.
   ModelLabel(page, "SectionLabel2", n.SectionLabel2, 672, 332, 62);
-  PushButton(page, "previousSectionButton", n.previousSectionButton, 736, 330, 40, 24);
-  ModelLabel(page, "currentSectionLabel", n.currentSectionLabel, 778, 332, 32, 20, centred);
-  ModelLabel(page, "SectionLabel1", n.SectionLabel1, 810, 332, 10, 20, centred);
-  ModelLabel(page, "maxSectionLabel", n.maxSectionLabel, 820, 332, 32, 20, centred);
-  PushButton(page, "nextSectionButton", n.nextSectionButton, 854, 330, 40, 24);
+  PushButton(page, "previousSectionButton", n.previousSectionButton, 730, 330, 40, 24);
+  ModelLabel(page, "currentSectionLabel", n.currentSectionLabel, 772, 332, 56, 20, centred);
+  ModelLabel(page, "SectionLabel1", n.SectionLabel1, 828, 332, 10, 20, centred);
+  ModelLabel(page, "maxSectionLabel", n.maxSectionLabel, 838, 332, 56, 20, centred);
+  PushButton(page, "nextSectionButton", n.nextSectionButton, 896, 330, 40, 24);
   ModelLabel(page, "Label2", n.Label2, 672, 364, 62);
-  PushButton(page, "previousPageButton", n.previousPageButton, 736, 362, 40, 24);
-  ModelLabel(page, "currentPageLabel", n.currentPageLabel, 778, 364, 32, 20, centred);
-  ModelLabel(page, "PageLabel", n.PageLabel, 810, 364, 10, 20, centred);
-  ModelLabel(page, "maxPageLabel", n.maxPageLabel, 820, 364, 32, 20, centred);
-  PushButton(page, "nextPageButton", n.nextPageButton, 854, 362, 40, 24);
-  ScrollBar(page, "jumpBar", n.jumpBar, 672, 399, 176);
-  PushButton(page, "jumpButton", n.jumpButton, 854, 396, 40, 24);
+  PushButton(page, "previousPageButton", n.previousPageButton, 730, 362, 40, 24);
+  ModelLabel(page, "currentPageLabel", n.currentPageLabel, 772, 364, 56, 20, centred);
+  ModelLabel(page, "PageLabel", n.PageLabel, 828, 364, 10, 20, centred);
+  ModelLabel(page, "maxPageLabel", n.maxPageLabel, 838, 364, 56, 20, centred);
+  PushButton(page, "nextPageButton", n.nextPageButton, 896, 362, 40, 24);
+  ScrollBar(page, "jumpBar", n.jumpBar, 672, 399, 190);
+  PushButton(page, "jumpButton", n.jumpButton, 868, 396, 68, 24);
+  ModelLabel(page, "ownOptionsLabel", e.ownOptionsLabel, 672, 424, 264);
 
   PushButton(page, "ErrorCheckButton", f.actionCheck.ErrorCheckButton, 672, 444, 120, 28);
   PushButton(page, "PublishBtn", f.publisher.PublishBtn, 672, 500, 120, 30);
+  // The export sits under the publish button: it writes the same files,
+  // into a game folder for readers instead of the program folder.
+  PushButton(page, "ExportBtn", f.publisher.ExportBtn, 672, 538, 120, 28);
   auto* bar = Place(new QProgressBar(page), "PublishBar", 800, 506, 97, 18);
   bar->setTextVisible(false);
   BindProgressBar(bar, f.publisher.PublishBar);
@@ -388,7 +414,8 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   Check(page, "enrollCheckBox", m.enrollCheckBox, 440, 555, 240);
 
   QWidget* player = platform_.QtAudio().Controls(page);
-  Place(player, "MediaPlayer", 8, 588, 96, 28);
+  // Under the preview, where the picture would be.
+  Place(player, "MediaPlayer", 304, 504, 96, 28);
   BindControl(player, m.MediaPlayer);
 
   Picture(page, "MaterialBGPImage", m.MaterialBGPImage, PictureBox::Scale::Fit, 304, 16, 640, 480);
@@ -440,10 +467,7 @@ void MainWindow::BuildImportSheet(QWidget* page) {
 void MainWindow::BuildCheckSheet(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  webView_ = new QWebEngineView(page);
-  webView_->setObjectName("WebBrowser");
-  layout->addWidget(webView_);
-  platform_.QtWeb().Attach(webView_);
+  platform_.QtWeb().SetHost(page);
   // The web view draws through OpenGL. A window that is already on screen
   // when its first OpenGL child appears is torn down and created again (it
   // blinks, may move and loses the keyboard focus); a hidden OpenGL widget
@@ -489,7 +513,8 @@ void MainWindow::BuildOptionSheet(QWidget* page) {
   auto* wait = speedGroup("actionWaitGroupBox", "画像描画時の待ち時間", 352, o.actionWaitBar,
                           "actionWaitBar", "短い", "長い");
   BindControl(wait, o.actionWaitGroupBox);
-  Check(page, "optionCheckBox", o.optionCheckBox, 16, 422, 260);
+  Check(page, "optionCheckBox", o.optionCheckBox, 16, 422, 180);
+  ModelLabel(page, "optionPageLabel", o.optionPageLabel, 200, 423, 146);
 
   Radio(page, "loadRadioGroup", o.loadRadioGroup, 370, 16, 140, 70);
   Check(page, "startCheckBox", o.startCheckBox, 370, 100, 230);

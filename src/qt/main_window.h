@@ -11,7 +11,6 @@
 
 class QMenu;
 class QTabWidget;
-class QWebEngineView;
 
 namespace kestrel::qt {
 
@@ -46,7 +45,6 @@ class MainWindow : public QMainWindow {
   QtPlatform& platform_;
   QTabWidget* mainPage_ = nullptr;
   QMenu* contextMenu_ = nullptr;
-  QWebEngineView* webView_ = nullptr;
   std::vector<QKeyCombination> keys_;
   bool closingForExit_ = false;
 };

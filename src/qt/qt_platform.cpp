@@ -4,18 +4,33 @@
 #include <QAudioOutput>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "qt/qt_text.h"
@@ -43,6 +58,14 @@ QMediaPlayer& QtAudioPlayer::Player() {
     player_ = std::make_unique<QMediaPlayer>();
     output_ = std::make_unique<QAudioOutput>();
     player_->setAudioOutput(output_.get());
+    // Decoding happens in the background: a file that opened but holds no
+    // sound the player can decode is reported when the player finds out.
+    QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, player_.get(),
+                     [this](QMediaPlayer::Error error) {
+                       if (error == QMediaPlayer::NoError || reported_) return;
+                       reported_ = true;
+                       if (onFailure) onFailure(Failure::Undecodable, path_);
+                     });
   }
   return *player_;
 }
@@ -50,11 +73,20 @@ QMediaPlayer& QtAudioPlayer::Player() {
 bool QtAudioPlayer::Open(const std::string& path) {
   const QString file = ToQ(path);
   if (!QFileInfo(file).isFile()) return false;
+  path_ = path;
+  reported_ = false;
   Player().setSource(QUrl::fromLocalFile(file));
   return true;
 }
 
-void QtAudioPlayer::Play() { Player().play(); }
+void QtAudioPlayer::Play() {
+  if (!player_ || player_->source().isEmpty()) return;
+  if (QMediaDevices::audioOutputs().isEmpty()) {
+    if (onFailure) onFailure(Failure::NoOutput, path_);
+    return;
+  }
+  player_->play();
+}
 void QtAudioPlayer::Pause() {
   if (player_) player_->pause();
 }
@@ -82,21 +114,81 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   layout->addWidget(play);
   layout->addWidget(pause);
   layout->addStretch();
-  QObject::connect(play, &QToolButton::clicked, controls_, [this] {
-    if (player_ && !player_->source().isEmpty()) player_->play();
-  });
+  play->setToolTip("再生");
+  pause->setToolTip("一時停止");
+  QObject::connect(play, &QToolButton::clicked, controls_, [this] { Play(); });
   QObject::connect(pause, &QToolButton::clicked, controls_, [this] { Pause(); });
   return controls_;
 }
 
+QtWebView::QtWebView() = default;
+
+QtWebView::~QtWebView() { SetHost(nullptr); }
+
+void QtWebView::SetHost(QWidget* host) {
+  if (!host && view_) {
+    // The page must go before its profile; a view shown full screen has
+    // left the window and would outlive it.
+    delete view_;
+  }
+  host_ = host;
+  fullScreen_ = false;
+}
+
+void QtWebView::CreateView() {
+  if (!profile_) {
+    // A named profile is kept on disk; the default one forgets everything
+    // when the program ends.
+    profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("preview"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    profile_->setPersistentStoragePath(data + QStringLiteral("/preview"));
+  }
+  view_ = new QWebEngineView(host_);
+  view_->setObjectName("WebBrowser");
+  auto* page = new QWebEnginePage(profile_.get(), view_);
+  view_->setPage(page);
+  view_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  QObject::connect(page, &QWebEnginePage::fullScreenRequested, view_,
+                   [this](QWebEngineFullScreenRequest request) {
+                     request.accept();
+                     SetFullScreen(request.toggleOn());
+                   });
+  auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), view_);
+  leave->setContext(Qt::WindowShortcut);
+  QObject::connect(leave, &QShortcut::activated, view_, [this] {
+    if (fullScreen_) view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+  });
+  if (host_ && host_->layout()) host_->layout()->addWidget(view_);
+  view_->show();
+}
+
+void QtWebView::SetFullScreen(bool on) {
+  if (!view_ || on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    view_->setParent(nullptr);
+    view_->showFullScreen();
+    return;
+  }
+  view_->showNormal();
+  view_->setParent(host_);
+  if (host_ && host_->layout()) host_->layout()->addWidget(view_);
+  view_->show();
+}
+
 void QtWebView::Navigate(const std::string& target) {
-  if (!view_) return;
   if (target == "about:blank") {
     // A view that never loaded a page has nothing to unload.
-    if (view_->url().isEmpty()) return;
+    if (!view_ || view_->url().isEmpty()) return;
+    if (fullScreen_) {
+      view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+      SetFullScreen(false);
+    }
     view_->setUrl(QUrl("about:blank"));
     return;
   }
+  if (!host_) return;
+  if (!view_) CreateView();
   view_->setUrl(QUrl::fromLocalFile(ToQ(target)));
 }
 
@@ -158,16 +250,74 @@ QString StartPath(const FileDialogRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// A file dialog on the start path, offering the recent projects in its
+// history and their folders in its sidebar.
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  // The form asks before replacing a file, for the name it will actually
+  // write (which may get an extension appended).
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilters(QtFileFilter(request.filter).split(";;"));
+  const QFileInfo start(StartPath(request));
+  if (start.isDir()) {
+    dialog.setDirectory(start.absoluteFilePath());
+  } else {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+  if (!request.recent.empty()) {
+    QStringList history;
+    QList<QUrl> sidebar = dialog.sidebarUrls();
+    for (const std::string& path : request.recent) {
+      const QString folder = QFileInfo(ToQ(path)).absolutePath();
+      if (!history.contains(folder)) history << folder;
+      const QUrl url = QUrl::fromLocalFile(folder);
+      if (!sidebar.contains(url)) sidebar << url;
+    }
+    dialog.setHistory(history);
+    dialog.setSidebarUrls(sidebar);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToUtf8(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}
+
+constexpr const char* kRecentKey = "recentProjects";
+
+}  // namespace
+
 std::optional<std::string> QtPlatform::ShowOpenDialog(const FileDialogRequest& request) {
-  const QString chosen = QFileDialog::getOpenFileName(window_, QString(), StartPath(request),
-                                                      QtFileFilter(request.filter));
-  if (chosen.isEmpty()) return std::nullopt;
-  return ToUtf8(QDir::toNativeSeparators(chosen));
+  return RunFileDialog(window_, request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtPlatform::ShowSaveDialog(const FileDialogRequest& request) {
-  const QString chosen = QFileDialog::getSaveFileName(window_, QString(), StartPath(request),
-                                                      QtFileFilter(request.filter));
+  return RunFileDialog(window_, request, QFileDialog::AcceptSave);
+}
+
+std::vector<std::string> QtPlatform::RecentProjects() {
+  std::vector<std::string> paths;
+  for (const QString& path : QSettings().value(kRecentKey).toStringList()) {
+    paths.push_back(ToUtf8(path));
+  }
+  return paths;
+}
+
+void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
+  QStringList list;
+  for (const std::string& path : paths) list << ToQ(path);
+  QSettings().setValue(kRecentKey, list);
+}
+
+std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest& request) {
+  // Qt's own dialog, which can also make a new folder to export into.
+  const QString chosen = QFileDialog::getExistingDirectory(
+      window_, QString(), ToQ(request.folder),
+      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return std::nullopt;
   return ToUtf8(QDir::toNativeSeparators(chosen));
 }
@@ -181,6 +331,52 @@ std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& cu
   const QColor chosen = QColorDialog::getColor(ColorOf(color), window_);
   if (!chosen.isValid()) return std::nullopt;
   return ColorNumberOf(chosen);
+}
+
+void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
+  statusBar_ = bar;
+  position_ = position;
+  if (position_) position_->setText(positionText_);
+}
+
+void QtPlatform::ShowStatus(const std::string& text) {
+  if (!statusBar_) return;
+  QString shown = ToQ(text);
+  shown.replace("\r\n", " ");
+  shown.replace('\r', ' ');
+  shown.replace('\n', ' ');
+  statusBar_->showMessage(shown);
+}
+
+void QtPlatform::ShowPosition(const std::string& text) {
+  positionText_ = ToQ(text);
+  if (position_) position_->setText(positionText_);
+}
+
+void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
+  // One list, kept open beside the window while the author works; a later
+  // project replaces its contents.
+  if (!missingFiles_) {
+    auto* dialog = new QDialog(window_);
+    dialog->setObjectName("missingFilesDialog");
+    dialog->setWindowTitle("見つからない素材ファイル");
+    dialog->setModal(false);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel("このプロジェクトの次の素材ファイルがフォルダにありません。", dialog));
+    auto* list = new QListWidget(dialog);
+    list->setObjectName("missingFilesList");
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::hide);
+    layout->addWidget(buttons);
+    dialog->resize(420, 300);
+    missingFiles_ = dialog;
+  }
+  auto* list = missingFiles_->findChild<QListWidget*>("missingFilesList");
+  list->clear();
+  for (const std::string& file : files) list->addItem(ToQ(file));
+  missingFiles_->show();
+  missingFiles_->raise();
 }
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) { return DecodePictureFile(path); }

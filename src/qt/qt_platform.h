@@ -9,8 +9,12 @@
 #include "form/platform.h"
 
 class QAudioOutput;
+class QDialog;
+class QLabel;
+class QStatusBar;
 class QCoreApplication;
 class QMediaPlayer;
+class QWebEngineProfile;
 #include <QWebEngineView>
 
 namespace kestrel::qt {
@@ -41,38 +45,69 @@ class QtAudioPlayer : public AudioPlayer {
   std::unique_ptr<QMediaPlayer> player_;
   std::unique_ptr<QAudioOutput> output_;
   QPointer<QWidget> controls_;
+  std::string path_;       // the file last opened
+  bool reported_ = false;  // its failure was told already
 };
 
-// The preview's web view. Until the window gives it a view it shows nothing.
+// The preview's web view. The web engine is heavy, and many sessions never
+// open the preview, so the view and its profile are made on the first page
+// shown, inside the host the window gives. The profile keeps its storage
+// (the player's saves) in the user's data folder, so saves outlive the
+// editor. The player may go full screen: the view then leaves the window and
+// fills the screen until the page or Esc ends it.
 class QtWebView : public WebView {
  public:
-  void Attach(QWebEngineView* view) { view_ = view; }
+  QtWebView();
+  ~QtWebView() override;
+  // The widget the view fills (its layout takes the view), or nullptr when
+  // the window goes away.
+  void SetHost(QWidget* host);
   void Navigate(const std::string& target) override;
+  // Nothing until a page was shown.
   QWebEngineView* View() const { return view_; }
+  bool IsFullScreen() const { return fullScreen_; }
 
  private:
+  void CreateView();
+  void SetFullScreen(bool on);
+
+  QPointer<QWidget> host_;
+  std::unique_ptr<QWebEngineProfile> profile_;
   QPointer<QWebEngineView> view_;
+  bool fullScreen_ = false;
 };
 
 class QtPlatform : public Platform {
  public:
   // Dialogs open over this window once it exists.
   void SetWindow(QWidget* window) { window_ = window; }
+  // Where status messages and the editor's position go.
+  void SetStatusBar(QStatusBar* bar, QLabel* position);
 
   MessageAnswer ShowMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const std::string& title = {}) override;
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio_; }
   WebView& Web() override { return web_; }
+  std::vector<std::string> RecentProjects() override;
+  void SetRecentProjects(const std::vector<std::string>& paths) override;
+  void ShowStatus(const std::string& text) override;
+  void ShowPosition(const std::string& text) override;
+  void ShowMissingFiles(const std::vector<std::string>& files) override;
 
   QtAudioPlayer& QtAudio() { return audio_; }
   QtWebView& QtWeb() { return web_; }
 
  private:
   QPointer<QWidget> window_;
+  QPointer<QStatusBar> statusBar_;
+  QPointer<QLabel> position_;
+  QString positionText_;
+  QPointer<QDialog> missingFiles_;
   QtAudioPlayer audio_;
   QtWebView web_;
 };

@@ -32,6 +32,18 @@ void Grid::SetRow(int row, std::vector<std::string> cells) {
   rows_[row] = std::move(cells);
 }
 
+void Grid::SetRow(int row, std::span<const std::string_view> cells) {
+  if (row < 0 || row >= RowCount()) return;
+  std::vector<std::string>& target = rows_[row];
+  for (int c = 0; c < columns_; ++c) {
+    if (static_cast<size_t>(c) < cells.size()) {
+      target[c].assign(cells[c]);
+    } else {
+      target[c].clear();
+    }
+  }
+}
+
 void Grid::CopyRow(int from, int to) {
   if (to < 0 || to >= RowCount()) return;
   if (from < 0 || from >= RowCount()) {

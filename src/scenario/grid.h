@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ class Grid {
   const std::vector<std::string>& Row(int row) const;
   // Replaces every cell of the row; missing cells become empty.
   void SetRow(int row, std::vector<std::string> cells);
+  void SetRow(int row, std::span<const std::string_view> cells);
   void CopyRow(int from, int to);
   void ClearRow(int row);
 

@@ -38,6 +38,9 @@ void Navigation::SetMainDataToSectionAndPage() {
   maxSectionLabel.SetCaption(t.Cell(col::kSectionCount, f.currentRow));
   currentPageLabel.SetCaption(t.Cell(col::kPage, f.currentRow));
   ShowPageCount();
+  f.platform.ShowPosition("ページ " + currentPageLabel.Caption() + " / " +
+                          maxPageLabel.Caption() + "　セクション " +
+                          currentSectionLabel.Caption() + " / " + maxSectionLabel.Caption());
 }
 
 void Navigation::ShowPageCount() {

@@ -1,6 +1,7 @@
 // Comma text: one table row as one line of a project file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,40 @@ namespace kestrel {
 // quote or a comma is enclosed in double quotes with inner quotes doubled.
 std::string WriteCommaText(const std::vector<std::string>& cells);
 
+// Appends one cell as WriteCommaText writes it (without the separator).
+void AppendCommaTextCell(std::string& line, std::string_view cell);
+
+// True when the cell is written in quotes.
+bool NeedsCommaTextQuotes(std::string_view cell);
+
 // The inverse as the loaders apply it: `columns` cells, all emptied first;
 // blanks and control characters around items are skipped, an unquoted item
 // ends at a comma or a blank, a quoted item at its closing quote; a comma at
 // the very end adds one more empty item; an empty item is stored as a single
-// space; items beyond `columns` are dropped.
+// space; items beyond `columns` are dropped; a NUL ends the line.
 std::vector<std::string> ReadCommaText(std::string_view line, size_t columns);
+
+// The same rule without copying: every cell of `cells` receives its item as
+// a view into `line`, or into `scratch` for a quoted item whose doubled
+// quotes had to be undone (so both must outlive the views); cells without an
+// item are empty views. `scratch` is cleared first.
+void SplitCommaText(std::string_view line, std::span<std::string_view> cells,
+                    std::string& scratch);
+
+// Calls `line(text)` for every line of `text`, split on CR LF, a lone CR or a
+// lone LF; a final line end adds no line.
+template <class LineFn>
+void ForEachLine(std::string_view text, LineFn&& line) {
+  size_t start = 0;
+  const size_t n = text.size();
+  for (size_t i = start; i < n; ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    line(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) line(text.substr(start));
+}
 
 }  // namespace kestrel

@@ -10,10 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include "text/sjis.h"
 
@@ -140,12 +138,39 @@ ScopedDiskSpace::ScopedDiskSpace(size_t bytes) { imitatedDiskSpace = bytes; }
 ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
 
 Result<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::Fail("ファイルを開けません: " + path);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return Result<std::string>::Fail("ファイルを読み込めません: " + path);
-  return Result<std::string>::Ok(buffer.str());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Result<std::string>::Fail("ファイルを開けません: " + path);
+  const auto unreadable = [&] {
+    ::close(fd);
+    return Result<std::string>::Fail("ファイルを読み込めません: " + path);
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return unreadable();
+  // Read straight into a buffer of the file's size; a file that grows or is
+  // not a regular file is read on to its end.
+  std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, '\0');
+  size_t got = 0;
+  char more[4096];
+  for (;;) {
+    // Once the buffer is full, a small read finds the end (or what was
+    // added since).
+    const bool full = got == bytes.size();
+    const ssize_t n =
+        full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return unreadable();
+    }
+    if (n == 0) break;
+    if (full) {
+      bytes.append(more, static_cast<size_t>(n));
+      bytes.resize(bytes.capacity());
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return Result<std::string>::Ok(std::move(bytes));
 }
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {

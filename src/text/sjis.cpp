@@ -1,106 +1,159 @@
-// CP932 conversion on the C library's iconv.
+// CP932 conversion by table walks.
 #include "text/sjis.h"
 
-#include <iconv.h>
-
-#include <array>
-#include <cerrno>
-#include <vector>
+#include <cstdint>
+#include <cstring>
 
 #include "text/utf8.h"
 
 namespace kestrel {
 namespace {
 
-// Converts the whole input or fails; never skips or replaces characters.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out;
-  out.resize(in.size() * 2 + 16);
-  char* inp = const_cast<char*>(in.data());
-  size_t inleft = in.size();
-  char* outp = out.data();
-  size_t outleft = out.size();
-  bool ok = true;
-  while (inleft > 0) {
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) {
-      const size_t used = static_cast<size_t>(outp - out.data());
-      out.resize(out.size() * 2);
-      outp = out.data() + used;
-      outleft = out.size() - used;
-      continue;
-    }
-    ok = false;  // EILSEQ: not representable or invalid; EINVAL: truncated
-    break;
+#include "text/cp932_tables.inc"
+
+// The code point of a well-formed UTF-8 sequence of the Basic Multilingual
+// Plane at `p` (at most `left` bytes), with its length in `length`; -1 for
+// anything else (malformed, overlong, a surrogate, beyond the plane, cut
+// off), none of which CP932 can hold.
+inline long NextBmpCodePoint(const unsigned char* p, size_t left, size_t& length) {
+  const unsigned b0 = p[0];
+  if (b0 < 0x80) {
+    length = 1;
+    return b0;
   }
-  if (ok && iconv(cd, nullptr, nullptr, &outp, &outleft) == static_cast<size_t>(-1)) ok = false;
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  out.resize(static_cast<size_t>(outp - out.data()));
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (left < 2 || (p[1] & 0xC0) != 0x80) return -1;
+    length = 2;
+    return ((b0 & 0x1F) << 6) | (p[1] & 0x3F);
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return -1;
+    const long c = ((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+    length = 3;
+    return c;
+  }
+  return -1;
+}
+
+inline char* PutUtf8(char* out, unsigned c) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
   return out;
 }
 
-// Width of every BMP character in CP932, computed once from iconv itself so
-// that the measure can never disagree with what a save writes.
-const std::vector<unsigned char>& WidthTable() {
-  static const std::vector<unsigned char> table = [] {
-    std::vector<unsigned char> t(0x10000, 0);
-    iconv_t cd = iconv_open("CP932", "UTF-32LE");
-    for (char32_t c = 0; c < 0x10000; ++c) {
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
-      std::array<char, 4> in{static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF), 0,
-                             0};
-      std::array<char, 8> out{};
-      char* inp = in.data();
-      size_t inleft = 4;
-      char* outp = out.data();
-      size_t outleft = out.size();
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &inp, &inleft, &outp, &outleft) != static_cast<size_t>(-1)) {
-        t[c] = static_cast<unsigned char>(out.size() - outleft);
-      }
-    }
-    iconv_close(cd);
-    return t;
-  }();
-  return table;
-}
+// Output goes through a small buffer appended in chunks: the string never
+// needs to be filled ahead, and a reserved but unwritten tail costs no
+// memory.
+constexpr size_t kChunk = 16384;
 
 }  // namespace
 
 std::optional<std::string> DecodeCp932(std::string_view bytes) {
-  return Convert("UTF-8", "CP932", bytes);
+  std::string out;
+  // One CP932 byte gives at most three UTF-8 bytes (half-width katakana).
+  out.reserve(bytes.size() * 3);
+  char chunk[kChunk + 8];
+  char* w = chunk;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (w >= chunk + kChunk) {
+      out.append(chunk, static_cast<size_t>(w - chunk));
+      w = chunk;
+    }
+    const unsigned b = *p;
+    if (b < 0x80) {
+      *w++ = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    const unsigned single = kCp932Single[b];
+    if (single == kCp932None) return std::nullopt;
+    if (single != kCp932Lead) {
+      w = PutUtf8(w, single);
+      ++p;
+      continue;
+    }
+    if (p + 1 == end) return std::nullopt;  // a lead byte without its trail
+    const unsigned c = kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]];
+    if (c == kCp932None) return std::nullopt;
+    w = PutUtf8(w, c);
+    p += 2;
+  }
+  out.append(chunk, static_cast<size_t>(w - chunk));
+  return out;
+}
+
+size_t AppendCp932(std::string& out, std::string_view utf8) {
+  char chunk[kChunk + 8];
+  char* w = chunk;
+  const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* p = begin;
+  const auto* end = p + utf8.size();
+  size_t failed = std::string_view::npos;
+  while (p < end) {
+    if (w >= chunk + kChunk) {
+      out.append(chunk, static_cast<size_t>(w - chunk));
+      w = chunk;
+    }
+    if (*p < 0x80) {
+      *w++ = static_cast<char>(*p++);
+      continue;
+    }
+    size_t length = 0;
+    const long c = NextBmpCodePoint(p, static_cast<size_t>(end - p), length);
+    const unsigned code = c < 0 ? kCp932None : kCp932Encode[c];
+    if (code == kCp932None) {
+      failed = static_cast<size_t>(p - begin);
+      break;
+    }
+    if (code > 0xFF) *w++ = static_cast<char>(code >> 8);
+    *w++ = static_cast<char>(code & 0xFF);
+    p += length;
+  }
+  out.append(chunk, static_cast<size_t>(w - chunk));
+  return failed;
 }
 
 std::optional<std::string> EncodeCp932(std::string_view utf8) {
-  return Convert("CP932", "UTF-8", utf8);
+  std::string out;
+  out.reserve(utf8.size());  // never more bytes than the UTF-8 has
+  if (AppendCp932(out, utf8) != std::string_view::npos) return std::nullopt;
+  return out;
+}
+
+std::string CharacterAt(std::string_view utf8, size_t offset) {
+  if (offset >= utf8.size()) return {};
+  size_t end = offset;
+  NextCodePoint(utf8, end);
+  return std::string(utf8.substr(offset, end - offset));
 }
 
 std::optional<std::string> NormalizeCp932(std::string_view utf8, std::string* bad) {
-  auto encoded = EncodeCp932(utf8);
-  if (!encoded) {
-    if (bad) {
-      bad->clear();
-      for (size_t pos = 0; pos < utf8.size();) {
-        const size_t start = pos;
-        const char32_t c = NextCodePoint(utf8, pos);
-        if (Cp932CharBytes(c) == 0) {
-          *bad = std::string(utf8.substr(start, pos - start));
-          break;
-        }
-      }
-    }
+  std::string encoded;
+  encoded.reserve(utf8.size());
+  if (const size_t at = AppendCp932(encoded, utf8); at != std::string_view::npos) {
+    if (bad) *bad = CharacterAt(utf8, at);
     return std::nullopt;
   }
-  return DecodeCp932(*encoded);
+  return DecodeCp932(encoded);
 }
 
 int Cp932CharBytes(char32_t c) {
   if (c < 0x80) return 1;
   if (c >= 0x10000) return 0;
-  return WidthTable()[c];
+  const unsigned code = kCp932Encode[c];
+  if (code == kCp932None) return 0;
+  return code > 0xFF ? 2 : 1;
 }
 
 size_t SjisByteLength(std::string_view utf8) {

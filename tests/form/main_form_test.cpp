@@ -142,6 +142,7 @@ TEST(KeyMap, BindsEveryCommandKeyOnce) {
                           "Ctrl+Del",
                           "Ctrl+Backspace",
                           "F12",
+                          "Shift+F12",
                           "F1",
                           "F5",
                           "Ctrl+Right",
@@ -167,19 +168,30 @@ TEST(KeyMap, BindsEveryCommandKeyOnce) {
 namespace kestrel {
 namespace {
 
-TEST_F(Fixture, MissingOrUnsafePictureClearsTheBoxAndTellsTheUser) {
+// A picture that cannot be shown leaves a placeholder with its name and is
+// told once in the status bar, never in a box that stops the author.
+TEST_F(Fixture, MissingOrUnsafePictureShowsAPlaceholderAndTellsTheStatusBarOnce) {
   form.FormCreate({});
   ImageBox& box = form.editor.BGPImage;
   box.SetPicture(std::make_shared<const Picture>(), "/old.png");
   form.ShowMaterialPicture(box, MaterialKind::Bgp, "missing.jpg");
   EXPECT_EQ(box.Image(), nullptr);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_NE(platform.messages[0].text.find(folder / "bgp/missing.jpg"), std::string::npos);
+  EXPECT_EQ(box.MissingFile(), "missing.jpg");
+  EXPECT_TRUE(platform.messages.empty());
+  ASSERT_EQ(platform.statusMessages.size(), 1u);
+  EXPECT_NE(platform.Status().find(folder / "bgp/missing.jpg"), std::string::npos);
+  form.ShowMaterialPicture(box, MaterialKind::Bgp, "missing.jpg");  // shown again: told once
+  EXPECT_EQ(platform.statusMessages.size(), 1u);
 
   const size_t opened = platform.loadedPictures.size();
   form.ShowMaterialPicture(box, MaterialKind::Bgp, "../secret.png");
   EXPECT_EQ(platform.loadedPictures.size(), opened);  // never opened
-  EXPECT_EQ(platform.messages.size(), 2u);
+  EXPECT_EQ(box.MissingFile(), "secret.png");
+  EXPECT_EQ(platform.statusMessages.size(), 2u);
+  EXPECT_TRUE(platform.messages.empty());
+
+  form.ShowMaterialPicture(box, MaterialKind::Bgp, "");  // no picture chosen: a clear box
+  EXPECT_EQ(box.MissingFile(), "");
 }
 
 TEST_F(Fixture, TextCp932CannotHoldIsRefusedWhereItEnters) {

@@ -337,11 +337,13 @@ TEST_F(MaterialCommandsTest, PicturePreviewsFollowTheClickedRow) {
   EXPECT_EQ(tab.MaterialCHARAImage.Path(), folder / "cha/a1.png");
   EXPECT_TRUE(platform.messages.empty());
 
-  // A file that cannot be read: cleared, and the user is told.
+  // A file that cannot be read: a placeholder, and the status bar says so.
   platform.decodePictures = true;
   Click(MaterialKind::Cha, 0, 0);
   EXPECT_EQ(tab.MaterialCHARAImage.Path(), "");
-  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(tab.MaterialCHARAImage.MissingFile(), "a1.png");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_NE(platform.Status().find("a1.png"), std::string::npos);
 }
 
 TEST_F(MaterialCommandsTest, SoundPreviewOpensWithoutPlaying) {

@@ -37,12 +37,71 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionWhenItIsNotExactlyKps) {
     EXPECT_EQ(form.currentFileName, folder / c.written);
     EXPECT_EQ(platform.saveRequests.back().filter, "kpsファイル|*.kps");
   }
-  EXPECT_TRUE(platform.messages.empty());
+  // Only story.kps was there already (from the first case): asked once.
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].title, kReplaceFileTitle);
   // The dialog keeps the name it last held.
   platform.saveAnswers = {std::nullopt};
   form.Run(Command::SaveAs);
   EXPECT_EQ(platform.saveRequests.back().fileName, folder / "story.kpw");
   EXPECT_EQ(form.currentFileName, folder / "story.kpw.kps") << "cancel changes nothing";
+}
+
+// The question is about the file that will be written, whether or not the
+// typed name carried the extension; No shows the dialog again.
+TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileItWillWrite) {
+  folder.Write("taken.kps", "old");
+  folder.Write("notes.txt", "old");
+  struct Case {
+    std::string typed;
+    std::vector<MessageAnswer> answers;
+    bool replaced;
+    size_t dialogs;
+  };
+  const Case cases[] = {
+      {"taken", {MessageAnswer::Yes}, true, 1},
+      {"taken.kps", {MessageAnswer::Yes}, true, 1},
+      {"taken", {MessageAnswer::No}, false, 2},  // asked again, then cancelled
+  };
+  for (const Case& c : cases) {
+    folder.Write("taken.kps", "old");
+    platform.messages.clear();
+    platform.saveRequests.clear();
+    platform.messageAnswers = {c.answers.begin(), c.answers.end()};
+    platform.saveAnswers = {folder / c.typed};
+    form.Run(Command::SaveAs);
+    ASSERT_EQ(platform.messages.size(), 1u) << c.typed;
+    EXPECT_NE(platform.messages[0].text.find("「taken.kps」"), std::string::npos);
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(folder.Read("taken.kps") != "old", c.replaced) << c.typed;
+    EXPECT_EQ(platform.saveRequests.size(), c.dialogs) << c.typed;
+    if (c.dialogs == 2) EXPECT_EQ(platform.saveRequests[1].fileName, folder / c.typed);
+  }
+
+  // The import text's dialog asks the same way.
+  form.importTab.ImportTxt.SetText("text");
+  platform.messages.clear();
+  platform.messageAnswers = {MessageAnswer::No};
+  platform.saveAnswers = {folder / "notes", std::nullopt};
+  form.importTab.Button7.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_NE(platform.messages[0].text.find("「notes.txt」"), std::string::npos);
+  EXPECT_EQ(folder.Read("notes.txt"), "old");
+}
+
+TEST_F(FileCommands, TheProjectDialogsOpenWhereTheLastProjectWasAndOfferRecentOnes) {
+  EXPECT_EQ(platform.saveRequests.size(), 0u);
+  platform.saveAnswers = {folder / "sub/a.kps"};
+  std::filesystem::create_directories(folder / "sub");
+  form.Run(Command::SaveAs);
+  platform.saveAnswers = {folder / "b.kps"};
+  form.currentFileName.clear();
+  form.Run(Command::SaveAs);
+  EXPECT_EQ(platform.saveRequests[1].folder, folder / "sub");
+  form.Run(Command::Open);  // cancelled
+  EXPECT_EQ(platform.openRequests.back().folder, folder.path().substr(0, folder.path().size() - 1));
+  EXPECT_EQ(platform.openRequests.back().recent,
+            (std::vector<std::string>{folder / "b.kps", folder / "sub/a.kps"}));
 }
 
 TEST_F(FileCommands, SaveOverwritesAKpsFileAndAsksForANameOtherwise) {

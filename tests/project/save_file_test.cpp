@@ -80,6 +80,25 @@ TEST(ComposeProjectFile, LongerMaterialListAddsLinesWithEmptyPageItems) {
   EXPECT_NE(lines[0].find(",a,a.jpg,"), std::string::npos);
 }
 
+TEST(ComposeProjectFile, BytesAreTheEncodedLines) {
+  Grid t = OnePageTable();
+  t.SetRowCount(3);
+  t.CopyRow(1, 2);
+  t.SetCell(col::kText, 1, "「全角」 \"引用\", ｶﾅ\\n二行目");
+  t.SetCell(col::kBgp, 2, "背景");
+  MaterialLists lists;
+  for (const char* name : {"a", "b", "c", "d"}) AddBackground(lists, name, std::string(name) + ".jpg");
+  testing::AppendListRow(lists.charaMaterialGrid, {"キャラ", "笑顔", "c 1.png"});
+  const auto bytes = ComposeProjectFileBytes(t, lists);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(*bytes, EncodeCp932(JoinProjectLines(ComposeProjectFileLines(t, lists))));
+
+  t.SetCell(col::kText, 2, "絵文字😀です");
+  const auto refused = ComposeProjectFileBytes(t, lists);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error, "😀");
+}
+
 TEST(ReadProjectFile, RoundTripGivesTheSameTablesBack) {
   Grid t = OnePageTable();
   t.SetRowCount(4);

@@ -147,6 +147,54 @@ TEST_F(PublishForm, OptionsOfTheTabAreUsed) {
   EXPECT_NE(Xml("data.xml").find("dataCount=\"3\""), std::string::npos);
 }
 
+TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
+  form.mainDataGrid = testing::NewProjectPages(4);
+  for (int row = 1; row <= 4; ++row) {
+    form.mainDataGrid.SetCell(col::kText, row, "page " + std::to_string(row));
+  }
+  OptionsTab& o = form.options;
+  o.startBar.SetRange(1, 4);
+  const auto fromOption = [&](int page) {
+    o.startCheckBox.SetChecked(page > 0);
+    if (page > 0) o.startBar.SetPosition(page);
+    EXPECT_TRUE(form.publisher.Publish().ok());
+    return Xml("data.xml");
+  };
+  const std::string whole = fromOption(0), fromThree = fromOption(3);
+  ASSERT_NE(whole, fromThree);
+
+  const struct {
+    const char* what;
+    int shownRow;
+    bool ticked;
+    int position;
+    const std::string& expected;
+  } cases[] = {
+      {"page 3, option off", 3, false, 1, fromThree},
+      {"page 3, option on at page 2", 3, true, 2, fromThree},
+      {"page 1, option on at page 4", 1, true, 4, whole},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    o.startCheckBox.SetChecked(c.ticked);
+    o.startBar.SetPosition(c.position);
+    form.currentRow = form.pageTopRow = c.shownRow;
+    form.MainPage.SetIndex(kMainSheet);
+    platform.web.navigations.clear();
+    const Grid before = form.mainDataGrid;
+
+    form.Run(Command::PublishFromCurrentPage);
+    EXPECT_EQ(Xml("data.xml"), c.expected);
+    EXPECT_EQ(o.startCheckBox.Checked(), c.ticked);
+    EXPECT_EQ(o.startBar.Position(), c.position);
+    EXPECT_EQ(form.mainDataGrid, before);
+    EXPECT_EQ(form.currentRow, c.shownRow);
+    EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
+    EXPECT_EQ(platform.web.Current(), folder / "kpw.html");
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
 struct Failure {
   const char* what;
   std::function<void(PublishForm&)> arrange;
@@ -162,7 +210,13 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
        "'red' は数値ではありません"},
       {"text Shift-JIS cannot hold",
        [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600"); },
-       "\U0001F600"},
+       "「\U0001F600」は Shift-JIS で書き出せない文字のため、xml/data.xml を作成できません。"},
+      {"colour that is not a number, after text Shift-JIS cannot hold",
+       [](PublishForm& p) {
+         p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600");
+         p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
+       },
+       "'red' は数値ではありません"},
       {"start page that does not exist",
        [](PublishForm& p) {
          p.form.options.startCheckBox.SetChecked(true);

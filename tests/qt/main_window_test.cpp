@@ -142,7 +142,8 @@ TEST_F(WindowTest, EveryKeyOfTheKeyMapReachesItsCommandAndNotTheTextBox) {
     const std::string_view key = binding.key;
     // Tab switches, Exit and Publish leave the import view; the edit
     // commands edit the box on purpose (tested below).
-    const bool leaves = key.starts_with("F") || key == "Ctrl+Q";
+    const bool leaves = key.starts_with("F") || key == "Ctrl+Q" ||
+                        binding.command == Command::PublishFromCurrentPage;
     const bool edits = binding.command == Command::Undo || binding.command == Command::Cut ||
                        binding.command == Command::Paste || binding.command == Command::SelectAll;
     if (leaves || edits) continue;
@@ -195,9 +196,13 @@ TEST_F(WindowTest, FocusAndContextMenu) {
 }
 
 TEST_F(WindowTest, PreviewTabLoadsThePlayerPageByPath) {
-  auto* view = Find<QWebEngineView>("WebBrowser");
+  // The web engine is started only when the preview is first shown.
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(window->findChild<QWebEngineView*>("WebBrowser"), nullptr);
   QTest::keyClick(window.get(), Qt::Key_F4);
   EXPECT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  auto* view = Find<QWebEngineView>("WebBrowser");
+  ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->url(), QUrl::fromLocalFile(ToQ(folder.path() + "kpw.html")));
   QTest::keyClick(window.get(), Qt::Key_F1);
   EXPECT_EQ(view->url(), QUrl("about:blank"));

@@ -27,6 +27,7 @@ class AnsweringQtPlatform : public qt::QtPlatform {
   }
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest&) override { return {}; }
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest&) override { return {}; }
+  std::optional<std::string> ShowFolderDialog(const FileDialogRequest&) override { return {}; }
   std::optional<int> ShowColorDialog(int, const CustomColors&) override { return {}; }
 };
 

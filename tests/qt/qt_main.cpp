@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
     // Listing the tests (CTest's discovery) needs no display at all.
     if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) return RUN_ALL_TESTS();
   }
+  // The preview keeps its storage in the user's data folder; each test
+  // process gets its own, removed when it ends.
+  QTemporaryDir data;
+  if (!data.isValid()) return 1;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QT_MEDIA_BACKEND", "gstreamer");

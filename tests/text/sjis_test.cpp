@@ -1,5 +1,9 @@
 // The CP932 codec and the questions asked in Shift-JIS terms.
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <optional>
+#include <string>
 
 #include "text/sjis.h"
 #include "text/utf8.h"
@@ -64,6 +68,83 @@ TEST(Cp932, CharBytesAgreeWithTheEncoder) {
     const int expected = bytes ? static_cast<int>(bytes->size()) : 0;
     ASSERT_EQ(Cp932CharBytes(c), expected) << std::hex << static_cast<unsigned>(c);
   }
+}
+
+// The codec walks tables; the C library's iconv is the reference it must
+// agree with, byte for byte and refusal for refusal.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Iconv() { iconv_close(cd_); }
+  std::optional<std::string> operator()(const std::string& in) const {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(in.size() * 4 + 8, '\0');
+    char* inp = const_cast<char*>(in.data());
+    size_t inleft = in.size();
+    char* outp = out.data();
+    size_t outleft = out.size();
+    if (iconv(cd_, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outleft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+TEST(Cp932, DecoderAgreesWithIconvOnEveryByteAndPair) {
+  const Iconv reference("UTF-8", "CP932");
+  for (unsigned lead = 0; lead < 256; ++lead) {
+    const std::string one(1, static_cast<char>(lead));
+    ASSERT_EQ(DecodeCp932(one), reference(one)) << std::hex << lead;
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      // Between two ASCII letters, so that a byte pair is also seen inside
+      // a text and a lone lead byte before one.
+      const std::string in = "a" + one + static_cast<char>(trail) + "z";
+      ASSERT_EQ(DecodeCp932(in), reference(in)) << std::hex << lead << " " << trail;
+    }
+  }
+}
+
+TEST(Cp932, EncoderAgreesWithIconvOnEveryCharacter) {
+  const Iconv reference("CP932", "UTF-8");
+  for (char32_t c = 0; c < 0x110000; c += c < 0x10000 ? 1 : 0x1001) {
+    std::string utf8;
+    AppendUtf8(utf8, c);
+    const std::string in = "a" + utf8 + "z";
+    ASSERT_EQ(EncodeCp932(in), reference(in)) << std::hex << static_cast<unsigned>(c);
+  }
+  // Bytes that are not UTF-8: stray and missing continuation bytes, overlong
+  // forms, encoded surrogates, beyond U+10FFFF, cut off at the end.
+  const char* const malformed[] = {
+      "\x80",         "a\xBFz",     "\xC0\x80",     "\xC1\xBF",         "\xE0\x80\x80",
+      "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80",
+      "\xF8\x88\x80\x80\x80", "\xFE",       "\xFF",         "\xE3\x81",         "a\xC3",
+      "\xE3\x81z",    "\xC3\xC3\xA9",
+  };
+  for (const char* in : malformed) {
+    EXPECT_FALSE(reference(in)) << in;
+    EXPECT_EQ(EncodeCp932(in), std::nullopt) << in;
+  }
+}
+
+TEST(Cp932, AppendStopsAtTheFirstCharacterItCannotHold) {
+  const struct {
+    std::string text;
+    size_t at;
+    std::string written;
+  } cases[] = {
+      {"abc", std::string::npos, "abc"},
+      {"あ😀い", 3, "\x82\xa0"},
+      {"ab\xC3", 2, "ab"},
+      {"", std::string::npos, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "<";
+    EXPECT_EQ(AppendCp932(out, c.text), c.at) << c.text;
+    EXPECT_EQ(out, "<" + c.written) << c.text;
+  }
+  EXPECT_EQ(CharacterAt("あ😀い", 3), "😀");
 }
 
 }  // namespace

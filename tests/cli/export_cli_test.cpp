@@ -1,0 +1,127 @@
+// kestrel-cli export, run as a process: a golden project becomes a game
+// folder with the golden published files; refusals and usage errors leave
+// the target as it was, with their exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "cli/check_cli_runner.h"
+#include "support/base64_decode.h"
+
+namespace kestrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProject = std::string(KESTREL_FIXTURES) + "/publish/doubled-chara/project.kps";
+const std::string kExpected = std::string(KESTREL_FIXTURES) + "/publish/doubled-chara/expected/";
+
+std::set<std::string> FilesUnder(const std::string& root) {
+  std::set<std::string> files;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+// A program folder with the player and the fixture's materials, and an
+// empty folder to export into.
+struct ExportCli {
+  ExportCli() {
+    program.MakeProgramFolders();
+    program.Write("kpw.html", "<html></html>");
+    program.Write("player/kpw.js", "play();");
+    program.Write("img/loading.jpg", "loading");
+    program.Write("img/load_complete.jpg", "complete");
+    for (const char* file : {"bgp/sky.jpg", "cha/a1.png", "cha/b1.png", "bgp/unused.jpg"}) {
+      program.Write(file, file);
+    }
+  }
+  CliRun Export(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"export", kProject, out(), "--folder", program.path()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunCli(args);
+  }
+  std::string out() const { return dest / "game"; }
+
+  TempFolder program, dest;
+};
+
+TEST(ExportCli, WritesTheGameFolderSilentlyAndAgainOverItself) {
+  ExportCli t;
+  for (int run = 0; run < 2; ++run) {
+    const CliRun result = t.Export();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(FilesUnder(t.out()),
+            (std::set<std::string>{".kestrel-export", "kpw.html", "player/kpw.js",
+                                   "img/loading.jpg", "img/load_complete.jpg", "xml/data.xml",
+                                   "xml/bgp.xml", "xml/bgm.xml", "xml/cha.xml", "xml/se.xml",
+                                   "xml/published.js", "bgp/sky.jpg", "cha/a1.png",
+                                   "cha/b1.png"}));
+  const std::string script = t.dest.Read("game/xml/published.js");
+  for (const char* name : {"data.xml", "bgp.xml", "bgm.xml", "cha.xml", "se.xml"}) {
+    const std::string expected = ReadWhole(kExpected + name);
+    EXPECT_EQ(t.dest.Read(std::string("game/xml/") + name), expected) << name;
+    const std::string key = std::string("\"") + name + "\":\"";
+    const size_t at = script.find(key);
+    ASSERT_NE(at, std::string::npos) << name;
+    const size_t begin = at + key.size();
+    EXPECT_EQ(DecodeBase64(script.substr(begin, script.find('"', begin) - begin)), expected)
+        << name;
+  }
+  EXPECT_TRUE(FilesUnder(t.program / "xml").empty()) << "the program folder is not published to";
+}
+
+TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
+  const struct {
+    const char* what;
+    std::function<void(ExportCli&)> arrange;
+    std::vector<std::string> args;  // empty: the usual export
+    int status;
+    std::vector<std::string> errParts;
+  } cases[] = {
+      {"missing material files",
+       [](ExportCli& t) {
+         fs::remove(t.program / "cha/b1.png");
+         fs::remove(t.program / "bgp/sky.jpg");
+       },
+       {}, 1, {"kestrel-cli: ", "cha/b1.png", "bgp/sky.jpg", "見つからない"}},
+      {"a folder that is not an export",
+       [](ExportCli& t) { t.dest.Write("game/mine.txt", "mine"); }, {}, 1, {"空ではなく"}},
+      {"no player page", [](ExportCli& t) { fs::remove(t.program / "kpw.html"); }, {}, 1,
+       {"kpw.html"}},
+      {"DIR missing", [](ExportCli&) {}, {"export", kProject}, 2, {"PROJECT and DIR"}},
+      {"unknown option", [](ExportCli&) {}, {"export", kProject, "x", "--fast"}, 2, {"--fast"}},
+      {"a project that is not there", [](ExportCli&) {},
+       {"export", "/nonexistent/p.kps", "OUT"}, 2, {"見つかりません"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExportCli fresh;
+    c.arrange(fresh);
+    const std::set<std::string> before = FilesUnder(fresh.dest.path());
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg == "OUT") arg = fresh.out();
+    }
+    const CliRun result = args.empty() ? fresh.Export() : RunCli(args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    for (const std::string& part : c.errParts) {
+      EXPECT_NE(result.err.find(part), std::string::npos) << part << "\n" << result.err;
+    }
+    EXPECT_EQ(FilesUnder(fresh.dest.path()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fresh.dest.path()), fs::directory_iterator()),
+              static_cast<long>(before.empty() ? 0 : 1))
+        << "nothing left beside the target";
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::testing

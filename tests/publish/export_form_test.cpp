@@ -1,0 +1,276 @@
+// The export of a game folder through the form: what the folder holds, the
+// published files against F12's, the script copy of them, only the used
+// materials, and the refusals that leave every folder as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <set>
+
+#include "support/base64_decode.h"
+#include "support/form_fixture.h"
+#include "support/tables.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kXmlFiles[] = {"data.xml", "bgp.xml", "bgm.xml", "cha.xml", "se.xml"};
+
+// Every file under `root`, as paths relative to it.
+std::set<std::string> FilesUnder(const std::string& root) {
+  std::set<std::string> files;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+// Files and folders directly inside `root`.
+std::set<std::string> NamesIn(const std::string& root) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root)) names.insert(entry.path().filename());
+  return names;
+}
+
+class ExportForm : public testing::FormFixture {
+ public:
+  ExportForm() : FormFixture(false) {
+    folder.Write("kpw.html", "<html>player</html>");
+    folder.Write("player/kpw.js", "play();");
+    folder.Write("player/lib/extra.css", "body{}");
+    folder.Write("img/loading.jpg", "loading");
+    folder.Write("img/load_complete.jpg", "complete");
+    for (const char* file : {"bgp/sky.jpg", "bgp/night.jpg", "cha/a1.png", "cha/b1.png",
+                             "bgm/theme.mp3", "se/ding.mp3", "se/bell.mp3"}) {
+      folder.Write(file, std::string("bytes of ") + file);
+    }
+    testing::AppendListRow(form.BGPMaterialGrid, {"sky", "sky.jpg"});
+    testing::AppendListRow(form.BGPMaterialGrid, {"night", "night.jpg"});
+    testing::AppendListRow(form.charaMaterialGrid, {"A", "smile", "a1.png"});
+    testing::AppendListRow(form.charaMaterialGrid, {"B", "normal", "b1.png"});
+    testing::AppendListRow(form.BGMMaterialGrid, {"theme", "theme.mp3"});
+    testing::AppendListRow(form.SEMaterialGrid, {"ding", "ding.mp3"});
+    testing::AppendListRow(form.SEMaterialGrid, {"bell", "bell.mp3"});
+
+    // Three pages: sky with music, then A shown twice with a bell, then an
+    // empty stage. night, B and ding are registered but never shown.
+    Grid& t = form.mainDataGrid;
+    t = testing::NewProjectPages(3);
+    t.SetCell(col::kBgp, 1, "sky");
+    t.SetCell(col::kBgpAct, 1, "フェードイン");
+    t.SetCell(col::kBgm, 1, "theme");
+    t.SetCell(col::kBgmAct, 1, "フェードイン");
+    t.SetCell(col::kText, 1, "一行目\\n二行目");
+    for (int column : {col::kLeftName, col::kRightName}) {
+      t.SetCell(column, 2, "A");
+      t.SetCell(column + 1, 2, "smile");
+      t.SetCell(column + 2, 2, "カットイン");
+    }
+    t.SetCell(col::kSe, 2, "bell");
+    // A name that no material carries gets no id and needs no file.
+    t.SetCell(col::kBgp, 3, "unregistered");
+  }
+
+  std::string Out() const { return dest / "game"; }
+  Status Export() { return form.publisher.Export(Out()); }
+
+  testing::TempFolder dest;
+};
+
+TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
+  form.options.startCheckBox.SetChecked(true);
+  form.options.startBar.SetRange(1, 3);
+  form.options.startBar.SetPosition(2);
+  const Grid page = form.mainDataGrid;
+  const MaterialLists lists = form.materials;
+  platform.web.navigations.clear();
+
+  ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(FilesUnder(Out()),
+            (std::set<std::string>{".kestrel-export", "kpw.html", "player/kpw.js",
+                                   "player/lib/extra.css", "img/loading.jpg",
+                                   "img/load_complete.jpg", "xml/data.xml", "xml/bgp.xml",
+                                   "xml/bgm.xml", "xml/cha.xml", "xml/se.xml", "xml/published.js",
+                                   "bgp/sky.jpg", "cha/a1.png", "bgm/theme.mp3", "se/bell.mp3"}));
+  for (const char* file : {"kpw.html", "player/lib/extra.css", "bgp/sky.jpg", "se/bell.mp3"}) {
+    EXPECT_EQ(dest.Read(std::string("game/") + file), folder.Read(file)) << file;
+  }
+  EXPECT_EQ(NamesIn(dest.path()), std::set<std::string>{"game"}) << "no temporary folder left";
+
+  // Looking, not editing: the project, the tab, the preview and the program
+  // folder's own published files stay as they were.
+  EXPECT_EQ(form.mainDataGrid, page);
+  EXPECT_EQ(form.materials, lists);
+  EXPECT_EQ(form.MainPage.Index(), kMainSheet);
+  EXPECT_TRUE(platform.web.navigations.empty());
+  EXPECT_TRUE(FilesUnder(folder / "xml").empty());
+  EXPECT_TRUE(form.options.startCheckBox.Checked());
+
+  // The same bytes F12 writes for the whole scenario.
+  form.options.startCheckBox.SetChecked(false);
+  ASSERT_TRUE(form.publisher.Publish().ok());
+  for (const char* name : kXmlFiles) {
+    EXPECT_EQ(dest.Read(std::string("game/xml/") + name), folder.Read(std::string("xml/") + name))
+        << name;
+  }
+
+  // The script holds the same five files, ASCII only.
+  const std::string script = dest.Read("game/xml/published.js");
+  for (unsigned char c : script) ASSERT_LT(c, 0x80);
+  const std::regex shape(
+      R"re(window\.kpwPublishedFiles = \{"data\.xml":"([A-Za-z0-9+/=]*)",)re"
+      R"re("bgp\.xml":"([A-Za-z0-9+/=]*)","bgm\.xml":"([A-Za-z0-9+/=]*)",)re"
+      R"re("cha\.xml":"([A-Za-z0-9+/=]*)","se\.xml":"([A-Za-z0-9+/=]*)"\};)re");
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(script, parts, shape)) << script;
+  for (size_t i = 0; i < std::size(kXmlFiles); ++i) {
+    EXPECT_EQ(testing::DecodeBase64(parts[i + 1].str()),
+              dest.Read(std::string("game/xml/") + kXmlFiles[i]))
+        << kXmlFiles[i];
+  }
+}
+
+TEST_F(ExportForm, MissingMaterialFilesAreAllListedAndNothingIsWritten) {
+  fs::remove(folder / "bgp/sky.jpg");
+  fs::remove(folder / "se/bell.mp3");
+  fs::remove(folder / "bgp/night.jpg");  // not used: not missed
+  // A file name that would leave the kind's folder is never opened.
+  form.BGPMaterialGrid.SetCell(col::kMaterialFile, 1, "../../secret.jpg");
+  form.mainDataGrid.SetCell(col::kBgp, 3, "night");
+
+  const Status status = Export();
+  EXPECT_FALSE(status.ok());
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+  const std::string& text = platform.messages[0].text;
+  EXPECT_EQ(text, status.error);
+  for (const std::string missing :
+       {folder / "bgp/sky.jpg", folder / "se/bell.mp3", std::string("bgp/../../secret.jpg")}) {
+    EXPECT_NE(text.find(missing), std::string::npos) << missing << "\n" << text;
+  }
+  EXPECT_EQ(text.find("a1.png"), std::string::npos);
+  EXPECT_TRUE(NamesIn(dest.path()).empty());
+}
+
+TEST_F(ExportForm, RefusesWhatIsNotAnEarlierExportOfThisProject) {
+  const struct {
+    const char* what;
+    std::function<std::string(ExportForm&)> arrange;  // gives the folder to export to
+    std::string messagePart;
+  } cases[] = {
+      {"a folder with other files",
+       [](ExportForm& t) {
+         t.dest.Write("game/notes.txt", "mine");
+         return t.Out();
+       },
+       "空ではなく"},
+      {"a file",
+       [](ExportForm& t) {
+         t.dest.Write("game", "a file");
+         return t.Out();
+       },
+       "フォルダではありません"},
+      {"a folder inside one that does not exist",
+       [](ExportForm& t) { return t.dest / "no/such/game"; }, "親フォルダがありません"},
+      {"another project's export",
+       [](ExportForm& t) {
+         t.form.currentFileName = t.dest / "first.kps";
+         EXPECT_TRUE(t.Export().ok());
+         t.form.currentFileName = t.dest / "second.kps";
+         return t.Out();
+       },
+       "空ではなく"},
+      {"an unsaved project's earlier export",
+       [](ExportForm& t) {
+         EXPECT_TRUE(t.Export().ok());
+         return t.Out();
+       },
+       "保存してから"},
+      {"the player folder itself", [](ExportForm& t) { return t.folder / "player/game"; },
+       "書き出すフォルダの中"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Out());
+    form.currentFileName.clear();
+    const std::string target = c.arrange(*this);
+    const std::set<std::string> before = FilesUnder(dest.path());
+    const std::set<std::string> program = FilesUnder(folder.path());
+    platform.messages.clear();
+
+    const Status status = form.publisher.Export(target);
+    EXPECT_FALSE(status.ok());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(status.error.find(c.messagePart), std::string::npos) << status.error;
+    EXPECT_EQ(FilesUnder(dest.path()), before);
+    EXPECT_EQ(FilesUnder(folder.path()), program);
+  }
+}
+
+TEST_F(ExportForm, ExportingAgainReplacesTheEarlierExportOfTheSameProject) {
+  form.currentFileName = dest / "story.kps";
+  ASSERT_TRUE(Export().ok());
+  dest.Write("game/stale.txt", "left over");
+  // The page no longer shows A, and now shows night.
+  for (int column : {col::kLeftName, col::kRightName}) form.mainDataGrid.SetCell(column, 2, "");
+  form.mainDataGrid.SetCell(col::kBgp, 3, "night");
+  // The same saved file, spelt another way.
+  form.currentFileName = dest / "./story.kps";
+
+  ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
+  const std::set<std::string> files = FilesUnder(Out());
+  EXPECT_EQ(files.count("stale.txt"), 0u);
+  EXPECT_EQ(files.count("cha/a1.png"), 0u);
+  EXPECT_EQ(files.count("bgp/night.jpg"), 1u);
+  EXPECT_EQ(files.count("bgp/sky.jpg"), 1u);
+  EXPECT_EQ(NamesIn(dest.path()), std::set<std::string>{"game"});
+
+  // An empty folder is taken as it is.
+  fs::create_directories(dest / "empty");
+  ASSERT_TRUE(form.publisher.Export(dest / "empty").ok());
+  EXPECT_EQ(FilesUnder(dest / "empty"), FilesUnder(Out()));
+}
+
+TEST_F(ExportForm, TheButtonAsksForTheFolderAndSaysWhereTheGameIs) {
+  form.publisher.ExportBtn.Click();  // cancelled
+  EXPECT_EQ(platform.folderRequests.size(), 1u);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(NamesIn(dest.path()).empty());
+
+  platform.folderAnswers.push_back(Out());
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
+  EXPECT_NE(platform.messages[0].text.find(Out()), std::string::npos);
+  EXPECT_TRUE(fs::exists(Out() + "/kpw.html"));
+  EXPECT_EQ(form.publisher.ExportBtn.Caption(), "ゲーム書き出し");
+
+  // The dialog opens where the last export went.
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.folderRequests.size(), 3u);
+  EXPECT_EQ(platform.folderRequests[2].folder, Out());
+
+  // Writing over an earlier export of the saved project asks first.
+  form.currentFileName = dest / "story.kps";
+  const std::string again = dest / "again";
+  ASSERT_TRUE(form.publisher.Export(again).ok());
+  dest.Write("again/xml/data.xml", "earlier");
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+    platform.messages.clear();
+    platform.folderAnswers.push_back(again);
+    platform.messageAnswers.push_back(answer);
+    form.publisher.ExportBtn.Click();
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].title, kReplaceFileTitle);
+    EXPECT_EQ(dest.Read("again/xml/data.xml") == "earlier", answer == MessageAnswer::No);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,133 @@
+// The author's way through the window: the status bar, placeholders for
+// pictures that cannot be shown, the sizes that long projects need.
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "qt/binders.h"
+#include "qt/qt_fixture.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::testing {
+namespace {
+
+using qt::ToQ;
+
+// Every control of every tab lies inside its page: the status bar takes
+// height from the window, and nothing may be cut off by it.
+TEST_F(WindowTest, EveryControlFitsOnItsPageAboveTheStatusBar) {
+  ASSERT_TRUE(window->statusBar()->isVisible());
+  QTabWidget* tabs = window->MainPage();
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    QWidget* page = tabs->widget(i);
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      // Hidden ones too: the player's buttons appear on the sound tabs.
+      if (child->objectName().isEmpty()) continue;
+      EXPECT_TRUE(page->rect().contains(child->geometry()))
+          << child->objectName().toStdString() << " on page " << i << ": page "
+          << page->height() << " high, child bottom " << child->geometry().bottom();
+    }
+  }
+}
+
+// A project whose pictures are gone opens without a single message box: the
+// stage shows the name on a placeholder, the status bar and a list the
+// author can keep open say what is missing.
+TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
+  AppendMaterial(MaterialKind::Bgp, form->BGPMaterialGrid, "room.jpg");
+  form->materialTab.RefillAllChoices();
+  form->editor.BGPCombo.UserSelect(0);
+  form->currentFileName = folder / "story.kps";
+  form->projectFiles.ClobberData();
+  platform.messages.clear();
+  form->ResetData();
+
+  form->projectFiles.OpenKPWDataDialogFileName = folder / "story.kps";
+  ASSERT_TRUE(form->projectFiles.DropData().ok());
+  QApplication::processEvents();
+  EXPECT_TRUE(platform.messages.empty());
+  auto* stage = Find<qt::PictureBox>("BGPImage");
+  EXPECT_EQ(stage->Missing(), "room.jpg");
+  auto* list = window->findChild<QWidget*>("missingFilesDialog");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_FALSE(list->isModal());
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+
+  // The placeholder is drawn: the box is no longer blank.
+  const QImage drawn = stage->grab().toImage();
+  EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2),
+            drawn.pixelColor(5, drawn.height() / 3));
+}
+
+TEST_F(WindowTest, StatusBarShowsMessagesAndWhereTheEditorStands) {
+  QTest::mouseClick(Find<QPushButton>("ErrorCheckButton"), Qt::LeftButton);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(window->statusBar()->currentMessage(), "問題は見つかりませんでした");
+  QTest::mouseClick(Find<QPushButton>("nextPageButton"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>("positionLabel")->text(), "ページ 2 / 2　セクション 1 / 1");
+}
+
+// Five-digit page numbers used to be cut off; six must fit.
+TEST_F(WindowTest, PageNumbersOfSixDigitsFit) {
+  form->navigation.currentPageLabel.SetCaption("123456");
+  form->navigation.maxPageLabel.SetCaption("123456");
+  form->navigation.jumpButton.SetCaption("123456");
+  for (const char* name : {"currentPageLabel", "maxPageLabel", "currentSectionLabel"}) {
+    auto* label = Find<QLabel>(name);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance("888888"), label->contentsRect().width())
+        << name;
+  }
+  auto* jump = Find<QPushButton>("jumpButton");
+  EXPECT_LE(jump->fontMetrics().horizontalAdvance("888888") + 12, jump->width());
+}
+
+TEST_F(WindowTest, MenusAndButtonsShowTheirKeys) {
+  QStringList keys;
+  for (QAction* action : window->ContextMenu()->actions()) {
+    if (!action->isSeparator()) keys << action->shortcut().toString(QKeySequence::PortableText);
+  }
+  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Ctrl+Ins",
+                               "Ctrl+Del"}));
+  for (const char* name : {"nextPageButton", "previousPageButton", "nextSectionButton",
+                           "previousSectionButton", "SetButton", "PublishBtn"}) {
+    EXPECT_TRUE(Find<QPushButton>(name)->toolTip().contains("+") ||
+                Find<QPushButton>(name)->toolTip().contains("F12"))
+        << name << ": " << Find<QPushButton>(name)->toolTip().toStdString();
+  }
+  // The menu's keys are shown, the window's shortcuts still do the work.
+  const int pages = PageCount(*form);
+  QTest::keyClick(window.get(), Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(PageCount(*form), pages + 1);
+}
+
+TEST_F(WindowTest, CharacterSheetHasHeadersAndEnterRenames) {
+  window->MainPage()->setCurrentIndex(kMaterialSheet);
+  form->materialTab.MaterialPage.UserSelect(1);
+  AppendMaterial(MaterialKind::Cha, form->charaMaterialGrid, "a.png");
+  form->materialTab.RefreshViews();
+  auto* grid = Find<QTableWidget>("charaMaterialGrid");
+  ASSERT_TRUE(grid->horizontalHeader()->isVisible());
+  QStringList headers;
+  for (int c = 0; c < grid->columnCount(); ++c) headers << grid->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(headers, (QStringList{"名前", "表情", "ファイル"}));
+
+  form->materialTab.ViewOf(MaterialKind::Cha).UserSelectCell(0, 0);
+  auto* name = Find<QLineEdit>("materialNameEdit");
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "Alice");
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(form->charaMaterialGrid.Cell(col::kCharaName, 0), "Alice");
+}
+
+}  // namespace
+}  // namespace kestrel::testing
