@@ -99,17 +99,73 @@ std::string ActionPairErrorText(int row, const Track& track, std::string_view me
   return text;
 }
 
+namespace {
+
+// The words a rule names, as small numbers; kOther for any other text.
+enum ActionClass : unsigned char { kNone, kIn, kFade, kCut, kCutAway, kStay, kOther, kClasses };
+
+ActionClass ClassOf(std::string_view action) {
+  if (action.empty()) return kNone;
+  if (action == kFadeIn) return kIn;
+  if (action == kFadeOut) return kFade;
+  if (action == kCutIn) return kCut;
+  if (action == kCutOut) return kCutAway;
+  if (action == kKeep) return kStay;
+  return kOther;
+}
+
+// Every pair rule's answer on one track, found in one walk over its rows:
+// for every pair of classes the first later row of a matching pair, and the
+// first where the identity changes as well (0 for none).
+struct TrackPairs {
+  int first[kClasses][kClasses] = {};
+  int firstChanged[kClasses][kClasses] = {};
+};
+
+TrackPairs WalkTrack(const Grid& table, const Track& track) {
+  TrackPairs pairs;
+  const int last = table.RowCount() - 1;
+  const int act = track.actionColumn;
+  const int id = track.IdentityColumn();
+  ActionClass before = ClassOf(table.Cell(act, 1));
+  for (int r = 1; r + 1 <= last; ++r) {
+    const ActionClass after = ClassOf(table.Cell(act, r + 1));
+    if (pairs.first[before][after] == 0) pairs.first[before][after] = r + 1;
+    if (pairs.firstChanged[before][after] == 0 && table.Cell(id, r) != table.Cell(id, r + 1)) {
+      pairs.firstChanged[before][after] = r + 1;
+    }
+    before = after;
+  }
+  return pairs;
+}
+
+}  // namespace
+
+// The same answers as FindFirstRowError and FindActionPair(Changed) rule by
+// rule, from one walk per track instead of one per rule and track.
 std::vector<std::string> ActionCheckMessages(const Grid& table) {
   std::vector<std::string> texts;
   if (const ActionCheckHit hit = FindFirstRowError(table); hit.row == 1) {
     texts.push_back(FirstRowErrorText(*hit.track));
   }
+  std::array<TrackPairs, kTracks.size()> walked;
+  std::array<bool, kTracks.size()> firstRowWrong{};
+  for (size_t t = 0; t < kTracks.size(); ++t) {
+    firstRowWrong[t] = !FirstRowActionAllowed(table.Cell(kTracks[t].actionColumn, 1));
+    // A track with a wrong first row ends every scan that reaches it.
+    if (!firstRowWrong[t]) walked[t] = WalkTrack(table, kTracks[t]);
+  }
   for (const ActionPairRule& rule : kActionPairRules) {
-    const ActionCheckHit hit = rule.identityChanges
-                                   ? FindActionPairChanged(table, rule.before, rule.after)
-                                   : FindActionPair(table, rule.before, rule.after);
-    // Row 1 is a first-row error, already reported above.
-    if (hit.row >= 2) texts.push_back(ActionPairErrorText(hit.row, *hit.track, rule.message));
+    const ActionClass a = ClassOf(rule.before);
+    const ActionClass b = ClassOf(rule.after);
+    for (size_t t = 0; t < kTracks.size(); ++t) {
+      // Row 1 is a first-row error, already reported above.
+      if (firstRowWrong[t]) break;
+      const int row = rule.identityChanges ? walked[t].firstChanged[a][b] : walked[t].first[a][b];
+      if (row == 0) continue;
+      texts.push_back(ActionPairErrorText(row, kTracks[t], rule.message));
+      break;
+    }
   }
   return texts;
 }

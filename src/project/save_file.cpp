@@ -92,17 +92,29 @@ std::vector<std::string> ComposeProjectFileLines(const Grid& page, const Materia
 
 Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialLists& lists) {
   const int lineCount = LineCountOf(page, lists);
+  // Room for the longest file the cells can give (every cell quoted, every
+  // character a quote; Shift-JIS never takes more bytes than UTF-8), so the
+  // buffer is never copied as it grows; what is not written costs no memory.
+  size_t bound = 0;
+  for (int row = 0; row < lineCount; ++row) {
+    bound += 3 * col::kPageColumns + 2;
+    for (int c = 0; c < page.ColumnCount() && row < page.RowCount(); ++c) {
+      bound += 2 * page.Cell(c, row).size();
+    }
+  }
+  for (MaterialKind kind : kMaterialKinds) {
+    const Grid& list = lists.Of(kind);
+    for (int row = 0; row < list.RowCount(); ++row) {
+      for (int c = 0; c < list.ColumnCount(); ++c) bound += 2 * list.Cell(c, row).size();
+    }
+  }
   std::string bytes;
+  bytes.reserve(bound + 64);
   std::string line;
   for (int row = 0; row < lineCount; ++row) {
     line.clear();
     AppendProjectLine(line, page, lists, row);
     line += "\r\n";
-    if (bytes.capacity() - bytes.size() < line.size()) {
-      // Grow by what the lines so far promise for the rest.
-      const size_t perLine = bytes.size() / std::max(row, 1) + line.size();
-      bytes.reserve(bytes.size() + perLine * (lineCount - row) + (perLine * (lineCount - row)) / 8);
-    }
     if (const size_t bad = AppendCp932(bytes, line); bad != std::string::npos) {
       return Result<std::string>::Fail(CharacterAt(line, bad));
     }

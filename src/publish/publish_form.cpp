@@ -43,14 +43,13 @@ Status Publisher::PublishFromCurrentPage() {
 
 Status Publisher::PublishFrom(int startPage) {
   auto files = BuildFiles(startPage);
-  Status status = files ? WriteFiles(*files) : Status::Fail(files.error);
+  Status status = files ? WriteFiles(std::move(*files)) : Status::Fail(files.error);
   if (!status.ok()) {
     f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
   const int pages = PageCount(f);
-  const int start = f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 1;
-  const int written = start > 1 ? pages - start + 1 : pages;
+  const int written = startPage > 1 ? pages - startPage + 1 : pages;
   f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
                         "data.xml に書き出しました。");
   ShowPlayerPage();
@@ -101,7 +100,7 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   return Files::Ok(std::move(files));
 }
 
-Status Publisher::WriteFiles(const std::vector<PublishedFile>& files) {
+Status Publisher::WriteFiles(std::vector<PublishedFile> files) {
   const std::string folder = f.programFolder + "xml";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
@@ -112,8 +111,8 @@ Status Publisher::WriteFiles(const std::vector<PublishedFile>& files) {
   // full disk) must leave the whole earlier set, not new lists beside an old
   // data.xml.
   std::vector<FileContent> contents;
-  for (const PublishedFile& file : files) {
-    contents.push_back({folder + kPathSeparator + file.name, file.bytes});
+  for (PublishedFile& file : files) {
+    contents.push_back({folder + kPathSeparator + file.name, std::move(file.bytes)});
   }
   return WriteFileSetAtomic(contents);
 }

@@ -58,7 +58,7 @@ class Publisher {
   // built with the aliases in place and checked, or the reason why not.
   Result<std::vector<PublishedFile>> BuildFiles(int startPage);
   Status PublishFrom(int startPage);
-  Status WriteFiles(const std::vector<PublishedFile>& files);
+  Status WriteFiles(std::vector<PublishedFile> files);
 
   MainForm& f;
   int aliasRows_ = 0;  // alias rows CheckSameChara added

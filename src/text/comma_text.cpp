@@ -78,17 +78,20 @@ void SplitCommaText(std::string_view line, std::span<std::string_view> cells,
       } else {
         const size_t from = scratch.size();
         size_t q = start;
+        // Runs up to each quote are copied whole; a doubled quote gives one.
         while (q < n) {
-          if (line[q] == '"') {
-            if (q + 1 < n && line[q + 1] == '"') {
-              scratch += '"';
-              q += 2;
-              continue;
-            }
-            ++q;
-            break;
+          const size_t quote = line.find('"', q);
+          const size_t runEnd = quote == std::string_view::npos ? n : quote;
+          scratch.append(line.substr(q, runEnd - q));
+          q = runEnd;
+          if (q == n) break;
+          if (q + 1 < n && line[q + 1] == '"') {
+            scratch += '"';
+            q += 2;
+            continue;
           }
-          scratch += line[q++];
+          ++q;
+          break;
         }
         add(std::string_view(scratch).substr(from));
         p = q;

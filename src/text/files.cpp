@@ -75,7 +75,7 @@ std::string FreshTempName(const fs::path& target) {
 
 // Writes the bytes to a fresh temporary file beside the file behind `path`,
 // complete and flushed to disk, with the target's permission bits.
-Result<PendingFile> WriteTemporary(const std::string& path, const std::string& bytes) {
+Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes) {
   using R = Result<PendingFile>;
   auto target = FileBehindLinks(path);
   if (!target) return R::Fail(target.error);
@@ -173,16 +173,21 @@ Result<std::string> ReadFileBytes(const std::string& path) {
   return Result<std::string>::Ok(std::move(bytes));
 }
 
-Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  return WriteFileSetAtomic({{path, bytes}});
-}
+namespace {
 
-Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
+// A file of a set to write: its path and a view of its bytes, so that no
+// set is copied on its way to the disk.
+struct FileView {
+  const std::string& path;
+  std::string_view bytes;
+};
+
+Status WriteViewsAtomic(const std::vector<FileView>& files) {
   std::vector<PendingFile> pending;
   const auto removeTemporaries = [&](size_t from) {
     for (size_t i = from; i < pending.size(); ++i) ::unlink(pending[i].temp.c_str());
   };
-  for (const FileContent& file : files) {
+  for (const FileView& file : files) {
     auto written = WriteTemporary(file.path, file.bytes);
     if (!written) {
       removeTemporaries(0);
@@ -201,6 +206,18 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
   }
   for (const PendingFile& file : pending) SyncFolder(file.target);
   return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  return WriteViewsAtomic({{path, bytes}});
+}
+
+Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
+  std::vector<FileView> views;
+  for (const FileContent& file : files) views.push_back({file.path, file.bytes});
+  return WriteViewsAtomic(views);
 }
 
 Result<std::string> ReadCp932File(const std::string& path) {

@@ -1,6 +1,7 @@
 // CP932 conversion by table walks.
 #include "text/sjis.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -62,34 +63,36 @@ std::optional<std::string> DecodeCp932(std::string_view bytes) {
   // One CP932 byte gives at most three UTF-8 bytes (half-width katakana).
   out.reserve(bytes.size() * 3);
   char chunk[kChunk + 8];
-  char* w = chunk;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
-    if (w >= chunk + kChunk) {
-      out.append(chunk, static_cast<size_t>(w - chunk));
-      w = chunk;
+    // A block of input that cannot overflow the chunk: each step reads one
+    // or two bytes (a pair may reach one byte past the block) and writes at
+    // most three.
+    const auto* blockEnd = p + std::min<size_t>(static_cast<size_t>(end - p), kChunk / 3);
+    char* w = chunk;
+    while (p < blockEnd) {
+      const unsigned b = *p;
+      if (b < 0x80) {
+        *w++ = static_cast<char>(b);
+        ++p;
+        continue;
+      }
+      const unsigned single = kCp932Single[b];
+      if (single == kCp932None) return std::nullopt;
+      if (single != kCp932Lead) {
+        w = PutUtf8(w, single);
+        ++p;
+        continue;
+      }
+      if (p + 1 == end) return std::nullopt;  // a lead byte without its trail
+      const unsigned c = kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]];
+      if (c == kCp932None) return std::nullopt;
+      w = PutUtf8(w, c);
+      p += 2;
     }
-    const unsigned b = *p;
-    if (b < 0x80) {
-      *w++ = static_cast<char>(b);
-      ++p;
-      continue;
-    }
-    const unsigned single = kCp932Single[b];
-    if (single == kCp932None) return std::nullopt;
-    if (single != kCp932Lead) {
-      w = PutUtf8(w, single);
-      ++p;
-      continue;
-    }
-    if (p + 1 == end) return std::nullopt;  // a lead byte without its trail
-    const unsigned c = kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]];
-    if (c == kCp932None) return std::nullopt;
-    w = PutUtf8(w, c);
-    p += 2;
+    out.append(chunk, static_cast<size_t>(w - chunk));
   }
-  out.append(chunk, static_cast<size_t>(w - chunk));
   return out;
 }
 

@@ -2,6 +2,7 @@
 // the order in which broken rules are reported.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "editor/action_check.h"
@@ -216,6 +217,44 @@ TEST(ActionCheck, TracksBeforeRowsAndRulesInTableOrder) {
       (std::vector<std::string>{
           Box(4, "背景画", "カットイン後のアクションを指定して下さい。"),
           Box(2, "中央の立ち絵", "カットインかフェードインしていないものをキープは出来ません。")}));
+}
+
+// The whole check answers as the rule-by-rule searches do, on tables whose
+// tracks mix every word, empty cells, an unknown word and changing
+// identities, a wrong first row now and then included.
+TEST(ActionCheck, WholeCheckAgreesWithTheRuleByRuleSearches) {
+  const std::vector<std::string> words = {kFI, kFO, kCI, kCO, kKP, "", "", "他"};
+  unsigned state = 12345;
+  const auto next = [&](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int rows = 1 + static_cast<int>(next(12));
+    Grid t = Table(rows);
+    for (const TrackCase& track : kTrackCases) {
+      std::vector<std::string> acts, ids;
+      for (int r = 0; r < rows; ++r) {
+        // Mostly a first row that is allowed, so later tracks get scanned.
+        const bool allowedFirst = r == 0 && next(8) != 0;
+        acts.push_back(allowedFirst ? words[2 * next(2)]
+                                    : words[next(static_cast<unsigned>(words.size()))]);
+        ids.push_back(next(3) == 0 ? "x" : "m");
+      }
+      SetTrack(t, track, acts, ids);
+    }
+    std::vector<std::string> expected;
+    if (const ActionCheckHit hit = FindFirstRowError(t); hit.row == 1) {
+      expected.push_back(FirstRowErrorText(*hit.track));
+    }
+    for (const ActionPairRule& rule : kActionPairRules) {
+      const ActionCheckHit hit = rule.identityChanges
+                                     ? FindActionPairChanged(t, rule.before, rule.after)
+                                     : FindActionPair(t, rule.before, rule.after);
+      if (hit.row >= 2) expected.push_back(ActionPairErrorText(hit.row, *hit.track, rule.message));
+    }
+    ASSERT_EQ(ActionCheckMessages(t), expected) << "round " << round;
+  }
 }
 
 }  // namespace

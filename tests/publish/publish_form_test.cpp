@@ -169,10 +169,11 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
     bool ticked;
     int position;
     const std::string& expected;
+    const char* status;
   } cases[] = {
-      {"page 3, option off", 3, false, 1, fromThree},
-      {"page 3, option on at page 2", 3, true, 2, fromThree},
-      {"page 1, option on at page 4", 1, true, 4, whole},
+      {"page 3, option off", 3, false, 1, fromThree, "2 ページ"},
+      {"page 3, option on at page 2", 3, true, 2, fromThree, "2 ページ"},
+      {"page 1, option on at page 4", 1, true, 4, whole, "4 ページ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +192,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
     EXPECT_EQ(form.currentRow, c.shownRow);
     EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
     EXPECT_EQ(platform.web.Current(), folder / "kpw.html");
+    EXPECT_NE(platform.Status().find(c.status), std::string::npos) << platform.Status();
   }
   EXPECT_TRUE(platform.messages.empty());
 }

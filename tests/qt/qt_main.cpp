@@ -14,10 +14,12 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) return RUN_ALL_TESTS();
   }
   // The preview keeps its storage in the user's data folder; each test
-  // process gets its own, removed when it ends.
+  // process gets its own, removed when it ends, unless a test that runs
+  // this program again hands its own folder on.
   QTemporaryDir data;
   if (!data.isValid()) return 1;
-  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  const QByteArray given = qgetenv("KESTREL_TEST_DATA_HOME");
+  qputenv("XDG_DATA_HOME", given.isEmpty() ? data.path().toUtf8() : given);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -1,0 +1,475 @@
+// Pure logic of the player page: reading the published files, the end state
+// of every row, which lines a section shows, and save-slot resolution.
+// Loaded as a classic script by kpw.html (as window.KpwCore) and by Node
+// through require() for the unit tests.
+(function (root, factory) {
+  const api = factory();
+  if (typeof module !== 'undefined' && module.exports) module.exports = api;
+  else root.KpwCore = api;
+})(typeof self !== 'undefined' ? self : this, function () {
+  'use strict';
+
+  const HEADER_NAMES = ['materialCount', 'loadCheck', 'txtType', 'windowCheck', 'dataCount'];
+  const ROW_NAMES = ['p', 'pa', 'm', 'ma', 'se', 'e', 'ep', 'et', 'eb', 'ec', 'cl', 'cla', 'cc',
+    'cca', 'cr', 'cra', 'sc', 'cs', 'ms', 'cp', 'sp', 'wc', 'wa', 'ts', 'as', 'aw'];
+  const KINDS = ['bgp', 'bgm', 'cha', 'se'];
+  const SLOTS = ['left', 'center', 'right'];
+  const SLOT_ATTR = { left: ['cl', 'cla'], center: ['cc', 'cca'], right: ['cr', 'cra'] };
+
+  // Defaults for a missing or non-numeric value (the editor's own defaults).
+  const DEFAULTS = { eb: 0, wa: 80, ts: 30, as: 30, aw: 50 };
+  const RANGES = { eb: [0, 100], wa: [0, 100], ts: [0, 100], as: [0, 100], aw: [0, 100] };
+
+  // Durations derived from the author's values, in milliseconds.
+  const PICTURE_FADE_PER_AS = 20;
+  const MUSIC_FADE_PER_AS = 40;
+  const ACTION_WAIT_PER_AW = 10;
+  const EFFECT_PER_EB = 100;
+
+  function splitLines(text) {
+    const lines = text.split(/\r?\n/);
+    if (lines.length && lines[lines.length - 1] === '') lines.pop();
+    return lines;
+  }
+
+  // Reads `"a="…"b="…` attribute runs in a fixed order: the value of name i
+  // runs to the next occurrence of `"name_{i+1}="`.
+  function readOrdered(line, start, names, endMark) {
+    const values = {};
+    let pos = start;
+    for (let i = 0; i < names.length; i++) {
+      let end;
+      if (i + 1 < names.length) {
+        end = line.indexOf('"' + names[i + 1] + '="', pos);
+        if (end < 0) return null;
+        values[names[i]] = line.slice(pos, end);
+        pos = end + names[i + 1].length + 3;
+      } else {
+        end = endMark(line, pos);
+        if (end < 0) return null;
+        values[names[i]] = line.slice(pos, end);
+        return { values, rest: line.slice(end + 1) };
+      }
+    }
+    return null;
+  }
+
+  function parseHeader(line) {
+    const prefix = '<data ' + HEADER_NAMES[0] + '="';
+    if (!line.startsWith(prefix)) return null;
+    const read = readOrdered(line, prefix.length, HEADER_NAMES, function (l, pos) {
+      return l.endsWith('" />') && l.length - 4 >= pos ? l.length - 4 : -1;
+    });
+    if (!read || read.rest !== ' />') return null;
+    const v = read.values;
+    return {
+      materialCount: toInt(v.materialCount, 0),
+      loadCheck: v.loadCheck,
+      txtType: v.txtType === '1' ? 1 : 0,
+      windowCheck: v.windowCheck === '1',
+      dataCount: toInt(v.dataCount, -1),
+    };
+  }
+
+  // One page element, or null when the line does not have the published form.
+  function parseRow(line) {
+    const prefix = '<data p="';
+    if (!line.startsWith(prefix)) return null;
+    const read = readOrdered(line, prefix.length, ROW_NAMES, function (l, pos) {
+      const m = /^\d*"/.exec(l.slice(pos));
+      return m ? pos + m[0].length - 1 : -1;
+    });
+    if (!read) return null;
+    const row = read.values;
+    const rest = read.rest;
+    row.lines = [];
+    if (rest === ' />') return row;
+    const m = /tl="(\d+)" \/>$/.exec(rest);
+    if (!m || rest[0] !== ' ') return null;
+    const count = parseInt(m[1], 10);
+    const body = rest.slice(1, rest.length - m[0].length);
+    if (count === 0) return body === '' ? row : null;
+    if (!body.startsWith('t1="') || !body.endsWith('"')) return null;
+    let pos = 4;
+    for (let k = 1; k <= count; k++) {
+      if (k < count) {
+        const mark = '"t' + (k + 1) + '="';
+        const end = body.indexOf(mark, pos);
+        if (end < 0) return null;
+        row.lines.push(body.slice(pos, end));
+        pos = end + mark.length;
+      } else {
+        if (body.length - 1 < pos) return null;
+        row.lines.push(body.slice(pos, body.length - 1));
+      }
+    }
+    return row;
+  }
+
+  // The whole scenario. Lines that cannot be read are skipped and reported
+  // in `problems`, so the story still plays.
+  function parseData(text) {
+    const lines = splitLines(text);
+    const problems = [];
+    const header = lines.length ? parseHeader(lines[0]) : null;
+    if (!header) problems.push('header line unreadable');
+    const rows = [];
+    for (let i = 1; i < lines.length; i++) {
+      const row = parseRow(lines[i]);
+      if (row) rows.push(normaliseRow(row, problems, i + 1));
+      else problems.push('line ' + (i + 1) + ' skipped: not a page element');
+    }
+    const head = header || { materialCount: 0, loadCheck: '0', txtType: 0, windowCheck: false, dataCount: -1 };
+    if (head.dataCount !== rows.length) {
+      problems.push('dataCount ' + head.dataCount + ' but ' + rows.length + ' page elements');
+    }
+    return { header: head, rows, problems };
+  }
+
+  function toInt(text, fallback) {
+    return /^-?\d+$/.test(text) ? parseInt(text, 10) : fallback;
+  }
+
+  function numberIn(row, name, problems, where) {
+    const v = toInt(row[name], NaN);
+    if (Number.isNaN(v)) {
+      if (row[name] !== '' && problems) problems.push(where + ': ' + name + '="' + row[name] + '" is not a number');
+      return DEFAULTS[name];
+    }
+    const [lo, hi] = RANGES[name];
+    return Math.min(hi, Math.max(lo, v));
+  }
+
+  function colourCss(text, fallback) {
+    const m = /^0x([0-9A-Fa-f]{6})$/.exec(text || '');
+    return m ? '#' + m[1].toUpperCase() : fallback;
+  }
+
+  // Adds the numeric and colour values the player uses, with defaults.
+  function normaliseRow(row, problems, lineNo) {
+    const where = 'line ' + lineNo;
+    row.n = {
+      eb: numberIn(row, 'eb', problems, where),
+      wa: numberIn(row, 'wa', problems, where),
+      ts: numberIn(row, 'ts', problems, where),
+      as: numberIn(row, 'as', problems, where),
+      aw: numberIn(row, 'aw', problems, where),
+      cs: Math.max(1, toInt(row.cs, 1)),
+      cp: toInt(row.cp, 0),
+      ms: toInt(row.ms, 1),
+    };
+    row.colour = {
+      ec: colourCss(row.ec, '#000000'),
+      sc: colourCss(row.sc, '#000000'),
+      wc: colourCss(row.wc, '#FFFFFF'),
+    };
+    for (const k of ['ec', 'sc', 'wc']) {
+      if (row[k] !== '' && !/^0x[0-9A-Fa-f]{6}$/.test(row[k])) problems.push(where + ': colour ' + k + '="' + row[k] + '" ignored');
+    }
+    return row;
+  }
+
+  // A material list: files[N-1] is the file of id KIND N.
+  function parseMaterialList(text, kind) {
+    const problems = [];
+    if (text === '<data cnt="0" />' || text.trim() === '<data cnt="0" />') return { files: [], count: 0, problems };
+    const lines = splitLines(text);
+    const files = [];
+    let count = -1;
+    const first = new RegExp('^<data ' + kind + '="(.*)"cnt="(\\d+)" />$');
+    const later = new RegExp('^<data ' + kind + '="(.*)" />$');
+    lines.forEach(function (line, i) {
+      let m = i === 0 ? first.exec(line) : null;
+      if (m) { count = parseInt(m[2], 10); files.push(m[1]); return; }
+      m = later.exec(line);
+      if (m) { files.push(m[1]); return; }
+      files.push(null);
+      problems.push(kind + '.xml line ' + (i + 1) + ' unreadable');
+    });
+    if (count >= 0 && count !== files.length) problems.push(kind + '.xml: cnt ' + count + ' but ' + files.length + ' lines');
+    return { files, count: files.length, problems };
+  }
+
+  // The file behind a material id, or null ("no material").
+  function resolveId(id, kind, files) {
+    const m = new RegExp('^' + kind + '([1-9][0-9]*)$').exec(id || '');
+    if (!m) return null;
+    const n = parseInt(m[1], 10);
+    return n <= files.length ? files[n - 1] || null : null;
+  }
+
+  // End state and transition of one picture track. `shown` is what the
+  // track showed before the row, `file` the row's resolved material.
+  function pictureTrack(shown, action, file) {
+    switch (action) {
+      case '1':
+        if (!file) return { shown: null, transition: shown ? 'cut-out' : 'none' };
+        return { shown: file, transition: file === shown ? 'none' : 'fade-in' };
+      case '3':
+        if (!file) return { shown: null, transition: shown ? 'cut-out' : 'none' };
+        return { shown: file, transition: file === shown ? 'none' : 'cut-in' };
+      case '2': return { shown: null, transition: shown ? 'fade-out' : 'none' };
+      case '4': return { shown: null, transition: shown ? 'cut-out' : 'none' };
+      default:
+        if (!file) return { shown: null, transition: shown ? 'cut-out' : 'none' };
+        return { shown: file, transition: file === shown ? 'none' : 'cut-in' };
+    }
+  }
+
+  // The music track: `playing` is the tune playing before the row.
+  function musicTrack(playing, action, file) {
+    switch (action) {
+      case '1':
+        if (!file) return { tune: null, op: playing ? 'stop' : 'none' };
+        return { tune: file, op: file === playing ? 'none' : 'fade-in' };
+      case '3':
+        if (!file) return { tune: null, op: playing ? 'stop' : 'none' };
+        return { tune: file, op: file === playing ? 'none' : 'start' };
+      case '2': return { tune: null, op: playing ? 'fade-out' : 'none' };
+      case '4': return { tune: null, op: playing ? 'stop' : 'none' };
+      default:
+        if (!file) return { tune: null, op: playing ? 'stop' : 'none' };
+        return { tune: file, op: file === playing ? 'none' : 'start' };
+    }
+  }
+
+  const EFFECT_KINDS = { 1: 'fade', 2: 'scroll', 3: 'fog', 4: 'curtain', 5: 'shake', 6: 'wait', 7: 'slice' };
+  const COVERING = { fade: true, scroll: true, fog: true, curtain: true, slice: true };
+  const ARROWS = { 1: 'up', 2: 'down', 3: 'right', 4: 'left' };
+  const FOG_AXES = { 1: 'vertical', 2: 'horizontal', 3: 'both' };
+  const SHAKE_AXES = { 1: 'vertical', 2: 'horizontal' };
+
+  // The screen effect of a row, or null for none.
+  function effectOf(row) {
+    const kind = EFFECT_KINDS[row.e];
+    if (!kind) return null;
+    const eff = { kind, duration: row.n.eb * EFFECT_PER_EB, pattern: null, direction: null, axis: null, colour: '#000000' };
+    if (COVERING[kind]) eff.pattern = row.ep === '2' ? 'out' : 'in';
+    if (kind === 'scroll' || kind === 'curtain' || kind === 'slice') eff.direction = ARROWS[row.et] || 'right';
+    if (kind === 'fog') eff.axis = FOG_AXES[row.et] || 'both';
+    if (kind === 'shake') eff.axis = SHAKE_AXES[row.et] || 'horizontal';
+    if (kind === 'fade' || kind === 'curtain' || kind === 'slice') eff.colour = row.colour.ec;
+    eff.covering = !!COVERING[kind];
+    return eff;
+  }
+
+  // Index of the row that carries the page text of row i, or -1 when the
+  // row continues no page of its own number (it then shows no text).
+  function pageTop(rows, i) {
+    const cp = rows[i].n.cp;
+    for (let j = i; j >= 0; j--) {
+      if (rows[j].n.cp !== cp) return -1;
+      if (rows[j].n.cs === 1) return j;
+    }
+    return -1;
+  }
+
+  // End (exclusive) of the lines shown once section s (1-based) is done.
+  function sectionEnd(sp, s, lineCount) {
+    let end = 0;
+    for (let k = 1; k <= s; k++) {
+      const ch = sp[k - 1];
+      let d = (ch && ch >= '1' && ch <= '9') ? parseInt(ch, 10) : lineCount;
+      if (k === s && k > sp.length) d = lineCount;
+      end = Math.max(end, Math.min(d, lineCount));
+    }
+    return end;
+  }
+
+  // Which lines row i shows: `lines` of the page, the first `from` already
+  // visible from earlier sections, up to `to` after this section.
+  function sectionLines(rows, i) {
+    const top = pageTop(rows, i);
+    if (top < 0) return { top: -1, lines: [], from: 0, to: 0 };
+    const lines = rows[top].lines;
+    const s = rows[i].n.cs;
+    const sp = rows[i].sp || '';
+    const from = s > 1 ? sectionEnd(sp, s - 1, lines.length) : 0;
+    const to = Math.max(from, sectionEnd(sp, s, lines.length));
+    return { top, lines, from, to };
+  }
+
+  // The first row of a start-page publish shows the start page's stage at
+  // once and is played without waiting for the reader.
+  function isSetupRow(rows, i) {
+    if (i !== 0 || rows.length < 2) return false;
+    const r = rows[0];
+    return r.e === '6' && r.lines.length === 0 && rows[1].n.cs === 1 && rows[1].n.cp === r.n.cp;
+  }
+
+  // Does the row continue the page on a further row (section marker ▽)?
+  function pageContinues(rows, i) {
+    const next = rows[i + 1];
+    return !!next && next.n.cs > 1 && next.n.cp === rows[i].n.cp;
+  }
+
+  function resolveRow(row, lists) {
+    return {
+      background: resolveId(row.p, 'bgp', lists.bgp),
+      bgm: resolveId(row.m, 'bgm', lists.bgm),
+      se: resolveId(row.se, 'se', lists.se),
+      left: resolveId(row.cl, 'cha', lists.cha),
+      center: resolveId(row.cc, 'cha', lists.cha),
+      right: resolveId(row.cr, 'cha', lists.cha),
+    };
+  }
+
+  // Everything one step does, from the stage before it. `before` holds
+  // background, left, center, right, bgm (file names or null).
+  function planStep(model, i, before) {
+    const rows = model.rows;
+    const row = rows[i];
+    const files = resolveRow(row, model.lists);
+    const tracks = {};
+    tracks.background = pictureTrack(before.background, row.pa, files.background);
+    for (const slot of SLOTS) tracks[slot] = pictureTrack(before[slot], row[SLOT_ATTR[slot][1]], files[slot]);
+    const music = musicTrack(before.bgm, row.ma, files.bgm);
+    const text = sectionLines(rows, i);
+    const effect = effectOf(row);
+    const stageChanged = ['background'].concat(SLOTS).some(function (t) { return tracks[t].transition !== 'none'; });
+    return {
+      index: i,
+      row,
+      files,
+      tracks,
+      music,
+      se: files.se,
+      effect,
+      newPage: row.n.cs === 1 || text.top < 0 || (i > 0 && rows[i - 1].n.cp !== row.n.cp),
+      text,
+      windowVisible: text.lines.length > 0,
+      pictureFade: row.n.as * PICTURE_FADE_PER_AS,
+      musicFade: row.n.as * MUSIC_FADE_PER_AS,
+      actionWait: model.header.txtType === 1 && stageChanged ? row.n.aw * ACTION_WAIT_PER_AW : 0,
+      charDelay: row.n.ts,
+      setup: isSetupRow(rows, i),
+      last: i === rows.length - 1,
+      marker: pageContinues(rows, i) ? '▽' : '▼',
+      stageColour: row.colour.sc,
+      windowColour: row.colour.wc,
+      windowOpacity: model.header.windowCheck ? 0 : row.n.wa / 100,
+    };
+  }
+
+  // The stage once row i has finished, without playing anything before it:
+  // every row carries its complete state.
+  function endState(model, i) {
+    const empty = { background: null, left: null, center: null, right: null, bgm: null };
+    const plan = planStep(model, i, empty);
+    const eff = plan.effect;
+    return {
+      background: plan.tracks.background.shown,
+      left: plan.tracks.left.shown,
+      center: plan.tracks.center.shown,
+      right: plan.tracks.right.shown,
+      bgm: plan.music.tune,
+      lines: plan.text.lines.slice(0, plan.text.to),
+      covered: !!(eff && eff.covering && eff.pattern === 'out'),
+      effect: eff ? eff.kind : null,
+    };
+  }
+
+  // The stored lists of a published folder, in the model's form.
+  function buildModel(texts) {
+    const data = parseData(texts['data.xml']);
+    const lists = {};
+    const problems = data.problems.slice();
+    for (const kind of KINDS) {
+      const parsed = parseMaterialList(texts[kind + '.xml'] || '<data cnt="0" />', kind);
+      lists[kind] = parsed.files;
+      problems.push.apply(problems, parsed.problems);
+    }
+    return { header: data.header, rows: data.rows, lists, problems };
+  }
+
+  // The materials the rows use, each once: [{kind, file}]. An exported
+  // folder holds only these files, while the lists name every material.
+  function referencedMaterials(model) {
+    const seen = new Set();
+    const out = [];
+    function add(kind, file) {
+      if (!file) return;
+      const key = kind + '/' + file;
+      if (seen.has(key)) return;
+      seen.add(key);
+      out.push({ kind, file });
+    }
+    for (const row of model.rows) {
+      const f = resolveRow(row, model.lists);
+      add('bgp', f.background);
+      add('cha', f.left);
+      add('cha', f.center);
+      add('cha', f.right);
+      add('bgm', f.bgm);
+      add('se', f.se);
+    }
+    return out;
+  }
+
+  function mediaUrl(kind, file) {
+    return kind + '/' + encodeURIComponent(file);
+  }
+
+  // Finds the row a save slot means after the author may have re-published:
+  // the stored row when it still has the page and section, else the row that
+  // has them, else the start of that page, else the nearest earlier page.
+  function resolveSave(rows, slot) {
+    if (!rows.length || !slot) return -1;
+    const at = slot.row;
+    if (Number.isInteger(at) && at >= 0 && at < rows.length &&
+        rows[at].n.cp === slot.cp && rows[at].n.cs === slot.cs) return at;
+    let pageStart = -1;
+    let earlier = -1;
+    for (let i = 0; i < rows.length; i++) {
+      const r = rows[i];
+      if (r.n.cp === slot.cp && r.n.cs === slot.cs && !isSetupRow(rows, i)) return i;
+      if (r.n.cp === slot.cp && pageStart < 0) pageStart = i;
+      if (r.n.cp < slot.cp && r.n.cs === 1) earlier = i;
+    }
+    if (pageStart >= 0) return pageStart;
+    return earlier >= 0 ? earlier : 0;
+  }
+
+  // Storage keys of one published folder, so two games on one origin keep
+  // their saves apart.
+  function storageKey(folderPath, name) {
+    return 'kpw:' + folderPath + ':' + name;
+  }
+
+  function folderOf(pathname) {
+    return pathname.replace(/[^/]*$/, '');
+  }
+
+  // Delay of auto mode after a step's text is complete.
+  function autoDelay(chars, factor) {
+    return (1500 + 40 * chars) * (factor || 1);
+  }
+
+  // Black text on a light, mostly opaque panel; white outlined text else.
+  function textIsDark(colourCssText, opacity, noPanel) {
+    if (noPanel || opacity < 0.5) return false;
+    const n = parseInt(colourCssText.slice(1), 16);
+    const r = (n >> 16) & 255, g = (n >> 8) & 255, b = n & 255;
+    const lum = (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+    return lum >= 0.5;
+  }
+
+  function base64ToBytes(text) {
+    const bin = typeof atob === 'function' ? atob(text) : Buffer.from(text, 'base64').toString('binary');
+    const out = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
+    return out;
+  }
+
+  function decodeShiftJis(bytes) {
+    return new TextDecoder('shift_jis').decode(bytes);
+  }
+
+  return {
+    HEADER_NAMES, ROW_NAMES, KINDS, SLOTS,
+    parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
+    pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
+    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, mediaUrl,
+    resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
+  };
+});

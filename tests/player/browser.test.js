@@ -1,0 +1,373 @@
+// The player page in a real browser (KPW_BROWSER=chromium or firefox):
+// published test projects are opened over http and over file://, played by
+// mouse and keyboard, and checked for what a reader sees at each step.
+'use strict';
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const P = require('./support/project');
+const { serve } = require('./support/server');
+const { launch } = require('./support/browser');
+
+const KIND = process.env.KPW_BROWSER || 'chromium';
+const WAIT = { timeout: 20000, polling: 50 };
+
+const MATERIALS = {
+  bgp: [['room', 'room.png'], ['sky', 'sky #1.png'], ['unused', 'unused.png']],
+  bgm: [['theme', 'theme.mp3'], ['calm', 'calm & quiet.mp3']],
+  se: [['bell', 'bell.mp3']],
+  cha: [['A', 'smile', 'a1.png'], ['A', 'angry', 'a2.png'], ['B', 'calm', 'b1.png']],
+};
+
+// The main story: pages with pictures, music, sections and a sound effect.
+const STORY = [
+  { cp: 1, bg: 'room', bgAct: 'カットイン', bgm: 'theme', bgmAct: 'カットイン', left: 'A', leftPattern: 'smile', leftAct: 'カットイン',
+    text: '一行目です。\\n"引用" & <b>タグ</b>', wc: String(0x804020), wa: '60', stage: String(0x0000FF) },
+  { cp: 2, ms: 3, sp: '120', bg: 'room', bgm: 'theme', left: 'A', leftPattern: 'angry', leftAct: 'フェードイン',
+    right: 'B', rightPattern: 'calm', rightAct: 'フェードイン', text: '二ページ目\\n第二の行\\n第三の行' },
+  { cp: 2, cs: 2, ms: 3, sp: '120', bg: 'room', bgm: 'theme', left: 'A', leftPattern: 'angry', right: 'B', rightPattern: 'calm', se: 'bell' },
+  { cp: 2, cs: 3, ms: 3, sp: '120', bg: 'sky', bgAct: 'カットイン', bgm: 'calm', bgmAct: 'カットイン', center: 'A', centerPattern: 'smile', centerAct: 'カットイン' },
+  { cp: 3, bg: 'sky', bgAct: 'フェードアウト', bgm: 'calm', bgmAct: 'カットアウト', text: '終わり' },
+];
+
+// One page per effect, each checked when its step is complete.
+const EFFECTS = [
+  ['フェード', 'アウト', '', 255, { cover: 1, coverColour: '#FF0000' }, 'fade'],
+  ['フェード', 'イン', '', 16777215, { cover: 0 }, null],
+  ['スクロール', 'アウト', ' → ', 0, { shiftX: 640, shiftY: 0 }, 'scroll'],
+  ['スクロール', 'イン', ' ↑ ', 0, { shiftX: 0, shiftY: 0 }, null],
+  ['フォグ', 'アウト', ' 縦 ', 0, { opacity: 0 }, 'fog'],
+  ['フォグ', 'イン', '縦横', 0, { opacity: 1, blur: 0 }, null],
+  ['カーテン', 'アウト', ' ← ', 65280, { cover: 1, coverColour: '#00FF00' }, 'curtain'],
+  ['スライス', 'アウト', ' ↓ ', 16711680, { cover: 1, coverColour: '#0000FF' }, 'slice'],
+  ['スライス', 'イン', ' ↓ ', 16711680, { cover: 0 }, null],
+  ['シェイク', '', ' 縦 ', 0, { shiftX: 0, shiftY: 0, cover: 0 }, null],
+  ['ウェイト', '', '', 0, { cover: 0, opacity: 1 }, null],
+];
+
+describe('player page in ' + KIND, () => {
+  let root, browser, server, games = {};
+
+  before(async () => {
+    root = P.scratchDir('kpw-browser-');
+    games.story = P.publishGame(root, 'story', STORY, MATERIALS);
+    games.effects = P.publishGame(root, 'effects', EFFECTS.map(([effect, pattern, type, colour], i) => ({
+      cp: i + 1, bg: 'room', bgAct: i === 0 ? 'カットイン' : '', effect, pattern, type, bar: '2', effectColour: String(colour),
+      text: 'effect ' + (i + 1),
+    })), MATERIALS);
+    games.skip = P.publishGame(root, 'skip', STORY.concat(STORY.map((r) => Object.assign({}, r, { cp: r.cp + 3 }))), MATERIALS);
+    games.slow = P.publishGame(root, 'slow', [
+      { cp: 1, bg: 'room', bgAct: 'フェードイン', as: '80', ts: '100', effect: 'ウェイト', bar: '100',
+        text: 'ゆっくり表示される一行目のテキストです。' },
+      { cp: 2, bg: 'room', text: '次' },
+    ], MATERIALS);
+    games.ten = P.publishGame(root, 'ten', [
+      { cp: 1, bg: 'room', bgAct: 'カットイン', text: Array.from({ length: 10 }, (_, i) => '行' + (i + 1)).join('\\n'), wc: '0', wa: '90' },
+      { cp: 2, text: '' },
+    ], MATERIALS, { txtType: '1', windowCheck: '1', loadCheck: '1' });
+    games.start = P.publishGame(root, 'start', STORY, MATERIALS, {}, { startPage: 2 });
+    // An exported folder: lists name every material, the folder holds some.
+    games.missing = P.publishGame(root, 'missing', STORY, MATERIALS, {}, { absent: ['bgp/unused.png', 'cha/b1.png', 'se/bell.mp3'] });
+    games.file = P.publishGame(root, 'file', STORY, MATERIALS);
+    P.writePublishedJs(games.file);
+    games.nofile = P.publishGame(root, 'nofile', STORY, MATERIALS);
+    server = await serve(root);
+    browser = await launch(KIND);
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+
+  async function open(game, via) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(e.message));
+    const url = via === 'file' ? 'file://' + path.join(root, game, 'kpw.html') : server.url + game + '/kpw.html';
+    await page.goto(url);
+    return page;
+  }
+  const state = (page) => page.evaluate(() => window.kpwPlayer.state());
+  const until = (page, fn, arg) => page.waitForFunction(fn, WAIT, arg);
+  const atRow = (page, row) => until(page, (r) => { const s = window.kpwPlayer.state(); return s.waiting && s.row === r; }, row);
+  const onScreen = (page, screen) => until(page, (w) => window.kpwPlayer && window.kpwPlayer.state().screen === w, screen);
+  // The element a reader sees at a point of the stage (stage coordinates).
+  async function clickStage(page, x, y) {
+    const box = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width / 640]; });
+    await page.mouse.click(box[0] + x * box[2], box[1] + y * box[2]);
+  }
+
+  it('plays the story by mouse: pictures, text, window, music and sound at each step', async () => {
+    const page = await open('story');
+    await onScreen(page, 'title');
+    let s = await state(page);
+    assert.equal(s.loading.percentShown, true);
+    assert.equal(s.loading.text, '100%');
+    // Only what the rows use is loaded: room, sky, a1, a2, b1, theme, calm, bell.
+    assert.equal(s.loading.total, 8);
+    await clickStage(page, 320, 200);
+    await atRow(page, 0);
+    s = await state(page);
+    assert.deepEqual([s.background, s.left, s.center, s.right], ['room.png', 'a1.png', null, null]);
+    assert.deepEqual(s.lines, ['一行目です。', '"引用" & <b>タグ</b>']);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#lines b').length), 0);
+    assert.equal(s.marker, '▼');
+    assert.deepEqual([s.windowVisible, s.windowColor, s.windowOpacity, s.stageColour], [true, '#204080', 0.6, '#FF0000']);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('panel')).backgroundColor), 'rgb(32, 64, 128)');
+    assert.equal(s.bgm, 'theme.mp3');
+    await until(page, () => window.kpwPlayer.state().bgmPlaying);
+
+    await clickStage(page, 320, 200);
+    await atRow(page, 1);
+    s = await state(page);
+    assert.deepEqual([s.background, s.left, s.right], ['room.png', 'a2.png', 'b1.png']);
+    assert.deepEqual([s.page, s.section, s.lines, s.marker], [2, 1, ['二ページ目'], '▽']);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#slot-left img').length), 1, 'crossfade leaves one picture');
+
+    await page.keyboard.press(' ');
+    await atRow(page, 2);
+    s = await state(page);
+    assert.deepEqual([s.section, s.lines, s.se], [2, ['二ページ目', '第二の行'], 'bell.mp3']);
+    assert.equal(s.bgm, 'theme.mp3');
+
+    await page.keyboard.press('ArrowDown');
+    await atRow(page, 3);
+    s = await state(page);
+    assert.deepEqual([s.background, s.left, s.center, s.right], ['sky #1.png', null, 'a1.png', null]);
+    assert.deepEqual([s.lines.length, s.marker, s.bgm], [3, '▼', 'calm & quiet.mp3']);
+
+    await page.keyboard.press('Enter');
+    await atRow(page, 4);
+    s = await state(page);
+    assert.deepEqual([s.background, s.center, s.bgm, s.lines], [null, null, null, ['終わり']]);
+
+    await page.keyboard.press('Enter');
+    await onScreen(page, 'title');
+    s = await state(page);
+    assert.deepEqual([s.background, s.lines, s.bgm, s.windowVisible], [null, [], null, false]);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('shows the end state of every effect kind', async () => {
+    const page = await open('effects');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    for (let i = 0; i < EFFECTS.length; i++) {
+      await atRow(page, i);
+      const s = await state(page);
+      const [kind, , , , view, cover] = EFFECTS[i];
+      for (const [k, v] of Object.entries(view)) assert.equal(s.view[k], v, kind + ' ' + i + ' ' + k);
+      assert.equal(s.cover ? s.cover.kind : null, cover, kind + ' ' + i);
+      assert.deepEqual(s.lines, ['effect ' + (i + 1)]);
+      await page.keyboard.press('Enter');
+    }
+    await page.close();
+  });
+
+  it('completes a transition, then the typing, before going on', async () => {
+    const page = await open('slow');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await until(page, () => window.kpwPlayer.state().phase === 'transition');
+    await clickStage(page, 320, 200);
+    await until(page, () => window.kpwPlayer.state().phase !== 'transition');
+    let s = await state(page);
+    assert.equal(s.phase, 'typing');
+    assert.equal(s.background, 'room.png');
+    assert.ok(s.lines[0].length < 'ゆっくり表示される一行目のテキストです。'.length);
+    await clickStage(page, 320, 200);
+    await atRow(page, 0);
+    s = await state(page);
+    assert.deepEqual(s.lines, ['ゆっくり表示される一行目のテキストです。']);
+    await clickStage(page, 320, 200);
+    await atRow(page, 1);
+    await page.close();
+  });
+
+  it('uses the 10-line layout without a coloured window and without the percentage', async () => {
+    const page = await open('ten');
+    await onScreen(page, 'title');
+    let s = await state(page);
+    assert.equal(s.loading.percentShown, false);
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    s = await state(page);
+    assert.equal(s.layout, 10);
+    assert.equal(s.lines.length, 10);
+    assert.equal(s.windowPanel, false);
+    assert.equal(s.textColor, 'rgb(255, 255, 255)');
+    const tops = await page.evaluate(() => Array.from(document.querySelectorAll('#lines .line')).map((l) => l.offsetTop));
+    assert.deepEqual(tops, Array.from({ length: 10 }, (_, i) => i * 21));
+    await page.keyboard.press('Enter');
+    await atRow(page, 1);
+    s = await state(page);
+    assert.equal(s.windowVisible, false, 'a page without text hides the window');
+    await page.close();
+  });
+
+  it('plays the setup row of a start-page publish without waiting', async () => {
+    const page = await open('start');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 1);
+    const s = await state(page);
+    assert.deepEqual([s.page, s.section, s.background, s.left, s.right], [2, 1, 'room.png', 'a2.png', 'b1.png']);
+    assert.deepEqual(s.lines, ['二ページ目']);
+    await page.close();
+  });
+
+  it('loads and plays an exported folder whose lists name absent files', async () => {
+    const page = await open('missing');
+    await onScreen(page, 'title');
+    let s = await state(page);
+    assert.deepEqual([s.loading.done, s.loading.total], [8, 8]);
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    await page.keyboard.press('Enter');
+    await atRow(page, 1);
+    await page.keyboard.press('Enter');
+    await atRow(page, 2);
+    s = await state(page);
+    assert.equal(s.lines.length, 2);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('reads xml/published.js when the page is opened as a file', async () => {
+    const page = await open('file', 'file');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    const s = await state(page);
+    assert.deepEqual([s.background, s.left, s.lines[0]], ['room.png', 'a1.png', '一行目です。']);
+    const loaded = await page.evaluate(() => document.querySelector('#slot-background img').naturalWidth);
+    assert.ok(loaded > 0, 'the picture loads from file://');
+    await page.close();
+  });
+
+  it('offers the folder choice when a file page cannot read its files', async () => {
+    const page = await open('nofile', 'file');
+    await onScreen(page, 'folder');
+    const visible = await page.evaluate(() => {
+      const b = document.getElementById('button-folder');
+      return [b.textContent, b.offsetParent !== null, document.activeElement === b];
+    });
+    assert.deepEqual(visible, ['フォルダを選択', true, true]);
+    await page.close();
+  });
+
+  it('saves, and loads the save after the page is opened again', async () => {
+    let page = await open('story');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    await page.keyboard.press('Enter');
+    await atRow(page, 1);
+    await page.keyboard.press(' ');
+    await atRow(page, 2);
+    await page.keyboard.press('s');
+    await until(page, () => window.kpwPlayer.state().overlay === 'saves');
+    await page.click('#slots [data-slot="3"]');
+    await until(page, () => window.kpwPlayer.state().saves.includes('3'));
+    await page.keyboard.press('Escape');
+    await page.close();
+
+    page = await open('story');
+    await onScreen(page, 'title');
+    assert.equal(await page.evaluate(() => !document.getElementById('button-continue').hidden), true);
+    await page.keyboard.press('Enter'); // focus starts on つづきから
+    await atRow(page, 2);
+    let s = await state(page);
+    assert.deepEqual([s.section, s.lines, s.left, s.right, s.bgm], [2, ['二ページ目', '第二の行'], 'a2.png', 'b1.png', 'theme.mp3']);
+    await page.keyboard.press('Enter');
+    await atRow(page, 3);
+    await page.keyboard.press('l');
+    await until(page, () => window.kpwPlayer.state().overlay === 'saves');
+    await page.click('#slots [data-slot="3"]');
+    await atRow(page, 2);
+    s = await state(page);
+    assert.deepEqual([s.background, s.center, s.lines.length, s.overlay], ['room.png', null, 2, null]);
+    await page.close();
+  });
+
+  it('plays by keyboard alone: menu, save slot, backlog, hide window, with a visible focus ring', async () => {
+    const page = await open('story');
+    await onScreen(page, 'title');
+    await page.keyboard.press('ArrowLeft'); // focus to はじめから, wherever it started
+    const start = await page.evaluate(() => document.activeElement.id);
+    if (start !== 'button-new') await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'button-new');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    await page.keyboard.press('Enter');
+    await atRow(page, 1);
+
+    await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().overlay === 'menu');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.action), 'save');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.action), 'load');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    await until(page, () => window.kpwPlayer.state().overlay === 'saves');
+    await page.keyboard.press('ArrowRight'); // quick -> slot 1
+    await page.keyboard.press('Enter');
+    await until(page, () => window.kpwPlayer.state().saves.includes('1'));
+    assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
+    await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().overlay === null);
+
+    await page.keyboard.press('ArrowUp');
+    await until(page, () => window.kpwPlayer.state().overlay === 'backlog');
+    const log = await page.evaluate(() => document.getElementById('backlog-list').textContent);
+    assert.match(log, /ページ 1.*一行目です。/);
+    await page.keyboard.press('Escape');
+
+    await page.keyboard.press('h');
+    let s = await state(page);
+    assert.equal(s.windowVisible, false);
+    await page.keyboard.press('Enter');
+    s = await state(page);
+    assert.deepEqual([s.windowVisible, s.row], [true, 1], 'showing the window does not advance');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.up('Control');
+    assert.equal((await state(page)).windowVisible, false);
+    await page.keyboard.press(' ');
+    await page.keyboard.press(' ');
+    await atRow(page, 2);
+    await page.close();
+  });
+
+  it('skips read steps with Tab, stopping at the first unread one, and runs auto mode', async () => {
+    const page = await open('skip');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    for (let i = 0; i < 3; i++) { await atRow(page, i); await page.keyboard.press('Enter'); }
+    await atRow(page, 3);
+    await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().overlay === 'menu');
+    await page.click('#menu [data-action=title]');
+    await onScreen(page, 'title');
+    await page.click('#button-new');
+    await atRow(page, 0);
+    await page.keyboard.press('Tab');
+    await atRow(page, 3);
+    let s = await state(page);
+    assert.equal(s.skip, false, 'skip ends at an unread step');
+    await page.keyboard.press('a');
+    await atRow(page, 4);
+    s = await state(page);
+    assert.equal(s.auto, true);
+    await clickStage(page, 320, 200);
+    s = await state(page);
+    assert.equal(s.auto, false, 'a click ends auto mode');
+    await page.close();
+  });
+});

@@ -1,0 +1,34 @@
+// Starts the Debian Chromium or Firefox ESR headless through puppeteer-core.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+async function launch(kind) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kpw-profile-'));
+  let browser;
+  if (kind === 'firefox') {
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.KPW_FIREFOX || '/usr/bin/firefox-esr',
+      headless: true, userDataDir: profile,
+      // Puppeteer relaxes file:// reads; a player's Firefox does not.
+      extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true },
+    });
+  } else {
+    const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--mute-audio'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({
+      executablePath: process.env.KPW_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
+    });
+  }
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+module.exports = { launch };

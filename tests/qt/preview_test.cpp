@@ -1,0 +1,123 @@
+// The preview's web view: made on first use, with storage that outlives the
+// window, and full screen for the page that asks for it.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
+
+#include "qt/qt_fixture.h"
+
+namespace kestrel::testing {
+namespace {
+
+// The page's answer to a script, once it comes.
+QVariant RunScript(QWebEngineView* view, const QString& script) {
+  // Shared with the callback, which may come after a wait that gave up.
+  auto answer = std::make_shared<std::optional<QVariant>>();
+  view->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, 20000)) << script.toStdString();
+  return answer->value_or(QVariant());
+}
+
+// Shows the preview tab and waits until the player page there has loaded.
+QWebEngineView* ShowPreview(qt::MainWindow& window, MainForm& form) {
+  form.Run(Command::CheckSheet);
+  auto* view = window.findChild<QWebEngineView*>("WebBrowser");
+  EXPECT_NE(view, nullptr);
+  if (!view) return nullptr;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return RunScript(view, "location.href.endsWith('/kpw.html') && document.readyState")
+                   .toString() == "complete";
+      },
+      20000));
+  return view;
+}
+
+class PreviewTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder.Write("kpw.html", "<!DOCTYPE html><html><body><p>preview</p></body></html>");
+  }
+};
+
+// One half of the test below, run in a program of its own: "write" stores a
+// value as the player stores a save, "read" expects it back. Skipped when
+// the test runs on its own.
+TEST_F(PreviewTest, StorageHalf) {
+  const QByteArray half = qgetenv("KESTREL_PREVIEW_HALF");
+  if (half.isEmpty()) GTEST_SKIP() << "run by StorageLastsFromOneRunOfTheEditorToTheNext";
+  QWebEngineView* view = ShowPreview(*window, *form);
+  ASSERT_NE(view, nullptr);
+  QWebEngineProfile* profile = view->page()->profile();
+  EXPECT_FALSE(profile->isOffTheRecord());
+  EXPECT_TRUE(profile->persistentStoragePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")))
+      << profile->persistentStoragePath().toStdString();
+  if (half == "write") {
+    RunScript(view, "localStorage.setItem('kpw-test', 'kept'); 1");
+  } else {
+    EXPECT_EQ(RunScript(view, "localStorage.getItem('kpw-test')").toString(), "kept");
+  }
+}
+
+TEST(Preview, StorageLastsFromOneRunOfTheEditorToTheNext) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  for (const char* half : {"write", "read"}) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KESTREL_TEST_DATA_HOME", data.path());
+    env.insert("KESTREL_PREVIEW_HALF", half);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=PreviewTest.StorageHalf"});
+    ASSERT_TRUE(run.waitForFinished(120000)) << half;
+    const QString output = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << half;
+    EXPECT_EQ(run.exitCode(), 0) << half << "\n" << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << half << "\n" << output.toStdString();
+  }
+}
+
+TEST_F(PreviewTest, ThePageMayGoFullScreenAndEscBringsItBack) {
+  QWebEngineView* view = ShowPreview(*window, *form);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(RunScript(view, "document.fullscreenEnabled").toBool());
+
+  // Full screen needs a user's gesture: a click on the page asks for it.
+  RunScript(view,
+            "document.body.style.height = '100vh';"
+            "document.body.addEventListener('click', () =>"
+            "  document.documentElement.requestFullscreen()); 1");
+  QWidget* surface = view->focusProxy();
+  ASSERT_NE(surface, nullptr);
+  QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isFullScreen(); }, 20000));
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return RunScript(view, "document.fullscreenElement !== null").toBool(); }, 20000));
+
+  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isWindow(); }, 20000));
+  EXPECT_EQ(view->parentWidget(), window->MainPage()->widget(kCheckSheet));
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return RunScript(view, "document.fullscreenElement === null").toBool(); }, 20000));
+
+  // Leaving the tab while full screen brings the view home too.
+  QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isFullScreen(); }, 20000));
+  form->Run(Command::MainSheet);
+  EXPECT_FALSE(view->isWindow());
+  EXPECT_EQ(view->parentWidget(), window->MainPage()->widget(kCheckSheet));
+}
+
+}  // namespace
+}  // namespace kestrel::testing
