@@ -58,7 +58,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
   }
   if (operands.size() != 2) return Usage("needs PROJECT and DIR");
 
-  Session session(folder);
+  Session session(folder, folder != programFolder);
   if (const Status loaded = session.Load(operands[0]); !loaded.ok()) {
     std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
     return kNotLoaded;

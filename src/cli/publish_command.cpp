@@ -15,7 +15,8 @@ const char* const kPublishUsage =
     "  kestrel-cli publish PROJECT [--folder DIR] [--start-page N]\n"
     "      Publishes PROJECT (.kps, or .kpw) as the editor's F12 does: writes\n"
     "      xml/bgp.xml, xml/bgm.xml, xml/cha.xml, xml/se.xml and xml/data.xml into\n"
-    "      the program folder DIR (default: the folder of kestrel-cli), whose xml\n"
+    "      the program folder DIR (default: the folder of kestrel-cli when it holds\n"
+    "      the material folders, else the folder of PROJECT when it does), whose xml\n"
     "      folder must exist and where the player page kpw.html is expected.\n"
     "      --start-page N publishes from page N, as ticking\n"
     "      \"指定ページからKestrel生成\" with the start page at N does.\n"
@@ -87,7 +88,8 @@ int RunPublish(const std::vector<std::string>& args, const std::string& programF
   PublishArgs parsed;
   if (const std::string problem = Parse(args, parsed); !problem.empty()) return Fail(problem);
 
-  Session session(parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder));
+  Session session(parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder),
+                  !parsed.folder.empty());
   if (const Status loaded = session.Load(parsed.project); !loaded.ok()) {
     return Fail("kestrel-cli: " + loaded.error);
   }

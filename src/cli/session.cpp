@@ -5,13 +5,16 @@
 
 #include <filesystem>
 
+#include "project/program_folder.h"
 #include "text/files.h"
 
 namespace kestrel::cli {
 
-Session::Session(std::string programFolder) {
+Session::Session(std::string programFolder, bool folderGiven) {
   platform.decodePictures = false;
+  const bool follow = !folderGiven && !IsGameFolder(programFolder);
   form = std::make_unique<MainForm>(platform, std::move(programFolder));
+  form->programFolderFollowsProjects = follow;
   form->FormCreate({});
 }
 

@@ -12,8 +12,10 @@ namespace kestrel::cli {
 
 class Session {
  public:
-  // `programFolder` ends with a path separator.
-  explicit Session(std::string programFolder);
+  // `programFolder` ends with a path separator. Unless it was given on the
+  // command line, a program folder that is no game folder (an installed
+  // kestrel-cli) gives way to the game folder of the project loaded.
+  explicit Session(std::string programFolder, bool folderGiven = false);
 
   // Opens a project as the command line of the editor would. On failure the
   // messages shown are in the result.

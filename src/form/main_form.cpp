@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "options/option_rules.h"
+#include "project/program_folder.h"
 #include "scenario/row_helpers.h"
 #include "text/files.h"
 #include "text/numbers.h"
@@ -36,6 +37,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       publisher(*this),
       projectFiles(*this),
       options(*this) {
+  SetProgramFolder(programFolder);
   MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
@@ -320,6 +322,20 @@ bool MainForm::ConfirmReplace(const std::string& path) {
   return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
                               MessageIcon::Question, MessageButtons::YesNo,
                               std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
+}
+
+void MainForm::SetProgramFolder(std::string folder) {
+  programFolder = std::move(folder);
+  programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
+  programFolderLabel.SetToolTip(programFolder);
+}
+
+void MainForm::FollowProjectFolder(const std::string& project) {
+  if (!programFolderFollowsProjects) return;
+  const std::string found = FindProgramFolder({}, project, {});
+  if (found.empty() || found == programFolder) return;
+  SetProgramFolder(found);
+  platform.ShowStatus("ゲームフォルダを切り替えました: " + found);
 }
 
 std::string MainForm::ProjectDialogFolder() const {

@@ -125,6 +125,17 @@ class MainForm {
   int pageTopRow = 1;
   std::string currentFileName;
   std::string programFolder;
+  // Set when the program folder is a game folder of the author's rather
+  // than the program's own: a project opened from another game folder then
+  // brings its folder with it.
+  bool programFolderFollowsProjects = false;
+  // Shows the program folder in the window.
+  Label programFolderLabel;
+  // Makes `folder` (ending with a separator) the program folder.
+  void SetProgramFolder(std::string folder);
+  // Before a project is read: when the program folder follows projects and
+  // the project lies in a game folder, that folder becomes the program folder.
+  void FollowProjectFolder(const std::string& project);
 
   // Shell controls.
   TabControl MainPage;

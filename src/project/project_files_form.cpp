@@ -80,12 +80,16 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  const Status status =
-      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status = LoadNamedFile();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
   if (status.ok()) ReportOpened();
+}
+
+Status ProjectFiles::LoadNamedFile() {
+  f.FollowProjectFolder(OpenKPWDataDialogFileName);
+  return HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
 }
 
 void ProjectFiles::ReportOpened() {
@@ -95,8 +99,7 @@ void ProjectFiles::ReportOpened() {
 }
 
 Status ProjectFiles::DropData() {
-  const Status status =
-      HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+  const Status status = LoadNamedFile();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
   if (status.ok()) ReportOpened();

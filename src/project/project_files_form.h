@@ -49,6 +49,9 @@ class ProjectFiles {
   Result<std::string> ComposeProjectFile();
 
  private:
+  // Reads the file the open dialog names, with the loader its extension
+  // asks for, in the game folder it lies in when the program follows them.
+  Status LoadNamedFile();
   // The status line and the list of missing materials after an open.
   void ReportOpened();
   MainForm& f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form/main_form.h"
+#include "qt/game_folder.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -24,17 +25,21 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("Kestrel Page Work");
   kestrel::qt::InstallJapaneseQtTexts(app);
 
-  const std::string programFolder =
-      kestrel::qt::ToUtf8(QCoreApplication::applicationDirPath() + "/");
-  kestrel::qt::QtPlatform platform;
-  kestrel::MainForm form(platform, programFolder);
-  kestrel::qt::MainWindow window(form, platform);
-
   std::vector<std::string> args;
   const QStringList arguments = QCoreApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i)
     args.push_back(kestrel::qt::ToUtf8(arguments[i]));
+
+  const kestrel::qt::ProgramFolderChoice folder = kestrel::qt::ChooseProgramFolder(args);
+  if (folder.folder.empty()) return 1;
+  kestrel::qt::QtPlatform platform;
+  kestrel::MainForm form(platform, folder.folder);
+  form.programFolderFollowsProjects = folder.followsProjects;
+  kestrel::qt::MainWindow window(form, platform);
   form.FormCreate(args);
   window.show();
-  return app.exec();
+  const int code = app.exec();
+  // The game folder last worked in is the one offered next time.
+  if (form.programFolderFollowsProjects) kestrel::qt::RememberGameFolder(form.programFolder);
+  return code;
 }

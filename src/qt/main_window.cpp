@@ -149,6 +149,11 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   position->setObjectName("positionLabel");
   statusBar()->setObjectName("statusBar");
   statusBar()->addPermanentWidget(position);
+  auto* programFolder = new QLabel(statusBar());
+  programFolder->setObjectName("programFolderLabel");
+  programFolder->setMaximumWidth(360);
+  BindLabel(programFolder, f.programFolderLabel);
+  statusBar()->addPermanentWidget(programFolder);
   qApp->installEventFilter(this);
   platform_.SetWindow(this);
   platform_.SetStatusBar(statusBar(), position);

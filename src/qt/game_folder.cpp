@@ -1,0 +1,60 @@
+// Finding, choosing and filling the editor's game folder.
+#include "qt/game_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "project/program_folder.h"
+#include "qt/qt_text.h"
+
+namespace kestrel::qt {
+namespace {
+
+constexpr const char* kGameFolderKey = "gameFolder";
+
+// Where an installed program keeps the player and the loading pictures
+// that a new game folder gets: share/kestrel/game beside bin/.
+QString TemplateFolder() {
+  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(KESTREL_TEMPLATE_RELATIVE);
+}
+
+}  // namespace
+
+ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
+  const std::string exeFolder = ToUtf8(QCoreApplication::applicationDirPath());
+  const std::string project = args.size() == 1 ? args[0] : std::string();
+  const std::string remembered = ToUtf8(QSettings().value(kGameFolderKey).toString());
+  std::string found = FindProgramFolder(exeFolder, project, remembered);
+  if (!found.empty()) return {found, found != WithTrailingSeparator(exeFolder)};
+
+  // First start of an installed program: the author picks a folder for the
+  // game (or takes the one offered), which gets the player and the folders.
+  const QString offered =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+          .absoluteFilePath("KestrelPageWork");
+  QMessageBox::information(
+      nullptr, "Kestrel Page Work",
+      "素材（bgp, cha, bgm, se）と公開ファイル（xml）、プレイヤー（kpw.html）を置く"
+      "ゲームフォルダを選んでください。\n空のフォルダを選ぶと、プレイヤーと空の素材フォルダを用意します。\n"
+      "選ばなければ次のフォルダを使います:\n" + offered);
+  QString chosen = QFileDialog::getExistingDirectory(nullptr, "ゲームフォルダ", QDir::homePath());
+  if (chosen.isEmpty()) chosen = offered;
+  const Status made = CreateGameFolder(ToUtf8(chosen), ToUtf8(TemplateFolder()));
+  if (!made.ok()) {
+    QMessageBox::critical(nullptr, "Kestrel Page Work", ToQ(made.error));
+    return {{}, true};
+  }
+  found = WithTrailingSeparator(ToUtf8(chosen));
+  RememberGameFolder(found);
+  return {found, true};
+}
+
+void RememberGameFolder(const std::string& folder) {
+  QSettings().setValue(kGameFolderKey, ToQ(folder));
+}
+
+}  // namespace kestrel::qt

@@ -1,0 +1,85 @@
+// Where the program folder is found, and a new game folder made from the
+// installed template.
+#include "project/program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "support/temp_folder.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+void MakeGame(const std::string& folder) {
+  for (const char* sub : {"bgp", "cha", "bgm", "se"}) fs::create_directories(fs::path(folder) / sub);
+}
+
+TEST(ProgramFolder, TheProgramsOwnFolderFirstThenTheProjectsThenTheRemembered) {
+  TempFolder root;
+  MakeGame(root / "exe-game");
+  fs::create_directories(root / "bin");
+  MakeGame(root / "project-game");
+  MakeGame(root / "remembered");
+  fs::create_directories(root / "half/bgp");  // not all four folders: no game folder
+  const std::string sep(1, fs::path::preferred_separator);
+  const struct {
+    std::string exe, project, remembered, found;
+  } cases[] = {
+      {root / "exe-game", root / "project-game/a.kps", root / "remembered", root / "exe-game" + sep},
+      {root / "bin", root / "project-game/a.kps", root / "remembered", root / "project-game" + sep},
+      {root / "bin", root / "half/a.kps", root / "remembered", root / "remembered" + sep},
+      {root / "bin", "", root / "remembered/", root / "remembered" + sep},
+      {root / "bin", root / "half/a.kps", root / "half", ""},
+      {root / "bin", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindProgramFolder(c.exe, c.project, c.remembered), c.found)
+        << c.exe << " | " << c.project << " | " << c.remembered;
+  }
+}
+
+TEST(ProgramFolder, ANewGameFolderGetsThePlayerAndKeepsWhatIsThere) {
+  TempFolder root;
+  root.Write("template/kpw.html", "player");
+  root.Write("template/player/kpw.js", "script");
+  root.Write("template/img/loading.jpg", "jpeg");
+  root.Write("game/kpw.html", "mine");
+  ASSERT_TRUE(CreateGameFolder(root / "game", root / "template").ok());
+  EXPECT_TRUE(IsGameFolder(root / "game"));
+  for (const char* sub : kGameFolders) EXPECT_TRUE(fs::is_directory(root / "game/" + sub)) << sub;
+  EXPECT_EQ(root.Read("game/kpw.html"), "mine");  // never replaced
+  EXPECT_EQ(root.Read("game/player/kpw.js"), "script");
+  EXPECT_EQ(root.Read("game/img/loading.jpg"), "jpeg");
+
+  root.Write("file", "x");
+  EXPECT_FALSE(CreateGameFolder(root / "file/game", root / "template").ok());
+}
+
+// An installed editor follows the project it opens into that project's game
+// folder; one that runs from its own game folder stays there.
+TEST(ProgramFolder, OpeningAProjectBringsItsGameFolderWhenTheProgramFollows) {
+  TempFolder root;
+  MakeGame(root / "own");
+  MakeGame(root / "other");
+  root.Write("other/story.kps", "");
+  for (const bool follows : {false, true}) {
+    RecordingPlatform platform;
+    MainForm form(platform, root / "own/");
+    form.programFolderFollowsProjects = follows;
+    form.FormCreate({});
+    form.projectFiles.OpenKPWDataDialogFileName = root / "other/story.kps";
+    form.projectFiles.DropData();
+    const std::string expected = follows ? root / "other/" : root / "own/";
+    EXPECT_EQ(form.programFolder, expected);
+    EXPECT_EQ(form.programFolderLabel.Caption(), "ゲームフォルダ: " + expected);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
