@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "form/commands.h"
 #include "form/main_form.h"
 #include "form/recording_platform.h"

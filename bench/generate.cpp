@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "form/main_form.h"
 #include "scenario/columns.h"
 #include "text/numbers.h"

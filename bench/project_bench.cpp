@@ -35,7 +35,6 @@ void BM_ComposeProjectFile(benchmark::State& state) {
   for (auto _ : state) {
     auto lines = big.form.projectFiles.ComposeProjectLines();
     benchmark::DoNotOptimize(JoinProjectLines(lines));
-    big.form.projectFiles.RestoreAfterCompose();
   }
 }
 BENCHMARK(BM_ComposeProjectFile)->Unit(benchmark::kMillisecond);
@@ -47,7 +46,6 @@ void BM_SaveProject(benchmark::State& state) {
   for (auto _ : state) {
     const auto lines = big.form.projectFiles.ComposeProjectLines();
     const Status written = WriteCp932File(path, JoinProjectLines(lines));
-    big.form.projectFiles.RestoreAfterCompose();
     if (!written.ok()) state.SkipWithError(written.error.c_str());
   }
 }
@@ -60,7 +58,6 @@ void BM_LoadProject(benchmark::State& state) {
   const std::string path = big.folder.path() + "big.kps";
   const Status written =
       WriteCp932File(path, JoinProjectLines(big.form.projectFiles.ComposeProjectLines()));
-  big.form.projectFiles.RestoreAfterCompose();
   if (!written.ok()) state.SkipWithError(written.error.c_str());
   for (auto _ : state) {
     big.form.projectFiles.OpenKPWDataDialogFileName = path;

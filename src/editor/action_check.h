@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/grid.h"
 
 namespace kestrel {

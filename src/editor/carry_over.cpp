@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 
 namespace kestrel {
 namespace {

@@ -4,7 +4,7 @@
 #include "editor/editor_form.h"
 
 #include "editor/carry_over.h"
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
 #include "scenario/page_operations.h"

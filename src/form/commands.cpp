@@ -24,6 +24,8 @@ const std::vector<KeyBinding>& KeyMap() {
       {"F5", Command::OptionSheet},
       {"Ctrl+A", Command::SelectAll},
       {"Ctrl+Z", Command::Undo},
+      {"Ctrl+Y", Command::Redo},
+      {"Ctrl+Shift+Z", Command::Redo},
       {"Ctrl+X", Command::Cut},
       {"Ctrl+C", Command::Copy},
       {"Ctrl+V", Command::Paste},
@@ -74,6 +76,7 @@ const std::vector<MenuItem>& MenuBarItems() {
 const std::vector<MenuItem>& ContextMenuItems() {
   static const std::vector<MenuItem> kItems = {
       {"元に戻す(&Z)", Command::Undo},
+      {"やり直し(&Y)", Command::Redo},
       {"切り取り(&X)", Command::Cut},
       {"コピー(&C)", Command::Copy},
       {"貼り付け(&V)", Command::Paste},

@@ -24,8 +24,11 @@ enum class Command {
   ImportSheet,
   CheckSheet,
   OptionSheet,
-  // Edit commands on the focused text box; the shell carries them out.
+  // The project's undo and redo; in a text box with its own text undo (the
+  // material name, the import view) the shell runs that instead.
   Undo,
+  Redo,
+  // Edit commands on the focused text box; the shell carries them out.
   Cut,
   Copy,
   Paste,

@@ -6,6 +6,41 @@
 #include "text/display_lines.h"
 
 namespace kestrel {
+namespace {
+
+thread_local InputGate* gateForNewControls = nullptr;
+
+// Runs a user entry point inside the control's gate.
+class UserInput {
+ public:
+  explicit UserInput(const Observable& source) : gate_(source.Gate()) {
+    if (gate_) gate_->BeginUserInput(source);
+  }
+  ~UserInput() {
+    if (gate_) gate_->EndUserInput();
+  }
+  UserInput(const UserInput&) = delete;
+  UserInput& operator=(const UserInput&) = delete;
+
+ private:
+  InputGate* gate_;
+};
+
+}  // namespace
+
+InputGateForNewControls::InputGateForNewControls(InputGate* gate)
+    : previous_(gateForNewControls) {
+  gateForNewControls = gate;
+}
+
+void InputGateForNewControls::Release() {
+  if (released_) return;
+  released_ = true;
+  gateForNewControls = previous_;
+}
+
+Observable::Observable() : gate_(gateForNewControls) {}
+
 
 int Observable::Subscribe(Listener listener) {
   const int id = nextId_++;
@@ -82,6 +117,7 @@ std::string ComboBox::Text() const {
 }
 
 void ComboBox::UserSelect(int index) {
+  const UserInput input(*this);
   SetItemIndex(index);
   if (onChange) onChange();
 }
@@ -102,6 +138,11 @@ void TrackBar::SetRange(int min, int max) {
   if (clamped != position_) SetPosition(clamped);
 }
 
+void TrackBar::UserSetPosition(int position) {
+  const UserInput input(*this);
+  SetPosition(position);
+}
+
 void TrackBar::SetPosition(int position) {
   position = std::clamp(position, min_, max_);
   if (position == position_) return;
@@ -113,6 +154,11 @@ void TrackBar::SetPosition(int position) {
 void CheckBox::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   Notify();
+}
+
+void CheckBox::UserToggle() {
+  const UserInput input(*this);
+  SetChecked(!checked_);
 }
 
 void CheckBox::SetChecked(bool checked) {
@@ -130,6 +176,11 @@ void RadioGroup::SetCaption(std::string caption) {
 void RadioGroup::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
   Notify();
+}
+
+void RadioGroup::UserSelect(int index) {
+  const UserInput input(*this);
+  SetItemIndex(index);
 }
 
 void RadioGroup::SetItemIndex(int index) {
@@ -150,6 +201,7 @@ void TextBox::SetText(std::string text) {
 }
 
 void TextBox::UserSetText(std::string text) {
+  const UserInput input(*this);
   if (inputFilter && !inputFilter(text)) {
     Notify();  // the shell shows the old text again
     return;
@@ -247,8 +299,29 @@ void TabControl::SetIndex(int index) {
 
 void TabControl::UserSelect(int index) {
   if (index_ == index) return;
+  const UserInput input(*this);
   SetIndex(index);
   if (onChange) onChange();
+}
+
+void TimerModel::Tick() {
+  const UserInput input(*this);
+  if (onTimer) onTimer();
+}
+
+void TextBox::UserEnter() {
+  const UserInput input(*this);
+  if (onEnter) onEnter();
+}
+
+void Button::Click() {
+  const UserInput input(*this);
+  if (onClick) onClick();
+}
+
+void ColorSwatch::Click() {
+  const UserInput input(*this);
+  if (onClick) onClick();
 }
 
 void TimerModel::SetInterval(int ms) {
@@ -269,6 +342,7 @@ void GridView::SetCell(int col, int row) {
 }
 
 void GridView::UserSelectCell(int col, int row) {
+  const UserInput input(*this);
   SetCell(col, row);
   if (onSelectCell) onSelectCell();
 }

@@ -19,13 +19,45 @@
 
 namespace kestrel {
 
+class Observable;
+
+// Where user input enters the form. Every user entry point of a control (the
+// User* calls, Click, a timer's Tick) runs between BeginUserInput and
+// EndUserInput of the gate the control was made under, so the form can
+// gather what the input changes into one edit.
+class InputGate {
+ public:
+  virtual void BeginUserInput(const Observable& source) = 0;
+  virtual void EndUserInput() = 0;
+
+ protected:
+  ~InputGate() = default;
+};
+
+// While one lives (and until Release), controls made on this thread take
+// `gate` as theirs: the form holds one while it builds its controls.
+class InputGateForNewControls {
+ public:
+  explicit InputGateForNewControls(InputGate* gate);
+  ~InputGateForNewControls() { Release(); }
+  InputGateForNewControls(const InputGateForNewControls&) = delete;
+  InputGateForNewControls& operator=(const InputGateForNewControls&) = delete;
+  void Release();
+
+ private:
+  InputGate* previous_;
+  bool released_ = false;
+};
+
 // Listeners are told after every change of a model's state (the Qt shell
 // uses this to mirror the model into its widget).
 class Observable {
  public:
+  Observable();
   using Listener = std::function<void()>;
   int Subscribe(Listener listener);
   void Unsubscribe(int id);
+  InputGate* Gate() const { return gate_; }
 
  protected:
   void Notify();
@@ -33,6 +65,7 @@ class Observable {
  private:
   std::vector<std::pair<int, Listener>> listeners_;
   int nextId_ = 1;
+  InputGate* gate_;
 };
 
 struct Rect {
@@ -99,7 +132,7 @@ class TrackBar : public Control {
   void SetMax(int max) { SetRange(min_, max); }
   // Clamps; runs onChange when the position changes.
   void SetPosition(int position);
-  void UserSetPosition(int position) { SetPosition(position); }
+  void UserSetPosition(int position);
 
  private:
   int min_, max_, position_;
@@ -115,7 +148,7 @@ class CheckBox : public Control {
   void SetCaption(std::string caption);
   // Runs onClick when the state changes.
   void SetChecked(bool checked);
-  void UserToggle() { SetChecked(!checked_); }
+  void UserToggle();
 
  private:
   bool checked_ = false;
@@ -133,7 +166,7 @@ class RadioGroup : public Control {
   int ItemIndex() const { return index_; }
   // Runs onClick when the choice changes.
   void SetItemIndex(int index);
-  void UserSelect(int index) { SetItemIndex(index); }
+  void UserSelect(int index);
 
  private:
   std::string caption_;
@@ -156,9 +189,7 @@ class TextBox : public Control {
   std::function<bool(std::string&)> inputFilter;
   // The user pressed Enter in the box.
   std::function<void()> onEnter;
-  void UserEnter() {
-    if (onEnter) onEnter();
-  }
+  void UserEnter();
 
   int WrapCells() const { return wrapCells_; }
   void SetWrapCells(int cells);
@@ -204,9 +235,7 @@ class Button : public Control {
   std::function<void()> onClick;
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
-  void Click() {
-    if (onClick) onClick();
-  }
+  void Click();
 
  private:
   std::string caption_;
@@ -221,9 +250,7 @@ class ColorSwatch : public Control {
   // 0 to 100; a panel drawn over the stage may let it show through.
   int Opacity() const { return opacity_; }
   void SetOpacity(int percent);
-  void Click() {
-    if (onClick) onClick();
-  }
+  void Click();
 
  private:
   int color_ = 0;
@@ -287,9 +314,7 @@ class TimerModel : public Observable {
   bool Enabled() const { return enabled_; }
   void SetInterval(int ms);
   void SetEnabled(bool enabled);
-  void Tick() {
-    if (onTimer) onTimer();
-  }
+  void Tick();
 
  private:
   int interval_ = 50;

@@ -8,6 +8,7 @@
 #include "options/option_rules.h"
 #include "project/program_folder.h"
 #include "scenario/row_helpers.h"
+#include "scenario/sections.h"
 #include "text/files.h"
 #include "text/numbers.h"
 #include "text/sjis.h"
@@ -67,17 +68,22 @@ MainForm::MainForm(Platform& p, std::string folder)
   options.optionCheckBox.Subscribe([this] {
     editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked());
   });
+  newControls_.Release();
 }
+
+MainForm::~MainForm() = default;
 
 void MainForm::FormCreate(const std::vector<std::string>& args) {
   StartEXE();
   options.Set10to4();
+  project.StartFresh();
   if (args.size() == 1) {
     if (HasFileExtension(args[0], ".kpw") || HasFileExtension(args[0], ".kps")) {
       projectFiles.OpenKPWDataDialogFileName = args[0];
       projectFiles.DropData();
     }
   }
+  RefreshTitle();
 }
 
 void MainForm::StartEXE() {
@@ -118,6 +124,7 @@ void MainForm::ResetData() {
   editor.BGMCombo.ClearItems();
   editor.SECombo.ClearItems();
   editor.SetMainDataToEdit();
+  project.StartFresh();
 }
 
 void MainForm::NewClick() {
@@ -164,6 +171,19 @@ void MainForm::MainPageChange() {
 }
 
 void MainForm::Run(Command command) {
+  switch (command) {
+    case Command::Undo:
+      if (!TextUndoHasFocus()) Undo();
+      return;
+    case Command::Redo:
+      if (!TextUndoHasFocus()) Redo();
+      return;
+    default:
+      break;
+  }
+  // Any command ends a burst of typing.
+  project.Journal().EndBurst();
+  BeginEdit();
   const bool onMainSheet = MainPage.Index() == kMainSheet;
   switch (command) {
     case Command::Open:
@@ -239,6 +259,7 @@ void MainForm::Run(Command command) {
       importTab.SetMainTxtBreakLine();
       break;
     case Command::Undo:
+    case Command::Redo:
     case Command::Cut:
     case Command::Copy:
     case Command::Paste:
@@ -246,6 +267,107 @@ void MainForm::Run(Command command) {
       // Edit commands act on the focused widget; the shell carries them out.
       break;
   }
+  EndEdit();
+}
+
+EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTopRow}; }
+
+void MainForm::BeginEdit(int mergeKey) { project.Journal().Begin(Place(), mergeKey); }
+void MainForm::EndEdit() {
+  project.Journal().End(Place());
+  if (!project.Journal().InScope()) RefreshTitle();
+}
+
+void MainForm::RefreshTitle() {
+  std::string title = WindowTitle();
+  if (title != windowTitle.Caption()) windowTitle.SetCaption(std::move(title));
+}
+
+void MainForm::BeginUserInput(const Observable& source) {
+  History& history = project.Journal();
+  typing_ = &source == &editor.MainTxt && !history.InScope();
+  if (!typing_) {
+    BeginEdit();
+    return;
+  }
+  // One step per burst of typing into one page's text: a pause or a caret
+  // moved elsewhere than where the last typed change ended starts a new one.
+  const int key = pageTopRow + 1;
+  const size_t caret = editor.MainTxt.SelStart();
+  const auto now = clock();
+  if (history.OpenBurstKey() == key &&
+      (now - typedAt_ > typingPause || (caret != typedEnd_ && caret != typedCaret_))) {
+    history.EndBurst();
+  }
+  typedAt_ = now;
+  typedBefore_ = editor.MainTxt.Text();
+  BeginEdit(key);
+}
+
+void MainForm::EndUserInput() {
+  if (typing_) {
+    typing_ = false;
+    // Where the change ended in the new text: after its common start with
+    // the old text and whatever was put in.
+    const std::string& after = editor.MainTxt.Text();
+    const std::string& before = typedBefore_;
+    size_t prefix = 0;
+    const size_t shorter = std::min(before.size(), after.size());
+    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+      ++suffix;
+    }
+    typedEnd_ = after.size() - suffix;
+    typedCaret_ = editor.MainTxt.SelStart();
+  }
+  EndEdit();
+}
+
+bool MainForm::TextUndoHasFocus() const {
+  return materialTab.materialNameEdit.Focused() || importTab.ImportTxt.Focused();
+}
+
+void MainForm::Undo() { GoTo(project.Journal().Undo()); }
+void MainForm::Redo() { GoTo(project.Journal().Redo()); }
+
+void MainForm::GoTo(const std::optional<EditPlace>& place) {
+  if (!place) return;
+  currentRow = place->currentRow;
+  pageTopRow = place->pageTopRow;
+  ShowProject();
+  if (MainPage.Index() != place->tab) {
+    MainPage.SetIndex(place->tab);
+    MainPageChange();
+  }
+}
+
+void MainForm::ShowProject() {
+  // The rows where the step was made may be gone: stand on the nearest.
+  const int last = std::max(mainDataGrid.RowCount() - 1, 1);
+  currentRow = std::clamp(currentRow, 1, last);
+  pageTopRow = PageTopOf(mainDataGrid, currentRow);
+  // What the stage shows belongs to no row now: every picture is shown
+  // afresh (a name no cell can hold never equals the row's).
+  editor.tmpBGPName = "\x01";
+  for (auto& key : editor.tmpCharaKeys) key = "\x01";
+  FillMaterialChoices(editor.BGPCombo, BGPMaterialGrid, col::kMaterialName);
+  FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
+  FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
+  materialTab.RefreshViews();
+  editor.SetMainDataToEdit();
+  RefreshTitle();
+}
+
+std::string MainForm::WindowTitle() const {
+  std::string name = "無題";
+  if (!currentFileName.empty()) {
+    const size_t slash = currentFileName.find_last_of("/\\");
+    name = slash == std::string::npos ? currentFileName : currentFileName.substr(slash + 1);
+  }
+  if (project.Unsaved()) name += "*";
+  return name + " - " + std::string(kWindowCaption);
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {

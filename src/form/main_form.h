@@ -3,6 +3,8 @@
 // holding that subsystem's controls, actions and change handlers.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "materials/material_lists.h"
 #include "materials/material_tab_form.h"
 #include "options/options_form.h"
+#include "project/project.h"
 #include "project/project_files_form.h"
 #include "publish/publish_form.h"
 #include "scenario/columns.h"
@@ -54,12 +57,13 @@ struct ColorDialogModel {
   void KeepInCustomSlot(int slot);
 };
 
-class MainForm {
+class MainForm final : public InputGate {
  public:
   // `programFolder` ends with a path separator.
   MainForm(Platform& platform, std::string programFolder);
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
+  ~MainForm();
 
   // Start-up: the new project, the layout for 4-line text, and the project
   // named on the command line (`args` excludes the program name).
@@ -78,6 +82,38 @@ class MainForm {
 
   // Runs a command of the menus, the context menu or the key map.
   void Run(Command command);
+
+  // The project's undo and redo: the editor goes back to where the step was
+  // made and shows it.
+  void Undo();
+  void Redo();
+  // True when Undo and Redo belong to the focused text box's own text undo
+  // (the material name field, the import view): the shell runs it there.
+  bool TextUndoHasFocus() const;
+  // Where the editor stands now.
+  EditPlace Place() const;
+  // Shows every control afresh from the project (after undo, redo, open).
+  void ShowProject();
+  // "name.kps* - Kestrel Page Work": the file name, or "無題", and a mark
+  // while there are unsaved changes.
+  std::string WindowTitle() const;
+  // The window's title as a model the shell shows; kept in step after every
+  // edit, undo, redo, save and load.
+  Label windowTitle;
+  void RefreshTitle();
+  // A pause in typing longer than this ends a typing step.
+  std::chrono::milliseconds typingPause{1000};
+  // The clock typing pauses are measured with (tests set their own).
+  std::function<std::chrono::steady_clock::time_point()> clock = [] {
+    return std::chrono::steady_clock::now();
+  };
+
+  // InputGate: user input gathers its changes into one edit.
+  void BeginUserInput(const Observable& source) override;
+  void EndUserInput() override;
+  // An edit scope for input that enters elsewhere than a control.
+  void BeginEdit(int mergeKey = 0);
+  void EndEdit();
 
   // Loads a picture into an image box; a missing or unreadable file leaves
   // a placeholder with its name and says so once in the status bar.
@@ -111,11 +147,15 @@ class MainForm {
   // or tells the user and returns false.
   bool AcceptInputText(std::string& text);
 
+  // Controls made while the form is built enter user input through it.
+  InputGateForNewControls newControls_{this};
+
   Platform& platform;
 
-  // Stores.
-  Grid mainDataGrid{col::kPageColumns, 2};
-  MaterialLists materials;
+  // The project document and its stores.
+  Project project;
+  Grid& mainDataGrid = project.Page();
+  MaterialLists& materials = project.Materials();
   Grid& BGPMaterialGrid = materials.BGPMaterialGrid;
   Grid& charaMaterialGrid = materials.charaMaterialGrid;
   Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
@@ -123,7 +163,7 @@ class MainForm {
 
   int currentRow = 1;
   int pageTopRow = 1;
-  std::string currentFileName;
+  std::string& currentFileName = project.fileName;
   std::string programFolder;
   // Set when the program folder is a game folder of the author's rather
   // than the program's own: a project opened from another game folder then
@@ -155,6 +195,15 @@ class MainForm {
   OptionsTab options;
 
  private:
+  // Stands where an undone or redone step was made and shows the project.
+  void GoTo(const std::optional<EditPlace>& place);
+  // Typing into the page text: where the last typed change ended and where
+  // the caret stood then, and when it was made.
+  size_t typedEnd_ = 0;
+  size_t typedCaret_ = 0;
+  std::string typedBefore_;
+  bool typing_ = false;
+  std::chrono::steady_clock::time_point typedAt_{};
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
   std::set<std::string> reportedFiles_;
   std::string lastProjectFolder_;  // missing pictures the status bar told of

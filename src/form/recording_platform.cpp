@@ -17,7 +17,9 @@ MessageAnswer RecordingPlatform::ShowMessage(const std::string& text, MessageIco
     messageAnswers.pop_front();
     return answer;
   }
-  return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
+             ? MessageAnswer::Yes
+             : MessageAnswer::Ok;
 }
 
 std::optional<std::string> RecordingPlatform::ShowOpenDialog(const FileDialogRequest& request) {

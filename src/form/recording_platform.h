@@ -39,7 +39,7 @@ class RecordingWebView : public WebView {
 class RecordingPlatform : public Platform {
  public:
   // Answers, taken from the front; an empty queue answers OK / Yes for
-  // messages and cancels dialogs.
+  // messages (Yes also where Cancel is offered) and cancels dialogs.
   std::deque<MessageAnswer> messageAnswers;
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;

@@ -8,6 +8,7 @@
 #include "form/main_form.h"
 #include "import/import_text.h"
 #include "scenario/page_operations.h"
+#include "scenario/sections.h"
 #include "text/display_lines.h"
 #include "text/files.h"
 
@@ -149,6 +150,15 @@ void ImportTab::importButtonClick() {
   ImportTxt.SetText({});
   importButton.SetEnabled(false);
   ShowMarkers();
+  // Saving refuses a page this long; said now, not when the author saves.
+  const std::vector<std::string> overlong = OverlongPages(f.mainDataGrid, first);
+  if (!overlong.empty()) {
+    std::string list;
+    for (const std::string& page : overlong) list += (list.empty() ? "" : ", ") + page;
+    f.platform.ShowMessage("次のページの文字数が保存できる量（1000バイト）を超えています: " + list +
+                               "\r450文字程度に収めて下さい。",
+                           MessageIcon::Warning, MessageButtons::Ok);
+  }
 }
 
 void ImportTab::exportButtonClick() {
@@ -202,6 +212,26 @@ void ImportTab::Button6Click() {
   const auto content = ReadCp932File(*chosen);
   Result<ImportTextFile> file =
       content ? ParseImportTextFile(*content) : Result<ImportTextFile>::Fail(content.error);
+  if (!file && content) {
+    // A plain text without the break header: offered as text without
+    // breaks. It does not become the import text's file, so Save asks for a
+    // name instead of writing the header into the author's text.
+    const std::string question = "このファイルには改頁情報がありません（" + file.error +
+                                 "）。\r\n改頁のないテキストとして開きますか？\r\n" + *chosen;
+    if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
+        MessageAnswer::Yes) {
+      return;
+    }
+    std::string text;
+    for (const std::string& line : SplitLines(*content)) text += line + '\n';
+    if (!text.empty()) text.pop_back();
+    ImportTxt.SetText(std::move(text));
+    ClearBreaks(importBreaks, DisplayLineCount());
+    SaveTxtDialogFileName = *chosen;
+    importButton.SetEnabled(!ImportTxt.Text().empty());
+    ShowMarkers();
+    return;
+  }
   if (!file) {
     // Nothing changes, and the refused file does not become the import
     // text's file, so a later Save cannot overwrite it.

@@ -7,7 +7,7 @@
 #include <span>
 #include <system_error>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
 #include "text/sjis.h"

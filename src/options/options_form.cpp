@@ -71,6 +71,11 @@ void OptionsTab::GetOptionToMainData() {
 
 void OptionsTab::SetMainDataToOption() {
   const Grid& t = f.mainDataGrid;
+  // Showing a row is not editing it: the bars' handlers store nothing while
+  // the row's values are put into them (a shared row would otherwise spread
+  // a value of its own over every shared row).
+  const bool wasShowing = showingFlag_;
+  showingFlag_ = true;
   std::vector<std::string> problems;
   // A cell that is not a number leaves its control as it was; the other
   // controls are still shown and the user is told once.
@@ -108,12 +113,8 @@ void OptionsTab::SetMainDataToOption() {
   if (const auto v = number(col::kActionWait, f.currentRow, "画像描画時の待ち時間")) {
     actionWaitBar.SetPosition(*v);
   }
-  {
-    const bool saved = showingFlag_;
-    showingFlag_ = true;
-    optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
-    showingFlag_ = saved;
-  }
+  optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
+  showingFlag_ = wasShowing;
   optionPageLabel.SetCaption("（" + t.Cell(col::kPage, f.currentRow) + "ページ）");
   // The box follows the project's flag both ways, so a project loaded while
   // the box was ticked shows its own flag (its handler keeps the colour
@@ -128,6 +129,7 @@ void OptionsTab::SetMainDataToOption() {
 }
 
 void OptionsTab::StoreRowOption(int column, int value) {
+  if (showingFlag_) return;
   SetRowOption(f.mainDataGrid, column, f.currentRow, IntToText(value));
 }
 

@@ -26,6 +26,8 @@ Status ProjectFiles::LoadKPWData() {
   }
 
   f.ResetData();
+  // Reading is not editing: the history starts afresh once the project is in.
+  f.project.Journal().Suspend();
   // Legacy projects have one section per page.
   f.options.txtTypeRadio.SetItemIndex(0);
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "text/comma_text.h"
 #include "text/files.h"

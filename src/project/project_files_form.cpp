@@ -66,14 +66,25 @@ void ProjectFiles::SaveAsClick() {
   if (PassesPageLengthCheck(f)) SaveData();
 }
 void ProjectFiles::ExitClick() {
-  CloseExe();
-  f.exitRequested = true;
+  if (CloseExe()) f.exitRequested = true;
 }
-void ProjectFiles::FormCloseQuery() {
-  if (!f.exitRequested) CloseExe();
+bool ProjectFiles::FormCloseQuery() { return f.exitRequested || CloseExe(); }
+
+bool ProjectFiles::AskToSaveChanges() {
+  if (!f.project.Unsaved()) return true;
+  switch (f.platform.ShowMessage("内容を保存しますか？", MessageIcon::Question,
+                                 MessageButtons::YesNoCancel, kLeaveTitle)) {
+    case MessageAnswer::Yes:
+      return ClobberData();
+    case MessageAnswer::No:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void ProjectFiles::LoadData() {
+  if (!AskToSaveChanges()) return;
   const auto chosen = f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName,
                                                  f.ProjectDialogFolder(),
                                                  f.platform.RecentProjects()});
@@ -84,12 +95,26 @@ void ProjectFiles::LoadData() {
   EmptySingleSpaceCells(f.mainDataGrid);
   f.SetMainSheet();
   f.editor.SetMainDataToEdit();
+  f.project.StartFresh();
   if (status.ok()) ReportOpened();
 }
 
 Status ProjectFiles::LoadNamedFile() {
   f.FollowProjectFolder(OpenKPWDataDialogFileName);
   return HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+}
+
+Status ProjectFiles::OpenProjectFile(const std::string& path) {
+  f.project.Journal().EndBurst();
+  f.BeginEdit();
+  Status status = Status::Fail("キャンセルされました");
+  if (AskToSaveChanges()) {
+    OpenKPWDataDialogFileName = path;
+    f.materialTab.StopPreviewPlayer();
+    status = DropData();
+  }
+  f.EndEdit();
+  return status;
 }
 
 void ProjectFiles::ReportOpened() {
@@ -102,62 +127,82 @@ Status ProjectFiles::DropData() {
   const Status status = LoadNamedFile();
   EmptySingleSpaceCells(f.mainDataGrid);
   f.editor.SetMainDataToEdit();
+  f.project.StartFresh();
   if (status.ok()) ReportOpened();
   return status;
 }
-void ProjectFiles::SaveData() {
+
+void ProjectFiles::Saved(const std::string& target) {
+  f.currentFileName = target;
+  f.project.MarkSaved();
+}
+
+bool ProjectFiles::SaveData() {
   const auto composed = ComposeProjectFile();
   const auto target = f.ChooseSaveTarget(
       {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
       ".kps", SaveDialogFileName);
-  Status status;
-  if (target) status = WriteComposed(*target, composed);
-  RestoreAfterCompose();
-  if (!target) return;
+  if (!target) return false;
+  const Status status = WriteComposed(*target, composed);
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
-    return;
+    return false;
   }
-  f.currentFileName = *target;
+  Saved(*target);
   f.RememberProject(*target);
   f.platform.ShowStatus("保存しました: " + *target);
+  return true;
 }
 
-void ProjectFiles::ClobberData() {
+bool ProjectFiles::ClobberData() {
   if (f.currentFileName.empty() || HasFileExtension(f.currentFileName, ".kpw")) {
-    SaveData();
-    return;
+    return SaveData();
   }
   const auto composed = ComposeProjectFile();
   const std::string target = WithProjectExtension(f.currentFileName);
   const Status status = WriteComposed(target, composed);
-  RestoreAfterCompose();
   if (!status.ok()) {
     f.ShowWriteFailure(status.error);
-    return;
+    return false;
   }
-  f.currentFileName = target;
+  Saved(target);
   f.platform.ShowStatus("上書き保存しました: " + target);
   f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
+  return true;
 }
 
-void ProjectFiles::CloseExe() {
+// Asks only when work would be lost: unsaved changes, or a project file
+// that was changed outside the program since it was saved or loaded here.
+bool ProjectFiles::CloseExe() {
   const auto ask = [this](const char* question) {
-    return f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo,
-                                  kLeaveTitle) == MessageAnswer::Yes;
+    return f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNoCancel,
+                                  kLeaveTitle);
   };
+  MessageAnswer answer = MessageAnswer::No;
   if (!HasFileExtension(f.currentFileName, ".kps")) {
-    if (ask("内容を保存しますか？")) SaveData();
-    return;
+    if (f.project.Unsaved()) answer = ask("内容を保存しますか？");
+  } else {
+    bool same = !f.project.Unsaved();
+    if (same) {
+      const auto composed = ComposeProjectFile();
+      const auto onDisk = FileTextWithCrLf(f.currentFileName);
+      // A file that cannot be read (or a project that cannot be encoded)
+      // gives no answer to the comparison: asking is the safe side.
+      same = composed && onDisk && *composed == *onDisk;
+    }
+    if (!same) answer = ask("内容を上書き保存しますか？");
   }
-  const auto composed = ComposeProjectFile();
-  RestoreAfterCompose();
-  const auto onDisk = FileTextWithCrLf(f.currentFileName);
-  // A file that cannot be read (or a project that cannot be encoded) gives
-  // no answer to the comparison: asking is the safe side.
-  const bool same = composed && onDisk && *composed == *onDisk;
-  if (!same && ask("内容を上書き保存しますか？")) ClobberData();
+  switch (answer) {
+    case MessageAnswer::Yes:
+      // A save that did not happen (its dialog cancelled, the disk full)
+      // keeps the window open, so the work is not lost.
+      return ClobberData();
+    case MessageAnswer::Cancel:
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace kestrel

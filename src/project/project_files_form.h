@@ -23,17 +23,29 @@ class ProjectFiles {
   void SaveClick();
   void SaveAsClick();
   void ExitClick();
-  // The window's close button; the window always closes afterwards. After
-  // Exit the leave check has run already and is not repeated.
-  void FormCloseQuery();
+  // The window's close button: true when the window may close (the user did
+  // not cancel the leave check). After Exit the leave check has run already
+  // and is not repeated.
+  bool FormCloseQuery();
+
+  // With unsaved changes, asks whether to save them first (Yes / No /
+  // Cancel): true when the project may be replaced.
+  bool AskToSaveChanges();
+  // Opens a project file named outside the open dialog (a file dropped on
+  // the window, a name handed over later), asking about unsaved changes
+  // first. A cancelled question or a refused file gives a failure.
+  Status OpenProjectFile(const std::string& path);
 
   void LoadData();
   // Opens the project whose name the open dialog holds, without the dialog
-  // (the command line). A refused file has been reported to the user.
+  // and without asking (the command line). A refused file has been reported
+  // to the user.
   Status DropData();
-  void SaveData();
-  void ClobberData();
-  void CloseExe();
+  // Both true when the project is now in its file.
+  bool SaveData();
+  bool ClobberData();
+  // The leave check: true when the program may close.
+  bool CloseExe();
 
   // Reads the .kps / .kpw file named by the open dialog into the project.
   // A refused file leaves a message shown and returns the failure.
@@ -41,21 +53,21 @@ class ProjectFiles {
   Status LoadKPWData();
 
   // Writing a project file: the lines of the page table with the material
-  // lists folded into it, then the tables restored.
-  std::vector<std::string> ComposeProjectLines();
-  void RestoreAfterCompose();
+  // lists folded into it. The tables themselves are not touched.
+  std::vector<std::string> ComposeProjectLines() const;
   // The same composition as the file's CP932 bytes in one buffer, as a save
   // writes them; the failure names the character CP932 cannot hold.
-  Result<std::string> ComposeProjectFile();
+  Result<std::string> ComposeProjectFile() const;
 
  private:
+  // After a save: the project is in `target`.
+  void Saved(const std::string& target);
   // Reads the file the open dialog names, with the loader its extension
   // asks for, in the game folder it lies in when the program follows them.
   Status LoadNamedFile();
   // The status line and the list of missing materials after an open.
   void ReportOpened();
   MainForm& f;
-  int savedRowCount_ = 0;  // the page table's row count while composing
 };
 
 }  // namespace kestrel

@@ -9,37 +9,21 @@
 
 namespace kestrel {
 
-// The lines are composed straight from the tables; only the header cells
-// (magic and row count) are written into the page table, where they stay
-// until the next save or load.
-std::vector<std::string> ProjectFiles::ComposeProjectLines() {
-  Grid& t = f.mainDataGrid;
-  savedRowCount_ = t.RowCount();
-  t.SetCell(col::kMagic, 0, std::string(kProjectMagic));
-  t.SetCell(col::kSavedRowCount, 0, IntToText(savedRowCount_));
-  return ComposeProjectFileLines(t, f.materials);
+// The file is composed straight from the tables, the header items (magic
+// and row count) included; saving is not an edit, so the tables are left as
+// they are.
+std::vector<std::string> ProjectFiles::ComposeProjectLines() const {
+  return ComposeProjectFileLines(f.mainDataGrid, f.materials);
 }
 
-Result<std::string> ProjectFiles::ComposeProjectFile() {
-  Grid& t = f.mainDataGrid;
-  savedRowCount_ = t.RowCount();
-  t.SetCell(col::kMagic, 0, std::string(kProjectMagic));
-  t.SetCell(col::kSavedRowCount, 0, IntToText(savedRowCount_));
-  return ComposeProjectFileBytes(t, f.materials);
-}
-
-void ProjectFiles::RestoreAfterCompose() {
-  Grid& t = f.mainDataGrid;
-  for (int row = 0; row < t.RowCount(); ++row) {
-    for (int c = col::kSaveCharaName; c <= col::kSaveSeFile; ++c) {
-      if (!t.Cell(c, row).empty()) t.SetCell(c, row, "");
-    }
-  }
-  if (savedRowCount_ >= 2 && t.RowCount() != savedRowCount_) t.SetRowCount(savedRowCount_);
+Result<std::string> ProjectFiles::ComposeProjectFile() const {
+  return ComposeProjectFileBytes(f.mainDataGrid, f.materials);
 }
 
 Status ProjectFiles::LoadKPSData() {
   f.ResetData();
+  // Reading is not editing: the history starts afresh once the project is in.
+  f.project.Journal().Suspend();
   // The box shows the one fixed text; the failure also carries the reason
   // (the command-line tool prints it).
   const auto refuse = [this](const std::string& failure) {
@@ -62,6 +46,10 @@ Status ProjectFiles::LoadKPSData() {
   }
   const auto header = ReadProjectFile(text, f.mainDataGrid, f.materials);
   if (!header) return refuse(header.error);
+  // The magic and the row count are items of the file, not of the project:
+  // a saved project and the same project loaded again are equal.
+  f.mainDataGrid.SetCell(col::kMagic, 0, "");
+  f.mainDataGrid.SetCell(col::kSavedRowCount, 0, "");
 
   f.currentFileName = path;
   FillMaterialChoices(f.editor.BGPCombo, f.BGPMaterialGrid, col::kMaterialName);

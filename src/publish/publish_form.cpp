@@ -24,11 +24,12 @@ Publisher::Publisher(MainForm& form) : f(form) {
 
 void Publisher::CheckSameChara() {
   sameCharaMemo = CollectSameCharaKeys(f.mainDataGrid);
-  aliasRows_ = AddCharaAliasRows(f.charaMaterialGrid, sameCharaMemo);
+  lists_ = f.materials;
+  aliasRows_ = AddCharaAliasRows(lists_.charaMaterialGrid, sameCharaMemo);
 }
 
 void Publisher::RemoveCharaAliases() {
-  RemoveCharaAliasRows(f.charaMaterialGrid, aliasRows_);
+  lists_ = MaterialLists{};
   aliasRows_ = 0;
   sameCharaMemo.clear();
 }
@@ -67,7 +68,7 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   std::vector<std::pair<std::string, std::string>> texts;
   for (MaterialKind kind :
        {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Cha, MaterialKind::Se}) {
-    texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, f.materials.Of(kind)));
+    texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, lists_.Of(kind)));
   }
   ScenarioOptions options;
   options.loadCheck = f.options.loadRadioGroup.ItemIndex();
@@ -76,7 +77,7 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   options.charaAliasRows = aliasRows_;
   std::string unencodable;
   auto scenario =
-      ScenarioXmlCp932(f.mainDataGrid, f.materials, sameCharaMemo, options,
+      ScenarioXmlCp932(f.mainDataGrid, lists_, sameCharaMemo, options,
                        [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
   PublishBar.SetPosition(0);
   RemoveCharaAliases();

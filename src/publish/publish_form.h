@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form/controls.h"
+#include "materials/material_lists.h"
 #include "publish/game_folder.h"
 #include "text/result.h"
 
@@ -44,8 +45,9 @@ class Publisher {
   // The folder last exported to, where the folder dialog opens next.
   std::string exportFolder;
 
-  // Fills sameCharaMemo and puts the alias rows on top of the character
-  // list; RemoveCharaAliases takes exactly those rows away again.
+  // Fills sameCharaMemo and takes a working copy of the material lists with
+  // the alias rows on top of its character list (publishing is not an edit:
+  // the project's lists stay as they are); RemoveCharaAliases drops it.
   void CheckSameChara();
   void RemoveCharaAliases();
 
@@ -62,6 +64,7 @@ class Publisher {
 
   MainForm& f;
   int aliasRows_ = 0;  // alias rows CheckSameChara added
+  MaterialLists lists_;  // the lists being published
 };
 
 }  // namespace kestrel

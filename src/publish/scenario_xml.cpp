@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "publish/chara_aliases.h"
 #include "scenario/columns.h"
 #include "scenario/page_operations.h"

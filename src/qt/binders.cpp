@@ -203,17 +203,18 @@ void KeepLineHeight(QTextEdit* widget, int height, bool joinUndo) {
   QTextBlockFormat format;
   format.setLineHeight(height, QTextBlockFormat::FixedHeight);
   QTextCursor cursor(doc);
-  if (joinUndo) {
+  const bool undoKept = doc->isUndoRedoEnabled();
+  if (joinUndo && undoKept) {
     cursor.joinPreviousEditBlock();
   } else {
     doc->setUndoRedoEnabled(false);
   }
   cursor.select(QTextCursor::Document);
   cursor.mergeBlockFormat(format);
-  if (joinUndo) {
+  if (joinUndo && undoKept) {
     cursor.endEditBlock();
   } else {
-    doc->setUndoRedoEnabled(true);
+    doc->setUndoRedoEnabled(undoKept);
   }
 }
 

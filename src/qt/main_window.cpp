@@ -121,7 +121,12 @@ QTextEdit* PageTextEdit(QWidget* parent, const QString& name, TextBox& model, in
 }  // namespace
 
 MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform_(platform) {
-  setWindowTitle(ToQ(kWindowCaption));
+  const auto showTitle = [this] {
+    setWindowTitle(ToQ(f.windowTitle.Caption().empty() ? std::string(kWindowCaption)
+                                                       : f.windowTitle.Caption()));
+  };
+  titleSubscription_ = f.windowTitle.Subscribe(showTitle);
+  showTitle();
   setMaximumSize(kWindowWidth, kWindowHeight);
   resize(kWindowWidth, kWindowHeight);
 
@@ -160,6 +165,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
 }
 
 MainWindow::~MainWindow() {
+  f.windowTitle.Unsubscribe(titleSubscription_);
   qApp->removeEventFilter(this);
   platform_.SetWindow(nullptr);
   platform_.QtWeb().SetHost(nullptr);
@@ -209,8 +215,16 @@ void MainWindow::RunCommand(Command command) {
   auto* line = qobject_cast<QLineEdit*>(focus);
   switch (command) {
     case Command::Undo:
-      if (text) text->undo();
-      if (line) line->undo();
+      if (f.TextUndoHasFocus()) {
+        if (text) text->undo();
+        if (line) line->undo();
+      }
+      break;
+    case Command::Redo:
+      if (f.TextUndoHasFocus()) {
+        if (text) text->redo();
+        if (line) line->redo();
+      }
       break;
     case Command::Cut:
       if (text) text->cut();
@@ -239,10 +253,13 @@ void MainWindow::RunCommand(Command command) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The leave check offers to save but never keeps the window open.
+  // The leave check may keep the window open (the user cancelled it).
   if (!closingForExit_) {
+    if (!f.projectFiles.FormCloseQuery()) {
+      event->ignore();
+      return;
+    }
     closingForExit_ = true;
-    f.projectFiles.FormCloseQuery();
   }
   event->accept();
 }
@@ -308,6 +325,9 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   mainTxt->setFrameShape(QFrame::NoFrame);
   mainTxt->viewport()->setAutoFillBackground(false);
   mainTxt->setStyleSheet("QTextEdit#MainTxt { background: transparent; }");
+  // The page text is part of the project: Ctrl+Z there is the project's
+  // undo, so the widget keeps no undo of its own.
+  mainTxt->setUndoRedoEnabled(false);
   for (int i = 0; i < 9; ++i) {
     Swatch(page, QString("Line%1").arg(i + 1), n.Lines[i], 48, 284 + 21 * i, 553, 1, false);
     PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,

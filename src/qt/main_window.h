@@ -47,6 +47,7 @@ class MainWindow : public QMainWindow {
   QMenu* contextMenu_ = nullptr;
   std::vector<QKeyCombination> keys_;
   bool closingForExit_ = false;
+  int titleSubscription_ = 0;
 };
 
 }  // namespace kestrel::qt

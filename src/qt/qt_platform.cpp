@@ -231,6 +231,15 @@ MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    case MessageButtons::YesNoCancel: {
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::Cancel);
+      const int answer = box.exec();
+      if (answer == QMessageBox::Yes) return MessageAnswer::Yes;
+      if (answer == QMessageBox::No) return MessageAnswer::No;
+      return MessageAnswer::Cancel;
+    }
   }
   return MessageAnswer::Cancel;
 }

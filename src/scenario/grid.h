@@ -1,8 +1,10 @@
 // A table of text cells: the page table and the four material lists.
 //
 // Every change goes through the mutation points SetCell, SetRow, InsertRowsAt,
-// EraseRows and SetRowCount, so that change tracking or an undo history can
-// be added in one place.
+// EraseRows, EraseRowsAt, InsertEmptyRowsAt and SetRowCount; the helpers
+// CopyRow, ClearRow and EraseRowsIf are built on them. A grid that a project
+// owns has an observer which is told of every change at these points (the
+// project's history); a copy of a grid is a plain grid without one.
 #pragma once
 
 #include <functional>
@@ -17,9 +19,35 @@ namespace kestrel {
 // holds exactly one space counts as empty wherever emptiness matters.
 inline bool IsBlankCell(std::string_view cell) { return cell.empty() || cell == " "; }
 
+class Grid;
+
+// Told of each change of a watched grid: before the change for what is
+// overwritten or removed (the old cells can still be read from the grid),
+// after it for rows that were added (they are empty). Writes that leave a
+// cell as it was are not reported.
+class GridObserver {
+ public:
+  virtual void CellChanging(const Grid& grid, int column, int row, const std::string& text) = 0;
+  virtual void RowChanging(const Grid& grid, int row, const std::vector<std::string>& cells) = 0;
+  virtual void RowsInserted(const Grid& grid, int at, int count) = 0;
+  virtual void RowsErasing(const Grid& grid, int first, int count) = 0;
+  // `rows` ascending: the indices the new rows have after the insertion.
+  virtual void RowsInsertedAt(const Grid& grid, const std::vector<int>& rows) = 0;
+  // `rows` ascending: the indices of the rows to go, before the erasure.
+  virtual void RowsErasingAt(const Grid& grid, const std::vector<int>& rows) = 0;
+
+ protected:
+  ~GridObserver() = default;
+};
+
 class Grid {
  public:
   explicit Grid(int columns, int rows = 1);
+  // A copy holds the cells only; it is never watched.
+  Grid(const Grid& other) : columns_(other.columns_), rows_(other.rows_) {}
+  // A watched grid takes the other's rows through its mutation points and
+  // keeps its column count (a grid of another width is not taken).
+  Grid& operator=(const Grid& other);
 
   int ColumnCount() const { return columns_; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -41,14 +69,25 @@ class Grid {
   void SetRowCount(int rows);
   void InsertRowsAt(int at, int count);
   void EraseRows(int first, int count);
+  // Deletes the rows at the given indices (ascending, in range), in one pass.
+  void EraseRowsAt(const std::vector<int>& rows);
+  // Inserts empty rows so that they stand at the given indices afterwards
+  // (ascending; each at most the row count reached so far), in one pass.
+  void InsertEmptyRowsAt(const std::vector<int>& rows);
   // Deletes every row from `first` on for which `drop` is true, in one pass.
   void EraseRowsIf(int first, const std::function<bool(const std::vector<std::string>&)>& drop);
 
-  bool operator==(const Grid& other) const = default;
+  bool operator==(const Grid& other) const {
+    return columns_ == other.columns_ && rows_ == other.rows_;
+  }
+
+  void SetObserver(GridObserver* observer) { observer_ = observer; }
+  GridObserver* Observer() const { return observer_; }
 
  private:
   int columns_;
   std::vector<std::vector<std::string>> rows_;
+  GridObserver* observer_ = nullptr;
 };
 
 }  // namespace kestrel

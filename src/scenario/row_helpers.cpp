@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "text/numbers.h"
 

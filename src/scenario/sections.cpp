@@ -85,16 +85,31 @@ int SectionEndDigit(std::string_view sectionPoints, int section) {
   return d >= '1' && d <= '9' ? d - '0' : 0;
 }
 
+namespace {
+
+bool IsOverlong(const std::string& text) {
+  // No character takes more bytes in Shift-JIS than in UTF-8, so a text
+  // that is short in memory needs no count.
+  return text.size() > kMaxPageTextBytes && SjisByteLength(text) > kMaxPageTextBytes;
+}
+
+}  // namespace
+
 int FirstOverlongPageRow(const Grid& table) {
   for (int row = 1; row < table.RowCount(); ++row) {
-    const std::string& text = table.Cell(col::kText, row);
-    // No character takes more bytes in Shift-JIS than in UTF-8, so a text
-    // that is short in memory needs no count.
-    if (text.size() > kMaxPageTextBytes && SjisByteLength(text) > kMaxPageTextBytes) {
-      return row;
-    }
+    if (IsOverlong(table.Cell(col::kText, row))) return row;
   }
   return -1;
+}
+
+std::vector<std::string> OverlongPages(const Grid& table, int fromRow) {
+  std::vector<std::string> pages;
+  for (int row = std::max(fromRow, 1); row < table.RowCount(); ++row) {
+    if (!IsOverlong(table.Cell(col::kText, row))) continue;
+    const std::string& page = table.Cell(col::kPage, row);
+    if (pages.empty() || pages.back() != page) pages.push_back(page);
+  }
+  return pages;
 }
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "scenario/grid.h"
@@ -48,5 +49,9 @@ inline constexpr size_t kMaxPageTextBytes = 1000;
 // The first section row, from row 1, whose page text is longer than
 // kMaxPageTextBytes; -1 when every page fits.
 int FirstOverlongPageRow(const Grid& table);
+
+// The page numbers (column 22) of the rows from `fromRow` on whose page text
+// is longer than a save allows, each once, in row order.
+std::vector<std::string> OverlongPages(const Grid& table, int fromRow);
 
 }  // namespace kestrel

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/carry_over.h"
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "support/tables.h"
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "scenario/columns.h"

@@ -101,8 +101,20 @@ struct RandomSession : testing::EditorFixture {
     return e;
   }
 
+  // Off: no New and no reopening, which start a fresh history.
+  bool freshStarts = true;
+
+  struct Snapshot {
+    Grid page;
+    MaterialLists lists;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Take() const { return {t, form.materials}; }
+
   std::string Step() {
-    switch (Below(30)) {
+    int move = Below(30);
+    while (!freshStarts && (move == 24 || move == 26)) move = Below(30);
+    switch (move) {
       case 0:
       case 1:
         nav.PushRightPage();
@@ -146,6 +158,8 @@ struct RandomSession : testing::EditorFixture {
         PickAny(ed.EffectCombo);
         return "effect";
       case 13:
+        // A disabled bar takes no input (the effect kind is none).
+        if (!ed.EffectBar.Enabled()) return "";
         ed.EffectBar.UserSetPosition(Below(101));
         return "bar";
       case 14: {
@@ -238,6 +252,45 @@ TEST_F(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
     const std::string broken = Invariants();
     ASSERT_EQ(broken, "") << "after step " << i << ": " << step;
   }
+}
+
+// Undo all gives the start exactly, redo all the end; undoing and redoing
+// at random points on the way keeps the stores and controls in step.
+TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
+  AddMaterials();
+  freshStarts = false;
+  form.project.StartFresh();
+  const Snapshot start = Take();
+  for (int i = 0; i < 700; ++i) {
+    const std::string step = Step();
+    ASSERT_EQ(Invariants(), "") << "after step " << i << ": " << step;
+    if (Below(8) != 0) continue;
+    const int back = 1 + Below(6);
+    for (int u = 0; u < back; ++u) {
+      form.Run(Command::Undo);
+      ASSERT_EQ(Invariants(), "") << "undo " << u << " after step " << i << ": " << step;
+    }
+    const int forward = Below(back + 1);
+    for (int r = 0; r < forward; ++r) {
+      form.Run(Command::Redo);
+      ASSERT_EQ(Invariants(), "") << "redo " << r << " after step " << i << ": " << step;
+    }
+  }
+  const Snapshot end = Take();
+  ASSERT_FALSE(end == start);
+  History& history = form.project.Journal();
+  while (history.CanUndo()) {
+    form.Run(Command::Undo);
+    ASSERT_EQ(Invariants(), "");
+  }
+  EXPECT_TRUE(Take() == start);
+  EXPECT_FALSE(form.project.Unsaved());
+
+  while (history.CanRedo()) {
+    form.Run(Command::Redo);
+    ASSERT_EQ(Invariants(), "");
+  }
+  EXPECT_TRUE(Take() == end);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // sounds that cannot play, and what the stage shows of the options.
 #include <gtest/gtest.h>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "support/form_fixture.h"
 #include "text/files.h"
 

@@ -276,6 +276,7 @@ TEST_F(ImportForm, AnUnreadableFileIsRefusedAndChangesNothing) {
   tab.OpenTxtDialogFileName = folder / "mine.txt";
   for (const char* name : {"utf8.txt", "nomarker.txt"}) {
     platform.openAnswers.push_back(folder / name);
+    platform.messageAnswers = {MessageAnswer::Ok, MessageAnswer::No};  // not as plain text
     tab.Button6.Click();
     EXPECT_EQ(tab.ImportTxt.Text(), "keep");
     EXPECT_EQ(Flagged(), std::vector<int>{1});
@@ -283,6 +284,43 @@ TEST_F(ImportForm, AnUnreadableFileIsRefusedAndChangesNothing) {
   }
   ASSERT_EQ(platform.messages.size(), 2u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(platform.messages[1].buttons, MessageButtons::YesNo);  // readable: offered as text
+}
+
+// A text without the break header opens, when the author says so, as text
+// without breaks; Save then asks for a name rather than rewriting that file
+// with a header.
+TEST_F(ImportForm, APlainTextOpensWithoutBreaksWhenTheAuthorSaysSo) {
+  folder.Write("plain.txt", *EncodeCp932("一行目\r\n\r\n三行目\r\n"));
+  platform.openAnswers.push_back(folder / "plain.txt");
+  tab.Button6.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_NE(platform.messages[0].text.find("1行目が改頁情報の数ではありません。"), std::string::npos);
+  EXPECT_EQ(tab.ImportTxt.Text(), "一行目\n\n三行目");
+  EXPECT_TRUE(Flagged().empty());
+  EXPECT_TRUE(tab.importButton.Enabled());
+  EXPECT_EQ(tab.OpenTxtDialogFileName, "");
+
+  platform.saveAnswers.push_back(std::nullopt);
+  form.Run(Command::Save);
+  ASSERT_EQ(platform.saveRequests.size(), 1u);
+  EXPECT_EQ(platform.saveRequests[0].fileName, folder / "plain.txt");
+  EXPECT_EQ(folder.Read("plain.txt"), *EncodeCp932("一行目\r\n\r\n三行目\r\n"));
+}
+
+// Pages that a save would refuse are named when they are made.
+TEST_F(ImportForm, TheImportNamesThePagesTooLongToSave) {
+  std::string longLine;
+  for (int i = 0; i < 26; ++i) longLine += "あ";  // one display line of 52 bytes
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += longLine + "\n";  // 20 lines of 52 bytes + breaks
+  Type("short\n" + text + "short");
+  tab.importTimer.Tick();
+  tab.importBreaks[0] = 1;  // page 2 holds the long run, page 3 the last line
+  tab.importButton.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+  EXPECT_NE(platform.messages[0].text.find(": 3\r"), std::string::npos) << platform.messages[0].text;
 }
 
 }  // namespace

@@ -193,13 +193,13 @@ TEST_F(OptionsFixture, ShowingStoredOptionsSetsEveryControlAndClampsIntoTheRange
   EXPECT_EQ(options.actionSpeedBar.Position(), 30);
   EXPECT_EQ(options.actionWaitBar.Position(), 60);
   EXPECT_EQ(t.Cell(col::kActionSpeed, 2), "20");
-  // From another position the clamped value is a change: it is stored and
-  // spread like a user's change.
+  // From another position the bar moves to the clamped value, but showing a
+  // row never writes: the cell keeps its value and no row gets it.
   options.actionSpeedBar.UserSetPosition(50);
   t.SetCell(col::kActionSpeed, 2, "20");
   Show(2);
   EXPECT_EQ(options.actionSpeedBar.Position(), 30);
-  EXPECT_EQ(Column(col::kActionSpeed), (Strings{"30", "30"}));
+  EXPECT_EQ(Column(col::kActionSpeed), (Strings{"50", "20"}));
   EXPECT_TRUE(platform.messages.empty());
 }
 

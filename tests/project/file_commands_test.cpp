@@ -217,32 +217,49 @@ TEST_F(FileCommands, SaveOnTheImportTabSavesNoProject) {
   EXPECT_EQ(form.currentFileName, "");
 }
 
-TEST_F(FileCommands, LeavingANewProjectAlwaysAsks) {
+TEST_F(FileCommands, LeavingAProjectWithoutAFileAsksOnlyAboutUnsavedWork) {
+  // Nothing entered: nothing to lose, nothing asked.
+  form.Run(Command::Exit);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(form.exitRequested);
+  form.exitRequested = false;
+
+  form.editor.MainTxt.UserSetText("a page");
   platform.messageAnswers = {MessageAnswer::No};
   form.Run(Command::Exit);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
   EXPECT_EQ(platform.messages[0].title, "保存確認");
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
-  EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
   EXPECT_TRUE(form.exitRequested);
   EXPECT_TRUE(platform.saveRequests.empty());
   // The window then closes without asking again.
-  form.projectFiles.FormCloseQuery();
+  EXPECT_TRUE(form.projectFiles.FormCloseQuery());
   EXPECT_EQ(platform.messages.size(), 1u);
   form.exitRequested = false;
 
-  // Yes offers Save As; cancelling it still closes.
+  // Cancel keeps the window open; so does a Save As that was cancelled.
+  platform.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::Cancel};
+  EXPECT_FALSE(form.projectFiles.FormCloseQuery());
+  form.Run(Command::Exit);
+  EXPECT_FALSE(form.exitRequested);
   platform.messageAnswers = {MessageAnswer::Yes};
   platform.saveAnswers = {std::nullopt};
-  form.projectFiles.FormCloseQuery();
+  EXPECT_FALSE(form.projectFiles.FormCloseQuery());
   EXPECT_EQ(platform.saveRequests.size(), 1u);
+  // Yes with a name saves and closes.
+  platform.messageAnswers = {MessageAnswer::Yes};
+  platform.saveAnswers = {folder / "kept"};
+  EXPECT_TRUE(form.projectFiles.FormCloseQuery());
+  EXPECT_TRUE(Exists(folder / "kept.kps"));
 
-  // A legacy project is asked about the same way.
+  // A legacy project with changes is asked about the same way.
   platform.messages.clear();
   form.currentFileName = folder / "old.kpw";
+  form.editor.MainTxt.UserSetText("another page");
   platform.messageAnswers = {MessageAnswer::No};
-  form.projectFiles.FormCloseQuery();
+  EXPECT_TRUE(form.projectFiles.FormCloseQuery());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
 }
@@ -272,18 +289,22 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
 
   struct Change {
     const char* what;
-    std::function<void()> apply, undo;
+    std::function<void()> apply;
   };
   const std::vector<Change> changes = {
-      {"page table", [&] { t.SetCell(col::kText, 1, "changed"); },
-       [&] { t.SetCell(col::kText, 1, "a page, with \"quotes\"\\nand a break"); }},
-      {"material list", [&] { form.BGPMaterialGrid.SetCell(0, 0, "cloud"); },
-       [&] { form.BGPMaterialGrid.SetCell(0, 0, "sky"); }},
-      {"option", [&] { form.options.txtSpeedBar.UserSetPosition(60); },
-       [&] { form.options.txtSpeedBar.UserSetPosition(15); }},
+      {"page table", [&] { form.editor.MainTxt.UserSetText("changed"); }},
+      {"material list",
+       [&] {
+         form.materialTab.ViewOf(MaterialKind::Bgp).UserSelectCell(0, 0);
+         form.materialTab.materialNameEdit.UserSetText("cloud");
+         form.materialTab.renameMaterialButton.Click();
+       }},
+      {"option", [&] { form.options.txtSpeedBar.UserSetPosition(60); }},
   };
   for (const auto& change : changes) {
+    const Grid saved = t;
     change.apply();
+    ASSERT_FALSE(saved == t && form.BGPMaterialGrid.Cell(0, 0) == "sky") << change.what;
     platform.messages.clear();
     platform.messageAnswers = {MessageAnswer::No};
     form.projectFiles.FormCloseQuery();
@@ -291,12 +312,23 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
     EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？") << change.what;
     EXPECT_EQ(platform.messages[0].title, "保存確認");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
-    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
-    change.undo();
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
+    // Undone, the project is what was saved: nothing to ask.
+    form.Run(Command::Undo);
+    EXPECT_EQ(t, saved) << change.what;
+    EXPECT_EQ(form.BGPMaterialGrid.Cell(0, 0), "sky");
     platform.messages.clear();
     form.projectFiles.FormCloseQuery();
     EXPECT_TRUE(platform.messages.empty()) << change.what << " undone";
   }
+
+  // A file changed outside the program is asked about although nothing
+  // changed here.
+  folder.Write("story.kps", folder.Read("story.kps") + "\r\n");
+  platform.messageAnswers = {MessageAnswer::No};
+  form.projectFiles.FormCloseQuery();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？");
 
   // Yes overwrites, without the page-length check.
   t.SetCell(col::kText, 1, std::string(1200, 'x'));
@@ -343,7 +375,6 @@ TEST_F(FileCommands, LeaveCheckKeepsThePageTablesRowCount) {
     EXPECT_EQ(t.Cell(c, 1), "") << c;
   }
   form.Run(Command::Save);
-  EXPECT_EQ(t.Cell(col::kSavedRowCount, 0), "2");
   const auto lines = SplitLines(folder.Read("story.kps"));
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].substr(0, 22), "KestrelPageWork0.90,2,");

@@ -20,7 +20,10 @@ struct LegacyOpen : testing::FormFixture {
   // The sample's pictures are not in the folder; the editor shows them
   // without decoding.
   LegacyOpen() : FormFixture(/*decodePictures=*/false) {}
+  // The work in hand counts as saved: the question before replacing it is
+  // not the subject here.
   void Open(const std::string& path) {
+    form.project.MarkSaved();
     platform.openAnswers.push_back(path);
     form.projectFiles.OpenClick();
   }

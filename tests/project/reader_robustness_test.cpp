@@ -280,7 +280,6 @@ void ExpectWholeProject(const MainForm& form, const std::string& path, size_t in
 // A loaded project saved and opened again is the same project.
 void ExpectSavesBack(MainForm& form, const testing::TempFolder& folder, size_t index) {
   const std::string text = JoinProjectLines(form.projectFiles.ComposeProjectLines());
-  form.projectFiles.RestoreAfterCompose();
   folder.Write("again.kps", *EncodeCp932(text));
   RecordingPlatform platform;
   platform.decodePictures = false;

@@ -232,18 +232,17 @@ class SaveFileForm : public ::testing::Test {
   MainForm form;
 };
 
-TEST_F(SaveFileForm, NewProjectComposesTheKnownLinesAndRestores) {
+// Composing a save is not an edit: the header items go into the lines only.
+TEST_F(SaveFileForm, NewProjectComposesTheKnownLinesAndLeavesTheTables) {
   AddBackground(form.materials, "a", "a.jpg");
   AddBackground(form.materials, "b", "b.jpg");
   const Grid before = form.mainDataGrid;
+  const MaterialLists lists = form.materials;
   const auto lines = form.projectFiles.ComposeProjectLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].substr(0, 23), "KestrelPageWork0.90,2,,");
-  form.projectFiles.RestoreAfterCompose();
-  Grid expected = before;
-  expected.SetCell(col::kMagic, 0, "KestrelPageWork0.90");
-  expected.SetCell(col::kSavedRowCount, 0, "2");
-  EXPECT_EQ(form.mainDataGrid, expected);
+  EXPECT_EQ(form.mainDataGrid, before);
+  EXPECT_EQ(form.materials, lists);
 }
 
 TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
@@ -266,7 +265,6 @@ TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
 
   // Saving it again gives the same two lines.
   const auto lines = form.projectFiles.ComposeProjectLines();
-  form.projectFiles.RestoreAfterCompose();
   EXPECT_EQ(lines, (std::vector<std::string>{kNewProjectLines[0], kNewProjectLines[1]}));
 }
 
@@ -286,7 +284,6 @@ TEST_F(SaveFileForm, FixtureProjectsSaveBackByteForByte) {
     ASSERT_TRUE(form.projectFiles.DropData().ok()) << file;
     const Grid loaded = form.mainDataGrid;
     const auto text = JoinProjectLines(form.projectFiles.ComposeProjectLines());
-    form.projectFiles.RestoreAfterCompose();
     EXPECT_EQ(EncodeCp932(text).value_or("(not encodable)"), *ReadFileBytes(file.string())) << file;
     EXPECT_EQ(form.mainDataGrid, loaded) << file;
   }
@@ -360,7 +357,6 @@ TEST_F(SaveFileForm, LoadedProjectSavesBackIdentically) {
   const Grid loaded = form.mainDataGrid;
   const MaterialLists lists = form.materials;
   EXPECT_EQ(form.projectFiles.ComposeProjectLines(), file);
-  form.projectFiles.RestoreAfterCompose();
   EXPECT_EQ(form.mainDataGrid, loaded);
   EXPECT_EQ(form.materials, lists);
 }

@@ -95,7 +95,7 @@ TEST_F(WindowTest, MenusAndButtonsShowTheirKeys) {
   for (QAction* action : window->ContextMenu()->actions()) {
     if (!action->isSeparator()) keys << action->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Ctrl+Ins",
+  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Ctrl+Ins",
                                "Ctrl+Del"}));
   for (const char* name : {"nextPageButton", "previousPageButton", "nextSectionButton",
                            "previousSectionButton", "SetButton", "PublishBtn"}) {

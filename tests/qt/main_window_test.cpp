@@ -21,7 +21,8 @@ namespace {
 using qt::ToQ;
 
 TEST_F(WindowTest, ShowsCaptionSizeTabsAndMenus) {
-  EXPECT_EQ(window->windowTitle(), "Kestrel Page Work");
+  // A new project: no file name yet and nothing unsaved.
+  EXPECT_EQ(window->windowTitle(), "無題 - Kestrel Page Work");
   EXPECT_EQ(window->size(), QSize(955, 670));
   EXPECT_EQ(window->maximumSize(), QSize(955, 670));
 
@@ -45,7 +46,7 @@ TEST_F(WindowTest, ShowsCaptionSizeTabsAndMenus) {
   for (QAction* action : window->ContextMenu()->actions()) {
     context << (action->isSeparator() ? QString("-") : action->text());
   }
-  EXPECT_EQ(context, (QStringList{"元に戻す(&Z)", "切り取り(&X)", "コピー(&C)", "貼り付け(&V)", "-",
+  EXPECT_EQ(context, (QStringList{"元に戻す(&Z)", "やり直し(&Y)", "切り取り(&X)", "コピー(&C)", "貼り付け(&V)", "-",
                                   "全てを選択(&A)", "-", "次のページに挿入(&Ins)",
                                   "現在のページを削除(&Del)"}));
 }

@@ -1,5 +1,8 @@
 // The preview's web view: made on first use, with storage that outlives the
 // window, and full screen for the page that asks for it.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -7,10 +10,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "qt/qt_fixture.h"
+#include "support/tables.h"
 
 namespace kestrel::testing {
 namespace {
@@ -117,6 +122,87 @@ TEST_F(PreviewTest, ThePageMayGoFullScreenAndEscBringsItBack) {
   form->Run(Command::MainSheet);
   EXPECT_FALSE(view->isWindow());
   EXPECT_EQ(view->parentWidget(), window->MainPage()->widget(kCheckSheet));
+}
+
+// The player page the build puts into the program folder, in the preview:
+// F12 publishes a small project and shows it, clicks on the view play it.
+class PlayerPreviewTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    const std::filesystem::path built(KESTREL_PROGRAM_DIR);
+    const std::filesystem::path here(folder.path());
+    std::filesystem::copy_file(built / "kpw.html", here / "kpw.html");
+    std::filesystem::copy(built / "player", here / "player", std::filesystem::copy_options::recursive);
+    for (const char* picture : {"loading.jpg", "load_complete.jpg"}) {
+      std::filesystem::copy_file(built / "img" / picture, here / "img" / picture);
+    }
+    std::filesystem::copy_file(built / "img/loading.jpg", here / "bgp/sky.jpg");
+  }
+
+  // kpwPlayer.state() as JSON text, read back into an object.
+  QJsonObject State(QWebEngineView* view) {
+    const QString json =
+        RunScript(view, "window.kpwPlayer ? JSON.stringify(kpwPlayer.state()) : '{}'").toString();
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+  }
+  // Waits until the player shows a complete step: the state then.
+  QJsonObject WaitForStep(QWebEngineView* view, int row) {
+    QJsonObject state;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          state = State(view);
+          return state["screen"] == "playing" && state["row"] == row &&
+                 state["phase"] == "waiting";
+        },
+        30000))
+        << QJsonDocument(state).toJson().toStdString();
+    return state;
+  }
+  // On the stage, which the player scales into the middle of the view.
+  void Click(QWebEngineView* view) {
+    QWidget* surface = view->focusProxy();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() / 2, surface->height() / 4));
+  }
+};
+
+TEST_F(PlayerPreviewTest, PublishedProjectPlaysPageByPageOnClicks) {
+  testing::AppendListRow(form->BGPMaterialGrid, {"sky", "sky.jpg"});
+  Grid& t = form->mainDataGrid;
+  t = testing::NewProjectPages(2);
+  t.SetCell(col::kBgp, 1, "sky");
+  t.SetCell(col::kBgpAct, 1, "カットイン");
+  t.SetCell(col::kText, 1, "一行目\\n二行目");
+  t.SetCell(col::kBgp, 2, "sky");
+  t.SetCell(col::kBgpAct, 2, "キープ");
+  t.SetCell(col::kText, 2, "次のページ");
+
+  form->Run(Command::Publish);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  auto* view = window->findChild<QWebEngineView*>("WebBrowser");
+  ASSERT_NE(view, nullptr);
+  QJsonObject state;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        state = State(view);
+        return state["screen"] == "title";
+      },
+      30000))
+      << QJsonDocument(state).toJson().toStdString();
+  EXPECT_EQ(state["rows"], 2);
+
+  Click(view);  // starts the story
+  state = WaitForStep(view, 0);
+  EXPECT_EQ(state["page"], 1);
+  EXPECT_EQ(state["background"], "sky.jpg");
+  EXPECT_EQ(state["lines"], QJsonArray({"一行目", "二行目"}));
+
+  Click(view);
+  state = WaitForStep(view, 1);
+  EXPECT_EQ(state["page"], 2);
+  EXPECT_EQ(state["background"], "sky.jpg");
+  EXPECT_EQ(state["lines"], QJsonArray({"次のページ"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The grid and the row helpers at their bounds, and the new-row rule.
 #include <gtest/gtest.h>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
 

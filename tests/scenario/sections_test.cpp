@@ -2,7 +2,7 @@
 // finding the previous page, and the page-length limit.
 #include <gtest/gtest.h>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/sections.h"
 

@@ -1,5 +1,5 @@
 // The action and effect vocabulary.
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The vocabulary's encoders, legacy decoders and colour text.
 #include <gtest/gtest.h>
 
-#include "editor/vocabulary.h"
+#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 
 namespace kestrel {
