@@ -23,11 +23,7 @@ struct Session {
   }
 
   // The project as a save would write it.
-  std::string Composed() {
-    const auto lines = form.projectFiles.ComposeProjectLines();
-    form.projectFiles.RestoreAfterCompose();
-    return JoinProjectLines(lines);
-  }
+  std::string Composed() const { return JoinProjectLines(form.projectFiles.ComposeProjectLines()); }
 
   bool Open(const std::string& path) {
     platform.openAnswers = {path};
@@ -38,8 +34,8 @@ struct Session {
   // Save As without the page-length check, which only guards the menu.
   std::string SaveAs(const std::string& path) {
     platform.saveAnswers = {path};
-    form.projectFiles.SaveData();
-    Check(form.currentFileName == path, "an opened project can be saved");
+    Check(form.projectFiles.SaveData(), "an opened project can be saved");
+    Check(form.currentFileName == path, "a saved project takes the file's name");
     auto bytes = ReadFileBytes(path);
     Check(bytes.ok(), "the saved file can be read");
     return *bytes;
