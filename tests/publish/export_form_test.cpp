@@ -88,6 +88,7 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   form.options.startBar.SetPosition(2);
   const Grid page = form.mainDataGrid;
   const MaterialLists lists = form.materials;
+  const auto revision = form.project.Revision();
   platform.web.navigations.clear();
 
   ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
@@ -107,6 +108,7 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   // folder's own published files stay as they were.
   EXPECT_EQ(form.mainDataGrid, page);
   EXPECT_EQ(form.materials, lists);
+  EXPECT_EQ(form.project.Revision(), revision);
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
   EXPECT_TRUE(platform.web.navigations.empty());
   EXPECT_TRUE(FilesUnder(folder / "xml").empty());
