@@ -379,11 +379,12 @@
       span.textContent = text;
       div.appendChild(span);
       box.appendChild(div);
-      // Lines come wrapped by the editor; a wider fallback font is squeezed.
-      const width = span.getBoundingClientRect().width / stageScale();
-      if (width > 546) div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
-      return { span, chars: Array.from(text) };
+      return { div, span, chars: Array.from(text) };
     });
+    // Lines come wrapped by the editor; a wider fallback font is squeezed.
+    // All lines are measured after all are in, so layout runs once.
+    const widths = spans.map(function (s) { return s.span.getBoundingClientRect().width / stageScale(); });
+    spans.forEach(function (s, k) { if (widths[k] > 546) s.div.style.transform = 'scaleX(' + (546 / widths[k]).toFixed(4) + ')'; });
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     spans.forEach(function (s) { s.span.textContent = ''; });
@@ -405,11 +406,17 @@
 
   // ---------------------------------------------------------------- steps
   function isRead(i) { return rt.read && rt.read[i] === '1'; }
+  // Read marks are one character per row; written out at most once a second.
+  let readTimer = 0;
   function markRead(i) {
-    if (!rt.read) return;
-    if (rt.read[i] === '1') return;
+    if (!rt.read || rt.read[i] === '1') return;
     rt.read = rt.read.slice(0, i) + '1' + rt.read.slice(i + 1);
-    storeSet('read', rt.read);
+    if (!readTimer) readTimer = setTimeout(flushRead, 1000);
+  }
+  function flushRead() {
+    clearTimeout(readTimer);
+    readTimer = 0;
+    if (rt.read) storeSet('read', rt.read);
   }
   function skipping(i) { return rt.ctrlSkip || (rt.readSkip && isRead(i)); }
 
@@ -553,6 +560,7 @@
     stopBgm();
     if (rt.se) rt.se.audio.pause();
     rt.se = null;
+    rt.lastSe = null;
     ['background', 'left', 'center', 'right'].forEach(function (s) { $('slot-' + s).replaceChildren(); rt.shown[s] = null; });
     clearCover();
     $('lines').replaceChildren();
@@ -576,7 +584,7 @@
     rt.history = [];
     rt.screen = 'title';
     $('bar').hidden = true;
-    $('button-continue').hidden = !saves().auto;
+    $('button-continue').hidden = !latestSave();
     showScreen('screen-title');
     ($('button-continue').hidden ? $('button-new') : $('button-continue')).focus();
   }
@@ -594,6 +602,13 @@
     const row = rt.model.rows[i];
     const sec = C.sectionLines(rt.model.rows, i);
     return { row: i, cp: row.n.cp, cs: row.n.cs, first: sec.lines[0] || '', date: new Date().toISOString() };
+  }
+  // The slot "つづきから" resumes: the most recently written one.
+  function latestSave() {
+    const all = saves();
+    let best = null;
+    for (const name of Object.keys(all)) if (!best || String(all[name].date) > String(all[best].date)) best = name;
+    return best;
   }
   function autoSave(i) {
     const all = saves();
@@ -668,7 +683,7 @@
   }
 
   function exportSaves() {
-    const blob = new Blob([JSON.stringify({ kpwSaves: 1, folder, saves: saves() }, null, 1)], { type: 'application/json' });
+    const blob = new Blob([C.savesFile(folder, saves())], { type: 'application/json' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = 'kpw-saves.json';
@@ -679,16 +694,8 @@
   }
   function importSaves(file) {
     file.text().then(function (text) {
-      const data = JSON.parse(text);
-      if (!data || typeof data.saves !== 'object') throw new Error('not a save file');
-      const all = saves();
-      for (const name of Object.keys(data.saves)) {
-        const s = data.saves[name];
-        if (s && Number.isInteger(s.row) && Number.isInteger(s.cp) && Number.isInteger(s.cs)) {
-          all[name] = { row: s.row, cp: s.cp, cs: s.cs, first: String(s.first || ''), date: String(s.date || '') };
-        }
-      }
-      writeSaves(all);
+      const merged = C.mergeSaves(saves(), text);
+      writeSaves(merged.saves);
       if (rt.overlay === 'saves') openSaves($('saves').dataset.mode);
     }).catch(function (e) { log('saves not imported:', e.message); });
   }
@@ -829,7 +836,16 @@
 
   function onKey(ev) {
     const key = ev.key;
-    if (key === 'Control') { if (rt.screen === 'playing' && !rt.overlay) { rt.ctrlSkip = true; if (rt.rearm && rt.phase === 'waiting') rt.rearm(); if (rt.phase !== 'waiting') advance(false); } return; }
+    if (key === 'Control') {
+      // Held alone for a moment: skip. Ctrl with another key (Ctrl+Backspace)
+      // is a shortcut and skips nothing.
+      if (!ev.repeat && rt.screen === 'playing' && !rt.overlay) {
+        clearTimeout(ctrlTimer);
+        ctrlTimer = setTimeout(startCtrlSkip, CTRL_HOLD);
+      }
+      return;
+    }
+    clearTimeout(ctrlTimer);
     const onControl = ev.target && ev.target.closest && ev.target.closest('button, select, input');
     if (rt.screen === 'title') {
       if ((key === 'Enter' || key === ' ') && !onControl) { ev.preventDefault(); onTitleStart(null); }
@@ -873,7 +889,14 @@
       }
     }
   }
-  function onKeyUp(ev) { if (ev.key === 'Control') rt.ctrlSkip = false; }
+  const CTRL_HOLD = 250;
+  let ctrlTimer = 0;
+  function startCtrlSkip() {
+    if (rt.screen !== 'playing' || rt.overlay) return;
+    rt.ctrlSkip = true;
+    if (rt.phase === 'waiting') { if (rt.rearm) rt.rearm(); } else advance(false);
+  }
+  function onKeyUp(ev) { if (ev.key === 'Control') { clearTimeout(ctrlTimer); rt.ctrlSkip = false; } }
 
   function onStagePointer(ev) {
     if (ev.target.closest('button, select, input, label, .overlay, #bar, .screen')) return;
@@ -1006,15 +1029,20 @@
   }
 
   // ---------------------------------------------------------------- loading
+  // Fetches one material into the browser's cache. Errors and a timeout
+  // count as done, so a missing file never stalls loading.
   function preloadOne(ref) {
     return new Promise(function (resolve) {
       let settled = false;
       let timer = 0;
+      let media = null;
       function done(ok) {
         if (settled) return;
         settled = true;
         clearTimeout(timer);
         if (!ok) log('material not loaded:', ref.kind + '/' + ref.file);
+        // A media element left open holds a player; the cache keeps the file.
+        if (media) { media.removeAttribute('src'); media.load(); }
         resolve();
       }
       timer = setTimeout(function () { done(false); }, PRELOAD_TIMEOUT);
@@ -1024,19 +1052,16 @@
         img.onload = function () { done(true); };
         img.onerror = function () { done(false); };
         img.src = src;
-        preloaded.push(img);
       } else {
-        const a = new Audio();
-        a.preload = 'auto';
-        a.oncanplaythrough = function () { done(true); };
-        a.onerror = function () { done(false); };
-        a.src = src;
-        a.load();
-        preloaded.push(a);
+        media = new Audio();
+        media.preload = 'auto';
+        media.oncanplaythrough = function () { done(true); };
+        media.onerror = function () { done(false); };
+        media.src = src;
+        media.load();
       }
     });
   }
-  const preloaded = [];
 
   function showProgress() {
     const pct = rt.toLoad ? Math.floor(rt.loaded * 100 / rt.toLoad) : 100;
@@ -1046,9 +1071,11 @@
   async function begin(texts) {
     rt.screen = 'loading';
     showScreen('screen-loading');
+    performance.mark('kpw-read');
     rt.model = C.buildModel(texts);
-    rt.problems = rt.model.problems;
-    rt.model.problems.forEach(function (p) { log(p); });
+    performance.mark('kpw-parsed');
+    rt.problems = rt.model.problems.concat(C.unresolvedIds(rt.model));
+    rt.problems.forEach(function (p) { log(p); });
     rt.read = (storeGet('read') || '').padEnd(rt.model.rows.length, '0').slice(0, rt.model.rows.length);
     $('loading-percent').hidden = rt.model.header.loadCheck === '1';
     const refs = C.referencedMaterials(rt.model);
@@ -1065,10 +1092,10 @@
         showProgress();
       }
     }
-    await Promise.all(Array.from({ length: Math.min(8, refs.length) }, worker));
-    preloaded.length = 0;
+    await Promise.all(Array.from({ length: Math.min(24, refs.length) }, worker));
     if (!rt.model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
     toTitle();
+    performance.mark('kpw-ready');
   }
 
   async function boot() {
@@ -1091,8 +1118,10 @@
     window.addEventListener('orientationchange', fit);
     document.addEventListener('keydown', onKey);
     document.addEventListener('keyup', onKeyUp);
-    window.addEventListener('blur', function () { rt.ctrlSkip = false; });
-    $('stage').addEventListener('mousedown', onStagePointer);
+    window.addEventListener('blur', function () { clearTimeout(ctrlTimer); rt.ctrlSkip = false; });
+    $('stage').addEventListener('pointerdown', onStagePointer);
+    // No autoscroll on the middle button.
+    $('stage').addEventListener('mousedown', function (ev) { if (ev.button === 1) ev.preventDefault(); });
     $('stage').addEventListener('contextmenu', function (ev) {
       ev.preventDefault();
       if (rt.screen !== 'playing') return;
@@ -1109,7 +1138,7 @@
       if (ev.deltaY > 0) advance(false); else if (ev.deltaY < 0) openBacklog();
     }, { passive: true });
     $('screen-title').addEventListener('click', onTitleStart);
-    $('button-continue').addEventListener('click', function () { if (!loadFrom('auto')) startFrom(0, false); });
+    $('button-continue').addEventListener('click', function () { const name = latestSave(); if (!name || !loadFrom(name)) startFrom(0, false); });
     document.querySelectorAll('[data-action]').forEach(function (b) {
       b.addEventListener('click', function (ev) { ev.stopPropagation(); action(b.dataset.action); });
     });
@@ -1138,8 +1167,10 @@
       if (rt.screen !== 'folder') return;
       readDropped(ev.dataTransfer.items).then(function (list) { if (list.length) useFolder(list); });
     });
+    window.addEventListener('pagehide', flushRead);
     document.addEventListener('visibilitychange', function () {
       if (document.hidden) {
+        flushRead();
         if (rt.bgm) rt.bgm.audio.pause();
         if (rt.se) rt.se.audio.pause();
       } else if (rt.bgm) playAudio(rt.bgm.audio, 'bgm/' + rt.bgm.file);

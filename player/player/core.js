@@ -406,6 +406,45 @@
     return out;
   }
 
+  // Names in the rows that match no material, once each, for the console:
+  // they show nothing.
+  function unresolvedIds(model) {
+    const kindOf = { p: 'bgp', m: 'bgm', se: 'se', cl: 'cha', cc: 'cha', cr: 'cha' };
+    const seen = new Set();
+    const out = [];
+    model.rows.forEach(function (row, i) {
+      for (const attr of Object.keys(kindOf)) {
+        const id = row[attr];
+        if (!id || resolveId(id, kindOf[attr], model.lists[kindOf[attr]])) continue;
+        const key = attr + '=' + id;
+        if (seen.has(key)) continue;
+        seen.add(key);
+        out.push('row ' + (i + 1) + ': ' + attr + '="' + id + '" names no material');
+      }
+    });
+    return out;
+  }
+
+  // The file of exported saves, and merging one back in. Only well-formed
+  // slots are taken; anything else in the file is ignored.
+  function savesFile(folderPath, all) {
+    return JSON.stringify({ kpwSaves: 1, folder: folderPath, saves: all }, null, 1);
+  }
+  function mergeSaves(existing, text) {
+    const data = JSON.parse(text);
+    if (!data || data.kpwSaves !== 1 || typeof data.saves !== 'object' || data.saves === null) throw new Error('not a save file');
+    const out = Object.assign({}, existing);
+    let taken = 0;
+    for (const name of Object.keys(data.saves)) {
+      const s = data.saves[name];
+      if (!/^(auto|quick|[1-9][0-9]?)$/.test(name)) continue;
+      if (!s || !Number.isInteger(s.row) || !Number.isInteger(s.cp) || !Number.isInteger(s.cs)) continue;
+      out[name] = { row: s.row, cp: s.cp, cs: s.cs, first: String(s.first || ''), date: String(s.date || '') };
+      taken++;
+    }
+    return { saves: out, taken };
+  }
+
   function mediaUrl(kind, file) {
     return kind + '/' + encodeURIComponent(file);
   }
@@ -469,7 +508,8 @@
     HEADER_NAMES, ROW_NAMES, KINDS, SLOTS,
     parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
     pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
-    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, mediaUrl,
+    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, unresolvedIds, mediaUrl,
+    savesFile, mergeSaves,
     resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
   };
 });

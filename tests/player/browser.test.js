@@ -261,6 +261,22 @@ describe('player page in ' + KIND, () => {
     await page.close();
   });
 
+  // Firefox's WebDriver BiDi cannot put a folder into a file input.
+  it('plays from the chosen folder', { skip: KIND === 'firefox' && 'no folder upload through WebDriver BiDi' }, async () => {
+    const page = await open('nofile', 'file');
+    await onScreen(page, 'folder');
+    const input = await page.$('#folder-input');
+    await input.uploadFile(path.join(root, 'nofile'));
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    const s = await state(page);
+    assert.deepEqual([s.background, s.left, s.lines[0], s.bgm], ['room.png', 'a1.png', '一行目です。', 'theme.mp3']);
+    const img = await page.evaluate(() => { const i = document.querySelector('#slot-background img'); return [i.src.slice(0, 5), i.naturalWidth > 0]; });
+    assert.deepEqual(img, ['blob:', true]);
+    await page.close();
+  });
+
   it('saves, and loads the save after the page is opened again', async () => {
     let page = await open('story');
     await onScreen(page, 'title');
@@ -328,6 +344,7 @@ describe('player page in ' + KIND, () => {
     const log = await page.evaluate(() => document.getElementById('backlog-list').textContent);
     assert.match(log, /ページ 1.*一行目です。/);
     await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().overlay === null);
 
     await page.keyboard.press('h');
     let s = await state(page);
@@ -342,6 +359,36 @@ describe('player page in ' + KIND, () => {
     await page.keyboard.press(' ');
     await page.keyboard.press(' ');
     await atRow(page, 2);
+
+    // Back to page 1 from the log: its stage and text at once.
+    await page.keyboard.press('PageUp');
+    await until(page, () => window.kpwPlayer.state().overlay === 'backlog');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'このページへ戻る');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    s = await state(page);
+    assert.deepEqual([s.background, s.left, s.right, s.lines.length, s.overlay], ['room.png', 'a1.png', null, 2, null]);
+    await page.close();
+  });
+
+  it('scales the stage to the window with 4:3 kept, and applies the sound settings', async () => {
+    const page = await open('story');
+    await page.setViewport({ width: 1280, height: 720 });
+    await onScreen(page, 'title');
+    const rect = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    assert.deepEqual(rect, [160, 0, 960, 720]);
+    await page.click('#button-new');
+    await atRow(page, 0);
+    await page.click('#bar [data-action=settings]');
+    await until(page, () => window.kpwPlayer.state().overlay === 'settings');
+    await page.$eval('#set-bgm', (e) => { e.value = '40'; e.dispatchEvent(new Event('input', { bubbles: true })); });
+    await page.keyboard.press('Escape');
+    await until(page, () => window.kpwPlayer.state().bgmVolume === 0.4);
+    await page.keyboard.press('m');
+    assert.equal((await state(page)).bgmVolume, 0);
+    await page.keyboard.press('m');
+    assert.equal((await state(page)).bgmVolume, 0.4);
     await page.close();
   });
 
@@ -361,6 +408,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 3);
     let s = await state(page);
     assert.equal(s.skip, false, 'skip ends at an unread step');
+    assert.equal(s.se, null, 'no sound effect while skipping');
     await page.keyboard.press('a');
     await atRow(page, 4);
     s = await state(page);
@@ -368,6 +416,13 @@ describe('player page in ' + KIND, () => {
     await clickStage(page, 320, 200);
     s = await state(page);
     assert.equal(s.auto, false, 'a click ends auto mode');
+    await atRow(page, 4);
+    await page.keyboard.down('Control');
+    await until(page, () => window.kpwPlayer.state().row >= 8);
+    await page.keyboard.up('Control');
+    s = await state(page);
+    assert.equal(s.se, null, 'the sound effect of a skipped step is not played');
+    assert.equal(s.skip, false);
     await page.close();
   });
 });

@@ -353,3 +353,26 @@ test('base64 bytes decode as Shift-JIS', () => {
   const bytes = Buffer.from([0x88, 0xea, 0x8d, 0x73, 0x96, 0xda, 0x0d, 0x0a]); // 一行目 CR LF
   assert.equal(C.decodeShiftJis(C.base64ToBytes(bytes.toString('base64'))), '一行目\r\n');
 });
+
+test('names that match no material are reported once each', () => {
+  const m = model([element({ p: 'bell', cl: 'cha3' }, ['a']), element({ p: 'bell', m: 'bgm1', se: 'se1' }, ['b'])],
+    { cha: ['a.png'], se: ['s.mp3'] });
+  assert.deepEqual(C.unresolvedIds(m), ['row 1: p="bell" names no material', 'row 1: cl="cha3" names no material',
+    'row 2: m="bgm1" names no material']);
+});
+
+test('exported saves read back; foreign or broken entries are left out', () => {
+  const mine = { auto: { row: 3, cp: 2, cs: 1, first: '一行目', date: '2026-01-01T00:00:00.000Z' } };
+  const text = C.savesFile('/games/a/', mine);
+  assert.deepEqual(C.mergeSaves({}, text), { saves: mine, taken: 1 });
+  const other = JSON.stringify({ kpwSaves: 1, saves: {
+    1: { row: 1, cp: 1, cs: 1, first: 'x', date: 'd' },
+    2: { row: '1', cp: 1, cs: 1 },
+    __proto__x: { row: 1, cp: 1, cs: 1 },
+    quick: null,
+  } });
+  const merged = C.mergeSaves(mine, other);
+  assert.deepEqual(Object.keys(merged.saves).sort(), ['1', 'auto']);
+  assert.equal(merged.taken, 1);
+  for (const bad of ['', '[]', '{"saves":{}}', 'null']) assert.throws(() => C.mergeSaves({}, bad), bad);
+});
