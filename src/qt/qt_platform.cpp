@@ -153,11 +153,12 @@ void QtWebView::CreateView() {
                      request.accept();
                      SetFullScreen(request.toggleOn());
                    });
-  auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), view_);
-  leave->setContext(Qt::WindowShortcut);
-  QObject::connect(leave, &QShortcut::activated, view_, [this] {
-    if (fullScreen_) view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
-  });
+  // Esc belongs to the page (the player's menu) except in full screen.
+  leaveFullScreen_ = new QShortcut(QKeySequence(Qt::Key_Escape), view_);
+  leaveFullScreen_->setContext(Qt::WindowShortcut);
+  leaveFullScreen_->setEnabled(false);
+  QObject::connect(leaveFullScreen_, &QShortcut::activated, view_,
+                   [this] { view_->page()->triggerAction(QWebEnginePage::ExitFullScreen); });
   if (host_ && host_->layout()) host_->layout()->addWidget(view_);
   view_->show();
 }
@@ -165,6 +166,7 @@ void QtWebView::CreateView() {
 void QtWebView::SetFullScreen(bool on) {
   if (!view_ || on == fullScreen_) return;
   fullScreen_ = on;
+  if (leaveFullScreen_) leaveFullScreen_->setEnabled(on);
   if (on) {
     view_->setParent(nullptr);
     view_->showFullScreen();

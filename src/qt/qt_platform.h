@@ -14,6 +14,7 @@ class QLabel;
 class QStatusBar;
 class QCoreApplication;
 class QMediaPlayer;
+class QShortcut;
 class QWebEngineProfile;
 #include <QWebEngineView>
 
@@ -74,6 +75,7 @@ class QtWebView : public WebView {
   QPointer<QWidget> host_;
   std::unique_ptr<QWebEngineProfile> profile_;
   QPointer<QWebEngineView> view_;
+  QPointer<QShortcut> leaveFullScreen_;
   bool fullScreen_ = false;
 };
 

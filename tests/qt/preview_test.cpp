@@ -98,11 +98,16 @@ TEST_F(PreviewTest, ThePageMayGoFullScreenAndEscBringsItBack) {
 
   // Full screen needs a user's gesture: a click on the page asks for it.
   RunScript(view,
-            "document.body.style.height = '100vh';"
+            "document.body.style.height = '100vh'; window.escapes = 0;"
+            "document.addEventListener('keydown', e => { if (e.key === 'Escape') ++escapes; });"
             "document.body.addEventListener('click', () =>"
             "  document.documentElement.requestFullscreen()); 1");
   QWidget* surface = view->focusProxy();
   ASSERT_NE(surface, nullptr);
+  // Outside full screen Esc is the page's own key (the player's menu).
+  surface->setFocus();
+  QTest::keyClick(surface, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RunScript(view, "escapes").toInt() == 1; }, 20000));
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->isFullScreen(); }, 20000));
   EXPECT_TRUE(view->isWindow());
