@@ -370,6 +370,24 @@ std::string MainForm::WindowTitle() const {
   return name + " - " + std::string(kWindowCaption);
 }
 
+void MainForm::FilesDropped(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (HasFileExtension(path, ".kps") || HasFileExtension(path, ".kpw")) {
+      projectFiles.OpenProjectFile(path);
+      return;
+    }
+  }
+  if (paths.empty()) return;
+  if (MainPage.Index() != kMaterialSheet) {
+    platform.ShowStatus("素材のファイルは「素材登録」タブにドロップしてください。");
+    return;
+  }
+  project.Journal().EndBurst();
+  BeginEdit();
+  materialTab.RegisterDroppedFiles(paths);
+  EndEdit();
+}
+
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
   auto picture = platform.LoadPicture(path);
   if (!picture) {

@@ -82,6 +82,11 @@ class MainForm final : public InputGate {
 
   // Runs a command of the menus, the context menu or the key map.
   void Run(Command command);
+  // Files dropped on the window: a .kps or .kpw file is opened as Open
+  // opens it (asking about unsaved changes first); on the material tab,
+  // pictures and sounds are copied into their kinds' folders and
+  // registered. One edit.
+  void FilesDropped(const std::vector<std::string>& paths);
 
   // The project's undo and redo: the editor goes back to where the step was
   // made and shows it.

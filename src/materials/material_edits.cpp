@@ -10,6 +10,7 @@
 #include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
+#include "text/files.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -213,13 +214,29 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
   return found;
 }
 
+std::optional<std::pair<std::string, std::string>> CharaNameAndPatternOf(std::string_view file) {
+  const size_t dot = file.rfind('.');
+  const std::string_view stem = file.substr(0, dot == std::string_view::npos ? file.size() : dot);
+  const size_t bar = stem.rfind('_');
+  if (bar == std::string_view::npos || bar == 0 || bar + 1 == stem.size()) return std::nullopt;
+  return std::pair{std::string(stem.substr(0, bar)), std::string(stem.substr(bar + 1))};
+}
+
 int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::string>& files,
-                          bool alsoRegistered) {
+                          bool alsoRegistered, bool charaNamesFromFiles) {
   int added = 0;
   for (const std::string& file : files) {
+    if (MaterialCount(list) > 0 && !alsoRegistered && MaterialFileRegistered(file, list)) continue;
     std::string name = file;
-    if (MaterialCount(list) > 0) {
-      if (!alsoRegistered && MaterialFileRegistered(file, list)) continue;
+    std::string pattern = file;
+    const auto parts = kind == MaterialKind::Cha && charaNamesFromFiles
+                           ? CharaNameAndPatternOf(file)
+                           : std::nullopt;
+    if (parts) {
+      name = parts->first;
+      pattern = parts->second;
+      while (CharaKeyExists(name + pattern, list)) pattern += "’";
+    } else if (MaterialCount(list) > 0) {
       // Characters must keep their keys unique too, not only their names.
       while (MaterialNameExists(name, list) ||
              (kind == MaterialKind::Cha && CharaKeyExists(name + file, list))) {
@@ -228,13 +245,35 @@ int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::
     }
     const int row = list.RowCount() - 1;
     list.SetCell(col::kMaterialName, row, name);
-    list.SetCell(1, row, file);
+    list.SetCell(1, row, kind == MaterialKind::Cha ? pattern : file);
     if (kind == MaterialKind::Cha) list.SetCell(col::kCharaFile, row, file);
     list.SetRowCount(row + 2);
     list.ClearRow(row + 1);
     ++added;
   }
   return added;
+}
+
+CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
+                                   const std::string& source, std::string* error) {
+  namespace fs = std::filesystem;
+  const std::string file = fs::path(source).filename().string();
+  const std::string target = MaterialPath(programFolder, kind, file);
+  const auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return CopyOutcome::Failed;
+  };
+  if (target.empty()) return fail("ファイル名が正しくありません: " + file);
+  const auto bytes = ReadFileBytes(source);
+  if (!bytes) return fail(bytes.error);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(target, ec))) {
+    const auto there = ReadFileBytes(target);
+    return there && *there == *bytes ? CopyOutcome::AlreadyThere : CopyOutcome::NameTaken;
+  }
+  const Status written = WriteFileAtomic(target, *bytes);
+  if (!written.ok()) return fail(written.error);
+  return CopyOutcome::Copied;
 }
 
 }  // namespace kestrel

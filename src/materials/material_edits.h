@@ -4,7 +4,9 @@
 // page cells that named the material, in one pass over the page table.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -69,8 +71,29 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
 // Registers the files into the list as bulk registration does: the first
 // file of an empty list as it is, a file already registered only when
 // `alsoRegistered`, every other name made unique with "’" (for characters
-// too). Returns the number of rows added.
+// too). With `charaNamesFromFiles`, a character file named "name_pattern.png"
+// becomes character "name" with pattern "pattern" (split at the last "_";
+// a taken key gets "’" on the pattern); other names register as usual.
+// Returns the number of rows added.
 int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::string>& files,
-                          bool alsoRegistered);
+                          bool alsoRegistered, bool charaNamesFromFiles = false);
+
+// "name_pattern.png" as its character name and pattern; nothing when the
+// name (without its extension) has no "_" with text on both sides.
+std::optional<std::pair<std::string, std::string>> CharaNameAndPatternOf(std::string_view file);
+
+// The outcome of bringing a file into its kind's folder.
+enum class CopyOutcome {
+  Copied,        // a copy is in the folder now
+  AlreadyThere,  // the same bytes under the same name were there already
+  NameTaken,     // a different file of that name is there; nothing copied
+  Failed,        // the file could not be read or written
+};
+
+// Copies `source` into programFolder + kind key under its own name, never
+// over a different file of that name. `error` receives the reason of a
+// failure.
+CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
+                                   const std::string& source, std::string* error = nullptr);
 
 }  // namespace kestrel

@@ -1,9 +1,13 @@
 // The material tab.
 #include "materials/material_tab_form.h"
 
+#include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "form/main_form.h"
+#include "text/files.h"
+#include "text/sjis.h"
 
 namespace kestrel {
 
@@ -44,6 +48,7 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   SECheckBox.SetCaption("ＳＥ");
   materialCheckBox.SetCaption("全て");
   enrollCheckBox.SetCaption("登録済みファイルも登録する");
+  charaNamesFromFilesCheckBox.SetCaption("立ち絵の名前_表情.png を名前と表情に分ける");
   ViewOf(MaterialKind::Bgp).onSelectCell = [this] { BGPMaterialGridClick(); };
   ViewOf(MaterialKind::Cha).onSelectCell = [this] { charaMaterialGridClick(); };
   ViewOf(MaterialKind::Bgm).onSelectCell = [this] { BGMMaterialGridClick(); };
@@ -93,15 +98,18 @@ void MaterialTab::ReportLeftOutFiles() {
     return text;
   };
   std::string text;
-  if (!doubleByteLeftOut_.empty()) {
-    text = "ファイル名に全角文字を含むため登録しませんでした: " + join(doubleByteLeftOut_);
-  }
-  if (!unstorableLeftOut_.empty()) {
+  const auto add = [&](std::vector<std::string>& names, const char* why) {
+    if (names.empty()) return;
     if (!text.empty()) text += "　";
-    text += "Shift-JIS では名前が変わってしまうため登録しませんでした: " + join(unstorableLeftOut_);
-  }
-  doubleByteLeftOut_.clear();
-  unstorableLeftOut_.clear();
+    text += why + join(names);
+    names.clear();
+  };
+  add(copied_, "フォルダにコピーしました: ");
+  add(doubleByteLeftOut_, "ファイル名に全角文字を含むため登録しませんでした: ");
+  add(unstorableLeftOut_, "Shift-JIS では名前が変わってしまうため登録しませんでした: ");
+  add(nameTakenLeftOut_, "同じ名前の別のファイルが素材フォルダにあるため登録しませんでした: ");
+  add(failedLeftOut_, "コピーできなかったため登録しませんでした: ");
+  add(unsupportedLeftOut_, "素材にできない種類のファイルのため登録しませんでした: ");
   if (!text.empty()) f.platform.ShowStatus(text);
 }
 
@@ -114,6 +122,84 @@ bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind) {
   // shows it: emptied, it keeps delete and move from hitting another row.
   if (kind == ActiveKind() && ViewOf(kind).Row() < before - 1) materialNameEdit.SetText({});
   return true;
+}
+
+bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell) {
+  const std::string file = std::filesystem::path(source).filename().string();
+  const std::string key(KindInfo(kind).key);
+  std::string error;
+  switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
+    case CopyOutcome::Copied:
+      copied_.push_back(key + kPathSeparator + file);
+      return true;
+    case CopyOutcome::AlreadyThere:
+      return true;
+    case CopyOutcome::NameTaken:
+      if (tell) {
+        f.platform.ShowMessage(key + " フォルダには「" + file +
+                                   "」という別のファイルがあるため、コピーしませんでした。",
+                               MessageIcon::Warning, MessageButtons::Ok);
+      } else {
+        nameTakenLeftOut_.push_back(file);
+      }
+      return false;
+    case CopyOutcome::Failed:
+      break;
+  }
+  if (tell) {
+    f.platform.ShowMessage("ファイルをコピーできませんでした。\r\n" + source + "\r\n" + error,
+                           MessageIcon::Error, MessageButtons::Ok);
+  } else {
+    failedLeftOut_.push_back(file);
+  }
+  return false;
+}
+
+void MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
+  const auto extensionOf = [](const std::string& file) {
+    std::string ext = std::filesystem::path(file).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+  };
+  const MaterialKind active = ActiveKind();
+  const bool pictureTab = active == MaterialKind::Bgp || active == MaterialKind::Cha;
+  std::array<std::vector<std::string>, 4> files;
+  for (const std::string& source : paths) {
+    const std::string file = std::filesystem::path(source).filename().string();
+    const std::string ext = extensionOf(file);
+    MaterialKind kind;
+    if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
+      kind = pictureTab ? active : MaterialKind::Bgp;
+    } else if (ext == ".mp3") {
+      kind = pictureTab ? MaterialKind::Bgm : active;
+    } else {
+      unsupportedLeftOut_.push_back(file);
+      continue;
+    }
+    if (HasDoubleByteChar(file)) {
+      doubleByteLeftOut_.push_back(file);
+      continue;
+    }
+    if (!StorableFileName(file)) {
+      unstorableLeftOut_.push_back(file);
+      continue;
+    }
+    if (CopyIntoKindFolder(kind, source, false)) files[static_cast<int>(kind)].push_back(file);
+  }
+  bool any = false;
+  for (MaterialKind kind : kMaterialKinds) {
+    const auto& names = files[static_cast<int>(kind)];
+    if (names.empty()) continue;
+    RegisterMaterialFiles(f.materials.Of(kind), kind, names, enrollCheckBox.Checked(),
+                          charaNamesFromFilesCheckBox.Checked());
+    DropFilesAndForgetShiftedSelection(kind);
+    RefillChoices(kind);
+    ReselectCurrentRow(kind);
+    if (kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
+    any = true;
+  }
+  if (any) RefreshViews();
+  ReportLeftOutFiles();
 }
 
 void MaterialTab::EnrollMaterial(MaterialKind kind) {
@@ -138,12 +224,23 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
   if (!chosen) return;
   lastName = *chosen;
   const std::filesystem::path path(*chosen);
-  if (normal(path.parent_path()) != normal(folder)) {
-    f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
-                           MessageButtons::Ok);
-    return;
-  }
   const std::string file = path.filename().string();
+  if (normal(path.parent_path()) != normal(folder)) {
+    // A name the list would drop again is not worth copying.
+    if (!StorableFileName(file) || HasDoubleByteChar(file)) {
+      f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
+                             MessageButtons::Ok);
+      return;
+    }
+    const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file +
+                                 " を " + std::string(info.key) +
+                                 " フォルダにコピーして登録しますか？";
+    if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
+            MessageAnswer::Yes ||
+        !CopyIntoKindFolder(kind, *chosen, true)) {
+      return;
+    }
+  }
   // Left out like a double-byte name: a save would change it.
   if (!StorableFileName(file)) {
     unstorableLeftOut_.push_back(file);
@@ -369,7 +466,8 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (!scan.box.Checked()) continue;
     any = true;
     RegisterMaterialFiles(f.materials.Of(scan.kind), scan.kind,
-                          ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked());
+                          ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked(),
+                          charaNamesFromFilesCheckBox.Checked());
   }
   if (!any) return;
   bool dropped[4] = {};

@@ -50,6 +50,9 @@ class MaterialTab {
   CheckBox BGPCheckBox, charaCheckBox, BGMCheckBox, SECheckBox;
   CheckBox materialCheckBox;  // all kinds
   CheckBox enrollCheckBox;    // also files already registered
+  // Bulk registration and drops: "name_pattern.png" gives a character's
+  // name and pattern (unticked: every file is a character of its own).
+  CheckBox charaNamesFromFilesCheckBox;
   ImageBox MaterialBGPImage, MaterialCHARAImage;
   // The audio player's play and pause buttons (the player itself is the
   // platform's); shown only on the music and sound-effect tabs.
@@ -77,6 +80,13 @@ class MaterialTab {
   // The character rename of the selected cell (name or pattern).
   void RenameChara();
   void RenameCharaPattern();
+
+  // Files dropped on the tab: pictures go to the active tab's kind when it
+  // is a picture kind (else backgrounds), sounds to the active sound kind
+  // (else music); each is copied into its kind's folder unless it lies
+  // there, never over a different file of the same name, and registered as
+  // bulk registration registers. What was left out is said in the status bar.
+  void RegisterDroppedFiles(const std::vector<std::string>& paths);
 
   // Bulk registration of the ticked kinds' folders.
   void enrollAllMaterialButtonClick();
@@ -115,11 +125,19 @@ class MaterialTab {
   void RedrawStage();
   // The double-byte filter on one list; true when it removed rows.
   bool DropFilesAndForgetShiftedSelection(MaterialKind kind);
-  // Says in the status bar which files a registration left out, and why.
+  // Says in the status bar which files a registration copied or left out,
+  // and why.
   void ReportLeftOutFiles();
+  // Copies a file from elsewhere into the kind's folder; false when it may
+  // not or could not be. `tell` shows why in a message box.
+  bool CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell);
   MainForm& f;
+  std::vector<std::string> copied_;
   std::vector<std::string> doubleByteLeftOut_;
   std::vector<std::string> unstorableLeftOut_;
+  std::vector<std::string> nameTakenLeftOut_;
+  std::vector<std::string> failedLeftOut_;
+  std::vector<std::string> unsupportedLeftOut_;
 };
 
 }  // namespace kestrel

@@ -5,12 +5,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QProgressBar>
@@ -23,6 +27,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -159,6 +164,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   programFolder->setMaximumWidth(360);
   BindLabel(programFolder, f.programFolderLabel);
   statusBar()->addPermanentWidget(programFolder);
+  setAcceptDrops(true);
   qApp->installEventFilter(this);
   platform_.SetWindow(this);
   platform_.SetStatusBar(statusBar(), position);
@@ -264,6 +270,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(ToUtf8(QDir::toNativeSeparators(url.toLocalFile())));
+  }
+  return paths;
+}
+
+}  // namespace
+
 bool MainWindow::Owns(QObject* object) const {
   auto* widget = qobject_cast<QWidget*>(object);
   return widget && widget->window() == this;
@@ -287,6 +306,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (Owns(watched) && IsKeyMapKey(static_cast<QKeyEvent*>(event))) {
         event->ignore();
         return true;
+      }
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      // Files dropped anywhere on the window go to the form, also where a
+      // text box would take them as text.
+      if (Owns(watched)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = DroppedFiles(drop->mimeData());
+        if (!paths.empty()) {
+          drop->acceptProposedAction();
+          if (event->type() == QEvent::Drop) f.FilesDropped(paths);
+          return true;
+        }
       }
       break;
     case QEvent::ContextMenu: {
@@ -437,6 +471,7 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   Check(page, "BGMCheckBox", m.BGMCheckBox, 300, 555, 70);
   Check(page, "SECheckBox", m.SECheckBox, 374, 555, 60);
   Check(page, "enrollCheckBox", m.enrollCheckBox, 440, 555, 240);
+  Check(page, "charaNamesFromFilesCheckBox", m.charaNamesFromFilesCheckBox, 440, 528, 300);
 
   QWidget* player = platform_.QtAudio().Controls(page);
   // Under the preview, where the picture would be.

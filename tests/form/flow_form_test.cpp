@@ -153,6 +153,33 @@ TEST_F(FlowForm, OwnSettingsNameTheirPage) {
   EXPECT_FALSE(form.editor.ownOptionsLabel.Visible());
 }
 
+// A drop is one edit: undone as a whole. A project among the files is
+// opened, asking first about unsaved changes.
+TEST_F(FlowForm, DroppedFilesAreOneEditAndAProjectAsksFirst) {
+  folder.Write("drop/a.png", "a");
+  folder.Write("drop/b.jpg", "b");
+  form.Run(Command::MaterialSheet);
+  form.FilesDropped({folder / "drop/a.png", folder / "drop/b.jpg"});
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 2);
+  form.Run(Command::Undo);
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 0);
+  EXPECT_EQ(folder.Read("bgp/a.png"), "a");  // the copy stays in the folder
+
+  form.Run(Command::MainSheet);
+  form.FilesDropped({folder / "drop/a.png"});  // materials belong on the material tab
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 0);
+
+  platform.saveAnswers.push_back(folder / "story.kps");
+  form.Run(Command::SaveAs);
+  form.navigation.nextPageButton.Click();  // an unsaved change
+  platform.messages.clear();
+  platform.messageAnswers = {MessageAnswer::Cancel};
+  form.FilesDropped({folder / "drop/a.png", folder / "story.kps"});
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(PageCount(form), 2);  // cancelled: nothing opened
+}
+
 TEST(KeyText, SpellsOutTheFirstKeyOfACommand) {
   EXPECT_EQ(KeyText(Command::InsertPage), "Ctrl+Insert");
   EXPECT_EQ(KeyText(Command::DeletePage), "Ctrl+Delete");

@@ -14,6 +14,14 @@ struct MaterialTabTest : testing::FormFixture {
     platform.openAnswers.push_back(chosen);
     form.materialTab.enrollMaterialButton.Click();
   }
+  using Rows = std::vector<std::vector<std::string>>;
+  // The material rows, without the trailing empty row.
+  Rows ListOf(MaterialKind kind) const {
+    const Grid& list = form.materials.Of(kind);
+    Rows rows;
+    for (int r = 0; r + 1 < list.RowCount(); ++r) rows.push_back(list.Row(r));
+    return rows;
+  }
 };
 
 TEST_F(MaterialTabTest, RegistersIntoTheKindOfTheActiveTab) {
@@ -74,12 +82,89 @@ TEST_F(MaterialTabTest, RefusesFilesOutsideTheKindsFolder) {
   };
   for (const auto& c : cases) {
     platform.messages.clear();
+    platform.messageAnswers = {MessageAnswer::No};  // not copied either
     Register(c.kind, c.chosen);
     ASSERT_EQ(platform.messages.size(), 1u) << c.chosen;
-    EXPECT_EQ(platform.messages[0].text, c.message);
-    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    // The refusal, then the offer to copy the file in.
+    EXPECT_EQ(platform.messages[0].text.rfind(c.message, 0), 0u) << platform.messages[0].text;
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(form.materials.Of(c.kind).RowCount(), 1) << c.chosen;
   }
+}
+
+// Yes copies the file into the kind's folder and registers it; a different
+// file of the same name there is never replaced.
+TEST_F(MaterialTabTest, AFileFromElsewhereIsCopiedInOnRequest) {
+  folder.Write("outside/sky.jpg", "sky");
+  folder.Write("outside/taken.jpg", "new");
+  folder.Write("bgp/taken.jpg", "old");
+  folder.Write("outside/same.jpg", "same");
+  folder.Write("bgp/same.jpg", "same");
+  folder.Write("outside/絵.jpg", "x");
+  struct Case {
+    const char* file;
+    size_t messages;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"sky.jpg", 1, true},      // the offer
+      {"taken.jpg", 2, false},   // the offer, then why nothing was copied
+      {"same.jpg", 1, true},     // the same bytes are there: registered as they are
+      {"絵.jpg", 1, false},      // the plain refusal: such a name is never registered
+  };
+  for (const Case& c : cases) {
+    platform.messages.clear();
+    const int before = MaterialCount(form.BGPMaterialGrid);
+    Register(MaterialKind::Bgp, folder / "outside/" + c.file);
+    EXPECT_EQ(platform.messages.size(), c.messages) << c.file;
+    EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), before + (c.registered ? 1 : 0)) << c.file;
+  }
+  EXPECT_EQ(folder.Read("bgp/sky.jpg"), "sky");
+  EXPECT_EQ(folder.Read("bgp/taken.jpg"), "old");
+  EXPECT_NE(platform.messages.empty() ? "" : platform.messages[0].text, "");
+  EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{"sky.jpg", "same.jpg", ""}));
+}
+
+// Dropped files go to their kind by extension and the tab shown, are copied
+// in unless they lie there, and what was left out is said once.
+TEST_F(MaterialTabTest, DroppedFilesAreCopiedInAndRegistered) {
+  folder.Write("drop/a.png", "a");
+  folder.Write("drop/tune.MP3", "t");
+  folder.Write("drop/notes.txt", "n");
+  folder.Write("drop/taken.png", "new");
+  folder.Write("cha/taken.png", "old");
+  folder.Write("cha/here.png", "h");
+  form.materialTab.MaterialPage.UserSelect(1);  // the character tab
+  form.materialTab.RegisterDroppedFiles({folder / "drop/a.png", folder / "drop/tune.MP3",
+                                         folder / "drop/notes.txt", folder / "drop/taken.png",
+                                         folder / "cha/here.png"});
+  EXPECT_EQ(ListOf(MaterialKind::Cha), (Rows{{"a.png", "a.png", "a.png"},
+                                             {"here.png", "here.png", "here.png"}}));
+  EXPECT_EQ(ListOf(MaterialKind::Bgm), (Rows{{"tune.MP3", "tune.MP3"}}));
+  EXPECT_EQ(folder.Read("cha/a.png"), "a");
+  EXPECT_EQ(folder.Read("bgm/tune.MP3"), "t");
+  EXPECT_EQ(folder.Read("cha/taken.png"), "old");
+  EXPECT_TRUE(platform.messages.empty());
+  const std::string status = platform.Status();
+  EXPECT_NE(status.find("taken.png"), std::string::npos) << status;
+  EXPECT_NE(status.find("notes.txt"), std::string::npos) << status;
+}
+
+// The name_pattern option splits a character file's name; off, the files
+// keep the usual naming.
+TEST_F(MaterialTabTest, BulkRegistrationCanTakeNameAndPatternFromFileNames) {
+  for (const char* file : {"alice_smile.png", "alice_cry.png", "bob.png", "mary_ann_calm.png"}) {
+    folder.Write(std::string("cha/") + file, "x");
+  }
+  form.materialTab.charaCheckBox.SetChecked(true);
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(true);
+  form.materialTab.enrollAllMaterialButton.Click();
+  EXPECT_EQ(ListOf(MaterialKind::Cha), (Rows{{"alice", "cry", "alice_cry.png"},
+                                             {"alice", "smile", "alice_smile.png"},
+                                             {"bob.png", "bob.png", "bob.png"},
+                                             {"mary_ann", "calm", "mary_ann_calm.png"}}));
+  EXPECT_EQ(form.editor.charaLeftCombo.Items(),
+            (std::vector<std::string>{"alice", "bob.png", "mary_ann", ""}));
 }
 
 TEST_F(MaterialTabTest, CancelAndDoubleByteNamesLeaveTheListAsItWas) {

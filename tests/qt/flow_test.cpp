@@ -4,6 +4,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTextEdit>
+#include <QUrl>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -127,6 +132,56 @@ TEST_F(WindowTest, CharacterSheetHasHeadersAndEnterRenames) {
   QTest::keyClicks(name, "Alice");
   QTest::keyClick(name, Qt::Key_Return);
   EXPECT_EQ(form->charaMaterialGrid.Cell(col::kCharaName, 0), "Alice");
+}
+
+// Drops a list of local files on `target` as a file manager would.
+void DropFiles(QWidget* target, const QStringList& files) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+  data.setUrls(urls);
+  const QPointF at(target->width() / 2, target->height() / 2);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
+// A project dropped on the window opens as Open opens it, even over the
+// page text box, which would otherwise take the file's name as text.
+TEST_F(WindowTest, ADroppedProjectOpens) {
+  folder.Write("bgp/room.jpg", "x");
+  AppendMaterial(MaterialKind::Bgp, form->BGPMaterialGrid, "room.jpg");
+  form->currentFileName = folder / "story.kps";
+  form->projectFiles.ClobberData();
+  form->ResetData();
+  form->project.StartFresh();  // nothing unsaved: no question
+  platform.messages.clear();
+
+  DropFiles(Find<QTextEdit>("MainTxt"), {ToQ(folder / "story.kps")});
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(form->currentFileName, folder / "story.kps");
+  EXPECT_EQ(form->BGPMaterialGrid.Cell(0, 0), "room.jpg");
+  EXPECT_TRUE(form->editor.MainTxt.Text().empty());
+}
+
+// A picture dropped on the material tab is copied into its kind's folder
+// and registered; the same name for a different file is left alone.
+TEST_F(WindowTest, ADroppedPictureIsCopiedInAndRegistered) {
+  window->MainPage()->setCurrentIndex(kMaterialSheet);
+  QApplication::processEvents();
+  folder.Write("elsewhere/sky.png", "sky");
+  folder.Write("elsewhere/old.png", "new");
+  folder.Write("bgp/old.png", "old");
+  DropFiles(Find<QTableWidget>("BGPMaterialGrid"),
+            {ToQ(folder / "elsewhere/sky.png"), ToQ(folder / "elsewhere/old.png")});
+  EXPECT_EQ(folder.Read("bgp/sky.png"), "sky");
+  EXPECT_EQ(folder.Read("bgp/old.png"), "old");
+  EXPECT_EQ(Find<QTableWidget>("BGPMaterialGrid")->item(0, 0)->text(), "sky.png");
+  EXPECT_EQ(form->BGPMaterialGrid.RowCount(), 2);
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("old.png"));
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 }  // namespace
