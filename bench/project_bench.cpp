@@ -13,6 +13,7 @@
 #include "publish/scenario_xml.h"
 #include "scratch_folder.h"
 #include "text/files.h"
+#include "text/sjis.h"
 
 namespace kestrel::bench {
 namespace {
@@ -67,6 +68,23 @@ void BM_LoadProject(benchmark::State& state) {
   state.counters["rows"] = big.form.mainDataGrid.RowCount();
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+
+// The codec over the whole project file, both ways.
+void BM_DecodeProjectFile(benchmark::State& state) {
+  BigForm big;
+  const auto bytes = ComposeProjectFileBytes(big.form.mainDataGrid, big.form.materials);
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeCp932(*bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes->size()));
+}
+BENCHMARK(BM_DecodeProjectFile)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeProjectFile(benchmark::State& state) {
+  BigForm big;
+  const auto text = DecodeCp932(*ComposeProjectFileBytes(big.form.mainDataGrid, big.form.materials));
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeCp932(*text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+BENCHMARK(BM_EncodeProjectFile)->Unit(benchmark::kMillisecond);
 
 // The scenario text alone, without aliases and files.
 void BM_ScenarioXml(benchmark::State& state) {

@@ -71,7 +71,10 @@
   // Every transition is a tween that can be finished at once: an advance
   // input during a transition shows its end state.
   const tweens = new Set();
-  function tween(duration, frame) {
+  // Music fades run on their own: finishing the stage's transitions leaves them.
+  const musicTweens = new Set();
+  function tween(duration, frame, group) {
+    const set = group || tweens;
     let done;
     const promise = new Promise(function (resolve) { done = resolve; });
     const handle = { promise, finish: null };
@@ -100,15 +103,15 @@
       if (finished) return;
       finished = true;
       clearTimeout(timer);
-      tweens.delete(handle);
+      set.delete(handle);
       frame(1);
       done();
     };
-    tweens.add(handle);
+    set.add(handle);
     schedule();
     return handle;
   }
-  function finishTweens() { Array.from(tweens).forEach(function (t) { t.finish(); }); }
+  function finishTweens(group) { Array.from(group || tweens).forEach(function (t) { t.finish(); }); }
   function pause(ms) { return tween(ms, function () {}).promise; }
 
   class Stale extends Error {}
@@ -198,7 +201,7 @@
     rt.bgm = entry;
     applyBgmVolume();
     if (!document.hidden) playAudio(audio, 'bgm/' + file);
-    if (fadeMs > 0) tween(fadeMs, function (t) { entry.level = t; if (rt.bgm === entry) applyBgmVolume(); });
+    if (fadeMs > 0) tween(fadeMs, function (t) { entry.level = t; if (rt.bgm === entry) applyBgmVolume(); }, musicTweens);
   }
   function fadeOutBgm(ms) {
     const entry = rt.bgm;
@@ -209,7 +212,7 @@
     return tween(ms, function (t) {
       entry.audio.volume = Math.max(0, from * (1 - t) * volumeOf('bgm'));
       if (t >= 1) entry.audio.pause();
-    }).promise;
+    }, musicTweens).promise;
   }
   function runMusic(music, fadeMs) {
     switch (music.op) {
@@ -508,10 +511,12 @@
       rt.waitResolve = go;
       function arm() {
         clearTimeout(timer);
-        if (!restore && skipping(i)) { timer = setTimeout(function () { rt.overlay ? arm() : go(); }, 30); return; }
-        if (rt.auto) {
-          timer = setTimeout(function () { rt.overlay ? arm() : go(); }, C.autoDelay(chars, settings.auto));
+        function fire() {
+          if (rt.overlay) arm();
+          else if ((!restore && skipping(i)) || rt.auto) go();
         }
+        if (!restore && skipping(i)) timer = setTimeout(fire, 30);
+        else if (rt.auto) timer = setTimeout(fire, C.autoDelay(chars, settings.auto));
       }
       rt.rearm = arm;
       arm();
@@ -557,6 +562,7 @@
 
   function resetStage() {
     finishTweens();
+    finishTweens(musicTweens);
     stopBgm();
     if (rt.se) rt.se.audio.pause();
     rt.se = null;
@@ -620,6 +626,15 @@
     const all = saves();
     all[name] = slotRecord(rt.index);
     writeSaves(all);
+    if (name === 'quick') toast('クイックセーブしました');
+  }
+  let toastTimer = 0;
+  function toast(text) {
+    const t = $('toast');
+    t.textContent = text;
+    t.hidden = false;
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(function () { t.hidden = true; }, 1500);
   }
   function loadFrom(name) {
     const slot = saves()[name];
@@ -729,7 +744,11 @@
       const back = document.createElement('button');
       back.type = 'button';
       back.textContent = 'このページへ戻る';
-      back.addEventListener('click', function () { startFrom(h.top, true); });
+      back.addEventListener('click', function () {
+        const earlier = rt.history.slice(0, rt.history.indexOf(h));
+        startFrom(h.top, true);
+        rt.history = earlier;
+      });
       head.appendChild(label);
       head.appendChild(back);
       page.appendChild(head);
@@ -811,7 +830,7 @@
   // The reader's "next": completes what runs, or goes to the next step.
   function advance(fromClick) {
     if (rt.screen !== 'playing') {
-      if (rt.screen === 'end') finishTweens();
+      if (rt.screen === 'end') { finishTweens(); finishTweens(musicTweens); }
       return;
     }
     if (rt.windowHidden) { setHidden(false); return; }
@@ -1113,6 +1132,8 @@
   }
 
   // ---------------------------------------------------------------- wiring
+  const WHEEL_GAP = 250;
+  let lastWheel = -Infinity;
   function wire() {
     window.addEventListener('resize', fit);
     window.addEventListener('orientationchange', fit);
@@ -1135,6 +1156,9 @@
         return;
       }
       if (rt.overlay) return;
+      // A touchpad sends a burst of wheel events for one gesture.
+      if (ev.timeStamp - lastWheel < WHEEL_GAP) return;
+      lastWheel = ev.timeStamp;
       if (ev.deltaY > 0) advance(false); else if (ev.deltaY < 0) openBacklog();
     }, { passive: true });
     $('screen-title').addEventListener('click', onTitleStart);

@@ -4,11 +4,11 @@
 #include "editor/editor_form.h"
 
 #include "editor/carry_over.h"
-#include "scenario/vocabulary.h"
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
 #include "scenario/page_operations.h"
 #include "scenario/row_helpers.h"
+#include "scenario/vocabulary.h"
 #include "text/display_lines.h"
 #include "text/numbers.h"
 
@@ -69,7 +69,8 @@ Editor::Editor(MainForm& form) : f(form) {
   ownOptionsLabel.SetVisible(false);
   // The stage shows a leaving character faded, whatever set the action.
   for (CharaSlotControls& s : slots) {
-    s.action.Subscribe([&s] { s.image.SetOpacity(IsLeaving(s.action.Text()) ? kLeavingOpacity : 100); });
+    s.action.Subscribe(
+        [&s] { s.image.SetOpacity(IsLeaving(s.action.Text()) ? kLeavingOpacity : 100); });
   }
 
   BGPCombo.onChange = [this] { BGPComboChange(); };

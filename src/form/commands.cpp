@@ -55,7 +55,8 @@ std::string KeyText(Command command) {
                             {"Ins", "Insert"},
                             {"Del", "Delete"}}) {
       const size_t at = text.find(from);
-      if (at != std::string::npos && at + from.size() == text.size()) text.replace(at, from.size(), to);
+      if (at != std::string::npos && at + from.size() == text.size())
+        text.replace(at, from.size(), to);
     }
     return text;
   }
@@ -64,10 +65,8 @@ std::string KeyText(Command command) {
 
 const std::vector<MenuItem>& MenuBarItems() {
   static const std::vector<MenuItem> kItems = {
-      {"開く(&O)", Command::Open},
-      {"新規作成(&N)", Command::New},
-      {"上書き保存(&S)", Command::Save},
-      {"名前をつけて保存(&W)", Command::SaveAs},
+      {"開く(&O)", Command::Open},       {"新規作成(&N)", Command::New},
+      {"上書き保存(&S)", Command::Save}, {"名前をつけて保存(&W)", Command::SaveAs},
       {"終了(&Q)", Command::Exit},
   };
   return kItems;

@@ -46,9 +46,9 @@ MainForm::MainForm(Platform& p, std::string folder)
     box->inputFilter = filter;
   }
   const auto showPanel = [this] { editor.ShowTextWindowPanel(); };
-  for (Observable* source : std::initializer_list<Observable*>{
-           &editor.MainTxt, &options.windowColorPanel, &options.windowAlphaBar,
-           &options.windowCheckBox}) {
+  for (Observable* source :
+       std::initializer_list<Observable*>{&editor.MainTxt, &options.windowColorPanel,
+                                          &options.windowAlphaBar, &options.windowCheckBox}) {
     source->Subscribe(showPanel);
   }
   showPanel();
@@ -65,9 +65,8 @@ MainForm::MainForm(Platform& p, std::string folder)
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
   }
-  options.optionCheckBox.Subscribe([this] {
-    editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked());
-  });
+  options.optionCheckBox.Subscribe(
+      [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
   newControls_.Release();
 }
 

@@ -131,8 +131,7 @@ class MainForm final : public InputGate {
   // an existing file of that final name, and shows the dialog again when
   // the user says no. `dialogFileName` keeps the name the dialog held.
   // Nothing when the dialog was cancelled.
-  std::optional<std::string> ChooseSaveTarget(FileDialogRequest request,
-                                              std::string_view extension,
+  std::optional<std::string> ChooseSaveTarget(FileDialogRequest request, std::string_view extension,
                                               std::string& dialogFileName);
   // Asks whether the existing file or folder `path` may be replaced.
   bool ConfirmReplace(const std::string& path);

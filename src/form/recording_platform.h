@@ -74,9 +74,7 @@ class RecordingPlatform : public Platform {
   WebView& Web() override { return web; }
   std::vector<std::string> recentProjects;
   std::vector<std::string> RecentProjects() override { return recentProjects; }
-  void SetRecentProjects(const std::vector<std::string>& paths) override {
-    recentProjects = paths;
-  }
+  void SetRecentProjects(const std::vector<std::string>& paths) override { recentProjects = paths; }
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {

@@ -24,8 +24,8 @@ constexpr int kTenLinePanelColor = 255;     // red
 // The import text dialogs open where the last import text was, else where
 // the project dialogs open.
 std::string ImportTab::TextFolder() const {
-  const std::string& last = !OpenTxtDialogFileName.empty() ? OpenTxtDialogFileName
-                                                           : SaveTxtDialogFileName;
+  const std::string& last =
+      !OpenTxtDialogFileName.empty() ? OpenTxtDialogFileName : SaveTxtDialogFileName;
   if (last.empty()) return f.ProjectDialogFolder();
   return std::filesystem::path(last).parent_path().string();
 }

@@ -7,9 +7,9 @@
 #include <span>
 #include <system_error>
 
-#include "scenario/vocabulary.h"
 #include "scenario/columns.h"
 #include "scenario/row_helpers.h"
+#include "scenario/vocabulary.h"
 #include "text/files.h"
 #include "text/sjis.h"
 

@@ -232,9 +232,8 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
                              MessageButtons::Ok);
       return;
     }
-    const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file +
-                                 " を " + std::string(info.key) +
-                                 " フォルダにコピーして登録しますか？";
+    const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file + " を " +
+                                 std::string(info.key) + " フォルダにコピーして登録しますか？";
     if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
             MessageAnswer::Yes ||
         !CopyIntoKindFolder(kind, *chosen, true)) {

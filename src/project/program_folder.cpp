@@ -46,8 +46,8 @@ Status CreateGameFolder(const std::string& folder, const std::string& templateFo
     }
   }
   if (templateFolder.empty() || !fs::is_directory(templateFolder, error)) return Status::Ok();
-  fs::copy(templateFolder, folder,
-           fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+  fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::skip_existing,
+           error);
   if (error) {
     return Status::Fail("プレイヤーのファイルをコピーできませんでした: " + folder + "\r\n" +
                         error.message());

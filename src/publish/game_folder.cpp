@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,28 @@ Status Fill(const fs::path& temp, const GameFolder& folder, const std::string& p
     if (ec) return Fail(source, Reason(ec));
   }
   return WriteFileAtomic((temp / kExportMarkerName).string(), MarkerText(project));
+}
+
+// Flushes every file and folder under `root` to the disk, so the folder that
+// is moved into place is never one whose files a crash could still cut short.
+Status SyncTree(const fs::path& root) {
+  std::error_code ec;
+  std::vector<fs::path> paths = {root};
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    paths.push_back(it->path());
+  }
+  if (ec) return Fail(root.string(), Reason(ec));
+  for (const fs::path& path : paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      const std::string reason = std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      return Fail(path.string(), reason);
+    }
+    ::close(fd);
+  }
+  return Status::Ok();
 }
 
 // Puts the filled folder where the target is. An existing target (empty, or
@@ -222,7 +245,15 @@ Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
   ::chmod(temp.c_str(), mode);
 
   Status status = Fill(temp, folder, project);
+  if (status.ok()) status = SyncTree(temp);
   if (status.ok()) status = MoveIntoPlace(temp, target);
+  if (status.ok()) {
+    // The renames themselves last once the parent folder is on the disk.
+    if (const int fd = ::open(target.parent_path().c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
   if (!status.ok()) fs::remove_all(temp, ec);
   return status;
 }

@@ -76,9 +76,9 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   options.startPage = startPage;
   options.charaAliasRows = aliasRows_;
   std::string unencodable;
-  auto scenario =
-      ScenarioXmlCp932(f.mainDataGrid, lists_, sameCharaMemo, options,
-                       [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
+  auto scenario = ScenarioXmlCp932(
+      f.mainDataGrid, lists_, sameCharaMemo, options,
+      [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
   PublishBar.SetPosition(0);
   RemoveCharaAliases();
   if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);

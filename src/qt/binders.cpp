@@ -576,7 +576,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QFont font = painter.font();
   font.setBold(true);
   painter.setFont(font);
-  const QRect label = painter.fontMetrics().boundingRect(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_).adjusted(-6, -4, 6, 4);
+  const QRect label = painter.fontMetrics()
+                          .boundingRect(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_)
+                          .adjusted(-6, -4, 6, 4);
   painter.fillRect(label, Qt::white);
   painter.setPen(Qt::black);
   painter.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_);

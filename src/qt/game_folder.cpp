@@ -33,14 +33,15 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
 
   // First start of an installed program: the author picks a folder for the
   // game (or takes the one offered), which gets the player and the folders.
-  const QString offered =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-          .absoluteFilePath("KestrelPageWork");
+  const QString offered = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .absoluteFilePath("KestrelPageWork");
   QMessageBox::information(
       nullptr, "Kestrel Page Work",
       "素材（bgp, cha, bgm, se）と公開ファイル（xml）、プレイヤー（kpw.html）を置く"
-      "ゲームフォルダを選んでください。\n空のフォルダを選ぶと、プレイヤーと空の素材フォルダを用意します。\n"
-      "選ばなければ次のフォルダを使います:\n" + offered);
+      "ゲームフォルダを選んでください。\n空のフォルダを選ぶと、プレイヤーと空の素材フォルダを用意し"
+      "ます。\n"
+      "選ばなければ次のフォルダを使います:\n" +
+          offered);
   QString chosen = QFileDialog::getExistingDirectory(nullptr, "ゲームフォルダ", QDir::homePath());
   if (chosen.isEmpty()) chosen = offered;
   const Status made = CreateGameFolder(ToUtf8(chosen), ToUtf8(TemplateFolder()));

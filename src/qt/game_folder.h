@@ -12,8 +12,8 @@
 namespace kestrel::qt {
 
 struct ProgramFolderChoice {
-  std::string folder;       // ends with a separator; empty when the author gave up
-  bool followsProjects;     // not the program's own folder
+  std::string folder;    // ends with a separator; empty when the author gave up
+  bool followsProjects;  // not the program's own folder
 };
 
 ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args);

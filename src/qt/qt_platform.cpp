@@ -1,6 +1,7 @@
 // The Qt implementation of the form's platform interfaces.
 #include "qt/qt_platform.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -14,18 +15,17 @@
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QLocale>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QSettings>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
-#include <QShortcut>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
@@ -373,7 +373,8 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
     dialog->setWindowTitle("見つからない素材ファイル");
     dialog->setModal(false);
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel("このプロジェクトの次の素材ファイルがフォルダにありません。", dialog));
+    layout->addWidget(
+        new QLabel("このプロジェクトの次の素材ファイルがフォルダにありません。", dialog));
     auto* list = new QListWidget(dialog);
     list->setObjectName("missingFilesList");
     layout->addWidget(list);

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "scenario/grid.h"
 

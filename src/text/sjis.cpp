@@ -51,6 +51,13 @@ inline char* PutUtf8(char* out, unsigned c) {
   return out;
 }
 
+// True when the eight bytes at `p` are all ASCII.
+inline bool IsAscii8(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
 // Output goes through a small buffer appended in chunks: the string never
 // needs to be filled ahead, and a reserved but unwritten tail costs no
 // memory.
@@ -72,6 +79,13 @@ std::optional<std::string> DecodeCp932(std::string_view bytes) {
     const auto* blockEnd = p + std::min<size_t>(static_cast<size_t>(end - p), kChunk / 3);
     char* w = chunk;
     while (p < blockEnd) {
+      // Runs of ASCII go eight bytes at a time.
+      while (blockEnd - p >= 8 && IsAscii8(p)) {
+        std::memcpy(w, p, 8);
+        w += 8;
+        p += 8;
+      }
+      if (p == blockEnd) break;
       const unsigned b = *p;
       if (b < 0x80) {
         *w++ = static_cast<char>(b);
@@ -109,7 +123,13 @@ size_t AppendCp932(std::string& out, std::string_view utf8) {
       w = chunk;
     }
     if (*p < 0x80) {
-      *w++ = static_cast<char>(*p++);
+      if (end - p >= 8 && IsAscii8(p)) {
+        std::memcpy(w, p, 8);
+        w += 8;
+        p += 8;
+      } else {
+        *w++ = static_cast<char>(*p++);
+      }
       continue;
     }
     size_t length = 0;

@@ -295,7 +295,8 @@ TEST_F(ImportForm, APlainTextOpensWithoutBreaksWhenTheAuthorSaysSo) {
   platform.openAnswers.push_back(folder / "plain.txt");
   tab.Button6.Click();
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_NE(platform.messages[0].text.find("1行目が改頁情報の数ではありません。"), std::string::npos);
+  EXPECT_NE(platform.messages[0].text.find("1行目が改頁情報の数ではありません。"),
+            std::string::npos);
   EXPECT_EQ(tab.ImportTxt.Text(), "一行目\n\n三行目");
   EXPECT_TRUE(Flagged().empty());
   EXPECT_TRUE(tab.importButton.Enabled());
@@ -320,7 +321,8 @@ TEST_F(ImportForm, TheImportNamesThePagesTooLongToSave) {
   tab.importButton.Click();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
-  EXPECT_NE(platform.messages[0].text.find(": 3\r"), std::string::npos) << platform.messages[0].text;
+  EXPECT_NE(platform.messages[0].text.find(": 3\r"), std::string::npos)
+      << platform.messages[0].text;
 }
 
 }  // namespace

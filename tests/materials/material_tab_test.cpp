@@ -107,10 +107,10 @@ TEST_F(MaterialTabTest, AFileFromElsewhereIsCopiedInOnRequest) {
     bool registered;
   };
   const Case cases[] = {
-      {"sky.jpg", 1, true},      // the offer
-      {"taken.jpg", 2, false},   // the offer, then why nothing was copied
-      {"same.jpg", 1, true},     // the same bytes are there: registered as they are
-      {"絵.jpg", 1, false},      // the plain refusal: such a name is never registered
+      {"sky.jpg", 1, true},     // the offer
+      {"taken.jpg", 2, false},  // the offer, then why nothing was copied
+      {"same.jpg", 1, true},    // the same bytes are there: registered as they are
+      {"絵.jpg", 1, false},     // the plain refusal: such a name is never registered
   };
   for (const Case& c : cases) {
     platform.messages.clear();
@@ -138,8 +138,8 @@ TEST_F(MaterialTabTest, DroppedFilesAreCopiedInAndRegistered) {
   form.materialTab.RegisterDroppedFiles({folder / "drop/a.png", folder / "drop/tune.MP3",
                                          folder / "drop/notes.txt", folder / "drop/taken.png",
                                          folder / "cha/here.png"});
-  EXPECT_EQ(ListOf(MaterialKind::Cha), (Rows{{"a.png", "a.png", "a.png"},
-                                             {"here.png", "here.png", "here.png"}}));
+  EXPECT_EQ(ListOf(MaterialKind::Cha),
+            (Rows{{"a.png", "a.png", "a.png"}, {"here.png", "here.png", "here.png"}}));
   EXPECT_EQ(ListOf(MaterialKind::Bgm), (Rows{{"tune.MP3", "tune.MP3"}}));
   EXPECT_EQ(folder.Read("cha/a.png"), "a");
   EXPECT_EQ(folder.Read("bgm/tune.MP3"), "t");

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 void MakeGame(const std::string& folder) {
-  for (const char* sub : {"bgp", "cha", "bgm", "se"}) fs::create_directories(fs::path(folder) / sub);
+  for (const char* sub : {"bgp", "cha", "bgm", "se"})
+    fs::create_directories(fs::path(folder) / sub);
 }
 
 TEST(ProgramFolder, TheProgramsOwnFolderFirstThenTheProjectsThenTheRemembered) {
@@ -31,7 +32,8 @@ TEST(ProgramFolder, TheProgramsOwnFolderFirstThenTheProjectsThenTheRemembered) {
   const struct {
     std::string exe, project, remembered, found;
   } cases[] = {
-      {root / "exe-game", root / "project-game/a.kps", root / "remembered", root / "exe-game" + sep},
+      {root / "exe-game", root / "project-game/a.kps", root / "remembered",
+       root / "exe-game" + sep},
       {root / "bin", root / "project-game/a.kps", root / "remembered", root / "project-game" + sep},
       {root / "bin", root / "half/a.kps", root / "remembered", root / "remembered" + sep},
       {root / "bin", "", root / "remembered/", root / "remembered" + sep},

@@ -125,10 +125,9 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   // The script holds the same five files, ASCII only.
   const std::string script = dest.Read("game/xml/published.js");
   for (unsigned char c : script) ASSERT_LT(c, 0x80);
-  const std::regex shape(
-      R"re(window\.kpwPublishedFiles = \{"data\.xml":"([A-Za-z0-9+/=]*)",)re"
-      R"re("bgp\.xml":"([A-Za-z0-9+/=]*)","bgm\.xml":"([A-Za-z0-9+/=]*)",)re"
-      R"re("cha\.xml":"([A-Za-z0-9+/=]*)","se\.xml":"([A-Za-z0-9+/=]*)"\};)re");
+  const std::regex shape(R"re(window\.kpwPublishedFiles = \{"data\.xml":"([A-Za-z0-9+/=]*)",)re"
+                         R"re("bgp\.xml":"([A-Za-z0-9+/=]*)","bgm\.xml":"([A-Za-z0-9+/=]*)",)re"
+                         R"re("cha\.xml":"([A-Za-z0-9+/=]*)","se\.xml":"([A-Za-z0-9+/=]*)"\};)re");
   std::smatch parts;
   ASSERT_TRUE(std::regex_match(script, parts, shape)) << script;
   for (size_t i = 0; i < std::size(kXmlFiles); ++i) {

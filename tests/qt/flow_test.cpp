@@ -1,19 +1,19 @@
 // The author's way through the window: the status bar, placeholders for
 // pictures that cannot be shown, the sizes that long projects need.
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QTextEdit>
-#include <QUrl>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QUrl>
 
 #include "qt/binders.h"
 #include "qt/qt_fixture.h"
@@ -37,8 +37,8 @@ TEST_F(WindowTest, EveryControlFitsOnItsPageAboveTheStatusBar) {
       // Hidden ones too: the player's buttons appear on the sound tabs.
       if (child->objectName().isEmpty()) continue;
       EXPECT_TRUE(page->rect().contains(child->geometry()))
-          << child->objectName().toStdString() << " on page " << i << ": page "
-          << page->height() << " high, child bottom " << child->geometry().bottom();
+          << child->objectName().toStdString() << " on page " << i << ": page " << page->height()
+          << " high, child bottom " << child->geometry().bottom();
     }
   }
 }
@@ -100,8 +100,8 @@ TEST_F(WindowTest, MenusAndButtonsShowTheirKeys) {
   for (QAction* action : window->ContextMenu()->actions()) {
     if (!action->isSeparator()) keys << action->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A", "Ctrl+Ins",
-                               "Ctrl+Del"}));
+  EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A",
+                               "Ctrl+Ins", "Ctrl+Del"}));
   for (const char* name : {"nextPageButton", "previousPageButton", "nextSectionButton",
                            "previousSectionButton", "SetButton", "PublishBtn"}) {
     EXPECT_TRUE(Find<QPushButton>(name)->toolTip().contains("+") ||
@@ -182,6 +182,25 @@ TEST_F(WindowTest, ADroppedPictureIsCopiedInAndRegistered) {
   EXPECT_EQ(form->BGPMaterialGrid.RowCount(), 2);
   EXPECT_TRUE(window->statusBar()->currentMessage().contains("old.png"));
   EXPECT_TRUE(platform.messages.empty());
+}
+
+// Bytes that are no sound, named .mp3: the player finds out while decoding,
+// and the user is told as for a file that cannot be read.
+TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+  folder.Write("bgm/noise.mp3", noise);
+  AppendMaterial(MaterialKind::Bgm, form->BGMMaterialGrid, "noise.mp3");
+  form->materialTab.MaterialPage.UserSelect(2);
+  form->materialTab.RefreshViews();
+  form->materialTab.ViewOf(MaterialKind::Bgm).UserSelectCell(0, 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!platform.messages.empty(), 10000);
+  EXPECT_EQ(platform.messages[0].rfind("音声ファイルを読み込めませんでした。", 0), 0u)
+      << platform.messages[0];
+  EXPECT_EQ(platform.messages.size(), 1u);
+  for (const char* name : {"MediaPlayerPlay", "MediaPlayerPause"}) {
+    EXPECT_FALSE(Find<QWidget>(name)->toolTip().isEmpty()) << name;
+  }
 }
 
 }  // namespace
