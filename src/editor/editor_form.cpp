@@ -298,6 +298,14 @@ void Editor::WriteCharaSlot(Slot slot) {
 void Editor::ChangeNextCombos() {
   Grid& t = f.mainDataGrid;
   const int row = f.currentRow;
+  // What the carry writes finishes the edit last made, so it is undone
+  // with it.
+  History& history = f.project.Journal();
+  history.BeginJoin();
+  struct EndJoin {
+    History& history;
+    ~EndJoin() { history.EndJoin(); }
+  } endJoin{history};
   CarryOverToNextRow(t, row, BGPActCombo.Text(), col::kBgp, col::kBgpAct);
   CarryOverToNextRow(t, row, BGMActCombo.Text(), col::kBgm, col::kBgmAct);
   for (int i = 0; i < 3; ++i) {

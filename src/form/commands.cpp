@@ -65,8 +65,11 @@ std::string KeyText(Command command) {
 
 const std::vector<MenuItem>& MenuBarItems() {
   static const std::vector<MenuItem> kItems = {
-      {"開く(&O)", Command::Open},       {"新規作成(&N)", Command::New},
-      {"上書き保存(&S)", Command::Save}, {"名前をつけて保存(&W)", Command::SaveAs},
+      {"開く(&O)", Command::Open},
+      {"新規作成(&N)", Command::New},
+      {"上書き保存(&S)", Command::Save},
+      {"名前をつけて保存(&W)", Command::SaveAs},
+      {"以前の版を開く(&R)", Command::OpenVersion},
       {"終了(&Q)", Command::Exit},
   };
   return kItems;

@@ -10,6 +10,8 @@ namespace kestrel {
 
 enum class Command {
   Open,
+  // An earlier saved version of the project.
+  OpenVersion,
   New,
   Save,
   SaveAs,

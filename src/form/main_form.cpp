@@ -37,6 +37,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       importTab(*this),
       publisher(*this),
       projectFiles(*this),
+      recovery(*this),
       options(*this) {
   SetProgramFolder(programFolder);
   MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
@@ -82,6 +83,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
       projectFiles.DropData();
     }
   }
+  recovery.OfferRecovery();
   RefreshTitle();
 }
 
@@ -104,6 +106,8 @@ void MainForm::StartEXE() {
 }
 
 void MainForm::ResetData() {
+  // The work in hand is given up (the user was asked before).
+  recovery.Discard();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
@@ -193,6 +197,9 @@ void MainForm::Run(Command command) {
       break;
     case Command::Save:
       projectFiles.SaveClick();
+      break;
+    case Command::OpenVersion:
+      recovery.OpenSavedVersion();
       break;
     case Command::SaveAs:
       projectFiles.SaveAsClick();
@@ -355,7 +362,9 @@ void MainForm::ShowProject() {
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
   materialTab.RefreshViews();
+  options.layoutOnly = true;
   editor.SetMainDataToEdit();
+  options.layoutOnly = false;
   RefreshTitle();
 }
 

@@ -22,6 +22,7 @@
 #include "options/options_form.h"
 #include "project/project.h"
 #include "project/project_files_form.h"
+#include "project/recovery_form.h"
 #include "publish/publish_form.h"
 #include "scenario/columns.h"
 #include "scenario/grid.h"
@@ -196,6 +197,7 @@ class MainForm final : public InputGate {
   ImportTab importTab;
   Publisher publisher;
   ProjectFiles projectFiles;
+  Recovery recovery;
   OptionsTab options;
 
  private:

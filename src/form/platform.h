@@ -75,6 +75,11 @@ class Platform {
   virtual std::vector<std::string> RecentProjects() = 0;
   virtual void SetRecentProjects(const std::vector<std::string>& paths) = 0;
 
+  // The folder where the program keeps the user's own files (recovery files
+  // of unsaved work, earlier versions of saved projects); empty when there
+  // is none, and nothing is kept.
+  virtual std::string UserDataFolder() { return {}; }
+
   // A message that needs no decision: the window's status bar.
   virtual void ShowStatus(const std::string& text) = 0;
   // Where the editor stands, shown permanently in the status bar.

@@ -73,6 +73,9 @@ class RecordingPlatform : public Platform {
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }
   std::vector<std::string> recentProjects;
+  // Where recovery files and earlier versions go; empty keeps none.
+  std::string userDataFolder;
+  std::string UserDataFolder() override { return userDataFolder; }
   std::vector<std::string> RecentProjects() override { return recentProjects; }
   void SetRecentProjects(const std::vector<std::string>& paths) override { recentProjects = paths; }
   void ShowStatus(const std::string& text) override;

@@ -187,6 +187,11 @@ void OptionsTab::loadRadioGroupClick() {
 
 void OptionsTab::txtTypeRadioClick() {
   if (revertingTxtType_) return;
+  if (layoutOnly) {
+    if (txtTypeRadio.ItemIndex() == 0) Lay10to4();
+    if (txtTypeRadio.ItemIndex() == 1) Set4to10();
+    return;
+  }
   Grid& t = f.mainDataGrid;
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
@@ -233,6 +238,18 @@ void OptionsTab::ShowSectionControls(bool shown) {
 }
 
 void OptionsTab::Set10to4() {
+  Lay10to4();
+  // Going to row 1 is a move: the stage memory must describe what the stage
+  // shows now, or row 1 would keep pictures of the row left.
+  Editor& e = f.editor;
+  e.SetTmpImages();
+  CutToFirstSections(f.mainDataGrid);
+  f.currentRow = 1;
+  f.pageTopRow = 1;
+  e.SetMainDataToEdit();
+}
+
+void OptionsTab::Lay10to4() {
   Editor& e = f.editor;
   // DisplayWindow acts only on the 10-line box; run while the text window is
   // shown, it takes the line buttons and the Set button away. When the user
@@ -246,14 +263,6 @@ void OptionsTab::Set10to4() {
   e.MainTxt.SetVisible(true);
   f.navigation.FinalLine.SetVisible(true);
   ShowSectionControls(false);
-
-  // Going to row 1 is a move: the stage memory must describe what the stage
-  // shows now, or row 1 would keep pictures of the row left.
-  e.SetTmpImages();
-  CutToFirstSections(f.mainDataGrid);
-  f.currentRow = 1;
-  f.pageTopRow = 1;
-  e.SetMainDataToEdit();
 }
 
 void OptionsTab::Set4to10() {

@@ -64,11 +64,17 @@ class OptionsTab {
   void startBarChange();
 
   void Set10to4();
+  // While set, the text-type choice only lays the editor out for the type
+  // it shows (showing a project as undo or redo left it: the table holds
+  // the rows of that type already, and the editor stays where it is).
+  bool layoutOnly = false;
   void Set4to10();
   // Refreshes the tab when it is shown: the loading pictures, the start bar.
   void Refresh();
 
  private:
+  // The 4-line layout of the editor, without touching the table.
+  void Lay10to4();
   // A per-row option changed on the current row: store it, and spread it
   // when the row is shared.
   void StoreRowOption(int column, int value);

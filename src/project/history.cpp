@@ -177,6 +177,32 @@ void History::End(const EditPlace& where) {
   pending_ = Step{};
 }
 
+void History::BeginJoin() {
+  if (joining_ || depth_ == 0 || implicit_ || !pending_.ops.empty() || position_ == 0 ||
+      position_ != static_cast<int>(steps_.size())) {
+    return;
+  }
+  joining_ = true;
+  joinedScope_ = std::move(pending_);
+  pending_ = std::move(steps_.back());
+  bytes_ -= StepBytes(pending_.ops);
+  steps_.pop_back();
+  --position_;
+  pendingChanged_ = false;
+}
+
+void History::EndJoin() {
+  if (!joining_) return;
+  joining_ = false;
+  pending_.revision = revision_;
+  const int key = pending_.mergeKey;
+  Push(std::move(pending_));
+  pending_ = std::move(joinedScope_);
+  joinedScope_ = Step{};
+  pendingChanged_ = false;
+  burstOpen_ = burstOpen_ && key != 0;
+}
+
 int History::OpenBurstKey() const {
   if (!burstOpen_ || position_ == 0 || position_ != static_cast<int>(steps_.size())) return 0;
   return steps_.back().mergeKey;

@@ -50,6 +50,12 @@ class History final : public GridObserver {
   bool InScope() const { return depth_ > 0; }
   // The next scope starts a step of its own.
   void EndBurst() { burstOpen_ = false; }
+  // Changes between BeginJoin and EndJoin complete the previous step rather
+  // than make one of their own (a move carrying the tracks of the row it
+  // leaves into the next row finishes the edit made on that row). Without
+  // a previous step, or once the scope has changes, they stay in the scope.
+  void BeginJoin();
+  void EndJoin();
   // The merge key of the step a scope with that key would continue, or 0.
   int OpenBurstKey() const;
 
@@ -117,6 +123,8 @@ class History final : public GridObserver {
   bool pendingChanged_ = false;
   bool burstOpen_ = false;
   bool replaying_ = false;
+  bool joining_ = false;
+  Step joinedScope_;  // the scope's own (empty) step while joining
   bool changedOutsideScope_ = false;
   EditPlace lastPlace_;
 

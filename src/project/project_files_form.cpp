@@ -135,6 +135,8 @@ Status ProjectFiles::DropData() {
 void ProjectFiles::Saved(const std::string& target) {
   f.currentFileName = target;
   f.project.MarkSaved();
+  f.recovery.Discard();
+  f.recovery.KeepVersion(target);
 }
 
 bool ProjectFiles::SaveData() {
@@ -193,16 +195,22 @@ bool ProjectFiles::CloseExe() {
     }
     if (!same) answer = ask("内容を上書き保存しますか？");
   }
+  bool leaving = true;
   switch (answer) {
     case MessageAnswer::Yes:
       // A save that did not happen (its dialog cancelled, the disk full)
       // keeps the window open, so the work is not lost.
-      return ClobberData();
+      leaving = ClobberData();
+      break;
     case MessageAnswer::Cancel:
-      return false;
+      leaving = false;
+      break;
     default:
-      return true;
+      break;
   }
+  // A clean exit leaves no recovery file behind.
+  if (leaving) f.recovery.Discard();
+  return leaving;
 }
 
 }  // namespace kestrel

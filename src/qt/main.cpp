@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
   kestrel::qt::QtPlatform platform;
   kestrel::MainForm form(platform, folder.folder);
   form.programFolderFollowsProjects = folder.followsProjects;
+  // Tests of crash recovery shorten the autosave interval.
+  if (const int ms = qEnvironmentVariableIntValue("KESTREL_AUTOSAVE_MS"); ms > 0) {
+    form.recovery.autosaveTimer.SetInterval(ms);
+  }
   kestrel::qt::MainWindow window(form, platform);
   form.FormCreate(args);
   window.show();

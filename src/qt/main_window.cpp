@@ -522,6 +522,9 @@ void MainWindow::BuildImportSheet(QWidget* page) {
   auto* timer = new QTimer(this);
   timer->setObjectName("importTimer");
   BindTimer(timer, im.importTimer);
+  auto* autosave = new QTimer(this);
+  autosave->setObjectName("autosaveTimer");
+  BindTimer(autosave, f.recovery.autosaveTimer);
 }
 
 void MainWindow::BuildCheckSheet(QWidget* page) {

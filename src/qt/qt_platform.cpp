@@ -310,6 +310,10 @@ std::optional<std::string> QtPlatform::ShowSaveDialog(const FileDialogRequest& r
   return RunFileDialog(window_, request, QFileDialog::AcceptSave);
 }
 
+std::string QtPlatform::UserDataFolder() {
+  return ToUtf8(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 std::vector<std::string> QtPlatform::RecentProjects() {
   std::vector<std::string> paths;
   for (const QString& path : QSettings().value(kRecentKey).toStringList()) {

@@ -95,6 +95,7 @@ class QtPlatform : public Platform {
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio_; }
   WebView& Web() override { return web_; }
+  std::string UserDataFolder() override;
   std::vector<std::string> RecentProjects() override;
   void SetRecentProjects(const std::vector<std::string>& paths) override;
   void ShowStatus(const std::string& text) override;

@@ -153,13 +153,17 @@ TEST(KeyMap, BindsEveryCommandKeyOnce) {
                           "Ctrl+Enter",
                           "Alt+Return",
                           "Ctrl+Shift+Ins",
-                          "Ctrl+Shift+Return"}) {
+                          "Ctrl+Shift+Return",
+                          "Ctrl+Z",
+                          "Ctrl+Y",
+                          "Ctrl+Shift+Z"}) {
     EXPECT_TRUE(keys.count(key)) << key;
   }
   std::vector<std::string_view> menu;
   for (const auto& item : MenuBarItems()) menu.push_back(item.caption);
   EXPECT_EQ(menu, (std::vector<std::string_view>{"開く(&O)", "新規作成(&N)", "上書き保存(&S)",
-                                                 "名前をつけて保存(&W)", "終了(&Q)"}));
+                                                 "名前をつけて保存(&W)", "以前の版を開く(&R)",
+                                                 "終了(&Q)"}));
 }
 
 }  // namespace

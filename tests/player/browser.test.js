@@ -109,6 +109,12 @@ describe('player page in ' + KIND, () => {
     assert.equal(s.loading.text, '100%');
     // Only what the rows use is loaded: room, sky, a1, a2, b1, theme, calm, bell.
     assert.equal(s.loading.total, 8);
+    assert.ok(!server.requests.some((u) => u.includes('unused')));
+    // The published files are asked for past any cache.
+    const xml = server.requests.filter((u) => u.startsWith('/story/xml/'));
+    assert.equal(xml.length, 5);
+    for (const u of xml) assert.match(u, /\.xml\?v=\d+$/);
+    assert.equal(await page.evaluate(() => document.getElementById('complete-picture').naturalWidth), 640, 'default loading-complete picture');
     await clickStage(page, 320, 200);
     await atRow(page, 0);
     s = await state(page);
@@ -373,13 +379,17 @@ describe('player page in ' + KIND, () => {
   });
 
   it('scales the stage to the window with 4:3 kept, and applies the sound settings', async () => {
-    const page = await open('story');
+    const page = await browser.newPage();
+    // As in the editor's preview: no full screen, so no full-screen button.
+    await page.evaluateOnNewDocument(() => Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }));
+    await page.goto(server.url + 'story/kpw.html');
     await page.setViewport({ width: 1280, height: 720 });
     await onScreen(page, 'title');
     const rect = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     assert.deepEqual(rect, [160, 0, 960, 720]);
     await page.click('#button-new');
     await atRow(page, 0);
+    assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('[data-action=fullscreen]')).map((b) => b.offsetParent === null)), [true, true]);
     await page.click('#bar [data-action=settings]');
     await until(page, () => window.kpwPlayer.state().overlay === 'settings');
     await page.$eval('#set-bgm', (e) => { e.value = '40'; e.dispatchEvent(new Event('input', { bubbles: true })); });

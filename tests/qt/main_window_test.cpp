@@ -40,7 +40,7 @@ TEST_F(WindowTest, ShowsCaptionSizeTabsAndMenus) {
     bar << action->text();
   }
   EXPECT_EQ(bar, (QStringList{"開く(&O)", "新規作成(&N)", "上書き保存(&S)", "名前をつけて保存(&W)",
-                              "終了(&Q)"}));
+                              "以前の版を開く(&R)", "終了(&Q)"}));
 
   QStringList context;
   for (QAction* action : window->ContextMenu()->actions()) {

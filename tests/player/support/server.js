@@ -9,8 +9,11 @@ const TYPES = {
   '.xml': 'application/octet-stream', '.png': 'image/png', '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg',
 };
 
+// `requests` lists every URL asked for, query included.
 function serve(root) {
+  const requests = [];
   const server = http.createServer((req, res) => {
+    requests.push(req.url);
     const url = new URL(req.url, 'http://localhost');
     const file = path.join(root, decodeURIComponent(url.pathname));
     if (!file.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return; }
@@ -23,6 +26,7 @@ function serve(root) {
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({
       url: 'http://127.0.0.1:' + server.address().port + '/',
+      requests,
       close: () => new Promise((r) => server.close(r)),
     }));
   });
