@@ -26,7 +26,7 @@ void PropagateMaterialForward(Grid& table, int row, std::string_view newName,
                               std::string_view oldName, int materialColumn) {
   const int actionColumn = materialColumn + 1;
   for (int r = row + 1; r < table.RowCount(); ++r) {
-    const std::string& material = table.Cell(materialColumn, r);
+    const std::string_view material = table.Cell(materialColumn, r);
     if (material != oldName || material.empty() || IsEntering(table.Cell(actionColumn, r))) {
       break;
     }

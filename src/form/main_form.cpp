@@ -433,7 +433,7 @@ void MainForm::ReportMissingMaterials() {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
     for (int row = 0; row + 1 < list.RowCount(); ++row) {
-      const std::string& file = list.Cell(fileColumn, row);
+      const std::string_view file = list.Cell(fileColumn, row);
       if (file.empty()) continue;
       const std::string path = MaterialPath(programFolder, kind, file);
       std::error_code error;

@@ -284,16 +284,17 @@ void OptionsTab::Refresh() {
     const std::string path = folder + name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-      box->ClearPicture();
+      box->SetMissing(name);
       missing.push_back(path);
     } else {
       f.ShowPicture(*box, path);
     }
   }
+  // Said where it does not stop the author; the boxes show the names.
   if (!missing.empty()) {
-    std::string text = "ローディング画像が見つかりません。";
-    for (const auto& path : missing) text += "\r\n" + path;
-    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+    std::string text = "ローディング画像が見つかりません:";
+    for (const auto& path : missing) text += " " + path;
+    f.platform.ShowStatus(text);
   }
   // The start bar is refreshed whatever became of the pictures.
   startBar.SetMax(PageCount(f));

@@ -189,6 +189,9 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
     }
     if (row < *rowCount) {
       for (int c = kFirstFoldedColumn; c <= kLastFoldedColumn; ++c) cells[c] = {};
+      for (std::string_view& cell : cells) {
+        if (cell == " ") cell = {};
+      }
       page.SetRow(row, cells);
     }
   }

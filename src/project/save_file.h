@@ -36,9 +36,9 @@ struct ProjectHeader {
 };
 
 // Reads the text of a project file (already decoded from CP932) into the
-// page table and the lists. Page cells keep empty items as a single space,
-// as the reader rule gives them (the caller empties them after loading);
-// the lists are cleaned of them, so each list ends with its empty row.
+// page table and the lists. The reader rule gives empty items as a single
+// space; the cells are cleaned of them as they are stored (what the caller
+// does after loading, done at once), so each list ends with its empty row.
 // A file whose line 0 does not start with the magic, whose row count or
 // loading display item is not a number, or whose row count is below 2 or
 // beyond its lines is refused, and nothing is changed. The failure holds

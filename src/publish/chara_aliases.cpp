@@ -12,8 +12,8 @@ namespace kestrel {
 std::vector<std::string> CollectSameCharaKeys(const Grid& page) {
   std::vector<std::string> keys;
   for (int row = 0; row < page.RowCount(); ++row) {
-    const std::string& leftName = page.Cell(col::kLeftName, row);
-    const std::string& centerName = page.Cell(col::kCenterName, row);
+    const std::string_view leftName = page.Cell(col::kLeftName, row);
+    const std::string_view centerName = page.Cell(col::kCenterName, row);
     const std::string left = leftName + page.Cell(col::kLeftPattern, row);
     const std::string center = centerName + page.Cell(col::kCenterPattern, row);
     const std::string right = page.Cell(col::kRightName, row) + page.Cell(col::kRightPattern, row);

@@ -156,14 +156,14 @@ std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists
   for (int row = 1; row < page.RowCount(); ++row) {
     if (kind == MaterialKind::Cha) {
       for (int column : kCharaNameColumns) {
-        const std::string& name = page.Cell(column, row);
+        const std::string_view name = page.Cell(column, row);
         if (name.empty()) continue;
         const std::string key = name + page.Cell(column + 1, row);
         if (CharaKeyExists(key, list)) use(CharaFileOf(key, list));
       }
       continue;
     }
-    const std::string& name = page.Cell(NameColumn(kind), row);
+    const std::string_view name = page.Cell(NameColumn(kind), row);
     if (!name.empty() && MaterialNameExists(name, list)) use(MaterialFileOf(name, list));
   }
   return files;

@@ -582,7 +582,7 @@ void MainWindow::BuildOptionSheet(QWidget* page) {
   Radio(page, "loadRadioGroup", o.loadRadioGroup, 370, 16, 140, 70);
   Check(page, "startCheckBox", o.startCheckBox, 370, 100, 230);
   ScrollBar(page, "startBar", o.startBar, 370, 130, 180);
-  ModelLabel(page, "startLabel", o.startLabel, 558, 129, 40);
+  ModelLabel(page, "startLabel", o.startLabel, 556, 129, 56);
 
   Caption(page, "ローディング画像", 616, 14, 200);
   Picture(page, "loadingImage", o.loadingImage, PictureBox::Scale::Fit, 616, 34, 320, 240);

@@ -1,15 +1,19 @@
-// A table of text cells.
+// A table of text cells, each row packed into one string.
 #include "scenario/grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kestrel {
 namespace {
-const std::string kEmpty;
-const std::vector<std::string> kEmptyRow;
+
+std::vector<std::string_view> Views(const std::vector<std::string>& cells) {
+  return std::vector<std::string_view>(cells.begin(), cells.end());
+}
+
 }  // namespace
 
-Grid::Grid(int columns, int rows) : columns_(columns) { SetRowCount(rows); }
+Grid::Grid(int columns, int rows) : columns_(std::max(columns, 0)) { SetRowCount(rows); }
 
 Grid& Grid::operator=(const Grid& other) {
   if (this == &other) return *this;
@@ -21,58 +25,96 @@ Grid& Grid::operator=(const Grid& other) {
   if (other.columns_ != columns_) return *this;
   EraseRows(0, RowCount());
   InsertRowsAt(0, other.RowCount());
-  for (int r = 0; r < other.RowCount(); ++r) SetRow(r, other.rows_[r]);
+  for (int r = 0; r < other.RowCount(); ++r) SetRow(r, other.Row(r));
   return *this;
 }
 
-const std::string& Grid::Cell(int column, int row) const {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return kEmpty;
-  return rows_[row][column];
+Grid& Grid::operator=(Grid&& other) {
+  if (this == &other) return *this;
+  if (observer_) return *this = static_cast<const Grid&>(other);
+  columns_ = other.columns_;
+  rows_ = std::move(other.rows_);
+  return *this;
+}
+
+Grid::Packed Grid::Pack(std::span<const std::string_view> cells) const {
+  const int given = std::min(columns_, static_cast<int>(cells.size()));
+  size_t text = 0;
+  for (int c = 0; c < given; ++c) text += cells[c].size();
+  if (text == 0) return {};
+  Packed packed;
+  packed.reserve(kCellEndBytes * columns_ + text);
+  uint32_t end = 0;
+  for (int c = 0; c < columns_; ++c) {
+    if (c < given) end += static_cast<uint32_t>(cells[c].size());
+    packed.append(reinterpret_cast<const char*>(&end), kCellEndBytes);
+  }
+  for (int c = 0; c < given; ++c) packed.append(cells[c]);
+  return packed;
+}
+
+bool Grid::RowEquals(int row, std::span<const std::string_view> cells) const {
+  for (int c = 0; c < columns_; ++c) {
+    const std::string_view want = static_cast<size_t>(c) < cells.size() ? cells[c] : "";
+    if (Cell(c, row) != want) return false;
+  }
+  return true;
+}
+
+void Grid::ReplaceRow(int row, std::span<const std::string_view> cells) {
+  if (RowEquals(row, cells)) return;
+  if (observer_) {
+    std::vector<std::string> copy(cells.begin(), cells.end());
+    copy.resize(columns_);
+    observer_->RowChanging(*this, row, copy);
+  }
+  rows_[row] = Pack(cells);
 }
 
 void Grid::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
-  std::string& cell = rows_[row][column];
-  if (cell == text) return;
+  if (Cell(column, row) == text) return;
   if (observer_) observer_->CellChanging(*this, column, row, text);
-  cell = std::move(text);
+  std::vector<std::string_view> cells(columns_);
+  for (int c = 0; c < columns_; ++c) cells[c] = Cell(c, row);
+  cells[column] = text;
+  // Packed from views into the old row, so assigned only after.
+  Packed packed = Pack(cells);
+  rows_[row] = std::move(packed);
 }
 
-const std::vector<std::string>& Grid::Row(int row) const {
-  if (row < 0 || row >= RowCount()) return kEmptyRow;
-  return rows_[row];
+std::vector<std::string> Grid::Row(int row) const {
+  if (row < 0 || row >= RowCount()) return {};
+  std::vector<std::string> cells(columns_);
+  for (int c = 0; c < columns_; ++c) cells[c] = Cell(c, row);
+  return cells;
 }
 
 void Grid::SetRow(int row, std::vector<std::string> cells) {
   if (row < 0 || row >= RowCount()) return;
   cells.resize(columns_);
-  if (rows_[row] == cells) return;
-  if (observer_) observer_->RowChanging(*this, row, cells);
-  rows_[row] = std::move(cells);
+  ReplaceRow(row, Views(cells));
 }
 
 void Grid::SetRow(int row, std::span<const std::string_view> cells) {
   if (row < 0 || row >= RowCount()) return;
-  if (observer_) {
-    SetRow(row, std::vector<std::string>(cells.begin(), cells.end()));
-    return;
-  }
-  std::vector<std::string>& target = rows_[row];
-  for (int c = 0; c < columns_; ++c) {
-    if (static_cast<size_t>(c) < cells.size()) {
-      target[c].assign(cells[c]);
-    } else {
-      target[c].clear();
-    }
-  }
+  // The views may point into this very row: it is packed anew before the
+  // old one goes.
+  ReplaceRow(row, cells);
 }
 
 void Grid::CopyRow(int from, int to) {
   if (to < 0 || to >= RowCount() || from == to) return;
-  SetRow(to, from < 0 || from >= RowCount() ? std::vector<std::string>() : rows_[from]);
+  if (from < 0 || from >= RowCount()) {
+    ClearRow(to);
+    return;
+  }
+  if (rows_[to] == rows_[from]) return;
+  if (observer_) observer_->RowChanging(*this, to, Row(from));
+  rows_[to] = rows_[from];
 }
 
-void Grid::ClearRow(int row) { SetRow(row, std::vector<std::string>()); }
+void Grid::ClearRow(int row) { SetRow(row, std::span<const std::string_view>()); }
 
 void Grid::SetRowCount(int rows) {
   rows = std::max(rows, 0);
@@ -86,7 +128,7 @@ void Grid::SetRowCount(int rows) {
 void Grid::InsertRowsAt(int at, int count) {
   if (count <= 0 || at < 0) return;
   at = std::min(at, RowCount());
-  rows_.insert(rows_.begin() + at, count, std::vector<std::string>(columns_));
+  rows_.insert(rows_.begin() + at, count, Packed());
   if (observer_) observer_->RowsInserted(*this, at, count);
 }
 
@@ -116,18 +158,18 @@ void Grid::EraseRowsAt(const std::vector<int>& rows) {
 void Grid::InsertEmptyRowsAt(const std::vector<int>& rows) {
   if (rows.empty()) return;
   const int total = RowCount() + static_cast<int>(rows.size());
-  std::vector<std::vector<std::string>> merged;
+  std::vector<Packed> merged;
   merged.reserve(total);
   size_t next = 0;
   int old = 0;
   for (int r = 0; r < total; ++r) {
     if (next < rows.size() && rows[next] == r) {
-      merged.emplace_back(columns_);
+      merged.emplace_back();
       ++next;
     } else if (old < RowCount()) {
       merged.push_back(std::move(rows_[old++]));
     } else {
-      merged.emplace_back(columns_);
+      merged.emplace_back();
     }
   }
   rows_ = std::move(merged);
@@ -138,7 +180,7 @@ void Grid::EraseRowsIf(int first,
                        const std::function<bool(const std::vector<std::string>&)>& drop) {
   std::vector<int> rows;
   for (int r = std::max(first, 0); r < RowCount(); ++r) {
-    if (drop(rows_[r])) rows.push_back(r);
+    if (drop(Row(r))) rows.push_back(r);
   }
   EraseRowsAt(rows);
 }

@@ -16,7 +16,7 @@ namespace {
 Result<std::vector<int>> ReadPageNumbers(const Grid& table, int first, int last) {
   std::vector<int> pages;
   for (int row = first; row <= last; ++row) {
-    const std::string& cell = table.Cell(col::kPage, row);
+    const std::string_view cell = table.Cell(col::kPage, row);
     const auto page = TextToInt(cell);
     if (!page) {
       return Result<std::vector<int>>::Fail("行 " + IntToText(row) +

@@ -35,17 +35,25 @@ void ClearAllRows(Grid& table) {
 }
 
 int NextChangeRow(int column, int row, const Grid& table) {
-  const std::string& value = table.Cell(column, row);
+  const std::string_view value = table.Cell(column, row);
   int r = row + 1;
   while (r < table.RowCount() && table.Cell(column, r) == value) ++r;
   return r;
 }
 
 void EmptySingleSpaceCells(Grid& table) {
+  std::vector<std::string_view> cells(table.ColumnCount());
   for (int row = 0; row < table.RowCount(); ++row) {
+    bool found = false;
     for (int column = 0; column < table.ColumnCount(); ++column) {
-      if (table.Cell(column, row) == " ") table.SetCell(column, row, "");
+      cells[column] = table.Cell(column, row);
+      if (cells[column] == " ") {
+        cells[column] = {};
+        found = true;
+      }
     }
+    // A row is written once, however many of its cells change.
+    if (found) table.SetRow(row, cells);
   }
 }
 

@@ -66,7 +66,7 @@ int ApplySectionPoints(Grid& table, int pageTopRow) {
 }
 
 int PageTopOf(const Grid& table, int row) {
-  const std::string& page = table.Cell(col::kPage, row);
+  const std::string_view page = table.Cell(col::kPage, row);
   int top = row;
   while (top > 1 && table.Cell(col::kPage, top - 1) == page) --top;
   return top;

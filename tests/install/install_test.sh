@@ -51,4 +51,14 @@ if "$prefix/bin/kestrel-cli" publish "$scratch/loose/story.kps" 2>"$scratch/err"
   fail "published without a game folder"
 fi
 grep -q "xml" "$scratch/err" || fail "no reason given: $(cat "$scratch/err")"
+# The Debian package holds the same installation under /usr.
+(cd "$build" && cpack --config CPackConfig.cmake -G DEB -B "$scratch/deb") >"$scratch/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$scratch/cpack.log")"
+deb=$(ls "$scratch"/deb/kestrel-page-work_*.deb)
+dpkg-deb -f "$deb" Package | grep -qx kestrel-page-work || fail "package name"
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/kestrel ./usr/bin/kestrel-cli ./usr/share/applications/$id.desktop \
+    ./usr/share/mime/packages/$id.xml ./usr/share/metainfo/$id.metainfo.xml; do
+  echo "$contents" | grep -q " $file\$" || fail "package lacks $file"
+done
 echo "install test passed"

@@ -399,9 +399,11 @@ TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRef
   form.MainPage.UserSelect(kOptionSheet);
   EXPECT_EQ(options.loadingImage.Image(), nullptr);
   EXPECT_EQ(options.completionImage.Image(), nullptr);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_NE(platform.messages[0].text.find(folder / "img/loading.jpg"), std::string::npos);
-  EXPECT_NE(platform.messages[0].text.find(folder / "img/load_complete.jpg"), std::string::npos);
+  EXPECT_EQ(options.loadingImage.MissingFile(), "loading.jpg");
+  EXPECT_EQ(options.completionImage.MissingFile(), "load_complete.jpg");
+  EXPECT_TRUE(platform.messages.empty());  // the status bar says it, no box stops the author
+  EXPECT_NE(platform.Status().find(folder / "img/loading.jpg"), std::string::npos);
+  EXPECT_NE(platform.Status().find(folder / "img/load_complete.jpg"), std::string::npos);
   EXPECT_EQ(options.startBar.Max(), 3);
   EXPECT_EQ(options.startBar.Position(), 2);
   EXPECT_EQ(options.startLabel.Caption(), "2");

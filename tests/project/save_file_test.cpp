@@ -124,8 +124,8 @@ TEST(ReadProjectFile, RoundTripGivesTheSameTablesBack) {
   EXPECT_EQ(header->rowCount, 4);
   EXPECT_EQ(header->loadCheck, 0);
   EXPECT_EQ(read, lists);  // the lists are cleaned of single spaces
-  // The page cells keep the reader's single spaces until the caller cleans
-  // them; otherwise the table is the one saved, with the header filled.
+  // The table is the one saved, with the header filled; the reader's single
+  // spaces for empty items are gone.
   ASSERT_EQ(page.RowCount(), 4);
   EXPECT_EQ(page.Cell(col::kMagic, 0), "KestrelPageWork0.90");
   EXPECT_EQ(page.Cell(col::kSavedRowCount, 0), "4");
@@ -135,7 +135,7 @@ TEST(ReadProjectFile, RoundTripGivesTheSameTablesBack) {
       if (c >= col::kSaveCharaName && c <= col::kSaveSeFile) {
         EXPECT_EQ(cell, "") << c << "," << row;
       } else {
-        EXPECT_EQ(cell == " " ? "" : cell, t.Cell(c, row)) << c << "," << row;
+        EXPECT_EQ(cell, t.Cell(c, row)) << c << "," << row;
       }
     }
   }

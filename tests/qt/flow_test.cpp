@@ -184,6 +184,29 @@ TEST_F(WindowTest, ADroppedPictureIsCopiedInAndRegistered) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+// "登録" with a file from elsewhere: the Part's refusal offers the copy; a
+// different file of the same name in the folder is never replaced.
+TEST_F(WindowTest, RegisteringAFileFromElsewhereCopiesItIn) {
+  window->MainPage()->setCurrentIndex(kMaterialSheet);
+  folder.Write("elsewhere/sky.png", "sky");
+  folder.Write("elsewhere/old.png", "new");
+  folder.Write("bgp/old.png", "old");
+  auto* enroll = Find<QPushButton>("enrollMaterialButton");
+  for (const char* file : {"sky.png", "old.png"}) {
+    platform.openAnswers.push_back(folder / "elsewhere/" + file);
+    platform.messageAnswers.push_back(MessageAnswer::Yes);
+    QTest::mouseClick(enroll, Qt::LeftButton);
+  }
+  ASSERT_EQ(platform.messages.size(), 3u);
+  EXPECT_EQ(platform.messages[0].rfind("bgpフォルダ内の画像を選択して下さい", 0), 0u);
+  EXPECT_NE(platform.messages[2].find("old.png"), std::string::npos);  // why it was not copied
+  EXPECT_EQ(folder.Read("bgp/sky.png"), "sky");
+  EXPECT_EQ(folder.Read("bgp/old.png"), "old");
+  auto* grid = Find<QTableWidget>("BGPMaterialGrid");
+  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->item(0, 1)->text(), "sky.png");
+}
+
 // Bytes that are no sound, named .mp3: the player finds out while decoding,
 // and the user is told as for a file that cannot be read.
 TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {

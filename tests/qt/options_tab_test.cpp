@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -104,11 +105,12 @@ TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
   form->currentRow = 3;
   form->pageTopRow = 3;
   window->MainPage()->setCurrentIndex(kOptionSheet);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_NE(platform.messages[0].find("loading.jpg"), std::string::npos);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("loading.jpg"));
   EXPECT_EQ(Find<QScrollBar>("startBar")->maximum(), 3);
   EXPECT_EQ(Find<QScrollBar>("startBar")->value(), 3);
   EXPECT_TRUE(Find<qt::PictureBox>("loadingImage")->pixmap().isNull());
+  EXPECT_EQ(Find<qt::PictureBox>("loadingImage")->Missing(), "loading.jpg");
 }
 
 }  // namespace

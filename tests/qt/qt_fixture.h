@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +21,26 @@ namespace kestrel::testing {
 class AnsweringQtPlatform : public qt::QtPlatform {
  public:
   std::vector<std::string> messages;
+  // Answers queued by a test, taken from the front; without them a question
+  // is answered No (or Cancel) and a dialog is cancelled.
+  std::deque<MessageAnswer> messageAnswers;
+  std::deque<std::string> openAnswers;
   MessageAnswer ShowMessage(const std::string& text, MessageIcon, MessageButtons buttons,
                             const std::string&) override {
     messages.push_back(text);
+    if (!messageAnswers.empty()) {
+      const MessageAnswer answer = messageAnswers.front();
+      messageAnswers.pop_front();
+      return answer;
+    }
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
   }
-  std::optional<std::string> ShowOpenDialog(const FileDialogRequest&) override { return {}; }
+  std::optional<std::string> ShowOpenDialog(const FileDialogRequest&) override {
+    if (openAnswers.empty()) return {};
+    std::string answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+  }
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest&) override { return {}; }
   std::optional<std::string> ShowFolderDialog(const FileDialogRequest&) override { return {}; }
   std::optional<int> ShowColorDialog(int, const CustomColors&) override { return {}; }

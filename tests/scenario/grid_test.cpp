@@ -1,0 +1,121 @@
+// The table of text cells: what is read back after every kind of write,
+// whatever the rows are packed into.
+#include "scenario/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+namespace {
+
+std::vector<std::string> Cells(const Grid& g, int row) {
+  std::vector<std::string> cells;
+  for (int c = 0; c < g.ColumnCount(); ++c) cells.emplace_back(g.Cell(c, row));
+  return cells;
+}
+
+TEST(Grid, CellsReadBackAfterEveryWrite) {
+  Grid g(4, 3);
+  const struct {
+    int column, row;
+    std::string text;
+    std::vector<std::string> expected;  // row `row` afterwards
+  } writes[] = {
+      {0, 1, "a", {"a", "", "", ""}},
+      {3, 1, "末尾", {"a", "", "", "末尾"}},
+      {1, 1, "長いテキスト, \"引用\"", {"a", "長いテキスト, \"引用\"", "", "末尾"}},
+      {1, 1, "", {"a", "", "", "末尾"}},
+      {0, 1, "", {"", "", "", "末尾"}},
+      {3, 1, "", {"", "", "", ""}},
+      {2, 2, std::string("nul\0inside", 10), {"", "", std::string("nul\0inside", 10), ""}},
+  };
+  for (const auto& w : writes) {
+    g.SetCell(w.column, w.row, w.text);
+    EXPECT_EQ(Cells(g, w.row), w.expected) << w.column << "," << w.row << " := " << w.text;
+    EXPECT_EQ(g.Row(w.row), w.expected);
+  }
+  // Row 0 was never written.
+  EXPECT_EQ(Cells(g, 0), std::vector<std::string>(4));
+  // Outside the table: empty reads, writes that do nothing.
+  g.SetCell(4, 0, "x");
+  g.SetCell(0, 3, "x");
+  g.SetCell(-1, 0, "x");
+  EXPECT_EQ(g.Cell(4, 0), "");
+  EXPECT_EQ(g.Cell(0, 3), "");
+  EXPECT_EQ(g.Cell(0, -1), "");
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_TRUE(g.Row(3).empty());
+}
+
+TEST(Grid, RowsWrittenWholeAndFromTheirOwnCells) {
+  Grid g(3, 2);
+  g.SetRow(0, std::vector<std::string>{"x", "yy"});  // missing cells become empty
+  EXPECT_EQ(Cells(g, 0), (std::vector<std::string>{"x", "yy", ""}));
+  // Views into the row itself: the row is rebuilt from its own old cells.
+  const std::array<std::string_view, 3> swapped = {g.Cell(2, 0), g.Cell(1, 0), g.Cell(0, 0)};
+  g.SetRow(0, swapped);
+  EXPECT_EQ(Cells(g, 0), (std::vector<std::string>{"", "yy", "x"}));
+  g.CopyRow(0, 1);
+  g.SetCell(1, 0, "z");
+  EXPECT_EQ(Cells(g, 1), (std::vector<std::string>{"", "yy", "x"}));
+  g.ClearRow(1);
+  EXPECT_EQ(Cells(g, 1), std::vector<std::string>(3));
+  g.CopyRow(5, 0);  // from outside the table: the row is emptied
+  EXPECT_EQ(Cells(g, 0), std::vector<std::string>(3));
+}
+
+TEST(Grid, EqualCellsMakeEqualGridsHoweverTheyCameAbout) {
+  Grid a(3, 2), b(3, 2);
+  a.SetCell(1, 1, "text");
+  a.SetCell(1, 1, "");
+  EXPECT_EQ(a, b);  // a row emptied cell by cell equals one never written
+  a.SetRow(0, std::vector<std::string>{"p", "q", "r"});
+  b.SetCell(2, 0, "r");
+  b.SetCell(0, 0, "p");
+  b.SetCell(1, 0, "q");
+  EXPECT_EQ(a, b);
+  b.SetCell(1, 0, "Q");
+  EXPECT_NE(a, b);
+  EXPECT_NE(Grid(3, 2), Grid(2, 2));
+}
+
+TEST(Grid, RowsMoveWithTheirCells) {
+  Grid g(2, 3);
+  for (int r = 0; r < 3; ++r) g.SetCell(0, r, "row" + std::to_string(r));
+  g.InsertRowsAt(1, 2);
+  EXPECT_EQ(g.RowCount(), 5);
+  EXPECT_EQ(g.Cell(0, 0), "row0");
+  EXPECT_EQ(g.Cell(0, 1), "");
+  EXPECT_EQ(g.Cell(0, 3), "row1");
+  g.EraseRowsAt({0, 2});
+  EXPECT_EQ(g.Cell(0, 0), "");
+  EXPECT_EQ(g.Cell(0, 1), "row1");
+  g.InsertEmptyRowsAt({0, 3});
+  EXPECT_EQ(Cells(g, 2), (std::vector<std::string>{"row1", ""}));
+  EXPECT_EQ(g.Cell(0, 4), "row2");
+  g.EraseRowsIf(0, [](const std::vector<std::string>& row) { return row[0].empty(); });
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cell(0, 1), "row2");
+  g.SetRowCount(1);
+  g.SetRowCount(2);
+  EXPECT_EQ(g.Cell(0, 1), "");  // shrinking leaves nothing for a later reader
+}
+
+TEST(Grid, CellTextJoinsAndCopiesAsText) {
+  Grid g(2, 1);
+  g.SetCell(0, 0, "名前");
+  g.SetCell(1, 0, "表情");
+  const std::string key = g.Cell(0, 0) + g.Cell(1, 0);
+  EXPECT_EQ(key, "名前表情");
+  EXPECT_EQ("[" + g.Cell(0, 0) + "]", "[名前]");
+  const std::string kept = g.Cell(0, 0);  // a copy outlives the next change
+  g.SetCell(0, 0, "別の名前");
+  EXPECT_EQ(kept, "名前");
+  EXPECT_EQ(g.Cell(0, 0), std::string("別の名前"));
+}
+
+}  // namespace
+}  // namespace kestrel
