@@ -139,10 +139,13 @@ void GenerateProject(const ProjectShape& shape, Grid& page, MaterialLists& lists
 }
 
 void GenerateProject(const ProjectShape& shape, MainForm& form) {
+  // Made, not edited: the project starts its history here, as one opened.
+  form.project.Journal().Suspend();
   GenerateProject(shape, form.mainDataGrid, form.materials);
   form.currentRow = 1;
   form.pageTopRow = 1;
   form.currentFileName.clear();
+  form.project.StartFresh();
 }
 
 }  // namespace kestrel::bench

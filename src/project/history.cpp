@@ -1,6 +1,8 @@
 // The project's undo history.
 #include "project/history.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -124,6 +126,10 @@ size_t SkipOp(const std::string& in, size_t at) {
 
 size_t StepBytes(const std::string& ops) { return ops.capacity() + 128; }
 
+// Steps larger than this are kept deflated: their changes repeat themselves
+// (rows of the same shape, the same names) and shrink several times over.
+constexpr size_t kDeflateFrom = size_t{64} << 10;
+
 }  // namespace
 
 History::History(std::vector<Grid*> tables, HistoryLimits limits)
@@ -158,6 +164,7 @@ void History::Begin(const EditPlace& where, int mergeKey) {
     pending_ = std::move(steps_.back());
     bytes_ -= StepBytes(pending_.ops);
     steps_.pop_back();
+    Inflate(pending_);
     --position_;
     pendingChanged_ = false;
     return;
@@ -182,16 +189,25 @@ void History::BeginJoin() {
       position_ != static_cast<int>(steps_.size())) {
     return;
   }
+  // The step is taken up again only when a change comes.
+  joinWaiting_ = true;
+}
+
+void History::TakeUpJoinedStep() {
+  if (!joinWaiting_ || replaying_) return;
+  joinWaiting_ = false;
   joining_ = true;
   joinedScope_ = std::move(pending_);
   pending_ = std::move(steps_.back());
   bytes_ -= StepBytes(pending_.ops);
   steps_.pop_back();
   --position_;
+  Inflate(pending_);
   pendingChanged_ = false;
 }
 
 void History::EndJoin() {
+  joinWaiting_ = false;
   if (!joining_) return;
   joining_ = false;
   pending_.revision = revision_;
@@ -215,9 +231,36 @@ void History::CloseImplicit() {
   End(lastPlace_);
 }
 
+void History::Deflate(Step& step) {
+  if (step.rawSize != 0 || step.ops.size() < kDeflateFrom) return;
+  uLongf size = compressBound(step.ops.size());
+  std::string packed(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                reinterpret_cast<const Bytef*>(step.ops.data()), step.ops.size(),
+                Z_BEST_SPEED) != Z_OK) {
+    return;  // kept as it is
+  }
+  packed.resize(size);
+  packed.shrink_to_fit();
+  step.rawSize = step.ops.size();
+  step.ops = std::move(packed);
+}
+
+void History::Inflate(Step& step) {
+  if (step.rawSize == 0) return;
+  std::string ops(step.rawSize, '\0');
+  uLongf size = step.rawSize;
+  uncompress(reinterpret_cast<Bytef*>(ops.data()), &size,
+             reinterpret_cast<const Bytef*>(step.ops.data()), step.ops.size());
+  ops.resize(size);
+  step.ops = std::move(ops);
+  step.rawSize = 0;
+}
+
 void History::Push(Step step) {
   steps_.erase(steps_.begin() + position_, steps_.end());
   step.ops.shrink_to_fit();
+  Deflate(step);
   bytes_ += StepBytes(step.ops);
   steps_.push_back(std::move(step));
   position_ = static_cast<int>(steps_.size());
@@ -304,6 +347,7 @@ bool History::StartRecord(const Grid& grid, int kind) {
 
 void History::CellChanging(const Grid& grid, int column, int row, const std::string& text) {
   if (replaying_) return;
+  TakeUpJoinedStep();
   const int table = TableOf(grid);
   std::string before = grid.Cell(column, row);
   if (pending_.lastCell != std::string::npos && (depth_ > 0 || implicit_) &&
@@ -328,6 +372,7 @@ void History::CellChanging(const Grid& grid, int column, int row, const std::str
 }
 
 void History::RowChanging(const Grid& grid, int row, const std::vector<std::string>& cells) {
+  TakeUpJoinedStep();
   if (!StartRecord(grid, kRowOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(row));
   PutRow(pending_.ops, grid.Row(row));
@@ -335,12 +380,14 @@ void History::RowChanging(const Grid& grid, int row, const std::vector<std::stri
 }
 
 void History::RowsInserted(const Grid& grid, int at, int count) {
+  TakeUpJoinedStep();
   if (!StartRecord(grid, kInsertOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(at));
   PutNumber(pending_.ops, static_cast<uint64_t>(count));
 }
 
 void History::RowsErasing(const Grid& grid, int first, int count) {
+  TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(first));
   PutNumber(pending_.ops, static_cast<uint64_t>(count));
@@ -348,18 +395,28 @@ void History::RowsErasing(const Grid& grid, int first, int count) {
 }
 
 void History::RowsInsertedAt(const Grid& grid, const std::vector<int>& rows) {
+  TakeUpJoinedStep();
   if (!StartRecord(grid, kInsertAtOp)) return;
   PutIndices(pending_.ops, rows);
 }
 
 void History::RowsErasingAt(const Grid& grid, const std::vector<int>& rows) {
+  TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseAtOp)) return;
   PutIndices(pending_.ops, rows);
   for (int r : rows) PutRow(pending_.ops, grid.Row(r));
 }
 
 void History::Replay(const Step& step, bool forward) {
-  const std::string& ops = step.ops;
+  std::string inflated;
+  if (step.rawSize != 0) {
+    Step copy;
+    copy.ops = step.ops;
+    copy.rawSize = step.rawSize;
+    Inflate(copy);
+    inflated = std::move(copy.ops);
+  }
+  const std::string& ops = step.rawSize != 0 ? inflated : step.ops;
   std::vector<size_t> starts;
   for (size_t at = 0; at < ops.size(); at = SkipOp(ops, at)) starts.push_back(at);
   if (!forward) std::reverse(starts.begin(), starts.end());

@@ -4,8 +4,8 @@
 // backwards and forwards through the same mutation points.
 //
 // Steps are kept compactly (each change as a few bytes of header and the
-// texts it replaced and wrote), bounded by a number of steps and a number of
-// bytes; the oldest steps go first.
+// texts it replaced and wrote; a large step deflated with zlib), bounded by
+// a number of steps and a number of bytes; the oldest steps go first.
 #pragma once
 
 #include <cstddef>
@@ -92,7 +92,10 @@ class History final : public GridObserver {
 
  private:
   struct Step {
+    // The changes; a large step keeps them deflated (`rawSize` bytes when
+    // inflated, 0 when they are kept as they are).
     std::string ops;
+    size_t rawSize = 0;
     EditPlace before, after;
     int mergeKey = 0;
     uint64_t revision = 0;
@@ -110,6 +113,9 @@ class History final : public GridObserver {
   void Push(Step step);
   void Trim();
   void Replay(const Step& step, bool forward);
+  void TakeUpJoinedStep();
+  static void Deflate(Step& step);
+  static void Inflate(Step& step);
 
   std::vector<Grid*> tables_;
   HistoryLimits limits_;
@@ -124,6 +130,7 @@ class History final : public GridObserver {
   bool burstOpen_ = false;
   bool replaying_ = false;
   bool joining_ = false;
+  bool joinWaiting_ = false;
   Step joinedScope_;  // the scope's own (empty) step while joining
   bool changedOutsideScope_ = false;
   EditPlace lastPlace_;
