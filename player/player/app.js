@@ -179,23 +179,34 @@
     return imgs.length ? imgs[imgs.length - 1].dataset.file : null;
   }
 
+  function mediaError(audio) { return audio.error ? audio.error.code + ' ' + (audio.error.message || '') : ''; }
   function volumeOf(kind) { return settings.mute ? 0 : (kind === 'bgm' ? settings.bgm : settings.se) / 100; }
   function applyBgmVolume() { if (rt.bgm) rt.bgm.audio.volume = Math.max(0, Math.min(1, rt.bgm.level * volumeOf('bgm'))); }
   function applySeVolume() { if (rt.se) rt.se.audio.volume = volumeOf('se'); }
 
   function playAudio(audio, what) {
     const p = audio.play();
-    if (p && p.catch) p.catch(function (e) { log('sound not played:', what, e && e.name); });
+    // An AbortError only says the sound was stopped before it started.
+    if (p && p.catch) p.catch(function (e) { if (!e || e.name !== 'AbortError') log('sound not played:', what, e && e.name); });
+  }
+  // Stops a media element and lets go of its file (an emptied source is not
+  // an error to report).
+  function release(audio) {
+    audio.onerror = null;
+    audio.oncanplaythrough = null;
+    audio.pause();
+    audio.removeAttribute('src');
+    audio.load();
   }
   function stopBgm() {
-    if (rt.bgm) { rt.bgm.audio.pause(); rt.bgm.audio.removeAttribute('src'); rt.bgm.audio.load(); }
+    if (rt.bgm) release(rt.bgm.audio);
     rt.bgm = null;
   }
   function startBgm(file, fadeMs) {
     stopBgm();
     const audio = new Audio();
     audio.loop = true;
-    audio.onerror = function () { log('music not played:', 'bgm/' + file); };
+    audio.onerror = function () { log('music not played:', 'bgm/' + file, mediaError(audio)); };
     audio.src = mediaSrc('bgm', file);
     const entry = { file, audio, level: fadeMs > 0 ? 0 : 1 };
     rt.bgm = entry;
@@ -226,7 +237,7 @@
   function playSe(file) {
     if (rt.se) rt.se.audio.pause();
     const audio = new Audio();
-    audio.onerror = function () { log('sound effect not played:', 'se/' + file); };
+    audio.onerror = function () { log('sound effect not played:', 'se/' + file, mediaError(audio)); };
     audio.src = mediaSrc('se', file);
     rt.se = { file, audio };
     rt.lastSe = file;
@@ -1061,7 +1072,7 @@
         clearTimeout(timer);
         if (!ok) log('material not loaded:', ref.kind + '/' + ref.file);
         // A media element left open holds a player; the cache keeps the file.
-        if (media) { media.removeAttribute('src'); media.load(); }
+        if (media) release(media);
         resolve();
       }
       timer = setTimeout(function () { done(false); }, PRELOAD_TIMEOUT);

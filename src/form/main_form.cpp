@@ -61,7 +61,9 @@ MainForm::MainForm(Platform& p, std::string folder)
   tip(navigation.previousPageButton, "前のページ", Command::PreviousPage);
   tip(navigation.nextPageButton, "次のページ", Command::NextPage);
   tip(navigation.SetButton, "印の行でセクションを作る", Command::SectionPointShortCut);
-  tip(publisher.PublishBtn, "公開してプレビュー", Command::Publish);
+  publisher.PublishBtn.SetToolTip("公開してプレビュー (" + KeyText(Command::Publish) +
+                                  ")、表示中のページから (" +
+                                  KeyText(Command::PublishFromCurrentPage) + ")");
   for (Button& button : editor.LineButtons) {
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
@@ -427,7 +429,6 @@ void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
 }
 
 void MainForm::ReportMissingMaterials() {
-  reportedFiles_.clear();
   std::vector<std::string> missing;
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
@@ -444,8 +445,9 @@ void MainForm::ReportMissingMaterials() {
       }
     }
   }
-  if (missing.empty()) return;
+  // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
+  if (missing.empty()) return;
   platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
                       " 個が見つかりません。");
 }

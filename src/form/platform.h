@@ -85,7 +85,8 @@ class Platform {
   // Where the editor stands, shown permanently in the status bar.
   virtual void ShowPosition(const std::string& text) = 0;
   // The material files a project names that are not in their folders, in a
-  // list the author can keep open while working (never modal).
+  // list the author can keep open while working (never modal); an empty
+  // list closes it.
   virtual void ShowMissingFiles(const std::vector<std::string>& files) = 0;
 };
 

@@ -370,7 +370,11 @@ void QtPlatform::ShowPosition(const std::string& text) {
 
 void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
   // One list, kept open beside the window while the author works; a later
-  // project replaces its contents.
+  // project replaces its contents, or closes it when nothing is missing.
+  if (files.empty()) {
+    if (missingFiles_) missingFiles_->hide();
+    return;
+  }
   if (!missingFiles_) {
     auto* dialog = new QDialog(window_);
     dialog->setObjectName("missingFilesDialog");

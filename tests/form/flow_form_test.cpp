@@ -63,13 +63,14 @@ TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(StatusHas("2 個が見つかりません"));
 
-  // A project whose files are all there lists nothing.
+  // A project whose files are all there lists nothing, and closes the list.
   form.ResetData();
   folder.Write("bgp/gone.jpg", "x");
   folder.Write("cha/face.png", "x");
   platform.openAnswers.push_back(folder / "story.kps");
   form.Run(Command::Open);
-  EXPECT_EQ(platform.missingFileLists.size(), 1u);
+  ASSERT_EQ(platform.missingFileLists.size(), 2u);
+  EXPECT_TRUE(platform.missingFileLists[1].empty());
 }
 
 TEST_F(FlowForm, RegistrationSaysWhichFilesItLeftOutAndWhy) {

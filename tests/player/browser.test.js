@@ -69,6 +69,14 @@ describe('player page in ' + KIND, () => {
     games.start = P.publishGame(root, 'start', STORY, MATERIALS, {}, { startPage: 2 });
     // An exported folder: lists name every material, the folder holds some.
     games.missing = P.publishGame(root, 'missing', STORY, MATERIALS, {}, { absent: ['bgp/unused.png', 'cha/b1.png', 'se/bell.mp3'] });
+    // A damaged scenario: an unreadable line, a bad colour, a bad number and
+    // a name that matches no material.
+    games.damaged = P.publishGame(root, 'damaged', STORY, MATERIALS);
+    const dataFile = path.join(games.damaged, 'xml', 'data.xml');
+    const lines = fs.readFileSync(dataFile, 'latin1').split('\r\n');
+    lines.splice(2, 0, '<data p="bgp1" broken');
+    lines[1] = lines[1].replace('sc="0xFF0000"', 'sc="blue"').replace('ts="0"', 'ts="fast"').replace('cl="cha1"', 'cl="nobody"');
+    fs.writeFileSync(dataFile, lines.join('\r\n'), 'latin1');
     games.file = P.publishGame(root, 'file', STORY, MATERIALS);
     P.writePublishedJs(games.file);
     games.nofile = P.publishGame(root, 'nofile', STORY, MATERIALS);
@@ -125,7 +133,7 @@ describe('player page in ' + KIND, () => {
     assert.deepEqual([s.windowVisible, s.windowColor, s.windowOpacity, s.stageColour], [true, '#204080', 0.6, '#FF0000']);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('panel')).backgroundColor), 'rgb(32, 64, 128)');
     assert.equal(s.bgm, 'theme.mp3');
-    await until(page, () => window.kpwPlayer.state().bgmPlaying);
+    if (KIND === 'chromium') await until(page, () => window.kpwPlayer.state().bgmPlaying);
 
     await clickStage(page, 320, 200);
     await atRow(page, 1);
@@ -241,6 +249,28 @@ describe('player page in ' + KIND, () => {
     s = await state(page);
     assert.equal(s.lines.length, 2);
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  it('skips what it cannot read, says so on the console, and plays on', async () => {
+    const page = await open('damaged');
+    const warnings = [];
+    page.on('console', (m) => { if (m.text().startsWith('[kpw]')) warnings.push(m.text()); });
+    await page.reload();
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    let s = await state(page);
+    assert.deepEqual([s.background, s.left, s.stageColour, s.lines.length], ['room.png', null, '#000000', 2]);
+    for (let i = 1; i < STORY.length; i++) { await page.keyboard.press('Enter'); await atRow(page, i); }
+    s = await state(page);
+    assert.deepEqual(s.lines, ['終わり']);
+    for (const word of ['line 3 skipped', 'sc="blue"', 'ts="fast"', 'cl="nobody"']) {
+      assert.ok(warnings.some((w) => w.includes(word)), word + ' in ' + warnings.join(' | '));
+    }
+    // Headless Firefox without a sound device fails every sound (a media
+    // error), so only Chromium can show that nothing else went wrong.
+    if (KIND === 'chromium') assert.ok(!warnings.some((w) => /not (played|loaded)/.test(w)), warnings.join(' | '));
     await page.close();
   });
 
