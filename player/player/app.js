@@ -463,6 +463,10 @@
     rt.windowOpacity = plan.windowOpacity;
     rt.stageColour = plan.stageColour;
     $('base').style.background = plan.stageColour;
+    // Where the reader is within a page of several sections.
+    const label = plan.row.n.ms > 1 && plan.text.top >= 0 ? plan.row.n.cs + '/' + plan.row.n.ms : '';
+    $('section-label').textContent = label;
+    $('section-label').hidden = !label;
     layoutWindow();
 
     // 3: a cover left by the last step goes, unless this step reveals from its own
@@ -586,6 +590,7 @@
     rt.windowVisible = false;
     rt.windowHidden = false;
     $('window').hidden = true;
+    $('section-label').hidden = true;
     rt.index = -1;
     rt.effect = null;
     rt.phase = 'idle';
@@ -1239,6 +1244,7 @@
       windowPanel: model ? !model.header.windowCheck : false,
       textColor: getComputedStyle($('lines')).color,
       layout: model && model.header.txtType === 1 ? 10 : 4,
+      sectionLabel: $('section-label').hidden ? null : $('section-label').textContent,
       bgm: rt.bgm ? rt.bgm.file : null,
       bgmPlaying: !!(rt.bgm && !rt.bgm.audio.paused),
       bgmVolume: rt.bgm ? rt.bgm.audio.volume : 0,

@@ -70,10 +70,10 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
 MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
 
 void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
-  const std::string text = failure == AudioPlayer::Failure::NoOutput
-                               ? "音声を再生できる出力装置がありません。"
-                               : "音声ファイルを読み込めませんでした。\r\n" + path;
-  f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+  // Like a picture that cannot be shown, said without stopping the author.
+  f.platform.ShowStatus(failure == AudioPlayer::Failure::NoOutput
+                            ? "音声を再生できる出力装置がありません。"
+                            : "音声ファイルを読み込めませんでした。 " + path);
 }
 
 MaterialKind MaterialTab::ActiveKind() const {

@@ -103,12 +103,12 @@ TEST_F(FlowForm, SoundsThatCannotPlaySayWhy) {
       {AudioPlayer::Failure::NoOutput, "音声を再生できる出力装置がありません。"},
   };
   for (const auto& c : cases) {
-    platform.messages.clear();
+    platform.statusMessages.clear();
     ASSERT_TRUE(platform.audio.onFailure);
     platform.audio.onFailure(c.failure, folder / "bgm/noise.mp3");
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text.rfind(c.text, 0), 0u) << platform.messages[0].text;
-    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.statusMessages.size(), 1u);
+    EXPECT_EQ(platform.Status().rfind(c.text, 0), 0u) << platform.Status();
   }
 }
 

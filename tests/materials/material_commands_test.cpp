@@ -360,9 +360,10 @@ TEST_F(MaterialCommandsTest, SoundPreviewOpensWithoutPlaying) {
   Click(MaterialKind::Bgm, 0, 3);  // trailing empty row
   EXPECT_TRUE(platform.audio.calls.empty());
   EXPECT_TRUE(platform.messages.empty());
-  Click(MaterialKind::Bgm, 0, 1);  // missing file: not opened, the user is told
+  Click(MaterialKind::Bgm, 0, 1);  // missing file: not opened, the status bar tells
   EXPECT_TRUE(platform.audio.calls.empty());
-  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.Status(), "音声ファイルを読み込めませんでした。 " + folder / "bgm/gone.mp3");
 }
 
 TEST_F(MaterialCommandsTest, TabSwitchClearsThePreviewAndHidesThePlayerOffTheSoundTabs) {

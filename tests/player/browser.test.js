@@ -139,7 +139,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 1);
     s = await state(page);
     assert.deepEqual([s.background, s.left, s.right], ['room.png', 'a2.png', 'b1.png']);
-    assert.deepEqual([s.page, s.section, s.lines, s.marker], [2, 1, ['二ページ目'], '▽']);
+    assert.deepEqual([s.page, s.section, s.lines, s.marker, s.sectionLabel], [2, 1, ['二ページ目'], '▽', '1/3']);
     assert.equal(await page.evaluate(() => document.querySelectorAll('#slot-left img').length), 1, 'crossfade leaves one picture');
 
     await page.keyboard.press(' ');

@@ -208,7 +208,7 @@ TEST_F(WindowTest, RegisteringAFileFromElsewhereCopiesItIn) {
 }
 
 // Bytes that are no sound, named .mp3: the player finds out while decoding,
-// and the user is told as for a file that cannot be read.
+// and the status bar says so as for a file that cannot be read.
 TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
   std::string noise;
   for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
@@ -217,10 +217,11 @@ TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
   form->materialTab.MaterialPage.UserSelect(2);
   form->materialTab.RefreshViews();
   form->materialTab.ViewOf(MaterialKind::Bgm).UserSelectCell(0, 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!platform.messages.empty(), 10000);
-  EXPECT_EQ(platform.messages[0].rfind("音声ファイルを読み込めませんでした。", 0), 0u)
-      << platform.messages[0];
-  EXPECT_EQ(platform.messages.size(), 1u);
+  QTRY_VERIFY_WITH_TIMEOUT(!window->statusBar()->currentMessage().isEmpty(), 10000);
+  EXPECT_TRUE(
+      window->statusBar()->currentMessage().startsWith("音声ファイルを読み込めませんでした。"))
+      << window->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(platform.messages.empty());
   for (const char* name : {"MediaPlayerPlay", "MediaPlayerPause"}) {
     EXPECT_FALSE(Find<QWidget>(name)->toolTip().isEmpty()) << name;
   }

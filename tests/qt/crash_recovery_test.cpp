@@ -1,0 +1,115 @@
+// The editor killed (kill -9) after a user's moves and an autosave: the next
+// start offers the work left behind and restores it exactly, unsaved.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+#include "support/temp_folder.h"
+#include "text/files.h"
+
+extern char** environ;
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Recoveries(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".kps") files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
+  testing::TempFolder game, home;
+  game.MakeProgramFolders();
+  const std::string project = game / "story.kps";
+  {
+    RecordingPlatform platform;
+    MainForm form(platform, game.path());
+    form.FormCreate({});
+    platform.saveAnswers = {project};
+    form.Run(Command::SaveAs);
+    ASSERT_TRUE(fs::exists(project));
+  }
+  const std::string data = home / "data";
+  const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
+  const std::string expected = home / "expected.kps";
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "HOME" && name != "XDG_DATA_HOME" && name != "XDG_CONFIG_HOME" &&
+        name != "QT_QPA_PLATFORM" && name != "KESTREL_AUTOSAVE_MS") {
+      env.push_back(entry);
+    }
+  }
+  env.push_back("HOME=" + home.path());
+  env.push_back("XDG_DATA_HOME=" + data);
+  env.push_back("XDG_CONFIG_HOME=" + (home / "config"));
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.push_back("KESTREL_AUTOSAVE_MS=200");
+  env.push_back("KESTREL_CRASH_EXPECTED=" + expected);
+  std::vector<char*> envp;
+  for (auto& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = KESTREL_CRASH_CHILD;
+  std::string argument = project;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+  // Waits (with a generous limit, not a measure) for the autosave of the
+  // moves the program reports.
+  bool autosaved = false;
+  for (int i = 0; i < 1200 && !autosaved; ++i) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
+    const auto files = Recoveries(recovery);
+    const auto want = ReadFileBytes(expected);
+    if (files.size() == 1 && want) {
+      const auto written = ReadFileBytes(files[0]);
+      autosaved = written && *written == *want;
+    }
+    if (!autosaved) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(autosaved) << "no autosave of the moves";
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  // The next start, answering Yes to the offer.
+  RecordingPlatform platform;
+  platform.userDataFolder = data + "/Kestrel/Kestrel Page Work";
+  platform.decodePictures = false;
+  MainForm form(platform, game.path());
+  form.FormCreate({});
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_NE(platform.messages[0].text.find(project), std::string::npos);
+  EXPECT_EQ(form.currentFileName, project);
+  EXPECT_TRUE(form.project.Unsaved());
+  const auto restored = form.projectFiles.ComposeProjectFile();
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(*restored, *ReadFileBytes(expected));
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "first page");
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "second page");
+  EXPECT_NE(*ReadFileBytes(project), *ReadFileBytes(expected)) << "the project file is as saved";
+}
+
+}  // namespace
+}  // namespace kestrel
