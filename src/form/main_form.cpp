@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "options/option_rules.h"
 #include "project/program_folder.h"
@@ -430,6 +431,7 @@ void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
 
 void MainForm::ReportMissingMaterials() {
   std::vector<std::string> missing;
+  std::unordered_set<std::string> listed;  // each missing file once, in list order
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
@@ -440,8 +442,7 @@ void MainForm::ReportMissingMaterials() {
       std::error_code error;
       if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
         const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
-        if (std::find(missing.begin(), missing.end(), shown) == missing.end())
-          missing.push_back(shown);
+        if (listed.insert(shown).second) missing.push_back(shown);
       }
     }
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -134,18 +135,26 @@ std::string JoinProjectLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
-  std::vector<std::string_view> lines;
-  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
-  if (lines.empty() || lines[0].substr(0, kProjectMagic.size()) != kProjectMagic) {
-    return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
-  }
-  const int lineCount = static_cast<int>(lines.size());
+namespace {
+
+// Reads the lines the file consists of; `line(i)` gives line i as text,
+// valid until it is asked for the next line, or nullopt when the line cannot
+// be read. Then the reading stops at once: the lists are as they were, the
+// page may not be.
+template <class LineFn>
+Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, MaterialLists& lists) {
+  if (lineCount == 0) return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
   std::array<std::string_view, col::kPageColumns> cells;
   std::string scratch;
 
   // Everything is checked before anything changes.
-  SplitCommaText(lines[0], cells, scratch);
+  const std::optional<std::string_view> firstLine = line(0);
+  if (!firstLine) return Refuse(std::string(kNotShiftJisReason));
+  const std::string_view first = *firstLine;
+  if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
+    return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+  }
+  SplitCommaText(first, cells, scratch);
   const std::string_view rowItem = cells[col::kSavedRowCount];
   const std::string_view loadItem = cells[col::kLoadCheck];
   const auto rowCount = TextToInt(rowItem);
@@ -170,7 +179,11 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
   std::array<bool, 4> open = {true, true, true, true};
   page.SetRowCount(*rowCount);
   for (int row = 0; row < lineCount; ++row) {
-    if (row > 0) SplitCommaText(lines[row], cells, scratch);
+    if (row > 0) {
+      const std::optional<std::string_view> text = line(row);
+      if (!text) return Refuse(std::string(kNotShiftJisReason));
+      SplitCommaText(*text, cells, scratch);
+    }
     for (size_t i = 0; i < kFoldedLists.size(); ++i) {
       if (!open[i]) continue;
       const FoldedList& folded = kFoldedLists[i];
@@ -201,6 +214,53 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
     lists.Of(kFoldedLists[i].kind) = std::move(list);
   }
   return Result<ProjectHeader>::Ok({*rowCount, *loadCheck});
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+  return lines;
+}
+
+}  // namespace
+
+Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
+  const std::vector<std::string_view> lines = LinesOf(text);
+  return ReadLines(
+      static_cast<int>(lines.size()),
+      [&](int i) { return std::optional<std::string_view>(lines[i]); }, page, lists);
+}
+
+Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
+                                           MaterialLists& lists) {
+  // CR and LF never occur inside a Shift-JIS character, so the lines are
+  // split on the bytes and each decoded as it is read. A line that is not
+  // CP932 ends the reading, and the page gets its rows back.
+  const std::vector<std::string_view> lines = LinesOf(bytes);
+  const Grid before = page;
+  std::vector<char> decoded;
+  bool unreadable = false;
+  auto result = ReadLines(
+      static_cast<int>(lines.size()),
+      [&](int i) -> std::optional<std::string_view> {
+        const std::string_view line = lines[i];
+        if (decoded.size() < 3 * line.size()) decoded.resize(3 * line.size());
+        const char* end = PutDecodedCp932(decoded.data(), line);
+        if (!end) {
+          unreadable = true;
+          return std::nullopt;
+        }
+        return std::string_view(decoded.data(), static_cast<size_t>(end - decoded.data()));
+      },
+      page, lists);
+  if (unreadable) {
+    if (!(page == before)) page = before;
+    return result;
+  }
+  // Bytes that are not CP932 are the reason a file is refused, before any
+  // other (the header may have refused it before they were reached).
+  if (!result && !IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason));
+  return result;
 }
 
 }  // namespace kestrel

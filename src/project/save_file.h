@@ -30,6 +30,8 @@ Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialList
 // The lines as file text: every line, the last one included, ends in CR LF.
 std::string JoinProjectLines(const std::vector<std::string>& lines);
 
+inline constexpr std::string_view kNotShiftJisReason = "Shift-JIS のテキストではありません";
+
 struct ProjectHeader {
   int rowCount = 0;   // the page table's row count, item 1 of line 0
   int loadCheck = 0;  // item 20 of line 0: the loading display choice
@@ -44,5 +46,12 @@ struct ProjectHeader {
 // beyond its lines is refused, and nothing is changed. The failure holds
 // kUnreadableProjectMessage, CR LF and the reason.
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists);
+
+// The same from the file's bytes, decoded from CP932 line by line as they
+// are read, so the whole file is never held decoded. Bytes that are not
+// CP932 are refused before anything changes, the failure then being
+// kUnreadableProjectMessage, CR LF and kNotShiftJisReason.
+Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
+                                           MaterialLists& lists);
 
 }  // namespace kestrel

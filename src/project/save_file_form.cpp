@@ -35,17 +35,19 @@ Status ProjectFiles::LoadKPSData() {
     return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
   };
   const std::string& path = OpenKPWDataDialogFileName;
-  std::string text;
+  Result<ProjectHeader> header = Result<ProjectHeader>::Fail({});
   {
-    // The file's bytes are dropped as soon as they are decoded.
+    // Decoded line by line as it is read; the bytes go once it is in.
     const auto bytes = ReadFileBytes(path);
     if (!bytes) return refuse(because(bytes.error));
-    auto decoded = DecodeCp932(*bytes);
-    if (!decoded) return refuse(because("Shift-JIS のテキストではありません: " + path));
-    text = std::move(*decoded);
+    header = ReadProjectFileBytes(*bytes, f.mainDataGrid, f.materials);
   }
-  const auto header = ReadProjectFile(text, f.mainDataGrid, f.materials);
-  if (!header) return refuse(header.error);
+  if (!header) {
+    if (header.error == because(std::string(kNotShiftJisReason))) {
+      return refuse(header.error + ": " + path);
+    }
+    return refuse(header.error);
+  }
   // The magic and the row count are items of the file, not of the project:
   // a saved project and the same project loaded again are equal.
   f.mainDataGrid.SetCell(col::kMagic, 0, "");

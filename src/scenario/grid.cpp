@@ -53,22 +53,17 @@ Grid::Packed Grid::Pack(std::span<const std::string_view> cells) const {
   return packed;
 }
 
-bool Grid::RowEquals(int row, std::span<const std::string_view> cells) const {
-  for (int c = 0; c < columns_; ++c) {
-    const std::string_view want = static_cast<size_t>(c) < cells.size() ? cells[c] : "";
-    if (Cell(c, row) != want) return false;
-  }
-  return true;
-}
-
 void Grid::ReplaceRow(int row, std::span<const std::string_view> cells) {
-  if (RowEquals(row, cells)) return;
+  // Equal cells pack to equal strings, so one comparison tells whether the
+  // row changes.
+  Packed packed = Pack(cells);
+  if (packed == rows_[row]) return;
   if (observer_) {
     std::vector<std::string> copy(cells.begin(), cells.end());
     copy.resize(columns_);
     observer_->RowChanging(*this, row, copy);
   }
-  rows_[row] = Pack(cells);
+  rows_[row] = std::move(packed);
 }
 
 void Grid::SetCell(int column, int row, std::string text) {
@@ -81,6 +76,22 @@ void Grid::SetCell(int column, int row, std::string text) {
   // Packed from views into the old row, so assigned only after.
   Packed packed = Pack(cells);
   rows_[row] = std::move(packed);
+}
+
+void Grid::RowCells(int row, std::span<std::string_view> cells) const {
+  const bool inside = row >= 0 && row < RowCount() && !rows_[row].empty();
+  const int n = std::min(columns_, static_cast<int>(cells.size()));
+  if (inside) {
+    const Packed& packed = rows_[row];
+    const char* text = packed.data() + kCellEndBytes * columns_;
+    uint32_t begin = 0;
+    for (int c = 0; c < n; ++c) {
+      const uint32_t end = EndOf(packed, c);
+      cells[c] = std::string_view(text + begin, end - begin);
+      begin = end;
+    }
+  }
+  for (size_t c = inside ? static_cast<size_t>(n) : 0; c < cells.size(); ++c) cells[c] = {};
 }
 
 std::vector<std::string> Grid::Row(int row) const {

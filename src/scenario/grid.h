@@ -120,6 +120,9 @@ class Grid {
   // Writing outside the table does nothing.
   void SetCell(int column, int row, std::string text);
 
+  // The row's cells at once, as many as `cells` holds (the rest empty):
+  // views valid until the grid changes.
+  void RowCells(int row, std::span<std::string_view> cells) const;
   // A copy of the row's cells.
   std::vector<std::string> Row(int row) const;
   // Replaces every cell of the row; missing cells become empty.
@@ -159,7 +162,6 @@ class Grid {
     return end;
   }
   Packed Pack(std::span<const std::string_view> cells) const;
-  bool RowEquals(int row, std::span<const std::string_view> cells) const;
   void ReplaceRow(int row, std::span<const std::string_view> cells);
 
   int columns_;

@@ -44,11 +44,11 @@ int NextChangeRow(int column, int row, const Grid& table) {
 void EmptySingleSpaceCells(Grid& table) {
   std::vector<std::string_view> cells(table.ColumnCount());
   for (int row = 0; row < table.RowCount(); ++row) {
+    table.RowCells(row, cells);
     bool found = false;
-    for (int column = 0; column < table.ColumnCount(); ++column) {
-      cells[column] = table.Cell(column, row);
-      if (cells[column] == " ") {
-        cells[column] = {};
+    for (std::string_view& cell : cells) {
+      if (cell.size() == 1 && cell[0] == ' ') {
+        cell = {};
         found = true;
       }
     }

@@ -1,6 +1,7 @@
 // Comma text: one table row as one line of a project file.
 #pragma once
 
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,16 +37,24 @@ void SplitCommaText(std::string_view line, std::span<std::string_view> cells,
 // lone LF; a final line end adds no line.
 template <class LineFn>
 void ForEachLine(std::string_view text, LineFn&& line) {
-  size_t start = 0;
-  const size_t n = text.size();
-  for (size_t i = start; i < n; ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    line(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* start = begin;
+  while (start < end) {
+    // The next LF, and the first CR before it: whichever comes first ends
+    // the line (a CR right before the LF makes one CR LF end).
+    const void* lf = std::memchr(start, '\n', static_cast<size_t>(end - start));
+    const char* stop = lf ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(start, '\r', static_cast<size_t>(stop - start));
+    if (cr) stop = static_cast<const char*>(cr);
+    if (stop == end) {
+      line(std::string_view(start, static_cast<size_t>(end - start)));
+      return;
+    }
+    line(std::string_view(start, static_cast<size_t>(stop - start)));
+    start = stop + 1;
+    if (*stop == '\r' && start < end && *start == '\n') ++start;
   }
-  if (start < n) line(text.substr(start));
 }
 
 }  // namespace kestrel

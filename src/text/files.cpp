@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 
+#include "text/comma_text.h"
 #include "text/sjis.h"
 
 namespace kestrel {
@@ -236,14 +237,7 @@ Status WriteCp932File(const std::string& path, const std::string& text) {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text, start, i - start);
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text, start);
+  ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -2,6 +2,7 @@
 #include "text/sjis.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -51,6 +52,32 @@ inline char* PutUtf8(char* out, unsigned c) {
   return out;
 }
 
+// The UTF-8 of a code point packed for one store: its bytes from the low end
+// up, its length in the top byte; 0 for none.
+constexpr uint32_t PackedUtf8(unsigned c) {
+  if (c == kCp932None || c == kCp932Lead) return 0;
+  if (c < 0x80) return c | 1u << 24;
+  if (c < 0x800) return (0xC0 | (c >> 6)) | (0x80 | (c & 0x3F)) << 8 | 2u << 24;
+  return (0xE0 | (c >> 12)) | (0x80 | ((c >> 6) & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16 |
+         3u << 24;
+}
+
+template <size_t N>
+constexpr std::array<uint32_t, N> PackedUtf8Table(const std::uint16_t (&codes)[N]) {
+  std::array<uint32_t, N> table{};
+  for (size_t i = 0; i < N; ++i) table[i] = PackedUtf8(codes[i]);
+  return table;
+}
+
+constexpr auto kSingleUtf8 = PackedUtf8Table(kCp932Single);
+constexpr auto kPairUtf8 = PackedUtf8Table(kCp932Pairs);
+
+// Writes a packed character; `w` has room for four bytes.
+inline char* PutPacked(char* w, uint32_t packed) {
+  std::memcpy(w, &packed, 3);
+  return w + (packed >> 24);
+}
+
 // True when the eight bytes at `p` are all ASCII.
 inline bool IsAscii8(const unsigned char* p) {
   uint64_t word;
@@ -65,49 +92,99 @@ constexpr size_t kChunk = 16384;
 
 }  // namespace
 
-std::optional<std::string> DecodeCp932(std::string_view bytes) {
-  std::string out;
-  // One CP932 byte gives at most three UTF-8 bytes (half-width katakana).
-  out.reserve(bytes.size() * 3);
+namespace {
+
+// Decodes from `p` while it is before `stop` (a pair that starts there may
+// read its trail up to `end`), writing to `w`: at most three bytes for each
+// byte read. False when the bytes are not CP932.
+bool DecodeSome(char*& w, const unsigned char*& p, const unsigned char* stop,
+                const unsigned char* end) {
+  while (p < stop) {
+    // Runs of ASCII go eight bytes at a time.
+    while (stop - p >= 8 && IsAscii8(p)) {
+      std::memcpy(w, p, 8);
+      w += 8;
+      p += 8;
+    }
+    if (p == stop) break;
+    const unsigned b = *p;
+    if (b < 0x80) {
+      *w++ = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    const unsigned lead = kCp932LeadIndex[b];
+    if (lead == 0) {
+      const uint32_t single = kSingleUtf8[b];
+      if (single == 0) return false;
+      w = PutPacked(w, single);
+      ++p;
+      continue;
+    }
+    if (p + 1 == end) return false;  // a lead byte without its trail
+    const uint32_t pair = kPairUtf8[(lead - 1) * 256 + p[1]];
+    if (pair == 0) return false;
+    w = PutPacked(w, pair);
+    p += 2;
+  }
+  return true;
+}
+
+}  // namespace
+
+char* PutDecodedCp932(char* w, std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  return DecodeSome(w, p, end, end) ? w : nullptr;
+}
+
+bool AppendDecodedCp932(std::string& out, std::string_view bytes) {
+  // Through a small buffer: the string never needs to be filled ahead.
   char chunk[kChunk + 8];
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
-    // A block of input that cannot overflow the chunk: each step reads one
-    // or two bytes (a pair may reach one byte past the block) and writes at
-    // most three.
-    const auto* blockEnd = p + std::min<size_t>(static_cast<size_t>(end - p), kChunk / 3);
     char* w = chunk;
-    while (p < blockEnd) {
-      // Runs of ASCII go eight bytes at a time.
-      while (blockEnd - p >= 8 && IsAscii8(p)) {
-        std::memcpy(w, p, 8);
-        w += 8;
-        p += 8;
-      }
-      if (p == blockEnd) break;
-      const unsigned b = *p;
-      if (b < 0x80) {
-        *w++ = static_cast<char>(b);
-        ++p;
-        continue;
-      }
-      const unsigned single = kCp932Single[b];
-      if (single == kCp932None) return std::nullopt;
-      if (single != kCp932Lead) {
-        w = PutUtf8(w, single);
-        ++p;
-        continue;
-      }
-      if (p + 1 == end) return std::nullopt;  // a lead byte without its trail
-      const unsigned c = kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]];
-      if (c == kCp932None) return std::nullopt;
-      w = PutUtf8(w, c);
-      p += 2;
-    }
+    const auto* stop = p + std::min<size_t>(static_cast<size_t>(end - p), kChunk / 3);
+    if (!DecodeSome(w, p, stop, end)) return false;
     out.append(chunk, static_cast<size_t>(w - chunk));
   }
+  return true;
+}
+
+std::optional<std::string> DecodeCp932(std::string_view bytes) {
+  std::string out;
+  // One CP932 byte gives at most three UTF-8 bytes (half-width katakana).
+  out.reserve(bytes.size() * 3);
+  if (!AppendDecodedCp932(out, bytes)) return std::nullopt;
   return out;
+}
+
+bool IsCp932(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8 && IsAscii8(p)) {
+      p += 8;
+      continue;
+    }
+    const unsigned b = *p;
+    if (b < 0x80) {
+      ++p;
+      continue;
+    }
+    const unsigned single = kCp932Single[b];
+    if (single == kCp932None) return false;
+    if (single != kCp932Lead) {
+      ++p;
+      continue;
+    }
+    if (p + 1 == end || kCp932Pairs[(kCp932LeadIndex[b] - 1) * 256 + p[1]] == kCp932None) {
+      return false;
+    }
+    p += 2;
+  }
+  return true;
 }
 
 size_t AppendCp932(std::string& out, std::string_view utf8) {

@@ -16,6 +16,19 @@ namespace kestrel {
 // Bytes in CP932 to UTF-8. Refuses invalid or truncated input.
 std::optional<std::string> DecodeCp932(std::string_view bytes);
 
+// True when the bytes are CP932 throughout: exactly when DecodeCp932 would
+// give a text.
+bool IsCp932(std::string_view bytes);
+
+// Appends the UTF-8 of CP932 `bytes` to `out`; false (with `out` holding
+// part of it) when they are not CP932.
+bool AppendDecodedCp932(std::string& out, std::string_view bytes);
+
+// Writes the UTF-8 of CP932 `bytes` to `out`, which must have room for three
+// bytes per input byte, and returns the end of what it wrote; nullptr when
+// the bytes are not CP932.
+char* PutDecodedCp932(char* out, std::string_view bytes);
+
 // UTF-8 to CP932 bytes. Refuses characters CP932 cannot hold and input that
 // is not UTF-8.
 std::optional<std::string> EncodeCp932(std::string_view utf8);

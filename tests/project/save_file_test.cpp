@@ -216,6 +216,53 @@ TEST(ReadProjectFile, ListWithoutEndKeepsEveryLineAndGetsItsEmptyRow) {
   EXPECT_EQ(lists.SEMaterialGrid.RowCount(), 1);
 }
 
+TEST(ReadProjectFileBytes, ReadsWhatTheDecodedTextGives) {
+  Grid t = OnePageTable();
+  t.SetRowCount(3);
+  t.CopyRow(1, 2);
+  t.SetCell(col::kText, 1, "「全角」 \"引用\", ｶﾅ\\n二行目");
+  MaterialLists lists;
+  AddBackground(lists, "空", "sky.jpg");
+  const auto bytes = ComposeProjectFileBytes(t, lists);
+  ASSERT_TRUE(bytes.ok());
+  Grid fromText(col::kPageColumns, 2), fromBytes(col::kPageColumns, 2);
+  MaterialLists listsFromText, listsFromBytes;
+  const auto a = ReadProjectFile(*DecodeCp932(*bytes), fromText, listsFromText);
+  const auto b = ReadProjectFileBytes(*bytes, fromBytes, listsFromBytes);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_EQ(fromBytes, fromText);
+  EXPECT_EQ(listsFromBytes, listsFromText);
+  EXPECT_EQ(fromBytes.Cell(col::kText, 1), t.Cell(col::kText, 1));
+}
+
+TEST(ReadProjectFileBytes, BytesThatAreNotShiftJisAreRefusedFirstAndChangeNothing) {
+  const std::string good = *ComposeProjectFileBytes(OnePageTable(), {});
+  const std::string badLine = "\x82\x20,\x81\r\n";  // a lead byte with no valid trail
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"in the first line", "\xFF" + good},
+      {"in a later line", good + badLine},
+      {"at the very end", good + "\x82"},
+      {"after a header that is refused too", "KestrelPageWork0.91\r\n" + good + badLine},
+  };
+  for (const auto& c : cases) {
+    Grid page(col::kPageColumns, 3);
+    page.SetCell(5, 2, "untouched");
+    MaterialLists lists;
+    AddBackground(lists, "keep", "keep.jpg");
+    const Grid pageBefore = page;
+    const MaterialLists listsBefore = lists;
+    const auto header = ReadProjectFileBytes(c.bytes, page, lists);
+    EXPECT_FALSE(header.ok()) << c.what;
+    EXPECT_EQ(header.error, "このファイルは読み込めません\r\nShift-JIS のテキストではありません")
+        << c.what;
+    EXPECT_EQ(page, pageBefore) << c.what;
+    EXPECT_EQ(lists, listsBefore) << c.what;
+  }
+}
+
 // The form's actions.
 class SaveFileForm : public ::testing::Test {
  protected:

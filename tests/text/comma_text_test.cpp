@@ -44,5 +44,27 @@ TEST(CommaText, RoundTripsCellsThatAreNotSingleSpaces) {
   EXPECT_EQ(back, cells);
 }
 
+TEST(Lines, EveryKindOfLineEndEndsOneLine) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"\n\n", {"", ""}},
+      {"\r\r\n\n", {"", "", ""}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"x\r", {"x"}},
+      {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    ForEachLine(c.text, [&](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -1,0 +1,56 @@
+// Undo and redo in the window: Ctrl+Z in the page text is the project's
+// undo (the box keeps no undo of its own), the material name field keeps its
+// own text undo, the title marks unsaved work, and closing with unsaved work
+// can be cancelled.
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include "qt/qt_fixture.h"
+
+namespace kestrel::testing {
+namespace {
+
+TEST_F(WindowTest, CtrlZInThePageTextIsTheProjectsUndo) {
+  auto* text = Find<QTextEdit>("MainTxt");
+  text->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(text, "abc");
+  ASSERT_EQ(form->mainDataGrid.Cell(col::kText, 1), "abc");
+  EXPECT_EQ(window->windowTitle(), "無題* - Kestrel Page Work");
+  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "");
+  EXPECT_EQ(text->toPlainText(), "");
+  EXPECT_EQ(window->windowTitle(), "無題 - Kestrel Page Work");
+  QTest::keyClick(text, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(text->toPlainText(), "abc");
+  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "abc");
+  EXPECT_FALSE(text->document()->isUndoAvailable());
+}
+
+TEST_F(WindowTest, TheMaterialNameFieldKeepsItsOwnUndo) {
+  form->editor.MainTxt.UserSetText("page");
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  auto* name = Find<QLineEdit>("materialNameEdit");
+  name->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(name, "xyz");
+  QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(name->text(), "xyz");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "page") << "the project is untouched";
+}
+
+TEST_F(WindowTest, ClosingWithUnsavedWorkCanBeCancelled) {
+  form->editor.MainTxt.UserSetText("unsaved");
+  platform.messageAnswers = {MessageAnswer::Cancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0], "内容を保存しますか？");
+  platform.messageAnswers = {MessageAnswer::No};
+  EXPECT_TRUE(window->close());
+}
+
+}  // namespace
+}  // namespace kestrel::testing
