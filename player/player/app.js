@@ -64,7 +64,14 @@
   }
   function saves() { return readJson('saves', {}); }
   function writeSaves(all) { storeSet('saves', JSON.stringify(all)); }
-  Object.assign(settings, readJson('settings', {}));
+  (function restoreSettings(stored) {
+    // Stored values are taken only when they are what the controls offer.
+    if (!stored || typeof stored !== 'object') return;
+    if ([0.5, 1, 2, 0].includes(stored.text)) settings.text = stored.text;
+    if ([0.5, 1, 1.5, 2].includes(stored.auto)) settings.auto = stored.auto;
+    for (const k of ['bgm', 'se']) if (Number.isInteger(stored[k]) && stored[k] >= 0 && stored[k] <= 100) settings[k] = stored[k];
+    settings.mute = stored.mute === true;
+  })(readJson('settings', null));
   function saveSettings() { storeSet('settings', JSON.stringify(settings)); }
 
   // ---------------------------------------------------------------- tweens

@@ -421,6 +421,15 @@ void Editor::ShowTextWindowPanel() {
   textWindowPanel.SetColor(o.windowColorPanel.Color());
   textWindowPanel.SetOpacity(o.windowAlphaBar.Position());
   textWindowPanel.SetVisible(MainTxt.Visible() && !o.windowCheckBox.Checked());
+  // As the player draws it: black on a light panel that is at least half
+  // opaque, white otherwise.
+  const int color = textWindowPanel.Color();
+  const double luminance =
+      (0.299 * (color & 0xFF) + 0.587 * ((color >> 8) & 0xFF) + 0.114 * ((color >> 16) & 0xFF)) /
+      255.0;
+  const bool light =
+      textWindowPanel.Visible() && luminance >= 0.5 && textWindowPanel.Opacity() >= 50;
+  MainTxt.SetTextColor(light ? 0 : 0xFFFFFF);
 }
 
 void Editor::DisplayWindow() {

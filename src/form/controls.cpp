@@ -28,8 +28,7 @@ class UserInput {
 
 }  // namespace
 
-InputGateForNewControls::InputGateForNewControls(InputGate* gate)
-    : previous_(gateForNewControls) {
+InputGateForNewControls::InputGateForNewControls(InputGate* gate) : previous_(gateForNewControls) {
   gateForNewControls = gate;
 }
 
@@ -40,7 +39,6 @@ void InputGateForNewControls::Release() {
 }
 
 Observable::Observable() : gate_(gateForNewControls) {}
-
 
 int Observable::Subscribe(Listener listener) {
   const int id = nextId_++;
@@ -112,9 +110,7 @@ void ComboBox::SelectText(const std::string& text) {
   SetItemIndex(it == items_.end() ? -1 : static_cast<int>(it - items_.begin()));
 }
 
-std::string ComboBox::Text() const {
-  return index_ >= 0 ? items_[index_] : std::string();
-}
+std::string ComboBox::Text() const { return index_ >= 0 ? items_[index_] : std::string(); }
 
 void ComboBox::UserSelect(int index) {
   const UserInput input(*this);
@@ -262,6 +258,13 @@ void ImageBox::SetMissing(std::string fileName) {
   picture_.reset();
   path_.clear();
   missing_ = std::move(fileName);
+  Notify();
+}
+
+void TextBox::SetTextColor(int color) {
+  if (hasTextColor_ && textColor_ == color) return;
+  textColor_ = color;
+  hasTextColor_ = true;
   Notify();
 }
 

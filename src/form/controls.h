@@ -193,6 +193,11 @@ class TextBox : public Control {
 
   int WrapCells() const { return wrapCells_; }
   void SetWrapCells(int cells);
+  // The colour number the text is drawn in, once set; until then the
+  // desktop's own text colour.
+  bool HasTextColor() const { return hasTextColor_; }
+  int TextColor() const { return textColor_; }
+  void SetTextColor(int color);
 
   // Caret and selection as byte offsets into Text(), kept by the shell.
   size_t SelStart() const { return selStart_; }
@@ -210,6 +215,8 @@ class TextBox : public Control {
  private:
   std::string text_;
   int wrapCells_ = 0;
+  int textColor_ = 0;
+  bool hasTextColor_ = false;
   size_t selStart_ = 0;
   size_t selLength_ = 0;
   bool focused_ = false;

@@ -435,12 +435,17 @@ void MainForm::ReportMissingMaterials() {
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
+    // Without its folder, no file of the kind is there: asking the file
+    // system once answers for the whole list.
+    std::error_code folderError;
+    const bool folderThere =
+        std::filesystem::is_directory(programFolder + std::string(KindInfo(kind).key), folderError);
     for (int row = 0; row + 1 < list.RowCount(); ++row) {
       const std::string_view file = list.Cell(fileColumn, row);
       if (file.empty()) continue;
       const std::string path = MaterialPath(programFolder, kind, file);
       std::error_code error;
-      if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+      if (path.empty() || !folderThere || !std::filesystem::is_regular_file(path, error)) {
         const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
         if (listed.insert(shown).second) missing.push_back(shown);
       }

@@ -228,7 +228,12 @@ class FocusFilter : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) model_.SetFocused(true);
-    if (event->type() == QEvent::FocusOut) model_.SetFocused(false);
+    // The context menu takes the focus for a moment: its commands still
+    // belong to the box it was opened on.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      model_.SetFocused(false);
+    }
     return false;
   }
 
@@ -289,6 +294,12 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
   };
   Watch(widget, model, [widget, &model, state, fixedLineHeight, reportSelection] {
     MirrorControl(widget, model);
+    const QColor ink = ColorOf(model.TextColor());
+    if (model.HasTextColor() && widget->palette().color(QPalette::Text) != ink) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::Text, ink);
+      widget->setPalette(palette);
+    }
     const QString text = ToQ(model.Text());
     if (widget->toPlainText() != text) {
       const QSignalBlocker block(widget);

@@ -2,11 +2,21 @@
 #include "text/comma_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kestrel {
 namespace {
 
 bool IsBlank(char c) { return c >= 0x01 && c <= 0x20; }
+
+// The characters that end an unquoted item: blanks, control characters and
+// the comma.
+constexpr auto kEndsItem = [] {
+  std::array<bool, 256> ends{};
+  for (int c = 0x01; c <= 0x20; ++c) ends[c] = true;
+  ends[static_cast<unsigned char>(',')] = true;
+  return ends;
+}();
 
 // An empty item reads as one space.
 constexpr std::string_view kEmptyItem = " ";
@@ -98,7 +108,7 @@ void SplitCommaText(std::string_view line, std::span<std::string_view> cells,
       }
     } else {
       const size_t start = p;
-      while (p < n && !IsBlank(line[p]) && line[p] != ',') ++p;
+      while (p < n && !kEndsItem[static_cast<unsigned char>(line[p])]) ++p;
       add(line.substr(start, p - start));
     }
     while (p < n && IsBlank(line[p])) ++p;

@@ -118,8 +118,10 @@ TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
   EXPECT_EQ(panel.Opacity(), 80);
   EXPECT_EQ(panel.Geometry(), form.editor.MainTxt.Geometry());
   EXPECT_TRUE(panel.Visible());
+  EXPECT_EQ(form.editor.MainTxt.TextColor(), 0);  // black on the default white window
   form.options.windowAlphaBar.UserSetPosition(35);
   EXPECT_EQ(panel.Opacity(), 35);
+  EXPECT_EQ(form.editor.MainTxt.TextColor(), 0xFFFFFF);  // mostly see-through: white
   form.options.windowCheckBox.UserToggle();  // not coloured: no panel
   EXPECT_FALSE(panel.Visible());
   form.options.windowCheckBox.UserToggle();

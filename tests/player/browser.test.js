@@ -430,6 +430,14 @@ describe('player page in ' + KIND, () => {
     await page.keyboard.press('m');
     assert.equal((await state(page)).bgmVolume, 0.4);
     await page.close();
+
+    // The settings are kept for the next visit.
+    const again = await open('story');
+    await onScreen(again, 'title');
+    await again.click('#button-new');
+    await atRow(again, 0);
+    assert.equal((await state(again)).bgmVolume, 0.4);
+    await again.close();
   });
 
   it('skips read steps with Tab, stopping at the first unread one, and runs auto mode', async () => {

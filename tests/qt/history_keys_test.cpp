@@ -2,7 +2,9 @@
 // undo (the box keeps no undo of its own), the material name field keeps its
 // own text undo, the title marks unsaved work, and closing with unsaved work
 // can be cancelled.
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextEdit>
 
 #include "qt/qt_fixture.h"
@@ -39,6 +41,29 @@ TEST_F(WindowTest, TheMaterialNameFieldKeepsItsOwnUndo) {
   QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_NE(name->text(), "xyz");
   EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "page") << "the project is untouched";
+}
+
+// The context menu's undo is Ctrl+Z's: opened on the name field, it takes
+// back the field's typing, not the project's last edit.
+TEST_F(WindowTest, TheContextMenusUndoActsWhereCtrlZDoes) {
+  form->editor.MainTxt.UserSetText("page");
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  auto* name = Find<QLineEdit>("materialNameEdit");
+  name->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(name, "xyz");
+  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), name->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(name, &open);
+  QApplication::processEvents();
+  QAction* undo = nullptr;
+  for (QAction* action : window->ContextMenu()->actions()) {
+    if (action->text() == "元に戻す(&Z)") undo = action;
+  }
+  ASSERT_NE(undo, nullptr);
+  undo->trigger();
+  window->ContextMenu()->hide();
+  EXPECT_NE(name->text(), "xyz");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "page");
 }
 
 TEST_F(WindowTest, ClosingWithUnsavedWorkCanBeCancelled) {
