@@ -143,7 +143,11 @@
     img.alt = '';
     img.draggable = false;
     img.dataset.file = file;
-    img.onerror = function () { log('picture not shown:', KIND_OF_SLOT[slot] + '/' + file); img.style.visibility = 'hidden'; };
+    img.onerror = function () {
+      log('picture not shown:', KIND_OF_SLOT[slot] + '/' + file);
+      img.style.visibility = 'hidden';
+      img.dataset.broken = '1';
+    };
     img.src = mediaSrc(KIND_OF_SLOT[slot], file);
     return img;
   }
@@ -182,7 +186,7 @@
   }
 
   function shownOnScreen(slot) {
-    const imgs = Array.from($('slot-' + slot).children).filter(function (i) { return !i.dataset.leaving; });
+    const imgs = Array.from($('slot-' + slot).children).filter(function (i) { return !i.dataset.leaving && !i.dataset.broken; });
     return imgs.length ? imgs[imgs.length - 1].dataset.file : null;
   }
 

@@ -3,11 +3,11 @@
 
 #include <unistd.h>
 
+#include <signal.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <signal.h>
 
 #include "form/main_form.h"
 #include "scenario/row_helpers.h"
@@ -123,9 +123,8 @@ void Recovery::OfferRecovery() {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (entry.path().extension() == ".kps") files.push_back(entry.path());
   }
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-    return NewerThan(a, b);
-  });
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return NewerThan(a, b); });
   for (const fs::path& file : files) {
     const std::string key = file.stem().string();
     if (WrittenByAnotherLiveRun(key)) continue;
@@ -140,9 +139,9 @@ void Recovery::OfferRecovery() {
       continue;
     }
     const std::string shown = original.empty() ? std::string("無題") : original;
-    const auto answer = f.platform.ShowMessage(
-        "保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
-        MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
+    const auto answer =
+        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
+                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
     if (answer != MessageAnswer::Yes) {
       RemoveQuietly(file.string());
       RemoveQuietly(named.string());
@@ -208,8 +207,7 @@ void Recovery::OpenSavedVersion() {
     folder = (fs::path(data) / "versions").string();
   }
   if (!f.projectFiles.AskToSaveChanges()) return;
-  const auto chosen =
-      f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
+  const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
   if (!chosen) return;
   const std::string original =
       ReadText((fs::path(*chosen).parent_path() / "project.path").string());

@@ -29,7 +29,12 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
   const std::string project = args.size() == 1 ? args[0] : std::string();
   const std::string remembered = ToUtf8(QSettings().value(kGameFolderKey).toString());
   std::string found = FindProgramFolder(exeFolder, project, remembered);
-  if (!found.empty()) return {found, found != WithTrailingSeparator(exeFolder)};
+  if (!found.empty()) {
+    const bool follows = found != WithTrailingSeparator(exeFolder);
+    // A game folder found through a project is the one offered next time.
+    if (follows) RememberGameFolder(found);
+    return {found, follows};
+  }
 
   // First start of an installed program: the author picks a folder for the
   // game (or takes the one offered), which gets the player and the folders.

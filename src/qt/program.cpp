@@ -16,8 +16,7 @@
 
 namespace kestrel::qt {
 
-int RunProgram(int argc, char** argv,
-               const std::function<void(MainForm&, MainWindow&)>& started) {
+int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWindow&)>& started) {
   // Qt WebEngine will not start as root with its sandbox on; users never
   // run as root, test machines do.
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

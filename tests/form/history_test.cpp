@@ -74,7 +74,10 @@ TEST_F(HistoryForm, EveryKindOfEditIsUndoneAndRedoneWhereItWasMade) {
       {"own options", 3, 1, [&] { form.options.optionCheckBox.UserToggle(); }},
       {"a page inserted", 2, 1, [&] { form.Run(Command::InsertPage); }},
       {"a page deleted", 3, 1, [&] { form.Run(Command::DeletePage); }},
-      {"a section set", 1, 1, [&] { ApplyMarkers({1, 2}); }},
+      {"a section set", 1, 1,
+       [&] {
+         ApplyMarkers({1, 2});
+       }},
       {"a material renamed", 2, 2,
        [&] {
          form.SetMaterialSheet();

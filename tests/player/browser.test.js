@@ -244,6 +244,9 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 0);
     await page.keyboard.press('Enter');
     await atRow(page, 1);
+    // An absent picture shows nothing once its load has failed.
+    await until(page, () => window.kpwPlayer.state().right === null);
+    assert.equal((await state(page)).left, 'a2.png');
     await page.keyboard.press('Enter');
     await atRow(page, 2);
     s = await state(page);

@@ -43,15 +43,24 @@ TEST(History, EveryMutationPointIsUndoneAndRedoneExactly) {
   const Case cases[] = {
       {"cell", [](Grid& g) { g.SetCell(1, 2, "changed"); }},
       {"same cell twice", [](Grid& g) { g.SetCell(1, 2, "a"), g.SetCell(1, 2, "b"); }},
-      {"row", [](Grid& g) { g.SetRow(3, {"x", "y"}); }},
+      {"row",
+       [](Grid& g) {
+         g.SetRow(3, {"x", "y"});
+       }},
       {"copy row", [](Grid& g) { g.CopyRow(0, 5); }},
       {"clear row", [](Grid& g) { g.ClearRow(1); }},
       {"insert rows", [](Grid& g) { g.InsertRowsAt(2, 3), g.SetCell(0, 3, "new"); }},
       {"erase rows", [](Grid& g) { g.EraseRows(1, 3); }},
       {"grow", [](Grid& g) { g.SetRowCount(9), g.SetCell(2, 8, "end"); }},
       {"shrink", [](Grid& g) { g.SetRowCount(2); }},
-      {"erase at", [](Grid& g) { g.EraseRowsAt({0, 2, 5}); }},
-      {"insert at", [](Grid& g) { g.InsertEmptyRowsAt({1, 3, 8}), g.SetCell(0, 8, "last"); }},
+      {"erase at",
+       [](Grid& g) {
+         g.EraseRowsAt({0, 2, 5});
+       }},
+      {"insert at",
+       [](Grid& g) {
+         g.InsertEmptyRowsAt({1, 3, 8}), g.SetCell(0, 8, "last");
+       }},
       {"erase if",
        [](Grid& g) { g.EraseRowsIf(1, [](const auto& row) { return row[0] != "3:0"; }); }},
       {"assign", [](Grid& g) { g = Numbered(2); }},

@@ -150,7 +150,8 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
 
   platform.openAnswers = {versions[2]};
   form.Run(Command::OpenVersion);
-  EXPECT_EQ(platform.openRequests.back().folder, form.recovery.VersionsFolder(folder / "story.kps"));
+  EXPECT_EQ(platform.openRequests.back().folder,
+            form.recovery.VersionsFolder(folder / "story.kps"));
   EXPECT_EQ(ed.MainTxt.Text(), "version 4");
   EXPECT_EQ(form.currentFileName, folder / "story.kps");
   EXPECT_TRUE(form.project.Unsaved());

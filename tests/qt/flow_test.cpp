@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include "qt/binders.h"
@@ -225,6 +228,35 @@ TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
   for (const char* name : {"MediaPlayerPlay", "MediaPlayerPause"}) {
     EXPECT_FALSE(Find<QWidget>(name)->toolTip().isEmpty()) << name;
   }
+}
+
+// The project dialogs offer the folders of recent projects in their history
+// and sidebar, and open in the folder asked for.
+TEST(QtFileDialogs, OfferRecentProjectFolders) {
+  TempFolder folder;
+  folder.Write("a/one.kps", "");
+  folder.Write("b/two.kps", "");
+  folder.Write("start/x.kps", "");
+  qt::QtPlatform platform;
+  QStringList history;
+  QList<QUrl> sidebar;
+  QString directory;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    history = dialog->history();
+    sidebar = dialog->sidebarUrls();
+    directory = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  FileDialogRequest request{
+      "kpsファイル|*.kps", "", folder / "start", {folder / "b/two.kps", folder / "a/one.kps"}};
+  EXPECT_EQ(platform.ShowOpenDialog(request), std::nullopt);
+  const QString b = QFileInfo(ToQ(folder / "b")).absoluteFilePath();
+  const QString a = QFileInfo(ToQ(folder / "a")).absoluteFilePath();
+  EXPECT_TRUE(history.contains(b) && history.contains(a)) << history.join(",").toStdString();
+  EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(b)));
+  EXPECT_EQ(directory, QFileInfo(ToQ(folder / "start")).absoluteFilePath());
 }
 
 }  // namespace

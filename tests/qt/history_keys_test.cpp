@@ -52,7 +52,8 @@ TEST_F(WindowTest, TheContextMenusUndoActsWhereCtrlZDoes) {
   name->setFocus();
   QApplication::processEvents();
   QTest::keyClicks(name, "xyz");
-  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), name->mapToGlobal(QPoint(5, 5)));
+  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                         name->mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(name, &open);
   QApplication::processEvents();
   QAction* undo = nullptr;
