@@ -15,8 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,7 +27,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include "qt/binders.h"
 #include "qt/page_text.h"
@@ -324,7 +321,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::ContextMenu: {
-      const QWebEngineView* web = platform_.QtWeb().View();
+      const QWidget* web = platform_.QtWeb().View();
       if (Owns(watched) && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
           watched != web) {
         contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -530,20 +527,12 @@ void MainWindow::BuildImportSheet(QWidget* page) {
 void MainWindow::BuildCheckSheet(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The web view draws through OpenGL. When it first appears, the window,
+  // drawn without OpenGL until then, is created again with an OpenGL
+  // surface (once a session; it may blink). Asking for that surface from the
+  // start would load an OpenGL driver at start-up, which on a machine
+  // without a graphics card costs more memory than the rest of the editor.
   platform_.QtWeb().SetHost(page);
-  // The web view draws through OpenGL. A window that is already on screen
-  // when its first OpenGL child appears is torn down and created again (it
-  // blinks, may move and loses the keyboard focus); a hidden OpenGL widget
-  // from the start gives the window the right kind of surface at once.
-  // Where OpenGL cannot run at all (the offscreen platform) there is no
-  // such surface to ask for.
-  QOpenGLContext probe;
-  if (probe.create()) {
-    auto* surface = new QOpenGLWidget(page);
-    surface->setObjectName("OpenGLSurface");
-    surface->setGeometry(0, 0, 0, 0);
-    surface->hide();
-  }
 }
 
 void MainWindow::BuildOptionSheet(QWidget* page) {

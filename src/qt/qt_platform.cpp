@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QLocale>
@@ -19,7 +20,6 @@
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QSettings>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -27,11 +27,6 @@
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include "qt/qt_text.h"
 
@@ -121,77 +116,44 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   return controls_;
 }
 
+namespace {
+
+// Loads the preview engine module; it stays loaded to the end of the
+// program. Looked for where the build or the installation puts it,
+// relative to the program.
+std::unique_ptr<PreviewEngine> LoadPreviewEngine() {
+  QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(KESTREL_PREVIEW_MODULE));
+  module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+  const auto entry = reinterpret_cast<PreviewEngineEntry>(module.resolve(kPreviewEngineEntry));
+  std::unique_ptr<PreviewEngine> engine;
+  if (entry) {
+    entry(engine);
+  } else {
+    qWarning("The preview cannot start: %s", qPrintable(module.errorString()));
+  }
+  return engine;
+}
+
+}  // namespace
+
 QtWebView::QtWebView() = default;
 
 QtWebView::~QtWebView() { SetHost(nullptr); }
 
 void QtWebView::SetHost(QWidget* host) {
-  if (!host && view_) {
-    // The page must go before its profile; a view shown full screen has
-    // left the window and would outlive it.
-    delete view_;
-  }
   host_ = host;
-  fullScreen_ = false;
-}
-
-void QtWebView::CreateView() {
-  if (!profile_) {
-    // A named profile is kept on disk; the default one forgets everything
-    // when the program ends.
-    profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("preview"));
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    profile_->setPersistentStoragePath(data + QStringLiteral("/preview"));
-  }
-  view_ = new QWebEngineView(host_);
-  view_->setObjectName("WebBrowser");
-  auto* page = new QWebEnginePage(profile_.get(), view_);
-  view_->setPage(page);
-  view_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-  QObject::connect(page, &QWebEnginePage::fullScreenRequested, view_,
-                   [this](QWebEngineFullScreenRequest request) {
-                     request.accept();
-                     SetFullScreen(request.toggleOn());
-                   });
-  // Esc belongs to the page (the player's menu) except in full screen.
-  leaveFullScreen_ = new QShortcut(QKeySequence(Qt::Key_Escape), view_);
-  leaveFullScreen_->setContext(Qt::WindowShortcut);
-  leaveFullScreen_->setEnabled(false);
-  QObject::connect(leaveFullScreen_, &QShortcut::activated, view_,
-                   [this] { view_->page()->triggerAction(QWebEnginePage::ExitFullScreen); });
-  if (host_ && host_->layout()) host_->layout()->addWidget(view_);
-  view_->show();
-}
-
-void QtWebView::SetFullScreen(bool on) {
-  if (!view_ || on == fullScreen_) return;
-  fullScreen_ = on;
-  if (leaveFullScreen_) leaveFullScreen_->setEnabled(on);
-  if (on) {
-    view_->setParent(nullptr);
-    view_->showFullScreen();
-    return;
-  }
-  view_->showNormal();
-  view_->setParent(host_);
-  if (host_ && host_->layout()) host_->layout()->addWidget(view_);
-  view_->show();
+  if (engine_) engine_->SetHost(host);
 }
 
 void QtWebView::Navigate(const std::string& target) {
-  if (target == "about:blank") {
-    // A view that never loaded a page has nothing to unload.
-    if (!view_ || view_->url().isEmpty()) return;
-    if (fullScreen_) {
-      view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
-      SetFullScreen(false);
-    }
-    view_->setUrl(QUrl("about:blank"));
-    return;
+  if (!engine_) {
+    // Nothing shown yet: a blank page needs no engine.
+    if (target == "about:blank" || !host_) return;
+    engine_ = LoadPreviewEngine();
+    if (!engine_) return;
+    engine_->SetHost(host_);
   }
-  if (!host_) return;
-  if (!view_) CreateView();
-  view_->setUrl(QUrl::fromLocalFile(ToQ(target)));
+  engine_->Navigate(target);
 }
 
 MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,

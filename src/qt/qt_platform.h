@@ -14,9 +14,8 @@ class QLabel;
 class QStatusBar;
 class QCoreApplication;
 class QMediaPlayer;
-class QShortcut;
-class QWebEngineProfile;
-#include <QWebEngineView>
+
+#include "qt/preview_engine.h"
 
 namespace kestrel::qt {
 
@@ -51,11 +50,8 @@ class QtAudioPlayer : public AudioPlayer {
 };
 
 // The preview's web view. The web engine is heavy, and many sessions never
-// open the preview, so the view and its profile are made on the first page
-// shown, inside the host the window gives. The profile keeps its storage
-// (the player's saves) in the user's data folder, so saves outlive the
-// editor. The player may go full screen: the view then leaves the window and
-// fills the screen until the page or Esc ends it.
+// open the preview, so its module is loaded and the view made on the first
+// page shown, inside the host the window gives.
 class QtWebView : public WebView {
  public:
   QtWebView();
@@ -65,18 +61,12 @@ class QtWebView : public WebView {
   void SetHost(QWidget* host);
   void Navigate(const std::string& target) override;
   // Nothing until a page was shown.
-  QWebEngineView* View() const { return view_; }
-  bool IsFullScreen() const { return fullScreen_; }
+  QWidget* View() const { return engine_ ? engine_->View() : nullptr; }
+  bool IsFullScreen() const { return engine_ && engine_->IsFullScreen(); }
 
  private:
-  void CreateView();
-  void SetFullScreen(bool on);
-
   QPointer<QWidget> host_;
-  std::unique_ptr<QWebEngineProfile> profile_;
-  QPointer<QWebEngineView> view_;
-  QPointer<QShortcut> leaveFullScreen_;
-  bool fullScreen_ = false;
+  std::unique_ptr<PreviewEngine> engine_;
 };
 
 class QtPlatform : public Platform {

@@ -28,6 +28,8 @@ if [ -e "$build/game/kpw.html" ]; then
   [ -e "$prefix/share/kestrel/game/kpw.html" ] || fail "player page not installed"
 fi
 [ ! -e "$prefix/share/kestrel/game/kestrel" ] || fail "the program is in the game template"
+# The editor loads the preview's web engine from a module of its own.
+[ -n "$(find "$prefix/lib"* -path '*/kestrel/kestrel_preview.so')" ] || fail "preview module not installed"
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
   fail "metainfo does not validate"
@@ -61,4 +63,5 @@ for file in ./usr/bin/kestrel ./usr/bin/kestrel-cli ./usr/share/applications/$id
     ./usr/share/mime/packages/$id.xml ./usr/share/metainfo/$id.metainfo.xml; do
   echo "$contents" | grep -q " $file\$" || fail "package lacks $file"
 done
+echo "$contents" | grep -q "/kestrel/kestrel_preview.so\$" || fail "package lacks the preview module"
 echo "install test passed"
