@@ -1,0 +1,7 @@
+// The legacy .kpw project file, opened through the form.
+#include "open_project.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kestrel::fuzz::FuzzOpenProject(kestrel::fuzz::Bytes(data, size), ".kpw");
+  return 0;
+}

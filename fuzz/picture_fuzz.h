@@ -1,0 +1,23 @@
+// Decoding a picture of one kind: a refusal with a message, or a picture
+// whose pixels fill exactly its size.
+#pragma once
+
+#include "fuzz_support.h"
+#include "imaging/picture.h"
+
+namespace kestrel::fuzz {
+
+inline void FuzzPicture(std::string bytes, const std::string& signature) {
+  // Inputs that do not start as the kind does would only test the sniffing.
+  if (bytes.compare(0, signature.size(), signature) != 0) bytes = signature + bytes;
+  const auto picture = DecodePicture(bytes);
+  if (!picture) {
+    Check(!picture.error.empty(), "a refusal says why");
+    return;
+  }
+  Check(picture->width > 0 && picture->height > 0, "a picture has pixels");
+  Check(picture->rgba.size() == static_cast<size_t>(picture->width) * picture->height * 4,
+        "the pixels fill the picture");
+}
+
+}  // namespace kestrel::fuzz

@@ -1,0 +1,7 @@
+// PNG decoding.
+#include "picture_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kestrel::fuzz::FuzzPicture(kestrel::fuzz::Bytes(data, size), std::string("\x89PNG\r\n\x1a\n", 8));
+  return 0;
+}
