@@ -1,8 +1,10 @@
 // Undo and redo in the window: Ctrl+Z in the page text is the project's
 // undo (the box keeps no undo of its own), the material name field keeps its
-// own text undo, the title marks unsaved work, and closing with unsaved work
+// own text undo, the context menu offers undo and redo only when they would
+// do something, the title marks unsaved work, and closing with unsaved work
 // can be cancelled.
 #include <QContextMenuEvent>
+#include <functional>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
@@ -65,6 +67,62 @@ TEST_F(WindowTest, TheContextMenusUndoActsWhereCtrlZDoes) {
   window->ContextMenu()->hide();
   EXPECT_NE(name->text(), "xyz");
   EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "page");
+}
+
+// The context menu offers undo and redo only when they would do something:
+// the project's history decides, or the focused name field's own typing.
+TEST_F(WindowTest, TheContextMenusUndoAndRedoAreEnabledOnlyWithSomethingToDo) {
+  const auto enabled = [&](const QString& caption) {
+    for (QAction* action : window->ContextMenu()->actions()) {
+      if (action->text() == caption) return action->isEnabled();
+    }
+    ADD_FAILURE() << caption.toStdString() << " is not in the context menu";
+    return false;
+  };
+  const auto openMenuOn = [&](QWidget* widget) {
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                           widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &open);
+    QApplication::processEvents();
+    window->ContextMenu()->hide();
+  };
+  auto* text = Find<QTextEdit>("MainTxt");
+  text->setFocus();
+  QApplication::processEvents();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool undo, redo;
+  };
+  const std::vector<Case> cases = {
+      {"nothing done yet", [] {}, false, false},
+      {"typed", [&] { QTest::keyClicks(text, "abc"); }, true, false},
+      {"undone", [&] { QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier); }, false, true},
+      {"redone", [&] { QTest::keyClick(text, Qt::Key_Y, Qt::ControlModifier); }, true, false},
+      {"opened on the untouched name field",
+       [&] {
+         form->Run(Command::Undo);
+         QTest::keyClick(window.get(), Qt::Key_F2);
+         auto* name = Find<QLineEdit>("materialNameEdit");
+         name->setFocus();
+         QApplication::processEvents();
+         openMenuOn(name);
+       },
+       false, false},
+      {"opened on the name field after typing",
+       [&] {
+         auto* name = Find<QLineEdit>("materialNameEdit");
+         QTest::keyClicks(name, "xyz");
+         openMenuOn(name);
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    EXPECT_EQ(enabled("元に戻す(&Z)"), c.undo);
+    EXPECT_EQ(enabled("やり直し(&Y)"), c.redo);
+  }
 }
 
 TEST_F(WindowTest, ClosingWithUnsavedWorkCanBeCancelled) {
