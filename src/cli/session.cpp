@@ -50,6 +50,12 @@ std::string Session::TakeMessages() {
   return text;
 }
 
+std::string AsProgramFolder(const std::string& folder) {
+  std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
 std::string ProgramFolderOf(const char* argv0) {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
