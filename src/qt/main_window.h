@@ -5,10 +5,12 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <utility>
 #include <vector>
 
 #include "form/main_form.h"
 
+class QAction;
 class QMenu;
 class QTabWidget;
 
@@ -38,6 +40,9 @@ class MainWindow : public QMainWindow {
   void BuildImportSheet(QWidget* page);
   void BuildCheckSheet(QWidget* page);
   void BuildOptionSheet(QWidget* page);
+  // Enables the undo and redo actions as the form's commands are, or, while
+  // a text box with its own text undo has the focus, as that box's undo is.
+  void ShowHistoryCommands();
   bool IsKeyMapKey(const QKeyEvent* event) const;
   bool Owns(QObject* object) const;
 
@@ -48,6 +53,10 @@ class MainWindow : public QMainWindow {
   std::vector<QKeyCombination> keys_;
   bool closingForExit_ = false;
   int titleSubscription_ = 0;
+  int undoSubscription_ = 0;
+  int redoSubscription_ = 0;
+  // The menus' undo and redo actions.
+  std::vector<std::pair<QAction*, Command>> historyActions_;
 };
 
 }  // namespace kestrel::qt

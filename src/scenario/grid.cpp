@@ -89,7 +89,18 @@ void Grid::SetCell(int column, int row, std::string text) {
   const size_t header = kCellEndBytes * columns_;
   const uint32_t begin = column == 0 ? 0 : EndOf(packed, column - 1);
   const uint32_t end = EndOf(packed, column);
-  packed.replace(header + begin, end - begin, text);
+  const size_t size = packed.size() + text.size() - (end - begin);
+  if (size > packed.capacity()) {
+    // Grown to the size it needs and a little more, not to twice its
+    // capacity as a string would: a table of tens of thousands of rows
+    // edited as a whole keeps its size.
+    Packed grown;
+    grown.reserve(size + 16);
+    grown.append(packed, 0, header + begin).append(text).append(packed, header + end);
+    packed = std::move(grown);
+  } else {
+    packed.replace(header + begin, end - begin, text);
+  }
   const uint32_t grown = static_cast<uint32_t>(text.size()) - (end - begin);
   for (int c = column; c < columns_; ++c) {
     const uint32_t moved = EndOf(packed, c) + grown;
