@@ -362,10 +362,8 @@ void MainForm::ShowProject() {
   const int last = std::max(mainDataGrid.RowCount() - 1, 1);
   currentRow = std::clamp(currentRow, 1, last);
   pageTopRow = PageTopOf(mainDataGrid, currentRow);
-  // What the stage shows belongs to no row now: every picture is shown
-  // afresh (a name no cell can hold never equals the row's).
-  editor.tmpBGPName = "\x01";
-  for (auto& key : editor.tmpCharaKeys) key = "\x01";
+  // What the stage shows belongs to no row now.
+  editor.ForgetShownPictures();
   FillMaterialChoices(editor.BGPCombo, BGPMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
