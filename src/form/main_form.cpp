@@ -466,7 +466,9 @@ std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
                                                       std::string& dialogFileName) {
   for (;;) {
     const auto chosen = platform.ShowSaveDialog(request);
-    if (!chosen) return std::nullopt;
+    // A name without a file part (empty, or a folder) names no file; the
+    // extension alone would make a hidden one.
+    if (!chosen || std::filesystem::path(*chosen).filename().empty()) return std::nullopt;
     dialogFileName = *chosen;
     std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
     std::error_code error;
