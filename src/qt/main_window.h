@@ -5,6 +5,8 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "form/main_form.h"
@@ -38,14 +40,16 @@ class MainWindow : public QMainWindow {
   void BuildImportSheet(QWidget* page);
   void BuildCheckSheet(QWidget* page);
   void BuildOptionSheet(QWidget* page);
-  bool IsKeyMapKey(const QKeyEvent* event) const;
+  // The command whose key was pressed, or nullopt when it is no key of the
+  // key map.
+  std::optional<Command> KeyMapCommand(const QKeyEvent* event) const;
   bool Owns(QObject* object) const;
 
   MainForm& f;
   QtPlatform& platform_;
   QTabWidget* mainPage_ = nullptr;
   QMenu* contextMenu_ = nullptr;
-  std::vector<QKeyCombination> keys_;
+  std::vector<std::pair<QKeyCombination, Command>> keys_;
   bool closingForExit_ = false;
   int titleSubscription_ = 0;
 };
