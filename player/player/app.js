@@ -80,6 +80,25 @@
   const tweens = new Set();
   // Music fades run on their own: finishing the stage's transitions leaves them.
   const musicTweens = new Set();
+  // All running tweens advance together, once a frame, with a timer that
+  // keeps them going where frames are throttled (a page in the background).
+  const running = new Set();
+  let frameAsked = false;
+  let fallback = 0;
+  function askFrame() {
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(function () { frameAsked = false; stepTweens(); });
+    }
+    if (!fallback) fallback = setTimeout(stepTweens, 50);
+  }
+  function stepTweens() {
+    clearTimeout(fallback);
+    fallback = 0;
+    const now = performance.now();
+    running.forEach(function (step) { step(now); });
+    if (running.size) askFrame();
+  }
   function tween(duration, frame, group) {
     const set = group || tweens;
     let done;
@@ -93,29 +112,21 @@
     }
     const start = performance.now();
     let finished = false;
-    function step() {
-      if (finished) return;
-      const t = Math.min(1, (performance.now() - start) / duration);
-      frame(t);
-      if (t >= 1) { handle.finish(); return; }
-      schedule();
-    }
-    let timer = 0;
-    function schedule() {
-      requestAnimationFrame(step);
-      clearTimeout(timer);
-      timer = setTimeout(step, 50); // keeps going where frames are throttled
+    function step(now) {
+      const t = Math.max(0, Math.min(1, (now - start) / duration));
+      if (t >= 1) handle.finish(); else frame(t);
     }
     handle.finish = function () {
       if (finished) return;
       finished = true;
-      clearTimeout(timer);
+      running.delete(step);
       set.delete(handle);
       frame(1);
       done();
     };
     set.add(handle);
-    schedule();
+    running.add(step);
+    askFrame();
     return handle;
   }
   function finishTweens(group) { Array.from(group || tweens).forEach(function (t) { t.finish(); }); }
@@ -267,7 +278,8 @@
   function setBlur(axis, amount) {
     const x = axis === 'vertical' ? 0 : amount;
     const y = axis === 'horizontal' ? 0 : amount;
-    $('kpw-fog-blur').setAttribute('stdDeviation', x + ' ' + y);
+    const blur = $('kpw-fog-blur');
+    if (blur.getAttribute('stdDeviation') !== x + ' ' + y) blur.setAttribute('stdDeviation', x + ' ' + y);
     rt.fx.blur = amount;
   }
   function clearCover() {
@@ -393,6 +405,17 @@
       $('marker-free').hidden = false;
     }
   }
+  // The width of a line in the text window's font, in stage pixels. Measured
+  // on a canvas, so a step never has to lay the page out to learn it.
+  let measure = null;
+  function textWidth(text) {
+    if (!measure) {
+      const cs = getComputedStyle($('lines'));
+      measure = document.createElement('canvas').getContext('2d');
+      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + cs.fontSize + ' ' + cs.fontFamily;
+    }
+    return measure.measureText(text).width;
+  }
   // Adds the lines of a section and types them at `delay` ms a character.
   function typeLines(lines, delay) {
     const box = $('lines');
@@ -407,9 +430,10 @@
       return { div, span, chars: Array.from(text) };
     });
     // Lines come wrapped by the editor; a wider fallback font is squeezed.
-    // All lines are measured after all are in, so layout runs once.
-    const widths = spans.map(function (s) { return s.span.getBoundingClientRect().width / stageScale(); });
-    spans.forEach(function (s, k) { if (widths[k] > 546) s.div.style.transform = 'scaleX(' + (546 / widths[k]).toFixed(4) + ')'; });
+    spans.forEach(function (s) {
+      const width = textWidth(s.span.textContent);
+      if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
+    });
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     spans.forEach(function (s) { s.span.textContent = ''; });
@@ -951,11 +975,9 @@
   }
 
   // ---------------------------------------------------------------- layout
-  let scale = 1;
-  function stageScale() { return scale; }
   function fit() {
     const w = window.innerWidth, h = window.innerHeight;
-    scale = Math.min(w / 640, h / 480) || 1;
+    const scale = Math.min(w / 640, h / 480) || 1;
     const stage = $('stage');
     stage.style.left = Math.round((w - 640 * scale) / 2) + 'px';
     stage.style.top = Math.round((h - 480 * scale) / 2) + 'px';
