@@ -21,13 +21,16 @@ inline std::string Bytes(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// A folder of this process, with a trailing separator, removed at exit. It
-// lies in memory where the system offers that, so the saves' fsync calls
-// cost nothing.
+// A folder of this process, with a trailing separator, removed at exit: in
+// TMPDIR when it is set (tools/fuzz sets it to a folder it removes itself,
+// also after a finding), otherwise in memory where the system offers that,
+// so the saves' fsync calls cost nothing.
 inline const std::string& ScratchFolder() {
   static const std::string folder = [] {
     std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::filesystem::path base = tmpdir && *tmpdir ? std::filesystem::path(tmpdir)
+                                       : std::filesystem::is_directory("/dev/shm", ec)
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
     std::string pattern = (base / "kestrel-fuzz-XXXXXX").string();

@@ -15,8 +15,9 @@ const char* const kExportUsage =
     "      \"ゲーム書き出し\" does: the player page, xml/ with the five files F12\n"
     "      publishes (from the first page) and xml/published.js, img/, and the\n"
     "      material files the scenario uses. The player and the materials come\n"
-    "      from the program folder PROGRAMDIR (default: the folder of\n"
-    "      kestrel-cli). DIR must not exist yet, be empty, or hold an earlier\n"
+    "      from the program folder PROGRAMDIR (default: the folder of kestrel-cli\n"
+    "      when it holds the material folders, else the folder of PROJECT when it\n"
+    "      does). DIR must not exist yet, be empty, or hold an earlier\n"
     "      export of the same project, which is replaced. Prints nothing and\n"
     "      exits 0 on success; exits 1 when the folder was not written (the\n"
     "      message on standard error: missing material files, a folder that is\n"
@@ -37,6 +38,7 @@ int Usage(const std::string& problem) {
 int RunExport(const std::vector<std::string>& args, const std::string& programFolder) {
   std::vector<std::string> operands;
   std::string folder = programFolder;
+  bool folderGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--folder" || arg.rfind("--folder=", 0) == 0) {
@@ -48,8 +50,8 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
         value = arg.substr(9);
       }
       if (value.empty()) return Usage("--folder needs a folder");
-      folder = std::filesystem::absolute(value).lexically_normal().string();
-      if (folder.back() != '/') folder += '/';
+      folder = AsProgramFolder(value);
+      folderGiven = true;
     } else if (arg.rfind("--", 0) == 0) {
       return Usage("unknown option '" + arg + "'");
     } else {
@@ -58,7 +60,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
   }
   if (operands.size() != 2) return Usage("needs PROJECT and DIR");
 
-  Session session(folder, folder != programFolder);
+  Session session(folder, folderGiven);
   if (const Status loaded = session.Load(operands[0]); !loaded.ok()) {
     std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
     return kNotLoaded;

@@ -1,7 +1,6 @@
 // kestrel-cli publish: loads a project through the editor's own loader and
 // runs the editor's publish command on it, with a chosen program folder.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -74,12 +73,6 @@ std::string Parse(const std::vector<std::string>& args, PublishArgs& out) {
   if (out.project.empty())
     return "kestrel-cli publish: PROJECT is missing (see kestrel-cli --help)";
   return {};
-}
-
-std::string AsProgramFolder(const std::string& folder) {
-  std::string path = std::filesystem::absolute(folder).lexically_normal().string();
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
 }
 
 }  // namespace

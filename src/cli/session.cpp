@@ -50,13 +50,15 @@ std::string Session::TakeMessages() {
   return text;
 }
 
+std::string AsProgramFolder(const std::string& folder) {
+  return WithTrailingSeparator(std::filesystem::absolute(folder).lexically_normal().string());
+}
+
 std::string ProgramFolderOf(const char* argv0) {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0);
-  std::string folder = exe.parent_path().string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
+  return WithTrailingSeparator(exe.parent_path().string());
 }
 
 std::string ForTerminal(const std::string& text) {

@@ -34,6 +34,10 @@ class Session {
 // The folder of the running program, with a trailing separator.
 std::string ProgramFolderOf(const char* argv0);
 
+// A program folder named on the command line, as an absolute path with a
+// trailing separator.
+std::string AsProgramFolder(const std::string& folder);
+
 // Message box texts use CR LF; a terminal wants LF.
 std::string ForTerminal(const std::string& text);
 

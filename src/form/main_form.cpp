@@ -41,6 +41,9 @@ MainForm::MainForm(Platform& p, std::string folder)
       recovery(*this),
       options(*this) {
   SetProgramFolder(programFolder);
+  // Nothing to undo or redo yet.
+  undoCommand.SetEnabled(false);
+  redoCommand.SetEnabled(false);
   MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
@@ -87,7 +90,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
     }
   }
   recovery.OfferRecovery();
-  RefreshTitle();
+  RefreshEditState();
 }
 
 void MainForm::StartEXE() {
@@ -310,12 +313,14 @@ EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTo
 void MainForm::BeginEdit(int mergeKey) { project.Journal().Begin(Place(), mergeKey); }
 void MainForm::EndEdit() {
   project.Journal().End(Place());
-  if (!project.Journal().InScope()) RefreshTitle();
+  if (!project.Journal().InScope()) RefreshEditState();
 }
 
-void MainForm::RefreshTitle() {
+void MainForm::RefreshEditState() {
   std::string title = WindowTitle();
   if (title != windowTitle.Caption()) windowTitle.SetCaption(std::move(title));
+  undoCommand.SetEnabled(project.Journal().CanUndo());
+  redoCommand.SetEnabled(project.Journal().CanRedo());
 }
 
 void MainForm::BeginUserInput(const Observable& source) {
@@ -394,7 +399,7 @@ void MainForm::ShowProject() {
   options.layoutOnly = true;
   editor.SetMainDataToEdit();
   options.layoutOnly = false;
-  RefreshTitle();
+  RefreshEditState();
 }
 
 std::string MainForm::WindowTitle() const {

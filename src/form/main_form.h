@@ -109,10 +109,17 @@ class MainForm final : public InputGate {
   // "name.kps* - Kestrel Page Work": the file name, or "無題", and a mark
   // while there are unsaved changes.
   std::string WindowTitle() const;
-  // The window's title as a model the shell shows; kept in step after every
-  // edit, undo, redo, save and load.
+  // The window's title as a model the shell shows.
   Label windowTitle;
-  void RefreshTitle();
+  // The undo and redo commands of the menus: enabled while the project's
+  // history has a step to take back or to do again. (While a text box with
+  // its own text undo has the focus the commands are that box's, which the
+  // shell asks.)
+  Control undoCommand;
+  Control redoCommand;
+  // Keeps the title and the undo and redo commands in step with the
+  // project; runs after every edit, undo, redo, save and load.
+  void RefreshEditState();
   // A pause in typing longer than this ends a typing step.
   std::chrono::milliseconds typingPause{1000};
   // The clock typing pauses are measured with (tests set their own).

@@ -207,7 +207,7 @@ bool ImportTab::WriteImportText(const std::string& path) {
 
 void ImportTab::Button6Click() {
   const auto chosen =
-      f.platform.ShowOpenDialog({kImportTextFilter, OpenTxtDialogFileName, TextFolder()});
+      f.platform.ShowOpenDialog({kImportTextFilter, OpenTxtDialogFileName, TextFolder(), {}});
   if (!chosen) return;
   const auto content = ReadCp932File(*chosen);
   Result<ImportTextFile> file =
@@ -248,8 +248,8 @@ void ImportTab::Button6Click() {
 }
 
 void ImportTab::Button7Click() {
-  const auto target = f.ChooseSaveTarget({kImportTextFilter, SaveTxtDialogFileName, TextFolder()},
-                                         ".txt", SaveTxtDialogFileName);
+  const auto target = f.ChooseSaveTarget(
+      {kImportTextFilter, SaveTxtDialogFileName, TextFolder(), {}}, ".txt", SaveTxtDialogFileName);
   if (target && WriteImportText(*target)) OpenTxtDialogFileName = *target;
 }
 

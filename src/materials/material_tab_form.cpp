@@ -220,7 +220,7 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
       normal(std::filesystem::path(lastName).parent_path()) == normal(folder) ? lastName
                                                                               : std::string();
   const auto chosen =
-      f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder});
+      f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return;
   lastName = *chosen;
   const std::filesystem::path path(*chosen);

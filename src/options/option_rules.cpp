@@ -35,7 +35,7 @@ void CutToFirstSections(Grid& table) {
   // One pass: a page's later sections go and the rows after them move up.
   // Row 1 stays whatever it holds.
   table.EraseRowsIf(2,
-                    [](const std::vector<std::string>& row) { return row[col::kSection] != "1"; });
+                    [](std::span<const std::string_view> row) { return row[col::kSection] != "1"; });
   for (int row = 1; row < table.RowCount(); ++row) {
     table.SetCell(col::kSectionPoints, row, "0");
     table.SetCell(col::kSectionCount, row, "1");

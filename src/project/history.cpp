@@ -36,7 +36,7 @@ uint64_t GetNumber(const std::string& in, size_t& at) {
   return value;
 }
 
-void PutText(std::string& out, const std::string& text) {
+void PutText(std::string& out, std::string_view text) {
   PutNumber(out, text.size());
   out += text;
 }
@@ -53,6 +53,14 @@ void SkipText(const std::string& in, size_t& at) { at += GetNumber(in, at); }
 void PutRow(std::string& out, const std::vector<std::string>& cells) {
   PutNumber(out, cells.size());
   for (const auto& cell : cells) PutText(out, cell);
+}
+
+// A row of a grid as PutRow writes its cells, read in place.
+void PutGridRow(std::string& out, const Grid& grid, int row) {
+  std::vector<std::string_view> cells(row >= 0 && row < grid.RowCount() ? grid.ColumnCount() : 0);
+  grid.RowCells(row, cells);
+  PutNumber(out, cells.size());
+  for (const std::string_view cell : cells) PutText(out, cell);
 }
 
 std::vector<std::string> GetRow(const std::string& in, size_t& at) {
@@ -375,7 +383,7 @@ void History::RowChanging(const Grid& grid, int row, const std::vector<std::stri
   TakeUpJoinedStep();
   if (!StartRecord(grid, kRowOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(row));
-  PutRow(pending_.ops, grid.Row(row));
+  PutGridRow(pending_.ops, grid, row);
   PutRow(pending_.ops, cells);
 }
 
@@ -391,7 +399,7 @@ void History::RowsErasing(const Grid& grid, int first, int count) {
   if (!StartRecord(grid, kEraseOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(first));
   PutNumber(pending_.ops, static_cast<uint64_t>(count));
-  for (int r = first; r < first + count; ++r) PutRow(pending_.ops, grid.Row(r));
+  for (int r = first; r < first + count; ++r) PutGridRow(pending_.ops, grid, r);
 }
 
 void History::RowsInsertedAt(const Grid& grid, const std::vector<int>& rows) {
@@ -404,7 +412,7 @@ void History::RowsErasingAt(const Grid& grid, const std::vector<int>& rows) {
   TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseAtOp)) return;
   PutIndices(pending_.ops, rows);
-  for (int r : rows) PutRow(pending_.ops, grid.Row(r));
+  for (int r : rows) PutGridRow(pending_.ops, grid, r);
 }
 
 void History::Replay(const Step& step, bool forward) {

@@ -158,7 +158,7 @@ void Recovery::OfferRecovery() {
       written_ = base;
       f.platform.ShowStatus("復元しました: " + shown);
     }
-    f.RefreshTitle();
+    f.RefreshEditState();
     return;
   }
 }
@@ -223,7 +223,7 @@ void Recovery::OpenSavedVersion() {
   } else {
     f.project.StartFresh();
   }
-  f.RefreshTitle();
+  f.RefreshEditState();
 }
 
 }  // namespace kestrel

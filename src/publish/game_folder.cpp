@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "materials/material_edits.h"
 #include "scenario/columns.h"
 #include "text/base64.h"
 #include "text/files.h"
@@ -23,20 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kCharaNameColumns[] = {col::kLeftName, col::kCenterName, col::kRightName};
-
-int NameColumn(MaterialKind kind) {
-  switch (kind) {
-    case MaterialKind::Bgp:
-      return col::kBgp;
-    case MaterialKind::Bgm:
-      return col::kBgm;
-    case MaterialKind::Se:
-      return col::kSe;
-    case MaterialKind::Cha:
-      break;
-  }
-  return -1;
-}
 
 // The project as the marker names it: the same saved file reached by
 // another spelling of its path is the same project.
@@ -163,7 +150,7 @@ std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists
       }
       continue;
     }
-    const std::string_view name = page.Cell(NameColumn(kind), row);
+    const std::string_view name = page.Cell(PageColumnOf(kind), row);
     if (!name.empty() && MaterialNameExists(name, list)) use(MaterialFileOf(name, list));
   }
   return files;

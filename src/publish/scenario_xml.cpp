@@ -398,12 +398,6 @@ Result<std::string> WriteScenario(const Grid& page, const MaterialLists& lists,
 
 }  // namespace
 
-std::vector<std::string> PublishedTextLines(const std::string& storedText, int maxLines) {
-  auto lines = DisplayLines(PageTextFromStored(storedText));
-  if (static_cast<int>(lines.size()) > maxLines) lines.resize(std::max(maxLines, 0));
-  return lines;
-}
-
 Result<std::string> ScenarioXml(const Grid& page, const MaterialLists& lists,
                                 const std::vector<std::string>& sameCharaMemo,
                                 const ScenarioOptions& options, const ProgressFn& progress) {

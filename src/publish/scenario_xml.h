@@ -51,8 +51,4 @@ Result<std::string> ScenarioXmlCp932(const Grid& page, const MaterialLists& list
                                      const ScenarioOptions& options, const ProgressFn& progress,
                                      std::string& unencodable);
 
-// The display lines a page text (backslash-n for line breaks) publishes,
-// at most `maxLines` of them.
-std::vector<std::string> PublishedTextLines(const std::string& storedText, int maxLines);
-
 }  // namespace kestrel

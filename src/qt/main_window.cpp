@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -169,15 +170,23 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
 
 MainWindow::~MainWindow() {
   f.windowTitle.Unsubscribe(titleSubscription_);
+  f.undoCommand.Unsubscribe(undoSubscription_);
+  f.redoCommand.Unsubscribe(redoSubscription_);
   qApp->removeEventFilter(this);
   platform_.SetWindow(nullptr);
   platform_.QtWeb().SetHost(nullptr);
 }
 
 void MainWindow::BuildMenus() {
+  const auto keepHistoryAction = [this](QAction* action, Command command) {
+    if (command == Command::Undo || command == Command::Redo) {
+      historyActions_.emplace_back(action, command);
+    }
+  };
   for (const MenuItem& item : MenuBarItems()) {
     QAction* action = menuBar()->addAction(ToQ(item.caption));
     const Command command = item.command;
+    keepHistoryAction(action, command);
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
   }
   contextMenu_ = new QMenu(this);
@@ -189,6 +198,7 @@ void MainWindow::BuildMenus() {
     }
     QAction* action = contextMenu_->addAction(ToQ(item.caption));
     const Command command = item.command;
+    keepHistoryAction(action, command);
     // The menu shows the key; the window's own shortcut carries it out, so
     // the action's shortcut only acts while the menu itself is open.
     const QString key = ToQ(KeyText(command));
@@ -197,6 +207,30 @@ void MainWindow::BuildMenus() {
       action->setShortcutContext(Qt::WidgetShortcut);
     }
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  }
+  // The focus decides whose undo the commands are when the menu opens.
+  connect(contextMenu_, &QMenu::aboutToShow, this, [this] { ShowHistoryCommands(); });
+  undoSubscription_ = f.undoCommand.Subscribe([this] { ShowHistoryCommands(); });
+  redoSubscription_ = f.redoCommand.Subscribe([this] { ShowHistoryCommands(); });
+  ShowHistoryCommands();
+}
+
+void MainWindow::ShowHistoryCommands() {
+  const bool textUndo = f.TextUndoHasFocus();
+  QWidget* focus = QApplication::focusWidget();
+  const auto* text = textUndo ? qobject_cast<QTextEdit*>(focus) : nullptr;
+  const auto* line = textUndo ? qobject_cast<QLineEdit*>(focus) : nullptr;
+  for (const auto& [action, command] : historyActions_) {
+    const bool undo = command == Command::Undo;
+    bool enabled = false;
+    if (text) {
+      enabled = undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();
+    } else if (line) {
+      enabled = undo ? line->isUndoAvailable() : line->isRedoAvailable();
+    } else if (!textUndo) {
+      enabled = (undo ? f.undoCommand : f.redoCommand).Enabled();
+    }
+    action->setEnabled(enabled);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "form/main_form.h"
 
+class QAction;
 class QMenu;
 class QTabWidget;
 
@@ -40,6 +41,9 @@ class MainWindow : public QMainWindow {
   void BuildImportSheet(QWidget* page);
   void BuildCheckSheet(QWidget* page);
   void BuildOptionSheet(QWidget* page);
+  // Enables the undo and redo actions as the form's commands are, or, while
+  // a text box with its own text undo has the focus, as that box's undo is.
+  void ShowHistoryCommands();
   // The command whose key was pressed, or nullopt when it is no key of the
   // key map.
   std::optional<Command> KeyMapCommand(const QKeyEvent* event) const;
@@ -52,6 +56,10 @@ class MainWindow : public QMainWindow {
   std::vector<std::pair<QKeyCombination, Command>> keys_;
   bool closingForExit_ = false;
   int titleSubscription_ = 0;
+  int undoSubscription_ = 0;
+  int redoSubscription_ = 0;
+  // The menus' undo and redo actions.
+  std::vector<std::pair<QAction*, Command>> historyActions_;
 };
 
 }  // namespace kestrel::qt

@@ -221,10 +221,6 @@ QString StartPath(const FileDialogRequest& request) {
   return QDir(folder).filePath(name);
 }
 
-}  // namespace
-
-namespace {
-
 // A file dialog on the start path, offering the recent projects in its
 // history and their folders in its sidebar.
 std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogRequest& request,

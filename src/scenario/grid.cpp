@@ -2,6 +2,7 @@
 #include "scenario/grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kestrel {
@@ -70,12 +71,43 @@ void Grid::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
   if (Cell(column, row) == text) return;
   if (observer_) observer_->CellChanging(*this, column, row, text);
-  std::vector<std::string_view> cells(columns_);
-  for (int c = 0; c < columns_; ++c) cells[c] = Cell(c, row);
-  cells[column] = text;
-  // Packed from views into the old row, so assigned only after.
-  Packed packed = Pack(cells);
-  rows_[row] = std::move(packed);
+  Packed& packed = rows_[row];
+  if (packed.empty()) {
+    std::array<std::string_view, 64> small{};
+    std::vector<std::string_view> large;
+    std::span<std::string_view> cells(small.data(), static_cast<size_t>(columns_));
+    if (columns_ > static_cast<int>(small.size())) {
+      large.resize(columns_);
+      cells = large;
+    }
+    cells[column] = text;
+    packed = Pack(cells);
+    return;
+  }
+  // The text is spliced in where the old one stood; the cells after it
+  // move by the difference.
+  const size_t header = kCellEndBytes * columns_;
+  const uint32_t begin = column == 0 ? 0 : EndOf(packed, column - 1);
+  const uint32_t end = EndOf(packed, column);
+  const size_t size = packed.size() + text.size() - (end - begin);
+  if (size > packed.capacity()) {
+    // Grown to the size it needs and a little more, not to twice its
+    // capacity as a string would: a table of tens of thousands of rows
+    // edited as a whole keeps its size.
+    Packed grown;
+    grown.reserve(size + 16);
+    grown.append(packed, 0, header + begin).append(text).append(packed, header + end);
+    packed = std::move(grown);
+  } else {
+    packed.replace(header + begin, end - begin, text);
+  }
+  const uint32_t grown = static_cast<uint32_t>(text.size()) - (end - begin);
+  for (int c = column; c < columns_; ++c) {
+    const uint32_t moved = EndOf(packed, c) + grown;
+    std::memcpy(packed.data() + kCellEndBytes * c, &moved, kCellEndBytes);
+  }
+  // A row of empty cells holds nothing, so that equal rows stay equal.
+  if (packed.size() == header) packed.clear();
 }
 
 void Grid::RowCells(int row, std::span<std::string_view> cells) const {
@@ -188,10 +220,12 @@ void Grid::InsertEmptyRowsAt(const std::vector<int>& rows) {
 }
 
 void Grid::EraseRowsIf(int first,
-                       const std::function<bool(const std::vector<std::string>&)>& drop) {
+                       const std::function<bool(std::span<const std::string_view>)>& drop) {
   std::vector<int> rows;
+  std::vector<std::string_view> cells(columns_);
   for (int r = std::max(first, 0); r < RowCount(); ++r) {
-    if (drop(Row(r))) rows.push_back(r);
+    RowCells(r, cells);
+    if (drop(cells)) rows.push_back(r);
   }
   EraseRowsAt(rows);
 }

@@ -141,8 +141,9 @@ class Grid {
   // Inserts empty rows so that they stand at the given indices afterwards
   // (ascending; each at most the row count reached so far), in one pass.
   void InsertEmptyRowsAt(const std::vector<int>& rows);
-  // Deletes every row from `first` on for which `drop` is true, in one pass.
-  void EraseRowsIf(int first, const std::function<bool(const std::vector<std::string>&)>& drop);
+  // Deletes every row from `first` on for which `drop` is true, in one pass;
+  // `drop` sees the row's cells.
+  void EraseRowsIf(int first, const std::function<bool(std::span<const std::string_view>)>& drop);
 
   bool operator==(const Grid& other) const {
     return columns_ == other.columns_ && rows_ == other.rows_;

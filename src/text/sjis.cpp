@@ -38,20 +38,6 @@ inline long NextBmpCodePoint(const unsigned char* p, size_t left, size_t& length
   return -1;
 }
 
-inline char* PutUtf8(char* out, unsigned c) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (c >> 6));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // The UTF-8 of a code point packed for one store: its bytes from the low end
 // up, its length in the top byte; 0 for none.
 constexpr uint32_t PackedUtf8(unsigned c) {

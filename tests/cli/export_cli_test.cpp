@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 const std::string kProject = std::string(KESTREL_FIXTURES) + "/publish/doubled-chara/project.kps";
 const std::string kExpected = std::string(KESTREL_FIXTURES) + "/publish/doubled-chara/expected/";
 
-std::set<std::string> FilesUnder(const std::string& root) {
-  std::set<std::string> files;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
-  }
-  return files;
-}
-
 // A program folder with the player and the fixture's materials, and an
 // empty folder to export into.
 struct ExportCli {

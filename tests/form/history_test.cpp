@@ -1,6 +1,7 @@
 // The project's undo history through the form: every kind of edit is undone
 // and redone exactly, undo shows where the edit was made, typing merges into
-// bursts, looking leaves no step, and the title follows unsaved work.
+// bursts, looking leaves no step, the title follows unsaved work and the
+// undo and redo commands are enabled only with a step to take.
 #include <functional>
 
 #include "editor/editor_fixture.h"
@@ -53,7 +54,7 @@ struct HistoryForm : testing::EditorFixture {
     ed.MainTxt.UserSetText("a\nb\nc\nd");
     ApplyMarkers({2});
     form.project.StartFresh();
-    form.RefreshTitle();
+    form.RefreshEditState();
   }
 };
 
@@ -246,6 +247,49 @@ TEST_F(HistoryForm, UndoBelongsToTheFocusedBoxWhereItHasItsOwn) {
     EXPECT_EQ(t.Cell(col::kText, form.pageTopRow) != "changed", c.projectUndo);
     form.Run(Command::Redo);
     if (c.focused) c.focused->SetFocused(false);
+  }
+}
+
+TEST_F(HistoryForm, UndoAndRedoAreEnabledOnlyWithAStepToTake) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool undo, redo;
+  };
+  const std::vector<Case> cases = {
+      {"a fresh history", [] {}, false, false},
+      {"an edit", [&] { ed.MainTxt.UserSetText("one"); }, true, false},
+      {"a second edit", [&] { Choose(ed.BGPCombo, "park"); }, true, false},
+      {"one undone", [&] { form.Run(Command::Undo); }, true, true},
+      {"both undone", [&] { form.Run(Command::Undo); }, false, true},
+      {"an undo with nothing left", [&] { form.Run(Command::Undo); }, false, true},
+      {"one redone", [&] { form.Run(Command::Redo); }, true, true},
+      {"an edit after an undo", [&] { ed.EffectBar.UserSetPosition(20); }, true, false},
+      {"a save",
+       [&] {
+         platform.saveAnswers = {folder / "story"};
+         form.Run(Command::SaveAs);
+       },
+       true, false},
+      {"a new project",
+       [&] {
+         platform.messageAnswers = {MessageAnswer::Ok};
+         form.Run(Command::New);
+       },
+       false, false},
+      {"an edit of the new project", [&] { ed.MainTxt.UserSetText("two"); }, true, false},
+      {"a project opened",
+       [&] {
+         platform.messageAnswers = {MessageAnswer::No};
+         ASSERT_TRUE(form.projectFiles.OpenProjectFile(folder / "story.kps").ok());
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    EXPECT_EQ(form.undoCommand.Enabled(), c.undo);
+    EXPECT_EQ(form.redoCommand.Enabled(), c.redo);
   }
 }
 

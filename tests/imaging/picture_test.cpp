@@ -240,7 +240,9 @@ TEST(Picture, RefusesBrokenAndMissingFilesCleanly) {
 }
 
 // A PNG whose header claims the given size, with a tiny image stream.
-std::string PngClaiming(unsigned width, unsigned height) {
+// A PNG of the given header (8-bit RGBA unless told) and image stream.
+std::string PngOf(unsigned width, unsigned height, const std::string& stream,
+                  const std::string& depthAndColour = std::string("\x08\x06", 2)) {
   const auto be32 = [](unsigned v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -250,9 +252,15 @@ std::string PngClaiming(unsigned width, unsigned height) {
     const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
     return be32(static_cast<unsigned>(data.size())) + body + be32(static_cast<unsigned>(crc));
   };
-  const std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
-         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+  const std::string ihdr =
+      be32(width) + be32(height) + depthAndColour + std::string("\x00\x00\x00", 3);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", stream) +
+         chunk("IEND", "");
+}
+
+// A PNG whose header claims the given size, with a tiny image stream.
+std::string PngClaiming(unsigned width, unsigned height) {
+  return PngOf(width, height, std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
 }
 
 // A JPEG whose frame header claims the given size.
@@ -291,6 +299,56 @@ TEST(Picture, RefusesPicturesTooLargeToHold) {
     EXPECT_FALSE(result.error.empty()) << c.what;
   }
   EXPECT_TRUE(DecodePicture(JpegClaiming(8, 8)));
+}
+
+// The plausibility checks refuse only what no encoder can write: a flat
+// picture squeezed as far as the formats allow still decodes.
+TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
+  // 2048 x 2048 black pixels at one bit each: zlib packs the rows about
+  // 1000 to 1.
+  const std::string rows(2048 * (1 + 2048 / 8), '\0');
+  std::string stream(compressBound(rows.size()), '\0');
+  uLongf streamSize = stream.size();
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &streamSize,
+                      reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
+            Z_OK);
+  stream.resize(streamSize);
+  const std::string png = PngOf(2048, 2048, stream, std::string("\x01\x00", 2));
+  ASSERT_LT(png.size(), rows.size() / 800);
+  const auto picture = DecodePicture(png);
+  ASSERT_TRUE(picture) << picture.error;
+  EXPECT_EQ(picture->rgba[0], 0);
+  EXPECT_EQ(picture->rgba[3], 255);
+
+  // A flat grey JPEG of 2048 x 2048, progressive with optimised tables.
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 2048;
+  info.image_height = 2048;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  info.optimize_coding = TRUE;
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(2048, 128);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  const std::string jpeg(reinterpret_cast<char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  const auto grey = DecodePicture(jpeg);
+  ASSERT_TRUE(grey) << grey.error << " (" << jpeg.size() << " bytes)";
+  EXPECT_EQ(grey->width, 2048);
+  EXPECT_NEAR(grey->rgba[0], 128, 2);
 }
 
 // The growth of the peak memory of a child process while it runs `work`, in

@@ -16,19 +16,9 @@ namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FilesUnder;
 
 const char* const kXmlFiles[] = {"data.xml", "bgp.xml", "bgm.xml", "cha.xml", "se.xml"};
-
-// Every file under `root`, as paths relative to it.
-std::set<std::string> FilesUnder(const std::string& root) {
-  std::set<std::string> files;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
-  }
-  return files;
-}
 
 // Files and folders directly inside `root`.
 std::set<std::string> NamesIn(const std::string& root) {

@@ -96,7 +96,7 @@ TEST(Grid, RowsMoveWithTheirCells) {
   g.InsertEmptyRowsAt({0, 3});
   EXPECT_EQ(Cells(g, 2), (std::vector<std::string>{"row1", ""}));
   EXPECT_EQ(g.Cell(0, 4), "row2");
-  g.EraseRowsIf(0, [](const std::vector<std::string>& row) { return row[0].empty(); });
+  g.EraseRowsIf(0, [](const auto& row) { return row[0].empty(); });
   EXPECT_EQ(g.RowCount(), 2);
   EXPECT_EQ(g.Cell(0, 1), "row2");
   g.SetRowCount(1);

@@ -40,4 +40,15 @@ std::string TempFolder::Read(const std::string& name) const {
   return s.str();
 }
 
+std::set<std::string> FilesUnder(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::set<std::string> files;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
 }  // namespace kestrel::testing

@@ -1,6 +1,7 @@
 // A fresh temporary folder for a test, removed again when the test ends.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace kestrel::testing {
@@ -25,5 +26,9 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Every regular file under `root`, as paths relative to it; nothing when
+// `root` is not a folder.
+std::set<std::string> FilesUnder(const std::string& root);
 
 }  // namespace kestrel::testing
