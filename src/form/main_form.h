@@ -33,9 +33,9 @@ namespace kestrel {
 
 inline constexpr std::string_view kWindowCaption = "Kestrel Page Work";
 inline constexpr int kWindowWidth = 955;
+inline constexpr int kWindowHeight = 670;
 // The title of the question before a save replaces an existing file.
 inline constexpr std::string_view kReplaceFileTitle = "名前をつけて保存";
-inline constexpr int kWindowHeight = 670;
 
 // Tab indices of MainPage.
 enum TabIndex {
@@ -224,8 +224,10 @@ class MainForm final : public InputGate {
   bool typing_ = false;
   std::chrono::steady_clock::time_point typedAt_{};
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
-  std::string lastProjectFolder_;  // missing pictures the status bar told of
+  // The folder of the project file last opened or saved.
+  std::string lastProjectFolder_;
 };
 
 // The page count cell as a number (0 when it is not a number).

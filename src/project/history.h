@@ -75,7 +75,6 @@ class History final : public GridObserver {
   // and redo return to the revisions the states had.
   uint64_t Revision() const { return revision_; }
   int UndoSteps() const;
-  int RedoSteps() const { return static_cast<int>(steps_.size()) - position_; }
   // The memory the journal holds.
   size_t Bytes() const;
   // True once a table changed outside every scope since the last Clear
