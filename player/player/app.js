@@ -12,6 +12,9 @@
   const SLOT_NAMES = ['quick'].concat(Array.from({ length: 12 }, function (_, i) { return String(i + 1); }));
 
   // ---------------------------------------------------------------- state
+  // The effect layer when no effect is on the stage.
+  function noEffect() { return { cover: 0, coverColour: '#000000', shiftX: 0, shiftY: 0, blur: 0, opacity: 1 }; }
+  const TRACKS = ['background', 'left', 'center', 'right'];
   const rt = {
     screen: 'loading',
     model: null,
@@ -28,7 +31,7 @@
     lastSe: null,
     cover: null,            // { kind, colour } left by an out effect
     effect: null,           // effect of the current step
-    fx: { cover: 0, coverColour: '#000000', shiftX: 0, shiftY: 0, blur: 0, opacity: 1 },
+    fx: noEffect(),
     windowVisible: false,
     windowHidden: false,
     windowColour: '#FFFFFF',
@@ -286,7 +289,7 @@
     const cover = $('cover');
     cover.replaceChildren();
     cover.className = '';
-    rt.fx = { cover: 0, coverColour: '#000000', shiftX: 0, shiftY: 0, blur: 0, opacity: 1 };
+    rt.fx = noEffect();
     setBlur('both', 0);
     applyFx();
     rt.cover = null;
@@ -295,7 +298,7 @@
   // panel opens with its edge moving in `dir`. `t` runs 0 to 1.
   function insetFor(dir, closing, t) {
     const a = ((closing ? 1 - t : t) * 100).toFixed(2) + '%';
-    const sides = { up: [0, 0, 0, 0], down: [0, 0, 0, 0], right: [0, 0, 0, 0], left: [0, 0, 0, 0] }[dir];
+    const sides = [0, 0, 0, 0];
     // index: top right bottom left
     const idx = closing ? { right: 1, left: 3, down: 2, up: 0 }[dir] : { right: 3, left: 1, down: 0, up: 2 }[dir];
     sides[idx] = a;
@@ -484,8 +487,7 @@
     rt.index = i;
     rt.instant = restore || skipping(i);
     rt.hurry = false;
-    const before = { background: rt.shown.background, left: rt.shown.left, center: rt.shown.center,
-      right: rt.shown.right, bgm: rt.bgm ? rt.bgm.file : null };
+    const before = Object.assign({ bgm: rt.bgm ? rt.bgm.file : null }, rt.shown);
     const plan = C.planStep(model, i, before);
     rt.effect = plan.effect;
     removeMarker();
@@ -516,12 +518,11 @@
 
     // 5-6: pictures and effect
     rt.phase = 'transition';
-    const tracks = ['background', 'left', 'center', 'right'];
     if (revealing) {
-      tracks.forEach(function (t) { runTrack(t, plan.tracks[t], 0); });
+      TRACKS.forEach(function (t) { runTrack(t, plan.tracks[t], 0); });
       await runEffect(eff);
     } else {
-      const fades = tracks.map(function (t) { return runTrack(t, plan.tracks[t], plan.pictureFade); }).filter(Boolean);
+      const fades = TRACKS.map(function (t) { return runTrack(t, plan.tracks[t], plan.pictureFade); }).filter(Boolean);
       await Promise.all(fades);
       guard(session);
       if (eff) await runEffect(eff);
@@ -617,7 +618,7 @@
     if (rt.se) rt.se.audio.pause();
     rt.se = null;
     rt.lastSe = null;
-    ['background', 'left', 'center', 'right'].forEach(function (s) { $('slot-' + s).replaceChildren(); rt.shown[s] = null; });
+    TRACKS.forEach(function (s) { $('slot-' + s).replaceChildren(); rt.shown[s] = null; });
     clearCover();
     $('lines').replaceChildren();
     removeMarker();
@@ -830,15 +831,16 @@
     settings.bgm = parseInt($('set-bgm').value, 10);
     settings.se = parseInt($('set-se').value, 10);
     settings.mute = $('set-mute').checked;
+    settingsApplied();
+  }
+  function settingsApplied() {
     saveSettings();
     applyBgmVolume();
     applySeVolume();
   }
   function toggleMute() {
     settings.mute = !settings.mute;
-    saveSettings();
-    applyBgmVolume();
-    applySeVolume();
+    settingsApplied();
     if (rt.overlay === 'settings') $('set-mute').checked = settings.mute;
   }
 
