@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "project/program_folder.h"
+
 namespace kestrel::testing {
 
 TempFolder::TempFolder() {
@@ -21,9 +23,7 @@ TempFolder::~TempFolder() {
 }
 
 void TempFolder::MakeProgramFolders() const {
-  for (const char* sub : {"bgp", "cha", "bgm", "se", "xml", "img"}) {
-    std::filesystem::create_directories(path_ + sub);
-  }
+  for (const char* sub : kGameFolders) std::filesystem::create_directories(path_ + sub);
 }
 
 void TempFolder::Write(const std::string& name, const std::string& bytes) const {
