@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "text/files.h"
 
 namespace kestrel::cli {
 
@@ -52,7 +53,10 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
     std::fprintf(stderr, "kestrel-cli: %s\n", shown.c_str());
     return kFailed;
   }
-  if (session.platform.saveRequests.size() == asked) {
+  // Saved means the project now has the output's name (a name the editor
+  // does not take, such as a folder, leaves it as it was).
+  if (session.platform.saveRequests.size() == asked ||
+      session.form->currentFileName != WithFileExtension(args[1], ".kps")) {
     std::fputs("kestrel-cli: プロジェクトを保存できませんでした\n", stderr);
     return kFailed;
   }

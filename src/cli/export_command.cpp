@@ -58,7 +58,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
       operands.push_back(arg);
     }
   }
-  if (operands.size() != 2) return Usage("needs PROJECT and DIR");
+  if (operands.size() != 2 || operands[1].empty()) return Usage("needs PROJECT and DIR");
 
   Session session(folder, folderGiven);
   if (const Status loaded = session.Load(operands[0]); !loaded.ok()) {

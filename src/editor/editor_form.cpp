@@ -190,6 +190,11 @@ void Editor::ClearTmpImages() {
   for (auto& key : tmpCharaKeys) key.clear();
 }
 
+void Editor::ForgetShownPictures() {
+  tmpBGPName = "\x01";
+  for (auto& key : tmpCharaKeys) key = "\x01";
+}
+
 void Editor::ChangeEffectCombos() {
   effectTypeCombo.ClearItems();
   const int kind = EffectCombo.ItemIndex();

@@ -77,6 +77,9 @@ class Editor {
   void SetMainDataToMainTxt();
   void SetTmpImages();
   void ClearTmpImages();
+  // The stage memory belongs to no row: the next load shows every picture
+  // afresh (a name no cell can hold never equals the row's).
+  void ForgetShownPictures();
   void ChangeEffectCombos();
 
   // Write-back routines.

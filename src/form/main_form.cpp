@@ -388,10 +388,8 @@ void MainForm::ShowProject() {
   const int last = std::max(mainDataGrid.RowCount() - 1, 1);
   currentRow = std::clamp(currentRow, 1, last);
   pageTopRow = PageTopOf(mainDataGrid, currentRow);
-  // What the stage shows belongs to no row now: every picture is shown
-  // afresh (a name no cell can hold never equals the row's).
-  editor.tmpBGPName = "\x01";
-  for (auto& key : editor.tmpCharaKeys) key = "\x01";
+  // What the stage shows belongs to no row now.
+  editor.ForgetShownPictures();
   FillMaterialChoices(editor.BGPCombo, BGPMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
@@ -494,7 +492,9 @@ std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
                                                       std::string& dialogFileName) {
   for (;;) {
     const auto chosen = platform.ShowSaveDialog(request);
-    if (!chosen) return std::nullopt;
+    // A name without a file part (empty, or a folder) names no file; the
+    // extension alone would make a hidden one.
+    if (!chosen || std::filesystem::path(*chosen).filename().empty()) return std::nullopt;
     dialogFileName = *chosen;
     std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
     std::error_code error;

@@ -147,6 +147,8 @@ void Recovery::OfferRecovery() {
       RemoveQuietly(named.string());
       continue;
     }
+    // The work belongs to its project's game folder, as when it is opened.
+    if (!original.empty()) f.FollowProjectFolder(original);
     f.projectFiles.OpenKPWDataDialogFileName = file.string();
     const Status status = f.projectFiles.LoadKPSData();
     EmptySingleSpaceCells(f.mainDataGrid);
@@ -212,6 +214,7 @@ void Recovery::OpenSavedVersion() {
   const std::string original =
       ReadText((fs::path(*chosen).parent_path() / "project.path").string());
   f.materialTab.StopPreviewPlayer();
+  if (!original.empty()) f.FollowProjectFolder(original);
   f.projectFiles.OpenKPWDataDialogFileName = *chosen;
   const Status status = f.projectFiles.LoadKPSData();
   EmptySingleSpaceCells(f.mainDataGrid);

@@ -133,6 +133,8 @@ TEST(CliConvert, Failures) {
        "1ページ目の文字数が多すぎます。\n450文字程度に収めて下さい。"},
       {{"convert", kLegacyFixtures + "sample.kpw", folder / "no/such/folder/out.kps"}, "out.kps"},
       {{"convert", kLegacyFixtures + "sample.kpw"}, "usage"},
+      // A folder is no output name: no hidden ".kps" is written in it.
+      {{"convert", kLegacyFixtures + "sample.kpw", folder.path()}, "保存できませんでした"},
   };
   for (const Case& c : cases) {
     const testing::CliRun run = testing::RunCli(c.args);

@@ -88,6 +88,7 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
       {"no player page", [](ExportCli& t) { fs::remove(t.program / "kpw.html"); }, {}, 1,
        {"kpw.html"}},
       {"DIR missing", [](ExportCli&) {}, {"export", kProject}, 2, {"PROJECT and DIR"}},
+      {"DIR empty", [](ExportCli&) {}, {"export", kProject, ""}, 2, {"PROJECT and DIR"}},
       {"unknown option", [](ExportCli&) {}, {"export", kProject, "x", "--fast"}, 2, {"--fast"}},
       {"a project that is not there", [](ExportCli&) {},
        {"export", "/nonexistent/p.kps", "OUT"}, 2, {"見つかりません"}},

@@ -47,6 +47,16 @@ TEST_F(FileCommands, SaveAsAppendsTheExtensionWhenItIsNotExactlyKps) {
   EXPECT_EQ(form.currentFileName, folder / "story.kpw.kps") << "cancel changes nothing";
 }
 
+// A name without a file part (a folder, as a script may give; a dialog
+// never does) is no name: nothing is written and the project keeps its name.
+TEST_F(FileCommands, SaveAsWithoutAFileNameWritesNothing) {
+  platform.saveAnswers = {folder.path()};
+  form.Run(Command::SaveAs);
+  EXPECT_FALSE(Exists(folder / ".kps"));
+  EXPECT_EQ(form.currentFileName, "");
+  EXPECT_TRUE(platform.messages.empty());
+}
+
 // The question is about the file that will be written, whether or not the
 // typed name carried the extension; No shows the dialog again.
 TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileItWillWrite) {

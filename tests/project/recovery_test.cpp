@@ -102,6 +102,28 @@ TEST_F(RecoveryTest, ANewRunOffersTheLeftWorkAndRestoresItUnsaved) {
   EXPECT_NE(folder.Read("story.kps").find("left behind again"), std::string::npos);
 }
 
+// An installed editor that starts in another game folder restores the work
+// into its project's own, where its materials are.
+TEST_F(RecoveryTest, RestoredWorkBringsItsProjectsGameFolder) {
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  ed.MainTxt.UserSetText("left behind");
+  Tick();
+
+  testing::TempFolder other;
+  other.MakeProgramFolders();
+  RecordingPlatform nextPlatform;
+  nextPlatform.decodePictures = false;
+  nextPlatform.userDataFolder = data.path();
+  nextPlatform.messageAnswers = {MessageAnswer::Yes};
+  MainForm next(nextPlatform, other.path());
+  next.programFolderFollowsProjects = true;
+  next.FormCreate({});
+  ASSERT_EQ(next.editor.MainTxt.Text(), "left behind");
+  EXPECT_EQ(next.programFolder, folder.path());
+  EXPECT_EQ(next.programFolderLabel.Caption(), "ゲームフォルダ: " + folder.path());
+}
+
 TEST_F(RecoveryTest, ARecoveryFileOlderThanItsProjectIsNotOffered) {
   platform.saveAnswers = {folder / "story.kps"};
   form.Run(Command::SaveAs);
