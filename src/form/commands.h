@@ -64,7 +64,7 @@ struct MenuItem {
   Command command;
 };
 
-// The menu bar's five commands, in order.
+// The menu bar's commands, in order.
 const std::vector<MenuItem>& MenuBarItems();
 // The window's context menu, in order, with its separators.
 const std::vector<MenuItem>& ContextMenuItems();
