@@ -185,10 +185,7 @@ Status CheckExportTarget(const std::string& dir, const std::string& project) {
     return Status::Fail("書き出し先はフォルダではありません。\r\n" + target.string());
   }
   if (fs::is_empty(target, ec) && !ec) return Status::Ok();
-  if (!project.empty()) {
-    const auto marker = ReadFileBytes((target / kExportMarkerName).string());
-    if (marker && *marker == MarkerText(project)) return Status::Ok();
-  }
+  if (IsEarlierExport(dir, project)) return Status::Ok();
   std::string message =
       "書き出し先のフォルダは空ではなく、このプロジェクトを書き出したフォルダでもないため、"
       "書き出しを中止しました。\r\n" +
@@ -197,6 +194,12 @@ Status CheckExportTarget(const std::string& dir, const std::string& project) {
     message += "\r\n（プロジェクトを保存してから書き出すと、同じフォルダへ書き出し直せます。）";
   }
   return Status::Fail(message);
+}
+
+bool IsEarlierExport(const std::string& dir, const std::string& project) {
+  if (project.empty()) return false;
+  const auto marker = ReadFileBytes((TargetPath(dir) / kExportMarkerName).string());
+  return marker && *marker == MarkerText(project);
 }
 
 Status WriteGameFolder(const std::string& dir, const GameFolder& folder,

@@ -47,6 +47,10 @@ struct GameFolder {
 // same saved project.
 Status CheckExportTarget(const std::string& dir, const std::string& project);
 
+// True when `dir` holds an earlier export of the project saved as `project`
+// (never for a project that has not been saved), which an export replaces.
+bool IsEarlierExport(const std::string& dir, const std::string& project);
+
 // Writes the game folder to `dir` after CheckExportTarget, replacing an
 // earlier export in one step where the system can swap two folders.
 Status WriteGameFolder(const std::string& dir, const GameFolder& folder,

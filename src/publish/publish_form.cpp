@@ -184,11 +184,7 @@ void Publisher::ExportBtnClick() {
   if (!chosen) return;
   // An earlier export of this project is replaced only when the author
   // says so; a folder that may not be written is refused by the export.
-  std::error_code ec;
-  const bool earlier = std::filesystem::is_directory(*chosen, ec) &&
-                       !std::filesystem::is_empty(*chosen, ec) &&
-                       CheckExportTarget(*chosen, f.currentFileName).ok();
-  if (earlier && !f.ConfirmReplace(*chosen)) return;
+  if (IsEarlierExport(*chosen, f.currentFileName) && !f.ConfirmReplace(*chosen)) return;
   if (!Export(*chosen).ok()) return;
   exportFolder = *chosen;
   f.platform.ShowMessage("ゲームフォルダを書き出しました。\r\n" + *chosen +
