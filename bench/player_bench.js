@@ -20,6 +20,31 @@ const build = path.resolve(process.argv[2] || 'build');
 const pages = process.argv[3] || '10000';
 const steps = parseInt(process.argv[4] || '40', 10);
 
+// Per step, the time the renderer's main thread spent in tasks between the
+// step's start and end marks, and its longest task there, in milliseconds.
+function mainThreadTime(events, steps) {
+  const marks = new Map();
+  for (const e of events) if (/^kpw-step-(start|end)-\d+$/.test(e.name)) marks.set(e.name, e);
+  const first = marks.get('kpw-step-start-0');
+  const thread = events.find((e) => e.name === 'thread_name' && e.pid === first.pid && e.args.name === 'CrRendererMain');
+  const tasks = events.filter((e) => e.ph === 'X' && e.name === 'RunTask' && e.pid === first.pid && e.tid === thread.tid);
+  const busy = [];
+  const longest = [];
+  for (let i = 0; i < steps; i++) {
+    const from = marks.get('kpw-step-start-' + i).ts;
+    const to = marks.get('kpw-step-end-' + i).ts;
+    let sum = 0;
+    let max = 0;
+    for (const t of tasks) {
+      const overlap = Math.min(t.ts + t.dur, to) - Math.max(t.ts, from);
+      if (overlap > 0) { sum += overlap; max = Math.max(max, t.dur); }
+    }
+    busy.push(sum / 1000);
+    longest.push(max / 1000);
+  }
+  return { busy, longest };
+}
+
 function median(xs) { const s = xs.slice().sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; }
 
 (async () => {
@@ -66,27 +91,44 @@ function median(xs) { const s = xs.slice().sort((a, b) => a - b); return s[Math.
         `median ${median(loads.map((l) => l[k])).toFixed(0)} ms (${loads.map((l) => l[k].toFixed(0)).join(', ')})`);
     }
 
-    // One step: from the advance input until the step has set up its
-    // transitions and text (the work done before it yields to the browser),
-    // with style and layout forced; then everything is completed at once.
+    // One step: the main thread's work from the advance input until the
+    // step's first frame is drawn (the step's own script, the style, layout
+    // and paint it causes, and whatever else the browser ran meanwhile),
+    // summed from a trace of the renderer's main thread; the longest single
+    // task in that time; and, as wall-clock time, how long after the input a
+    // message posted with it runs (with style and layout forced), which also
+    // counts the time the browser waits for the next frame. Then everything
+    // is completed at once.
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.kpwPlayer.state().waiting, { timeout: 60000, polling: 20 });
-    const times = [];
+    const walls = [];
     // KPW_PROFILE=1 prints where the steps spend their time.
     const cdp = process.env.KPW_PROFILE ? await page.createCDPSession() : null;
     if (cdp) { await cdp.send('Profiler.enable'); await cdp.send('Profiler.start'); }
+    await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
     for (let i = 0; i < steps; i++) {
-      times.push(await page.evaluate(() => new Promise((resolve) => {
-        const ch = new MessageChannel();
+      walls.push(await page.evaluate((i) => new Promise((resolve) => {
+        let wall = 0;
+        const posted = new MessageChannel();
+        const drawn = new MessageChannel();
+        performance.mark('kpw-step-start-' + i);
         const t0 = performance.now();
-        ch.port1.onmessage = () => { document.body.getBoundingClientRect(); void document.getElementById('stage').offsetWidth; resolve(performance.now() - t0); };
+        posted.port1.onmessage = () => {
+          document.body.getBoundingClientRect();
+          void document.getElementById('stage').offsetWidth;
+          wall = performance.now() - t0;
+        };
+        // A message posted from the frame's callbacks runs once that frame is drawn.
+        drawn.port1.onmessage = () => { performance.mark('kpw-step-end-' + i); resolve(wall); };
         document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-        ch.port2.postMessage(0);
-      })));
+        posted.port2.postMessage(0);
+        requestAnimationFrame(() => drawn.port2.postMessage(0));
+      }), i));
       while (!(await page.evaluate(() => window.kpwPlayer.state().waiting))) {
         await page.keyboard.press('Enter');
       }
     }
+    const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
     if (cdp) {
       const { profile } = await cdp.send('Profiler.stop');
       const self = new Map();
@@ -99,7 +141,10 @@ function median(xs) { const s = xs.slice().sort((a, b) => a - b); return s[Math.
       });
       [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 15).forEach(([k, v]) => console.log('  ' + v.toFixed(1) + ' ms  ' + k));
     }
-    console.log(`one step (main thread): median ${median(times).toFixed(2)} ms, max ${Math.max(...times).toFixed(2)} ms over ${steps} steps`);
+    const { busy, longest } = mainThreadTime(trace.traceEvents, steps);
+    console.log(`one step, main-thread time to its first frame: median ${median(busy).toFixed(2)} ms, max ${Math.max(...busy).toFixed(2)} ms over ${steps} steps`);
+    console.log(`one step, longest task: median ${median(longest).toFixed(2)} ms, max ${Math.max(...longest).toFixed(2)} ms`);
+    console.log(`one step, input to a posted message (wall clock): median ${median(walls).toFixed(2)} ms, max ${Math.max(...walls).toFixed(2)} ms`);
     await browser.close();
     await server.close();
   } finally {

@@ -12,6 +12,9 @@
   const SLOT_NAMES = ['quick'].concat(Array.from({ length: 12 }, function (_, i) { return String(i + 1); }));
 
   // ---------------------------------------------------------------- state
+  // The effect layer when no effect is on the stage.
+  function noEffect() { return { cover: 0, coverColour: '#000000', shiftX: 0, shiftY: 0, blur: 0, opacity: 1 }; }
+  const TRACKS = ['background', 'left', 'center', 'right'];
   const rt = {
     screen: 'loading',
     model: null,
@@ -28,7 +31,7 @@
     lastSe: null,
     cover: null,            // { kind, colour } left by an out effect
     effect: null,           // effect of the current step
-    fx: { cover: 0, coverColour: '#000000', shiftX: 0, shiftY: 0, blur: 0, opacity: 1 },
+    fx: noEffect(),
     windowVisible: false,
     windowHidden: false,
     windowColour: '#FFFFFF',
@@ -80,6 +83,25 @@
   const tweens = new Set();
   // Music fades run on their own: finishing the stage's transitions leaves them.
   const musicTweens = new Set();
+  // All running tweens advance together, once a frame, with a timer that
+  // keeps them going where frames are throttled (a page in the background).
+  const running = new Set();
+  let frameAsked = false;
+  let fallback = 0;
+  function askFrame() {
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(function () { frameAsked = false; stepTweens(); });
+    }
+    if (!fallback) fallback = setTimeout(stepTweens, 50);
+  }
+  function stepTweens() {
+    clearTimeout(fallback);
+    fallback = 0;
+    const now = performance.now();
+    running.forEach(function (step) { step(now); });
+    if (running.size) askFrame();
+  }
   function tween(duration, frame, group) {
     const set = group || tweens;
     let done;
@@ -93,29 +115,21 @@
     }
     const start = performance.now();
     let finished = false;
-    function step() {
-      if (finished) return;
-      const t = Math.min(1, (performance.now() - start) / duration);
-      frame(t);
-      if (t >= 1) { handle.finish(); return; }
-      schedule();
-    }
-    let timer = 0;
-    function schedule() {
-      requestAnimationFrame(step);
-      clearTimeout(timer);
-      timer = setTimeout(step, 50); // keeps going where frames are throttled
+    function step(now) {
+      const t = Math.max(0, Math.min(1, (now - start) / duration));
+      if (t >= 1) handle.finish(); else frame(t);
     }
     handle.finish = function () {
       if (finished) return;
       finished = true;
-      clearTimeout(timer);
+      running.delete(step);
       set.delete(handle);
       frame(1);
       done();
     };
     set.add(handle);
-    schedule();
+    running.add(step);
+    askFrame();
     return handle;
   }
   function finishTweens(group) { Array.from(group || tweens).forEach(function (t) { t.finish(); }); }
@@ -267,14 +281,15 @@
   function setBlur(axis, amount) {
     const x = axis === 'vertical' ? 0 : amount;
     const y = axis === 'horizontal' ? 0 : amount;
-    $('kpw-fog-blur').setAttribute('stdDeviation', x + ' ' + y);
+    const blur = $('kpw-fog-blur');
+    if (blur.getAttribute('stdDeviation') !== x + ' ' + y) blur.setAttribute('stdDeviation', x + ' ' + y);
     rt.fx.blur = amount;
   }
   function clearCover() {
     const cover = $('cover');
     cover.replaceChildren();
     cover.className = '';
-    rt.fx = { cover: 0, coverColour: '#000000', shiftX: 0, shiftY: 0, blur: 0, opacity: 1 };
+    rt.fx = noEffect();
     setBlur('both', 0);
     applyFx();
     rt.cover = null;
@@ -283,7 +298,7 @@
   // panel opens with its edge moving in `dir`. `t` runs 0 to 1.
   function insetFor(dir, closing, t) {
     const a = ((closing ? 1 - t : t) * 100).toFixed(2) + '%';
-    const sides = { up: [0, 0, 0, 0], down: [0, 0, 0, 0], right: [0, 0, 0, 0], left: [0, 0, 0, 0] }[dir];
+    const sides = [0, 0, 0, 0];
     // index: top right bottom left
     const idx = closing ? { right: 1, left: 3, down: 2, up: 0 }[dir] : { right: 3, left: 1, down: 0, up: 2 }[dir];
     sides[idx] = a;
@@ -393,6 +408,17 @@
       $('marker-free').hidden = false;
     }
   }
+  // The width of a line in the text window's font, in stage pixels. Measured
+  // on a canvas, so a step never has to lay the page out to learn it.
+  let measure = null;
+  function textWidth(text) {
+    if (!measure) {
+      const cs = getComputedStyle($('lines'));
+      measure = document.createElement('canvas').getContext('2d');
+      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + cs.fontSize + ' ' + cs.fontFamily;
+    }
+    return measure.measureText(text).width;
+  }
   // Adds the lines of a section and types them at `delay` ms a character.
   function typeLines(lines, delay) {
     const box = $('lines');
@@ -407,9 +433,10 @@
       return { div, span, chars: Array.from(text) };
     });
     // Lines come wrapped by the editor; a wider fallback font is squeezed.
-    // All lines are measured after all are in, so layout runs once.
-    const widths = spans.map(function (s) { return s.span.getBoundingClientRect().width / stageScale(); });
-    spans.forEach(function (s, k) { if (widths[k] > 546) s.div.style.transform = 'scaleX(' + (546 / widths[k]).toFixed(4) + ')'; });
+    spans.forEach(function (s) {
+      const width = textWidth(s.span.textContent);
+      if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
+    });
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     spans.forEach(function (s) { s.span.textContent = ''; });
@@ -460,8 +487,7 @@
     rt.index = i;
     rt.instant = restore || skipping(i);
     rt.hurry = false;
-    const before = { background: rt.shown.background, left: rt.shown.left, center: rt.shown.center,
-      right: rt.shown.right, bgm: rt.bgm ? rt.bgm.file : null };
+    const before = Object.assign({ bgm: rt.bgm ? rt.bgm.file : null }, rt.shown);
     const plan = C.planStep(model, i, before);
     rt.effect = plan.effect;
     removeMarker();
@@ -492,12 +518,11 @@
 
     // 5-6: pictures and effect
     rt.phase = 'transition';
-    const tracks = ['background', 'left', 'center', 'right'];
     if (revealing) {
-      tracks.forEach(function (t) { runTrack(t, plan.tracks[t], 0); });
+      TRACKS.forEach(function (t) { runTrack(t, plan.tracks[t], 0); });
       await runEffect(eff);
     } else {
-      const fades = tracks.map(function (t) { return runTrack(t, plan.tracks[t], plan.pictureFade); }).filter(Boolean);
+      const fades = TRACKS.map(function (t) { return runTrack(t, plan.tracks[t], plan.pictureFade); }).filter(Boolean);
       await Promise.all(fades);
       guard(session);
       if (eff) await runEffect(eff);
@@ -593,7 +618,7 @@
     if (rt.se) rt.se.audio.pause();
     rt.se = null;
     rt.lastSe = null;
-    ['background', 'left', 'center', 'right'].forEach(function (s) { $('slot-' + s).replaceChildren(); rt.shown[s] = null; });
+    TRACKS.forEach(function (s) { $('slot-' + s).replaceChildren(); rt.shown[s] = null; });
     clearCover();
     $('lines').replaceChildren();
     removeMarker();
@@ -806,15 +831,16 @@
     settings.bgm = parseInt($('set-bgm').value, 10);
     settings.se = parseInt($('set-se').value, 10);
     settings.mute = $('set-mute').checked;
+    settingsApplied();
+  }
+  function settingsApplied() {
     saveSettings();
     applyBgmVolume();
     applySeVolume();
   }
   function toggleMute() {
     settings.mute = !settings.mute;
-    saveSettings();
-    applyBgmVolume();
-    applySeVolume();
+    settingsApplied();
     if (rt.overlay === 'settings') $('set-mute').checked = settings.mute;
   }
 
@@ -951,11 +977,9 @@
   }
 
   // ---------------------------------------------------------------- layout
-  let scale = 1;
-  function stageScale() { return scale; }
   function fit() {
     const w = window.innerWidth, h = window.innerHeight;
-    scale = Math.min(w / 640, h / 480) || 1;
+    const scale = Math.min(w / 640, h / 480) || 1;
     const stage = $('stage');
     stage.style.left = Math.round((w - 640 * scale) / 2) + 'px';
     stage.style.top = Math.round((h - 480 * scale) / 2) + 'px';

@@ -198,39 +198,28 @@
     return n <= files.length ? files[n - 1] || null : null;
   }
 
+  // One track from what it showed before the row and the row's action and
+  // resolved material: [end state, operation]. `ops` names the operations.
+  function trackChange(before, action, file, ops) {
+    if (action === '2') return [null, before ? ops.fadeOut : 'none'];
+    if (action === '4' || !file) return [null, before ? ops.cutOut : 'none'];
+    if (file === before) return [file, 'none'];
+    return [file, action === '1' ? ops.fadeIn : ops.cutIn];
+  }
+  const PICTURE_OPS = { fadeIn: 'fade-in', cutIn: 'cut-in', fadeOut: 'fade-out', cutOut: 'cut-out' };
+  const MUSIC_OPS = { fadeIn: 'fade-in', cutIn: 'start', fadeOut: 'fade-out', cutOut: 'stop' };
+
   // End state and transition of one picture track. `shown` is what the
   // track showed before the row, `file` the row's resolved material.
   function pictureTrack(shown, action, file) {
-    switch (action) {
-      case '1':
-        if (!file) return { shown: null, transition: shown ? 'cut-out' : 'none' };
-        return { shown: file, transition: file === shown ? 'none' : 'fade-in' };
-      case '3':
-        if (!file) return { shown: null, transition: shown ? 'cut-out' : 'none' };
-        return { shown: file, transition: file === shown ? 'none' : 'cut-in' };
-      case '2': return { shown: null, transition: shown ? 'fade-out' : 'none' };
-      case '4': return { shown: null, transition: shown ? 'cut-out' : 'none' };
-      default:
-        if (!file) return { shown: null, transition: shown ? 'cut-out' : 'none' };
-        return { shown: file, transition: file === shown ? 'none' : 'cut-in' };
-    }
+    const [end, transition] = trackChange(shown, action, file, PICTURE_OPS);
+    return { shown: end, transition };
   }
 
   // The music track: `playing` is the tune playing before the row.
   function musicTrack(playing, action, file) {
-    switch (action) {
-      case '1':
-        if (!file) return { tune: null, op: playing ? 'stop' : 'none' };
-        return { tune: file, op: file === playing ? 'none' : 'fade-in' };
-      case '3':
-        if (!file) return { tune: null, op: playing ? 'stop' : 'none' };
-        return { tune: file, op: file === playing ? 'none' : 'start' };
-      case '2': return { tune: null, op: playing ? 'fade-out' : 'none' };
-      case '4': return { tune: null, op: playing ? 'stop' : 'none' };
-      default:
-        if (!file) return { tune: null, op: playing ? 'stop' : 'none' };
-        return { tune: file, op: file === playing ? 'none' : 'start' };
-    }
+    const [tune, op] = trackChange(playing, action, file, MUSIC_OPS);
+    return { tune, op };
   }
 
   const EFFECT_KINDS = { 1: 'fade', 2: 'scroll', 3: 'fog', 4: 'curtain', 5: 'shake', 6: 'wait', 7: 'slice' };

@@ -179,6 +179,32 @@ void MainForm::MainPageChange() {
   if (index == kOptionSheet) options.Refresh();
 }
 
+bool MainForm::KeyMapTakes(Command command) const {
+  if (MainPage.Index() != kCheckSheet) return true;
+  switch (command) {
+    case Command::Open:
+    case Command::OpenVersion:
+    case Command::New:
+    case Command::Save:
+    case Command::SaveAs:
+    case Command::Exit:
+    case Command::Publish:
+    case Command::PublishFromCurrentPage:
+    case Command::MainSheet:
+    case Command::MaterialSheet:
+    case Command::ImportSheet:
+    case Command::CheckSheet:
+    case Command::OptionSheet:
+    // Alt+Left and Alt+Right would move the web view back and forth in its
+    // history, away from the player; they do nothing off the main sheet.
+    case Command::NextSection:
+    case Command::PreviousSection:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void MainForm::Run(Command command) {
   switch (command) {
     case Command::Undo:

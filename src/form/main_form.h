@@ -83,6 +83,12 @@ class MainForm final : public InputGate {
 
   // Runs a command of the menus, the context menu or the key map.
   void Run(Command command);
+  // Whether the key map takes the key bound to `command` now, or leaves it to
+  // the focused widget. On the preview tab the player page gets the keys it
+  // uses (Ctrl+Backspace hides its text window, Enter with any modifier
+  // advances); the tab switches, publishing and the file commands still
+  // work there.
+  bool KeyMapTakes(Command command) const;
   // Files dropped on the window: a .kps or .kpw file is opened as Open
   // opens it (asking about unsaved changes first); on the material tab,
   // pictures and sounds are copied into their kinds' folders and

@@ -242,7 +242,7 @@ void MainWindow::BuildKeyMap() {
     shortcut->setContext(Qt::WindowShortcut);
     const Command command = binding.command;
     connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
-    keys_.push_back(sequence[0]);
+    keys_.emplace_back(sequence[0], command);
   }
 }
 
@@ -319,13 +319,13 @@ bool MainWindow::Owns(QObject* object) const {
   return widget && widget->window() == this;
 }
 
-bool MainWindow::IsKeyMapKey(const QKeyEvent* event) const {
+std::optional<Command> MainWindow::KeyMapCommand(const QKeyEvent* event) const {
   const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier,
                                 static_cast<Qt::Key>(event->key()));
-  for (const QKeyCombination& key : keys_) {
-    if (key == pressed) return true;
+  for (const auto& [key, command] : keys_) {
+    if (key == pressed) return command;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -333,10 +333,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
       // Text boxes claim some of the key map's keys for themselves (word
       // moves, line separators, their own clipboard keys); refusing the
-      // override lets the window's shortcut take the key instead.
-      if (Owns(watched) && IsKeyMapKey(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
+      // override lets the window's shortcut take the key instead. A key the
+      // form leaves to the focused widget (the player page in the preview)
+      // is overridden: the widget gets it and the shortcut stays quiet.
+      if (Owns(watched)) {
+        const std::optional<Command> command = KeyMapCommand(static_cast<QKeyEvent*>(event));
+        if (command) {
+          event->setAccepted(!f.KeyMapTakes(*command));
+          return true;
+        }
       }
       break;
     case QEvent::DragEnter:

@@ -5,6 +5,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,14 +44,16 @@ class MainWindow : public QMainWindow {
   // Enables the undo and redo actions as the form's commands are, or, while
   // a text box with its own text undo has the focus, as that box's undo is.
   void ShowHistoryCommands();
-  bool IsKeyMapKey(const QKeyEvent* event) const;
+  // The command whose key was pressed, or nullopt when it is no key of the
+  // key map.
+  std::optional<Command> KeyMapCommand(const QKeyEvent* event) const;
   bool Owns(QObject* object) const;
 
   MainForm& f;
   QtPlatform& platform_;
   QTabWidget* mainPage_ = nullptr;
   QMenu* contextMenu_ = nullptr;
-  std::vector<QKeyCombination> keys_;
+  std::vector<std::pair<QKeyCombination, Command>> keys_;
   bool closingForExit_ = false;
   int titleSubscription_ = 0;
   int undoSubscription_ = 0;

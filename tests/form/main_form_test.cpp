@@ -130,6 +130,30 @@ TEST_F(Tabs, SwitchesDriveThePreviewAndTheImportTimer) {
   EXPECT_EQ(form.MainPage.Index(), kOptionSheet);
 }
 
+// On the preview tab the player page gets the keys it uses; the editor's
+// tab, publish and file keys keep working there. Every other tab keeps the
+// whole key map.
+TEST_F(Tabs, PreviewLeavesThePlayersKeysToThePage) {
+  form.FormCreate({});
+  const std::set<Command> kept = {
+      Command::Open,      Command::New,           Command::Save,        Command::SaveAs,
+      Command::Exit,      Command::Publish,       Command::PublishFromCurrentPage,
+      Command::MainSheet, Command::MaterialSheet, Command::ImportSheet, Command::CheckSheet,
+      Command::OptionSheet, Command::NextSection, Command::PreviousSection};
+  for (int tab : {kMainSheet, kMaterialSheet, kImportSheet, kCheckSheet, kOptionSheet}) {
+    form.MainPage.UserSelect(tab);
+    for (const KeyBinding& binding : KeyMap()) {
+      const bool takes = tab != kCheckSheet || kept.count(binding.command) > 0;
+      EXPECT_EQ(form.KeyMapTakes(binding.command), takes) << tab << " " << binding.key;
+    }
+  }
+  form.Run(Command::CheckSheet);
+  EXPECT_FALSE(form.KeyMapTakes(Command::DisplayWindow)) << "Ctrl+Backspace hides the player's window";
+  EXPECT_FALSE(form.KeyMapTakes(Command::SectionPointShortCut)) << "Ctrl+Enter advances the player";
+  form.Run(Command::MainSheet);
+  EXPECT_TRUE(form.KeyMapTakes(Command::DisplayWindow));
+}
+
 TEST(KeyMap, BindsEveryCommandKeyOnce) {
   std::set<std::string_view> keys;
   for (const auto& binding : KeyMap()) EXPECT_TRUE(keys.insert(binding.key).second) << binding.key;

@@ -77,6 +77,11 @@ describe('player page in ' + KIND, () => {
     lines.splice(2, 0, '<data p="bgp1" broken');
     lines[1] = lines[1].replace('sc="0xFF0000"', 'sc="blue"').replace('ts="0"', 'ts="fast"').replace('cl="cha1"', 'cl="nobody"');
     fs.writeFileSync(dataFile, lines.join('\r\n'), 'latin1');
+    // A line wider than the window (the editor never writes one, a hand-made
+    // file may): it is squeezed to the window's width.
+    games.wide = P.publishGame(root, 'wide', [{ cp: 1, bg: 'room', bgAct: 'カットイン', text: 'WIDE\\n短い行' }], MATERIALS);
+    const wideFile = path.join(games.wide, 'xml', 'data.xml');
+    fs.writeFileSync(wideFile, fs.readFileSync(wideFile, 'latin1').replace('t1="WIDE"', 't1="' + 'W'.repeat(80) + '"'), 'latin1');
     games.file = P.publishGame(root, 'file', STORY, MATERIALS);
     P.writePublishedJs(games.file);
     games.nofile = P.publishGame(root, 'nofile', STORY, MATERIALS);
@@ -274,6 +279,22 @@ describe('player page in ' + KIND, () => {
     // Headless Firefox without a sound device fails every sound (a media
     // error), so only Chromium can show that nothing else went wrong.
     if (KIND === 'chromium') assert.ok(!warnings.some((w) => /not (played|loaded)/.test(w)), warnings.join(' | '));
+    await page.close();
+  });
+
+  it('squeezes a line too wide for the window to its width, and only that line', async () => {
+    const page = await open('wide');
+    await onScreen(page, 'title');
+    await page.keyboard.press('Enter');
+    await atRow(page, 0);
+    const lines = await page.evaluate(() => Array.from(document.querySelectorAll('#lines .line')).map((l) => {
+      const scale = document.getElementById('stage').getBoundingClientRect().width / 640;
+      return { transform: l.style.transform, width: l.firstChild.getBoundingClientRect().width / scale };
+    }));
+    assert.equal(lines.length, 2);
+    assert.match(lines[0].transform, /^scaleX\(0\.\d+\)$/);
+    assert.ok(Math.abs(lines[0].width - 546) < 3, 'squeezed to ' + lines[0].width);
+    assert.equal(lines[1].transform, '');
     await page.close();
   });
 

@@ -209,6 +209,48 @@ TEST_F(WindowTest, PreviewTabLoadsThePlayerPageByPath) {
   EXPECT_EQ(view->url(), QUrl("about:blank"));
 }
 
+// In the preview the key map lets the focused widget (the player page)
+// override the keys it leaves to it, and still takes the tab and publish
+// keys: F1 from the preview goes back to the main sheet.
+TEST_F(WindowTest, PreviewTabLeavesThePlayersKeysToTheWebView) {
+  QTest::keyClick(window.get(), Qt::Key_F4);
+  ASSERT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  auto* view = Find<QWebEngineView>("WebBrowser");
+  view->setFocus();
+  QApplication::processEvents();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool toPage;
+  } keys[] = {
+      {Qt::Key_Backspace, Qt::ControlModifier, true},
+      {Qt::Key_Return, Qt::ControlModifier, true},
+      {Qt::Key_Return, Qt::ShiftModifier, true},
+      {Qt::Key_Right, Qt::ControlModifier, true},
+      {Qt::Key_Z, Qt::ControlModifier, true},
+      {Qt::Key_F1, Qt::NoModifier, false},
+      {Qt::Key_F5, Qt::NoModifier, false},
+      {Qt::Key_F12, Qt::NoModifier, false},
+      {Qt::Key_F12, Qt::ShiftModifier, false},
+      {Qt::Key_S, Qt::ControlModifier, false},
+  };
+  for (const auto& k : keys) {
+    QKeyEvent override(QEvent::ShortcutOverride, k.key, k.modifiers);
+    override.ignore();
+    QApplication::sendEvent(target, &override);
+    EXPECT_EQ(override.isAccepted(), k.toPage) << QKeySequence(k.key | k.modifiers).toString().toStdString();
+  }
+  // The editor's own window toggle stays where it was.
+  const bool shown = form->editor.MainTxt.Visible();
+  QTest::keyClick(target, Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(form->editor.MainTxt.Visible(), shown);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  QTest::keyClick(target, Qt::Key_F1);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kMainSheet);
+  EXPECT_EQ(view->url(), QUrl("about:blank"));
+}
+
 TEST_F(WindowTest, ExitClosesTheWindow) {
   window->RunCommand(Command::Exit);
   EXPECT_TRUE(form->exitRequested);
