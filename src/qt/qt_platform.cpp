@@ -122,10 +122,9 @@ namespace {
 // program. Looked for where the build or the installation puts it,
 // relative to the program, then beside the program (programs copied into a
 // game folder, with the module).
-std::unique_ptr<PreviewEngine> LoadPreviewEngine() {
+std::unique_ptr<PreviewEngine> LoadPreviewEngine(QString& errors) {
   const QDir programDir(QCoreApplication::applicationDirPath());
   const QString placed = programDir.filePath(KESTREL_PREVIEW_MODULE);
-  QString errors;
   for (const QString& path : {placed, programDir.filePath(QFileInfo(placed).fileName())}) {
     QLibrary module(path);
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
@@ -156,11 +155,33 @@ void QtWebView::Navigate(const std::string& target) {
   if (!engine_) {
     // Nothing shown yet: a blank page needs no engine.
     if (target == "about:blank" || !host_) return;
-    engine_ = LoadPreviewEngine();
-    if (!engine_) return;
+    QString errors;
+    engine_ = LoadPreviewEngine(errors);
+    if (!engine_) {
+      ShowUnavailable(errors);
+      return;
+    }
+    delete unavailable_;
     engine_->SetHost(host_);
   }
   engine_->Navigate(target);
+}
+
+void QtWebView::ShowUnavailable(const QString& errors) {
+  // Said on the tab itself, so the author is not left with a blank page.
+  if (!unavailable_ && host_ && host_->layout()) {
+    unavailable_ = new QLabel(host_);
+    unavailable_->setObjectName("PreviewUnavailable");
+    unavailable_->setWordWrap(true);
+    unavailable_->setAlignment(Qt::AlignCenter);
+    unavailable_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    host_->layout()->addWidget(unavailable_);
+  }
+  if (unavailable_) {
+    unavailable_->setText(QStringLiteral("プレビューを表示できません。") + "\n" +
+                          QFileInfo(KESTREL_PREVIEW_MODULE).fileName() +
+                          QStringLiteral(" を読み込めませんでした:") + errors);
+  }
 }
 
 MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,

@@ -65,8 +65,12 @@ class QtWebView : public WebView {
   bool IsFullScreen() const { return engine_ && engine_->IsFullScreen(); }
 
  private:
+  // Tells on the tab why there is no preview.
+  void ShowUnavailable(const QString& errors);
+
   QPointer<QWidget> host_;
   std::unique_ptr<PreviewEngine> engine_;
+  QPointer<QLabel> unavailable_;
 };
 
 class QtPlatform : public Platform {
