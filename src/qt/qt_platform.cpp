@@ -120,18 +120,25 @@ namespace {
 
 // Loads the preview engine module; it stays loaded to the end of the
 // program. Looked for where the build or the installation puts it,
-// relative to the program.
+// relative to the program, then beside the program (programs copied into a
+// game folder, with the module).
 std::unique_ptr<PreviewEngine> LoadPreviewEngine() {
-  QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(KESTREL_PREVIEW_MODULE));
-  module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-  const auto entry = reinterpret_cast<PreviewEngineEntry>(module.resolve(kPreviewEngineEntry));
-  std::unique_ptr<PreviewEngine> engine;
-  if (entry) {
-    entry(engine);
-  } else {
-    qWarning("The preview cannot start: %s", qPrintable(module.errorString()));
+  const QDir programDir(QCoreApplication::applicationDirPath());
+  const QString placed = programDir.filePath(KESTREL_PREVIEW_MODULE);
+  QString errors;
+  for (const QString& path : {placed, programDir.filePath(QFileInfo(placed).fileName())}) {
+    QLibrary module(path);
+    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    const auto entry = reinterpret_cast<PreviewEngineEntry>(module.resolve(kPreviewEngineEntry));
+    if (entry) {
+      std::unique_ptr<PreviewEngine> engine;
+      entry(engine);
+      return engine;
+    }
+    errors += "\n" + module.errorString();
   }
-  return engine;
+  qWarning("The preview cannot start:%s", qPrintable(errors));
+  return nullptr;
 }
 
 }  // namespace
