@@ -266,14 +266,13 @@ CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKin
   if (target.empty()) return fail("ファイル名が正しくありません: " + file);
   const auto bytes = ReadFileBytes(source);
   if (!bytes) return fail(bytes.error);
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(target, ec))) {
-    const auto there = ReadFileBytes(target);
-    return there && *there == *bytes ? CopyOutcome::AlreadyThere : CopyOutcome::NameTaken;
-  }
-  const Status written = WriteFileAtomic(target, *bytes);
-  if (!written.ok()) return fail(written.error);
-  return CopyOutcome::Copied;
+  // Created only under a free name, so a file of that name that appears
+  // meanwhile is never overwritten.
+  const auto created = CreateFileAtomic(target, *bytes);
+  if (!created) return fail(created.error);
+  if (*created) return CopyOutcome::Copied;
+  const auto there = ReadFileBytes(target);
+  return there && *there == *bytes ? CopyOutcome::AlreadyThere : CopyOutcome::NameTaken;
 }
 
 }  // namespace kestrel

@@ -215,6 +215,35 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   return WriteViewsAtomic({{path, bytes}});
 }
 
+Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes) {
+  using R = Result<bool>;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return R::Ok(false);
+  auto written = WriteTemporary(path, bytes);
+  if (!written) return R::Fail(written.error);
+  const PendingFile& pending = *written;
+  // link() refuses an existing name in the same step that makes the new one.
+  // File systems without hard links (FAT on a memory stick) get the
+  // no-replace rename instead, and only where that is missing too the plain
+  // rename after the check above.
+  int result = ::link(pending.temp.c_str(), pending.target.c_str());
+  int error = result == 0 ? 0 : errno;
+  if (result != 0 && error != EEXIST) {
+    result = ::renameat2(AT_FDCWD, pending.temp.c_str(), AT_FDCWD, pending.target.c_str(),
+                         RENAME_NOREPLACE);
+    error = result == 0 ? 0 : errno;
+    if (result != 0 && (error == EINVAL || error == ENOSYS)) {
+      result = std::rename(pending.temp.c_str(), pending.target.c_str());
+      error = result == 0 ? 0 : errno;
+    }
+  }
+  ::unlink(pending.temp.c_str());
+  if (error == EEXIST) return R::Ok(false);
+  if (result != 0) return R::Fail(Failure("ファイルを作成できません", path, error).error);
+  SyncFolder(pending.target);
+  return R::Ok(true);
+}
+
 Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
   std::vector<FileView> views;
   for (const FileContent& file : files) views.push_back({file.path, file.bytes});

@@ -27,6 +27,13 @@ Result<std::string> ReadFileBytes(const std::string& path);
 // process's umask gives.
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 
+// Creates the file only when nothing of that name exists yet (no file, no
+// link): the bytes go to a temporary file first, which is then linked in
+// under the name in one step, so a file that appears meanwhile is never
+// replaced and no half-written file is ever visible. Gives false, having
+// written nothing, when the name is taken.
+Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes);
+
 struct FileContent {
   std::string path;
   std::string bytes;

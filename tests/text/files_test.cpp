@@ -167,5 +167,36 @@ TEST(AtomicFileSet, AllOrNothing) {
   EXPECT_EQ(Names(folder.path()).size(), names.size() + 1);
 }
 
+TEST(CreateFile, WritesOnlyUnderAFreeName) {
+  testing::TempFolder folder;
+  folder.Write("taken.png", "theirs");
+  folder.Write("victim", "secret");
+  fs::create_symlink(folder / "victim", folder / "link.png");
+
+  auto created = CreateFileAtomic(folder / "new.png", "ours");
+  ASSERT_TRUE(created.ok()) << created.error;
+  EXPECT_TRUE(*created);
+  EXPECT_EQ(folder.Read("new.png"), "ours");
+
+  // A file or a link of that name is left exactly as it is.
+  for (const char* name : {"taken.png", "link.png", "new.png"}) {
+    created = CreateFileAtomic(folder / name, "other");
+    ASSERT_TRUE(created.ok()) << name << ": " << created.error;
+    EXPECT_FALSE(*created) << name;
+  }
+  EXPECT_EQ(folder.Read("taken.png"), "theirs");
+  EXPECT_EQ(folder.Read("victim"), "secret");
+  EXPECT_EQ(folder.Read("new.png"), "ours");
+  EXPECT_EQ(Names(folder.path()).size(), 4u) << "temporary files left";
+
+  // A full disk creates nothing.
+  {
+    ScopedDiskSpace disk(1);
+    EXPECT_FALSE(CreateFileAtomic(folder / "full.png", "bytes").ok());
+  }
+  EXPECT_FALSE(fs::exists(folder / "full.png"));
+  EXPECT_EQ(Names(folder.path()).size(), 4u) << "temporary files left";
+}
+
 }  // namespace
 }  // namespace kestrel
