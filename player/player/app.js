@@ -8,6 +8,10 @@
 
   const XML_FILES = ['data.xml', 'bgp.xml', 'bgm.xml', 'cha.xml', 'se.xml'];
   const PRELOAD_TIMEOUT = 10000;
+  // Sounds are fetched ahead only for the start of the story; the others
+  // stream when they are played (play never waits for a sound), and a media
+  // element opened for each one would make loading a long story slow.
+  const SOUNDS_AHEAD = 16;
   const END_FADE = 1000;
   const SLOT_NAMES = ['quick'].concat(Array.from({ length: 12 }, function (_, i) { return String(i + 1); }));
 
@@ -1154,10 +1158,12 @@
     showProgress();
     // A few at a time, so a long list does not open hundreds of requests.
     let next = 0;
+    let sounds = 0;
     async function worker() {
       while (next < refs.length) {
         const ref = refs[next++];
-        await preloadOne(ref);
+        const sound = ref.kind === 'bgm' || ref.kind === 'se';
+        if (!sound || ++sounds <= SOUNDS_AHEAD) await preloadOne(ref);
         rt.loaded++;
         showProgress();
       }
