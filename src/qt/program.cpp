@@ -22,10 +22,6 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The ffmpeg media backend crashes without an audio device.
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
-  // The preview's web engine is loaded later, from a module; on a desktop
-  // with OpenGL it needs contexts shared from the start, or it crashes the
-  // program on the first page it shows.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   // The desktop keeps the recent projects and the user's data under these
   // names.

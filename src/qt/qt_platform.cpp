@@ -19,6 +19,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -29,6 +30,9 @@
 #include <QVBoxLayout>
 
 #include "qt/qt_text.h"
+
+// Qt's own setter of the context that every OpenGL context shares with.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace kestrel::qt {
 
@@ -122,7 +126,24 @@ namespace {
 // program. Looked for where the build or the installation puts it,
 // relative to the program, then beside the program (programs copied into a
 // game folder, with the module).
+// The web engine renders through OpenGL contexts shared with one global
+// context, which Qt normally makes at start-up when asked to. Made here
+// instead, just before the engine is loaded, so that an editor that never
+// shows the preview never loads the OpenGL driver. Without OpenGL (the
+// offscreen platform) the engine draws without it.
+void ShareOpenGLContexts() {
+  if (QOpenGLContext::globalShareContext()) return;
+  auto* context = new QOpenGLContext(qApp);
+  if (!context->create()) {
+    delete context;
+    return;
+  }
+  qt_gl_set_global_share_context(context);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 std::unique_ptr<PreviewEngine> LoadPreviewEngine(QString& errors) {
+  ShareOpenGLContexts();
   const QDir programDir(QCoreApplication::applicationDirPath());
   const QString placed = programDir.filePath(KESTREL_PREVIEW_MODULE);
   for (const QString& path : {placed, programDir.filePath(QFileInfo(placed).fileName())}) {
