@@ -522,6 +522,7 @@ void MainForm::FollowProjectFolder(const std::string& project) {
   const std::string found = FindProgramFolder({}, project, {});
   if (found.empty() || found == programFolder) return;
   SetProgramFolder(found);
+  platform.RememberGameFolder(found);
   platform.ShowStatus("ゲームフォルダを切り替えました: " + found);
 }
 

@@ -74,6 +74,9 @@ class Platform {
   // the desktop (the command-line tool keeps them for its run only).
   virtual std::vector<std::string> RecentProjects() = 0;
   virtual void SetRecentProjects(const std::vector<std::string>& paths) = 0;
+  // The game folder worked in, offered at the next start. Kept as soon as
+  // the program switches to it, so a crash does not forget it.
+  virtual void RememberGameFolder(const std::string& folder) = 0;
 
   // The folder where the program keeps the user's own files (recovery files
   // of unsaved work, earlier versions of saved projects); empty when there

@@ -78,6 +78,8 @@ class RecordingPlatform : public Platform {
   std::string UserDataFolder() override { return userDataFolder; }
   std::vector<std::string> RecentProjects() override { return recentProjects; }
   void SetRecentProjects(const std::vector<std::string>& paths) override { recentProjects = paths; }
+  std::string rememberedGameFolder;
+  void RememberGameFolder(const std::string& folder) override { rememberedGameFolder = folder; }
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {

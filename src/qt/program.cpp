@@ -46,10 +46,7 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   form.FormCreate(args);
   window.show();
   if (started) started(form, window);
-  const int code = app.exec();
-  // The game folder last worked in is the one offered next time.
-  if (form.programFolderFollowsProjects) RememberGameFolder(form.programFolder);
-  return code;
+  return app.exec();
 }
 
 }  // namespace kestrel::qt

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "qt/game_folder.h"
 #include "qt/qt_text.h"
 
 // Qt's own setter of the context that every OpenGL context shares with.
@@ -333,6 +334,10 @@ void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
   QStringList list;
   for (const std::string& path : paths) list << ToQ(path);
   QSettings().setValue(kRecentKey, list);
+}
+
+void QtPlatform::RememberGameFolder(const std::string& folder) {
+  qt::RememberGameFolder(folder);
 }
 
 std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest& request) {

@@ -92,6 +92,7 @@ class QtPlatform : public Platform {
   std::string UserDataFolder() override;
   std::vector<std::string> RecentProjects() override;
   void SetRecentProjects(const std::vector<std::string>& paths) override;
+  void RememberGameFolder(const std::string& folder) override;
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override;
   void ShowMissingFiles(const std::vector<std::string>& files) override;

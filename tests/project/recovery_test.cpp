@@ -122,6 +122,8 @@ TEST_F(RecoveryTest, RestoredWorkBringsItsProjectsGameFolder) {
   ASSERT_EQ(next.editor.MainTxt.Text(), "left behind");
   EXPECT_EQ(next.programFolder, folder.path());
   EXPECT_EQ(next.programFolderLabel.Caption(), "ゲームフォルダ: " + folder.path());
+  // Kept at once, so the next start finds it even after another crash.
+  EXPECT_EQ(nextPlatform.rememberedGameFolder, folder.path());
 }
 
 TEST_F(RecoveryTest, ARecoveryFileOlderThanItsProjectIsNotOffered) {
