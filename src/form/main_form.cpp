@@ -401,11 +401,7 @@ void MainForm::ShowProject() {
 }
 
 std::string MainForm::WindowTitle() const {
-  std::string name = "無題";
-  if (!currentFileName.empty()) {
-    const size_t slash = currentFileName.find_last_of("/\\");
-    name = slash == std::string::npos ? currentFileName : currentFileName.substr(slash + 1);
-  }
+  std::string name = currentFileName.empty() ? "無題" : FileNameOf(currentFileName);
   if (project.Unsaved()) name += "*";
   return name + " - " + std::string(kWindowCaption);
 }

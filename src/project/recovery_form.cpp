@@ -33,11 +33,6 @@ std::string HashName(const std::string& text) {
   return out;
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string ReadText(const std::string& path) {
   auto bytes = ReadFileBytes(path);
   return bytes ? *bytes : std::string();
@@ -81,7 +76,7 @@ std::string Recovery::RecoveryFolder() const {
 std::string Recovery::VersionsFolder(const std::string& target) const {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty() || target.empty()) return {};
-  return (fs::path(data) / "versions" / (HashName(target) + "-" + BaseName(target))).string();
+  return (fs::path(data) / "versions" / (HashName(target) + "-" + FileNameOf(target))).string();
 }
 
 std::string Recovery::KeyOf(const std::string& project) const {

@@ -264,6 +264,11 @@ Status WriteCp932File(const std::string& path, const std::string& text) {
   return WriteFileAtomic(path, *bytes);
 }
 
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });

@@ -51,6 +51,10 @@ Result<std::string> ReadCp932File(const std::string& path);
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
 
+// The last name of a path, after its last slash or backslash (paths from
+// legacy projects may use either).
+std::string FileNameOf(const std::string& path);
+
 // True when the path's last name ends in `extension` (".kps"), compared
 // exactly.
 bool HasFileExtension(const std::string& path, std::string_view extension);
