@@ -10,6 +10,7 @@ namespace {
 
 TEST(SeamCheck, FindsWhatAMoveBrokeAtEachSeamOnly) {
   Grid t = testing::PageTable({1, 1, 1, 1});
+  for (int r = 1; r <= 4; ++r) t.SetCell(col::kBgp, r, "hall");
   // Page 2 cuts the background in, page 3 keeps it; page 4 brings music in
   // and page 1 fades a character in.
   t.SetCell(col::kBgpAct, 2, "カットイン");
