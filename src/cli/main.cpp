@@ -11,13 +11,13 @@ namespace {
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
-               "kestrel-cli: publish, check, convert and export Kestrel Page Work projects.\n"
+               "kestrel-cli: publish, check, convert, export, report on and search Kestrel Page Work projects.\n"
                "\n"
                "usage:\n"
-               "%s%s%s%s"
+               "%s%s%s%s%s%s"
                "  kestrel-cli --help\n",
                kestrel::cli::kPublishUsage, kestrel::cli::kCheckUsage, kestrel::cli::kConvertUsage,
-               kestrel::cli::kExportUsage);
+               kestrel::cli::kExportUsage, kestrel::cli::kReportUsage, kestrel::cli::kFindUsage);
 }
 
 }  // namespace
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   if (command == "check") return kestrel::cli::RunCheck(args, folder);
   if (command == "convert") return kestrel::cli::RunConvert(args, folder);
   if (command == "export") return kestrel::cli::RunExport(args, folder);
+  if (command == "report") return kestrel::cli::RunReport(args, folder);
+  if (command == "find") return kestrel::cli::RunFind(args, folder);
   std::fprintf(stderr, "kestrel-cli: unknown command '%s' (see kestrel-cli --help)\n",
                command.c_str());
   return 1;

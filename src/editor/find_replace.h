@@ -48,6 +48,10 @@ std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
 // The display line `line` (from 1) of a page text.
 std::string DisplayLineText(std::string_view text, int line);
 
+// The whole line (between line breaks) of a page text that holds the byte
+// offset `pos`: a match on a wrapped line shows the line as written.
+std::string WrittenLineAt(std::string_view text, size_t pos);
+
 // The number of display lines the text window shows: 10 in the 10-line
 // display, else 4.
 int WindowLinesOf(const Grid& table);

@@ -62,6 +62,7 @@ StoryStatistics ComputeStoryStatistics(const Grid& table) {
 }
 
 std::string ReadingTimeText(int64_t ms) {
+  if (ms < 59'500) return IntToText((ms + 500) / 1000) + "秒";
   const int64_t minutes = (ms + 30000) / 60000;
   if (minutes < 60) return IntToText(minutes) + "分";
   return IntToText(minutes / 60) + "時間" + IntToText(minutes % 60) + "分";

@@ -27,7 +27,8 @@ inline constexpr int kAutoWaitPerCharMs = 40;
 // auto mode does.
 StoryStatistics ComputeStoryStatistics(const Grid& table);
 
-// "1時間2分" / "3分" / "0分": the reading time rounded to whole minutes.
+// "1時間2分" / "3分": the reading time in whole minutes; under a minute
+// in seconds ("12秒").
 std::string ReadingTimeText(int64_t ms);
 
 }  // namespace kestrel

@@ -24,7 +24,9 @@ TEST(StoryStatistics, CountsPagesSectionsCharactersAndTheReadingTime) {
 }
 
 TEST(StoryStatistics, ReadingTimeInWords) {
-  EXPECT_EQ(ReadingTimeText(0), "0分");
+  EXPECT_EQ(ReadingTimeText(0), "0秒");
+  EXPECT_EQ(ReadingTimeText(11'600), "12秒");
+  EXPECT_EQ(ReadingTimeText(59'600), "1分");
   EXPECT_EQ(ReadingTimeText(89'000), "1分");
   EXPECT_EQ(ReadingTimeText(90'000), "2分");
   EXPECT_EQ(ReadingTimeText(3'720'000), "1時間2分");
