@@ -13,6 +13,7 @@
 
 #include "editor/action_check_form.h"
 #include "editor/editor_form.h"
+#include "editor/find_bar_form.h"
 #include "form/commands.h"
 #include "form/controls.h"
 #include "form/platform.h"
@@ -28,6 +29,7 @@
 #include "scenario/grid.h"
 #include "scenario/navigation_form.h"
 #include "scenario/page_operations_form.h"
+#include "scenario/page_overview_form.h"
 
 namespace kestrel {
 
@@ -43,7 +45,8 @@ enum TabIndex {
   kMaterialSheet = 1,
   kImportSheet = 2,
   kCheckSheet = 3,
-  kOptionSheet = 4
+  kOptionSheet = 4,
+  kOverviewSheet = 5
 };
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
@@ -79,6 +82,7 @@ class MainForm final : public InputGate {
   void SetImportSheet();
   void SetCheckSheet();
   void SetOptionSheet();
+  void SetOverviewSheet();
   void MainPageChange();
 
   // Runs a command of the menus, the context menu or the key map.
@@ -212,6 +216,8 @@ class MainForm final : public InputGate {
   ProjectFiles projectFiles;
   Recovery recovery;
   OptionsTab options;
+  PageOverview overview;
+  FindBar findBar;
 
  private:
   // Stands where an undone or redone step was made and shows the project.
