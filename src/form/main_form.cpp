@@ -41,7 +41,8 @@ MainForm::MainForm(Platform& p, std::string folder)
       recovery(*this),
       options(*this),
       overview(*this),
-      findBar(*this) {
+      findBar(*this),
+      windowReach(*this) {
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
@@ -184,7 +185,10 @@ void MainForm::MainPageChange() {
     publisher.UnloadPlayerPage();
   }
   importTab.importTimer.SetEnabled(index == kImportSheet);
-  if (index == kOptionSheet) options.Refresh();
+  if (index == kOptionSheet) {
+    options.Refresh();
+    windowReach.Refresh();
+  }
   if (index == kOverviewSheet) overview.Refresh();
 }
 

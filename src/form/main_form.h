@@ -21,6 +21,7 @@
 #include "materials/material_lists.h"
 #include "materials/material_tab_form.h"
 #include "options/options_form.h"
+#include "options/window_reach_form.h"
 #include "project/project.h"
 #include "project/project_files_form.h"
 #include "project/recovery_form.h"
@@ -218,6 +219,7 @@ class MainForm final : public InputGate {
   OptionsTab options;
   PageOverview overview;
   FindBar findBar;
+  WindowReach windowReach;
 
  private:
   // Stands where an undone or redone step was made and shows the project.
