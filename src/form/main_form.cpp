@@ -42,7 +42,8 @@ MainForm::MainForm(Platform& p, std::string folder)
       options(*this),
       overview(*this),
       findBar(*this),
-      windowReach(*this) {
+      windowReach(*this),
+      materialReport(*this) {
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
@@ -190,6 +191,7 @@ void MainForm::MainPageChange() {
     windowReach.Refresh();
   }
   if (index == kOverviewSheet) overview.Refresh();
+  if (index == kMaterialSheet) materialReport.Refresh();
 }
 
 bool MainForm::KeyMapTakes(Command command) const {

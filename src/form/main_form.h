@@ -19,6 +19,7 @@
 #include "form/platform.h"
 #include "import/import_form.h"
 #include "materials/material_lists.h"
+#include "materials/material_report_form.h"
 #include "materials/material_tab_form.h"
 #include "options/options_form.h"
 #include "options/window_reach_form.h"
@@ -220,6 +221,7 @@ class MainForm final : public InputGate {
   PageOverview overview;
   FindBar findBar;
   WindowReach windowReach;
+  MaterialReportView materialReport;
 
  private:
   // Stands where an undone or redone step was made and shows the project.
