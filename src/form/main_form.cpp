@@ -105,10 +105,9 @@ void MainForm::StartEXE() {
   t.SetCell(col::kSectionCount, 1, "1");
   t.SetCell(col::kSectionPoints, 1, "0");
   t.SetCell(col::kEffectColor, 1, "0");
-  options.SetDefaultOption();
   t.SetCell(col::kStageColor, 1, "0");
   t.SetCell(col::kEffectBar, 1, "0");
-  options.GetOptionToMainData();
+  options.WriteStartOptions();
 }
 
 void MainForm::ResetData() {

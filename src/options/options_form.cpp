@@ -14,15 +14,11 @@
 
 namespace kestrel {
 
-namespace {
-constexpr int kWhite = 16777215;
-}  // namespace
-
 OptionsTab::OptionsTab(MainForm& form) : f(form) {
   txtTypeRadio.SetCaption("文章表示タイプ");
   txtTypeRadio.SetItems({"4行", "10行"});
   txtTypeRadio.SetItemIndex(0);
-  windowColorPanel.SetColor(kWhite);
+  windowColorPanel.SetColor(kStartWindowColor);
   windowCheckBox.SetCaption("着色しない");
   optionCheckBox.SetCaption("現在のページを別指定");
   loadRadioGroup.SetCaption("ロード時の％表示");
@@ -47,14 +43,29 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
   startBar.onChange = [this] { startBarChange(); };
 }
 
+bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
+
 void OptionsTab::SetDefaultOption() {
   Grid& t = f.mainDataGrid;
   const int r = f.currentRow;
-  t.SetCell(col::kWindowColor, r, IntToText(kWhite));
+  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
   t.SetCell(col::kWindowAlpha, r, "80");
   t.SetCell(col::kTxtSpeed, r, "30");
   t.SetCell(col::kActionSpeed, r, "30");
   t.SetCell(col::kActionWait, r, "50");
+}
+
+void OptionsTab::WriteStartOptions() {
+  SetDefaultOption();
+  Grid& t = f.mainDataGrid;
+  const int r = f.currentRow;
+  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
+  t.SetCell(col::kWindowAlpha, r, IntToText(kStartWindowAlpha));
+  t.SetCell(col::kTxtSpeed, r, IntToText(kStartTxtSpeed));
+  t.SetCell(col::kActionSpeed, r, IntToText(kStartActionSpeed));
+  t.SetCell(col::kTxtType, 0, "0");
+  t.SetCell(col::kLoadCheck, 0, "0");
+  t.SetCell(col::kWindowCheck, 0, "");
 }
 
 void OptionsTab::GetOptionToMainData() {
@@ -120,6 +131,7 @@ void OptionsTab::SetMainDataToOption() {
   // the box was ticked shows its own flag (its handler keeps the colour
   // panel's visibility in step).
   windowCheckBox.SetChecked(t.Cell(col::kWindowCheck, 0) == "1");
+  loadRadioGroup.SetItemIndex(ReadProjectOptions(t).loadCheck);
 
   if (!problems.empty()) {
     std::string text = "オプションの値に数値でないものがあります。";

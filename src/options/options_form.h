@@ -18,10 +18,16 @@ class OptionsTab {
 
   RadioGroup txtTypeRadio;       // "4行", "10行"
   ColorSwatch windowColorPanel;  // white at start
-  TrackBar windowAlphaBar{0, 100, 80};
+  // The values the controls start with.
+  static constexpr int kStartWindowColor = 16777215;
+  static constexpr int kStartWindowAlpha = 80;
+  static constexpr int kStartTxtSpeed = 15;
+  static constexpr int kStartActionSpeed = 30;
+
+  TrackBar windowAlphaBar{0, 100, kStartWindowAlpha};
   CheckBox windowCheckBox;  // "着色しない"
-  TrackBar txtSpeedBar{0, 100, 15};
-  TrackBar actionSpeedBar{30, 80, 30};
+  TrackBar txtSpeedBar{0, 100, kStartTxtSpeed};
+  TrackBar actionSpeedBar{30, 80, kStartActionSpeed};
   TrackBar actionWaitBar{0, 100, 0};
   Control actionWaitGroupBox;
   CheckBox optionCheckBox;
@@ -32,12 +38,17 @@ class OptionsTab {
   Label startLabel{"1"};
   ImageBox completionImage, loadingImage;
 
-  // The chosen text display: 10 lines with sections, or 4 lines.
-  bool TenLineText() const { return txtTypeRadio.ItemIndex() == 1; }
+  // The project's text display: 10 lines with sections, or 4 lines.
+  bool TenLineText() const;
   int TextLines() const { return TenLineText() ? 10 : 4; }
 
   void SetDefaultOption();
   void GetOptionToMainData();
+  // What a fresh start stores: the defaults of SetDefaultOption in
+  // currentRow, then the values the controls start with (those a fresh
+  // start's GetOptionToMainData copies) in currentRow and the header row.
+  // Never the controls as they stand, which may still show the last project.
+  void WriteStartOptions();
   // Shows the options of currentRow and the project-wide ones. Setting a
   // bar or the text type runs its handler when the shown value changes, so
   // the values of a shared row spread as a user's change would, and a stored

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "form/main_form.h"
+#include "options/option_rules.h"
 #include "publish/chara_aliases.h"
 #include "publish/material_xml.h"
 #include "publish/scenario_xml.h"
@@ -71,8 +72,9 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
     texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, lists_.Of(kind)));
   }
   ScenarioOptions options;
-  options.loadCheck = f.options.loadRadioGroup.ItemIndex();
-  options.maxTextLines = f.options.TextLines();
+  const ProjectOptions project = ReadProjectOptions(f.mainDataGrid);
+  options.loadCheck = project.loadCheck;
+  options.maxTextLines = project.TextLines();
   options.startPage = startPage;
   options.charaAliasRows = aliasRows_;
   std::string unencodable;

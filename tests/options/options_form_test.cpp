@@ -411,3 +411,29 @@ TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRef
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The loading display choice is the document's: after undo and redo the
+// control shows the cell, and publishing writes the cell.
+TEST_F(OptionsFixture, AnUndoneLoadingChoiceIsShownAndNotPublished) {
+  const auto published = [&] {
+    form.Run(Command::Publish);
+    const std::string xml = folder.Read("xml/data.xml");
+    return xml.substr(0, xml.find("txtType"));
+  };
+  form.SetOptionSheet();
+  options.loadRadioGroup.UserSelect(1);
+  ASSERT_EQ(form.mainDataGrid.Cell(col::kLoadCheck, 0), "1");
+  form.Undo();
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kLoadCheck, 0), "0");
+  EXPECT_EQ(options.loadRadioGroup.ItemIndex(), 0);
+  EXPECT_NE(published().find("loadCheck=\"0\""), std::string::npos);
+  form.Redo();
+  EXPECT_EQ(options.loadRadioGroup.ItemIndex(), 1);
+  EXPECT_NE(published().find("loadCheck=\"1\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrel

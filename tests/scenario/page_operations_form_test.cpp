@@ -119,7 +119,7 @@ TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOth
 TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage) {
   Load({1, 1}, 1, 1);
   form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
-  ASSERT_EQ(form.options.txtTypeRadio.ItemIndex(), 0);  // 4 lines
+  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
   form.Run(Command::InsertPageEX);
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2", "3"}));
