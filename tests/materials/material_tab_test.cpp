@@ -48,6 +48,24 @@ TEST_F(MaterialTabTest, RegistersIntoTheKindOfTheActiveTab) {
   EXPECT_EQ(platform.openRequests.back().filter, "mp3ファイル (*.mp3)|*.mp3");
 }
 
+// A single registration splits "name_pattern.png" as bulk registration and
+// drops do, while the box is ticked.
+TEST_F(MaterialTabTest, RegistrationSplitsCharacterNamesLikeBulkRegistration) {
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(true);
+  Register(MaterialKind::Cha, folder / "cha/alice_angry.png");
+  Register(MaterialKind::Cha, folder / "cha/alice_angry.png");
+  Register(MaterialKind::Cha, folder / "cha/bob.png");
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(false);
+  Register(MaterialKind::Cha, folder / "cha/carol_sad.png");
+  EXPECT_EQ(ListOf(MaterialKind::Cha),
+            (Rows{{"alice", "angry", "alice_angry.png"},
+                  {"alice", "angry’", "alice_angry.png"},
+                  {"bob.png", "bob.png", "bob.png"},
+                  {"carol_sad.png", "carol_sad.png", "carol_sad.png"}}));
+  EXPECT_EQ(form.editor.charaLeftCombo.Items(),
+            (std::vector<std::string>{"alice", "bob.png", "carol_sad.png", ""}));
+}
+
 // Backgrounds and characters share the picture dialog; each kind's dialog
 // still opens in its own folder.
 TEST_F(MaterialTabTest, ThePictureDialogOpensInTheKindsFolder) {
