@@ -176,6 +176,18 @@ void MainForm::MainPageChange() {
   }
   importTab.importTimer.SetEnabled(index == kImportSheet);
   if (index == kOptionSheet) options.Refresh();
+  // A tab switch never lands in a text box with an undo of its own (the
+  // material name field, the import view): Ctrl+Z right after the switch is
+  // the project's.
+  if (index == kMaterialSheet || index == kImportSheet) {
+    materialTab.materialNameEdit.SetFocused(false);
+    importTab.ImportTxt.SetFocused(false);
+    if (index == kMaterialSheet) {
+      materialTab.FocusList();
+    } else {
+      MainPage.RequestFocus();
+    }
+  }
 }
 
 bool MainForm::KeyMapTakes(Command command) const {

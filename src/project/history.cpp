@@ -227,6 +227,24 @@ void History::EndJoin() {
   burstOpen_ = burstOpen_ && key != 0;
 }
 
+void History::Label(std::string_view label) {
+  if (depth_ == 0 || !pending_.label.empty()) return;
+  pending_.label = label;
+}
+
+void History::Attach(std::shared_ptr<StepAside> aside) {
+  if (depth_ == 0 || !aside) return;
+  pending_.asides.push_back(std::move(aside));
+}
+
+std::string History::UndoLabel() const {
+  return position_ > 0 ? steps_[position_ - 1].label : std::string();
+}
+
+std::string History::RedoLabel() const {
+  return position_ < static_cast<int>(steps_.size()) ? steps_[position_].label : std::string();
+}
+
 int History::OpenBurstKey() const {
   if (!burstOpen_ || position_ == 0 || position_ != static_cast<int>(steps_.size())) return 0;
   return steps_.back().mergeKey;
@@ -306,6 +324,7 @@ std::optional<EditPlace> History::Undo() {
   const Step& step = steps_[--position_];
   Replay(step, false);
   revision_ = position_ > 0 ? steps_[position_ - 1].revision : baseRevision_;
+  for (auto it = step.asides.rbegin(); it != step.asides.rend(); ++it) (*it)->Undone();
   return step.before;
 }
 
@@ -316,6 +335,7 @@ std::optional<EditPlace> History::Redo() {
   const Step& step = steps_[position_++];
   Replay(step, true);
   revision_ = step.revision;
+  for (const auto& aside : step.asides) aside->Redone();
   return step.after;
 }
 

@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario/grid.h"
@@ -25,6 +27,15 @@ struct EditPlace {
   int currentRow = 1;
   int pageTopRow = 1;
   bool operator==(const EditPlace&) const = default;
+};
+
+// State beside the tables that a step takes back and brings again with its
+// changes (the import view's text for an import).
+class StepAside {
+ public:
+  virtual ~StepAside() = default;
+  virtual void Undone() = 0;
+  virtual void Redone() = 0;
 };
 
 struct HistoryLimits {
@@ -58,6 +69,16 @@ class History final : public GridObserver {
   void EndJoin();
   // The merge key of the step a scope with that key would continue, or 0.
   int OpenBurstKey() const;
+  // Names the step the open scope makes ("背景", "ページの削除"); the first
+  // name given in a scope holds. Outside a scope nothing happens.
+  void Label(std::string_view label);
+  // Gives the step the open scope makes state of its own to take back and
+  // bring again; outside a scope nothing happens.
+  void Attach(std::shared_ptr<StepAside> aside);
+  // The names of the steps Undo and Redo would take; empty when there is
+  // none or it has no name.
+  std::string UndoLabel() const;
+  std::string RedoLabel() const;
 
   bool CanUndo() const;
   bool CanRedo() const;
@@ -98,6 +119,8 @@ class History final : public GridObserver {
     EditPlace before, after;
     int mergeKey = 0;
     uint64_t revision = 0;
+    std::string label;
+    std::vector<std::shared_ptr<StepAside>> asides;
     // The last change when it is a cell's: a later write of the same cell
     // in the same step only replaces the text it wrote.
     size_t lastCell = std::string::npos;

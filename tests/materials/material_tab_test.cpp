@@ -66,6 +66,21 @@ TEST_F(MaterialTabTest, RegistrationSplitsCharacterNamesLikeBulkRegistration) {
             (std::vector<std::string>{"alice", "bob.png", "carol_sad.png", ""}));
 }
 
+// The switch to the tab puts the focus on the list, not in the name field
+// whose own text undo would take Ctrl+Z.
+TEST_F(MaterialTabTest, TheTabSwitchLeavesCtrlZToTheProject) {
+  form.SetMaterialSheet();
+  Register(MaterialKind::Bgp, folder / "bgp/room.jpg");
+  form.materialTab.materialNameEdit.SetFocused(true);
+  form.SetMainSheet();
+  const int requests = form.materialTab.gridViews[0].FocusRequests();
+  form.Run(Command::MaterialSheet);
+  EXPECT_FALSE(form.materialTab.materialNameEdit.Focused());
+  EXPECT_EQ(form.materialTab.gridViews[0].FocusRequests(), requests + 1);
+  form.Run(Command::Undo);
+  EXPECT_EQ(form.BGPMaterialGrid.RowCount(), 1);
+}
+
 // Backgrounds and characters share the picture dialog; each kind's dialog
 // still opens in its own folder.
 TEST_F(MaterialTabTest, ThePictureDialogOpensInTheKindsFolder) {
