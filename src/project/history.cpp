@@ -374,6 +374,7 @@ bool History::StartRecord(const Grid& grid, int kind) {
 }
 
 void History::CellChanging(const Grid& grid, int column, int row, const std::string& text) {
+  Tell(grid, column, row, row, false);
   if (replaying_) return;
   TakeUpJoinedStep();
   const int table = TableOf(grid);
@@ -400,6 +401,7 @@ void History::CellChanging(const Grid& grid, int column, int row, const std::str
 }
 
 void History::RowChanging(const Grid& grid, int row, const std::vector<std::string>& cells) {
+  Tell(grid, -1, row, row, false);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kRowOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(row));
@@ -408,6 +410,7 @@ void History::RowChanging(const Grid& grid, int row, const std::vector<std::stri
 }
 
 void History::RowsInserted(const Grid& grid, int at, int count) {
+  Tell(grid, -1, at, at + count - 1, true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kInsertOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(at));
@@ -415,6 +418,7 @@ void History::RowsInserted(const Grid& grid, int at, int count) {
 }
 
 void History::RowsErasing(const Grid& grid, int first, int count) {
+  Tell(grid, -1, first, first + count - 1, true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(first));
@@ -423,12 +427,14 @@ void History::RowsErasing(const Grid& grid, int first, int count) {
 }
 
 void History::RowsInsertedAt(const Grid& grid, const std::vector<int>& rows) {
+  if (!rows.empty()) Tell(grid, -1, rows.front(), rows.back(), true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kInsertAtOp)) return;
   PutIndices(pending_.ops, rows);
 }
 
 void History::RowsErasingAt(const Grid& grid, const std::vector<int>& rows) {
+  if (!rows.empty()) Tell(grid, -1, rows.front(), rows.back(), true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseAtOp)) return;
   PutIndices(pending_.ops, rows);

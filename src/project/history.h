@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,13 @@ class History final : public GridObserver {
   // (such changes are kept as a step of their own).
   bool ChangedOutsideScope() const { return changedOutsideScope_; }
 
+  // Told of every change of a watched table, also of those undo and redo
+  // make: the table's index, the column of a cell write (-1 for a whole
+  // row), the first and last row written, and whether rows came or went
+  // (rows from `first` on then moved).
+  using ChangeSink = std::function<void(int table, int column, int first, int last, bool rows)>;
+  void SetChangeSink(ChangeSink sink) { sink_ = std::move(sink); }
+
   // GridObserver.
   void CellChanging(const Grid& grid, int column, int row, const std::string& text) override;
   void RowChanging(const Grid& grid, int row, const std::vector<std::string>& cells) override;
@@ -139,7 +147,12 @@ class History final : public GridObserver {
   static void Deflate(Step& step);
   static void Inflate(Step& step);
 
+  void Tell(const Grid& grid, int column, int first, int last, bool rows) const {
+    if (sink_) sink_(TableOf(grid), column, first, last, rows);
+  }
+
   std::vector<Grid*> tables_;
+  ChangeSink sink_;
   HistoryLimits limits_;
   std::deque<Step> steps_;
   int position_ = 0;  // steps before it are done, from it on undone
