@@ -74,8 +74,16 @@ MainForm::MainForm(Platform& p, std::string folder)
   }
   options.optionCheckBox.Subscribe(
       [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
+  project.Listeners().Listen([this](const ProjectChanges& changes) { ProjectChanged(changes); });
   newControls_.Release();
 }
+
+void MainForm::ProjectChanged(const ProjectChanges& changes) {
+  if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
+  options.ShowChanges(changes);
+}
+
+void MainForm::TellListeners() { project.Listeners().Tell(); }
 
 MainForm::~MainForm() = default;
 
@@ -90,6 +98,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
     }
   }
   recovery.OfferRecovery();
+  TellListeners();
   RefreshEditState();
 }
 
@@ -324,8 +333,14 @@ EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTo
 void MainForm::BeginEdit(int mergeKey) { project.Journal().Begin(Place(), mergeKey); }
 void MainForm::EndEdit() {
   project.Journal().End(Place());
-  if (!project.Journal().InScope()) RefreshEditState();
+  if (project.Journal().InScope()) return;
+  // The input is complete: whoever shows the document refreshes from it.
+  inputSource_ = nullptr;
+  TellListeners();
+  RefreshEditState();
 }
+
+bool MainForm::FromUser(const Observable& control) const { return inputSource_ == &control; }
 
 void MainForm::RefreshEditState() {
   std::string title = WindowTitle();
@@ -336,6 +351,7 @@ void MainForm::RefreshEditState() {
 
 void MainForm::BeginUserInput(const Observable& source) {
   History& history = project.Journal();
+  if (!history.InScope()) inputSource_ = &source;
   typing_ = &source == &editor.MainTxt && !history.InScope();
   if (!typing_) {
     BeginEdit();
@@ -405,9 +421,8 @@ void MainForm::ShowProject() {
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
   materialTab.RefreshViews();
-  options.layoutOnly = true;
   editor.SetMainDataToEdit();
-  options.layoutOnly = false;
+  TellListeners();
   RefreshEditState();
 }
 

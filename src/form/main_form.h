@@ -130,6 +130,12 @@ class MainForm final : public InputGate {
   // InputGate: user input gathers its changes into one edit.
   void BeginUserInput(const Observable& source) override;
   void EndUserInput() override;
+  // True while the user's input on `control` is being carried out (not while
+  // program code shows a value in it): its handler may write the document.
+  bool FromUser(const Observable& control) const;
+  // Tells the document's listeners what changed since they were last told;
+  // runs when an input, undo, redo or load is complete.
+  void TellListeners();
   // An edit scope for input that enters elsewhere than a control.
   void BeginEdit(int mergeKey = 0);
   void EndEdit();
@@ -214,6 +220,10 @@ class MainForm final : public InputGate {
   OptionsTab options;
 
  private:
+  // The form's listener: the tabs refresh what shows the changed cells.
+  void ProjectChanged(const ProjectChanges& changes);
+  // The control whose user input is being carried out.
+  const Observable* inputSource_ = nullptr;
   // Stands where an undone or redone step was made and shows the project.
   void GoTo(const std::optional<EditPlace>& place);
   // Typing into the page text: where the last typed change ended and where

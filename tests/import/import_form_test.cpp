@@ -172,11 +172,11 @@ TEST_F(ImportForm, MarkersAndButtonsFollowTheFirstVisibleLine) {
 
 TEST_F(ImportForm, SectionPointsFromThePageTextOnlyInTenLineDisplay) {
   form.editor.MainTxt.UserSetText("A\nB\n\nC");
-  form.options.txtTypeRadio.SetItemIndex(0);
+  ASSERT_FALSE(form.options.TenLineText());
   form.Run(Command::MainTxtBreakLine);
   for (auto& line : form.navigation.Lines) EXPECT_FALSE(line.Visible());
 
-  form.options.txtTypeRadio.SetItemIndex(1);
+  form.options.txtTypeRadio.UserSelect(1);
   form.navigation.Lines[7].SetVisible(true);
   form.Run(Command::MainTxtBreakLine);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(form.navigation.Lines[i].Visible(), i < 3) << i;
