@@ -39,7 +39,7 @@ bool PassesPageLengthCheck(MainForm& f) {
 // CR and LF never occur inside a Shift-JIS character, so the split is safe
 // on the raw bytes.
 std::optional<std::string> FileTextWithCrLf(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
+  const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
   if (!bytes) return std::nullopt;
   return JoinProjectLines(SplitLines(*bytes));
 }

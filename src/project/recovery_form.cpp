@@ -163,7 +163,7 @@ void Recovery::OfferRecovery() {
 void Recovery::KeepVersion(const std::string& target) {
   const std::string folder = VersionsFolder(target);
   if (folder.empty()) return;
-  const auto bytes = ReadFileBytes(target);
+  const auto bytes = ReadFileBytes(target, kMaxProjectFileBytes);
   if (!bytes) return;
   std::error_code error;
   fs::create_directories(folder, error);

@@ -38,7 +38,7 @@ Status ProjectFiles::LoadKPSData() {
   Result<ProjectHeader> header = Result<ProjectHeader>::Fail({});
   {
     // Decoded line by line as it is read; the bytes go once it is in.
-    const auto bytes = ReadFileBytes(path);
+    const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
     if (!bytes) return refuse(because(bytes.error));
     header = ReadProjectFileBytes(*bytes, f.mainDataGrid, f.materials);
   }
