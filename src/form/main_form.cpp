@@ -114,6 +114,7 @@ void MainForm::StartEXE() {
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
+  recovery.ReleaseLock();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);

@@ -120,6 +120,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 void ProjectFiles::ReportOpened() {
   f.RememberProject(OpenKPWDataDialogFileName);
   f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
 
@@ -137,6 +138,7 @@ void ProjectFiles::Saved(const std::string& target) {
   f.project.MarkSaved();
   f.recovery.Discard();
   f.recovery.KeepVersion(target);
+  f.recovery.ProjectOpened(target);
 }
 
 bool ProjectFiles::SaveData() {
@@ -209,7 +211,10 @@ bool ProjectFiles::CloseExe() {
       break;
   }
   // A clean exit leaves no recovery file behind.
-  if (leaving) f.recovery.Discard();
+  if (leaving) {
+    f.recovery.Discard();
+    f.recovery.ReleaseLock();
+  }
   return leaving;
 }
 
