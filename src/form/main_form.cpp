@@ -529,7 +529,6 @@ std::string MainForm::ProjectDialogFolder() const {
 
 void MainForm::RememberProject(const std::string& path) {
   lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
-  constexpr size_t kRecentProjects = 8;
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

@@ -14,7 +14,6 @@
 #include "project/save_file.h"
 #include "scenario/row_helpers.h"
 #include "text/files.h"
-#include "text/utf8.h"
 
 namespace kestrel {
 namespace {
@@ -41,12 +40,6 @@ std::string ReadText(const std::string& path) {
   return bytes ? *bytes : std::string();
 }
 
-bool IsUtf8(const std::string& text) {
-  std::string again;
-  for (size_t pos = 0; pos < text.size();) AppendUtf8(again, NextCodePoint(text, pos));
-  return again == text;
-}
-
 // The project a recovery file belongs to, from the `.path` file beside it:
 // empty for an unnamed project, else an absolute path to a project file.
 // The file's key is derived from that path, so a `.path` that does not
@@ -60,11 +53,8 @@ Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& ke
   if (key.rfind("untitled-", 0) == 0) {
     return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
   }
-  for (unsigned char c : path) {
-    if (c < 0x20 || c == 0x7F) return wrong("プロジェクトの名前に制御文字があります");
-  }
-  if (path.empty() || path[0] != '/' || !IsUtf8(path) ||
-      !(HasFileExtension(path, ".kps") || HasFileExtension(path, ".kpw"))) {
+  if (!IsPlainAbsolutePath(path)) return wrong("プロジェクトファイルの名前が正しくありません");
+  if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
     return wrong("プロジェクトファイルの名前ではありません");
   }
   if (key.substr(0, 16) != HashName(path)) return wrong("別の復元ファイルの名前です");

@@ -15,6 +15,7 @@
 
 #include "text/comma_text.h"
 #include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace kestrel {
 namespace {
@@ -280,6 +281,18 @@ Status WriteCp932File(const std::string& path, const std::string& text) {
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsPlainAbsolutePath(std::string_view path) {
+  if (path.empty() || path.size() > kMaxPathBytes || path[0] != '/') return false;
+  std::string again;
+  for (size_t pos = 0; pos < path.size();) {
+    const char32_t c = NextCodePoint(path, pos);
+    if (c < 0x20 || c == 0x7F) return false;
+    AppendUtf8(again, c);
+  }
+  // Malformed bytes decode to U+FFFD, which encodes differently.
+  return again == path;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -71,6 +71,15 @@ bool HasFileExtension(const std::string& path, std::string_view extension);
 // The path with `extension` added unless it already ends in it.
 std::string WithFileExtension(const std::string& path, std::string_view extension);
 
+// The longest path the program takes from its own files (recovery names,
+// settings): the system's own limit.
+inline constexpr size_t kMaxPathBytes = 4096;
+
+// True for an absolute path of at most kMaxPathBytes bytes of valid UTF-8
+// without control characters: what a path read back from a file the
+// program wrote must look like before it is used.
+bool IsPlainAbsolutePath(std::string_view path);
+
 // Splits on CR LF, a lone CR or a lone LF. A final line end adds no line.
 std::vector<std::string> SplitLines(const std::string& text);
 
