@@ -129,7 +129,15 @@ std::string Recovery::RecoveryFolder() const {
 std::string Recovery::VersionsFolder(const std::string& target) const {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty() || target.empty()) return {};
-  return (fs::path(data) / "versions" / (HashName(target) + "-" + FileNameOf(target))).string();
+  // The name only shows which project a folder is for; a long one is cut
+  // (at a character) so that the folder's name stays within the limit.
+  std::string name = FileNameOf(target);
+  if (name.size() > 120) {
+    size_t cut = 120;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return (fs::path(data) / "versions" / (HashName(target) + "-" + name)).string();
 }
 
 std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
@@ -139,12 +147,13 @@ std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
   return (fs::path(data) / "versions" / "untitled").string();
 }
 
+std::string RecoveryFileKey(const std::string& project, long pid) {
+  if (project.empty()) return "untitled-" + std::to_string(pid);
+  return HashName(project) + "-" + std::to_string(pid);
+}
+
 std::string Recovery::KeyOf(const std::string& project) const {
-  // Each editor has a recovery file of its own, also when two have the
-  // same project open.
-  const std::string pid = std::to_string(getpid());
-  if (project.empty()) return "untitled-" + pid;
-  return HashName(project) + "-" + pid;
+  return RecoveryFileKey(project, getpid());
 }
 
 void Recovery::Autosave() {

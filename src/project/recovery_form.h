@@ -23,6 +23,11 @@ inline constexpr int kKeptVersions = 5;
 // A recovery file's `.path` holds one path.
 inline constexpr size_t kMaxRecoveryPathBytes = 4096;
 
+// The name (without extension) of the recovery file that the editor with
+// process id `pid` writes for `project` (empty for an unnamed project):
+// every editor has its own.
+std::string RecoveryFileKey(const std::string& project, long pid);
+
 class Recovery {
  public:
   explicit Recovery(MainForm& form);
