@@ -11,18 +11,16 @@ namespace kestrel::cli {
 
 const char* const kExportUsage =
     "  kestrel-cli export PROJECT DIR [--folder PROGRAMDIR]\n"
-    "      Writes a game folder for readers into DIR, as the editor's\n"
-    "      \"ゲーム書き出し\" does: the player page, xml/ with the five files F12\n"
-    "      publishes (from the first page) and xml/published.js, img/, and the\n"
-    "      material files the scenario uses. The player and the materials come\n"
-    "      from the program folder PROGRAMDIR (default: the folder of kestrel-cli\n"
-    "      when it holds the material folders, else the folder of PROJECT when it\n"
-    "      does). DIR must not exist yet, be empty, or hold an earlier\n"
-    "      export of the same project, which is replaced. Prints nothing and\n"
-    "      exits 0 on success; exits 1 when the folder was not written (the\n"
-    "      message on standard error: missing material files, a folder that is\n"
-    "      not an export of this project, a write error), 2 on a usage error or\n"
-    "      a project that could not be loaded.\n";
+    "      エディタの「ゲーム書き出し」と同じく、読者に渡すゲームフォルダを DIR に\n"
+    "      書き出します: プレイヤーページ、F12 で公開する 5 つのファイル (最初の\n"
+    "      ページから) と xml/published.js を入れた xml/、img/、シナリオが使う\n"
+    "      素材ファイル。プレイヤーと素材はゲームフォルダ PROGRAMDIR から取ります\n"
+    "      (省略時は、素材フォルダがあれば kestrel-cli のフォルダ、なければ PROJECT\n"
+    "      のフォルダ)。DIR はまだないか、空か、同じプロジェクトを前に書き出した\n"
+    "      フォルダ (置き換えます) でなければなりません。成功すれば何も出力せず 0、\n"
+    "      書き出せなかったときは 1 (素材ファイルがない、このプロジェクトの書き出し\n"
+    "      ではないフォルダ、書き込みの失敗などのメッセージを標準エラー出力へ)、\n"
+    "      使い方の誤りやプロジェクトを読み込めないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kExported = 0;

@@ -122,6 +122,7 @@ void MainForm::StartEXE() {
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
+  recovery.ReleaseLock();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
@@ -554,7 +555,6 @@ std::string MainForm::ProjectDialogFolder() const {
 
 void MainForm::RememberProject(const std::string& path) {
   lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
-  constexpr size_t kRecentProjects = 8;
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

@@ -193,6 +193,9 @@ class MainForm final : public InputGate {
   // than the program's own: a project opened from another game folder then
   // brings its folder with it.
   bool programFolderFollowsProjects = false;
+  // Set by the editor: an open project gets a lock file, so that a second
+  // editor on it tells its author (the command-line tool sets none).
+  bool lockOpenProjects = false;
   // Shows the program folder in the window.
   Label programFolderLabel;
   // Makes `folder` (ending with a separator) the program folder.

@@ -15,6 +15,7 @@
 
 #include "text/comma_text.h"
 #include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace kestrel {
 namespace {
@@ -138,18 +139,30 @@ void SyncFolder(const std::string& file) {
 ScopedDiskSpace::ScopedDiskSpace(size_t bytes) { imitatedDiskSpace = bytes; }
 ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
 
-Result<std::string> ReadFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result<std::string>::Fail("ファイルを開けません: " + path);
-  const auto unreadable = [&] {
+Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
+  using R = Result<std::string>;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come; nothing is read from what turns out not to be a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return R::Fail("ファイルを開けません: " + path + " (" + std::strerror(errno) + ")");
+  const auto refuse = [&](const std::string& why) {
     ::close(fd);
-    return Result<std::string>::Fail("ファイルを読み込めません: " + path);
+    return R::Fail(why + path);
   };
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return unreadable();
-  // Read straight into a buffer of the file's size; a file that grows or is
-  // not a regular file is read on to its end.
-  std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, '\0');
+  if (::fstat(fd, &info) != 0) return refuse("ファイルを読み込めません: ");
+  if (S_ISDIR(info.st_mode)) return refuse("フォルダは読み込めません: ");
+  if (!S_ISREG(info.st_mode)) {
+    return refuse("通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: ");
+  }
+  const auto tooLarge = [&] {
+    return refuse("ファイルが大きすぎるため読み込みませんでした (上限 " +
+                  std::to_string(maxBytes / 1024) + " KB): ");
+  };
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge();
+  // Read straight into a buffer of the file's size; a file that grows is
+  // read on to its end, as long as it stays within the limit.
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
   size_t got = 0;
   char more[4096];
   for (;;) {
@@ -160,10 +173,11 @@ Result<std::string> ReadFileBytes(const std::string& path) {
         full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return unreadable();
+      return refuse("ファイルを読み込めません: ");
     }
     if (n == 0) break;
     if (full) {
+      if (got + static_cast<size_t>(n) > maxBytes) return tooLarge();
       bytes.append(more, static_cast<size_t>(n));
       bytes.resize(bytes.capacity());
     }
@@ -171,7 +185,7 @@ Result<std::string> ReadFileBytes(const std::string& path) {
   }
   ::close(fd);
   bytes.resize(got);
-  return Result<std::string>::Ok(std::move(bytes));
+  return R::Ok(std::move(bytes));
 }
 
 namespace {
@@ -250,8 +264,8 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
   return WriteViewsAtomic(views);
 }
 
-Result<std::string> ReadCp932File(const std::string& path) {
-  auto bytes = ReadFileBytes(path);
+Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
+  auto bytes = ReadFileBytes(path, maxBytes);
   if (!bytes) return bytes;
   auto text = DecodeCp932(*bytes);
   if (!text) return Result<std::string>::Fail("Shift-JIS のテキストとして読み込めません: " + path);
@@ -267,6 +281,18 @@ Status WriteCp932File(const std::string& path, const std::string& text) {
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsPlainAbsolutePath(std::string_view path) {
+  if (path.empty() || path.size() > kMaxPathBytes || path[0] != '/') return false;
+  std::string again;
+  for (size_t pos = 0; pos < path.size();) {
+    const char32_t c = NextCodePoint(path, pos);
+    if (c < 0x20 || c == 0x7F) return false;
+    AppendUtf8(again, c);
+  }
+  // Malformed bytes decode to U+FFFD, which encodes differently.
+  return again == path;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -15,8 +15,17 @@ namespace kestrel {
 // Paths are built with the platform's own separator.
 inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
 
-// The bytes of a file.
-Result<std::string> ReadFileBytes(const std::string& path);
+// Size limits of the files the program reads, each fitting what it holds.
+inline constexpr size_t kMaxProjectFileBytes = size_t{64} << 20;    // .kps, .kpw
+inline constexpr size_t kMaxTextFileBytes = size_t{16} << 20;       // import texts
+inline constexpr size_t kMaxMaterialFileBytes = size_t{512} << 20;  // copied materials
+inline constexpr size_t kMaxFileBytes = kMaxProjectFileBytes;       // anything else
+
+// The bytes of a regular file of at most `maxBytes` bytes. Anything else is
+// refused with a message that names the file and says why: a FIFO or a
+// device (opened without blocking and never read), a folder, or a file
+// larger than the limit (also one that grows past it while it is read).
+Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes = kMaxFileBytes);
 
 // Replaces the file as a whole: the bytes go to a temporary file beside it,
 // which is then renamed over the target, so a failure never leaves a torn
@@ -46,7 +55,7 @@ struct FileContent {
 Status WriteFileSetAtomic(const std::vector<FileContent>& files);
 
 // Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
-Result<std::string> ReadCp932File(const std::string& path);
+Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
@@ -61,6 +70,15 @@ bool HasFileExtension(const std::string& path, std::string_view extension);
 
 // The path with `extension` added unless it already ends in it.
 std::string WithFileExtension(const std::string& path, std::string_view extension);
+
+// The longest path the program takes from its own files (recovery names,
+// settings): the system's own limit.
+inline constexpr size_t kMaxPathBytes = 4096;
+
+// True for an absolute path of at most kMaxPathBytes bytes of valid UTF-8
+// without control characters: what a path read back from a file the
+// program wrote must look like before it is used.
+bool IsPlainAbsolutePath(std::string_view path);
 
 // Splits on CR LF, a lone CR or a lone LF. A final line end adds no line.
 std::vector<std::string> SplitLines(const std::string& text);

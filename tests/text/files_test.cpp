@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,6 +197,43 @@ TEST(CreateFile, WritesOnlyUnderAFreeName) {
   }
   EXPECT_FALSE(fs::exists(folder / "full.png"));
   EXPECT_EQ(Names(folder.path()).size(), 4u) << "temporary files left";
+}
+
+// Reads open regular files only and never block: a FIFO with no writer, a
+// device that never ends, a folder and a file past its limit are refused
+// at once, each with the file's name and the reason.
+TEST(FileRead, RefusesWhatIsNotARegularFileOfAFittingSize) {
+  testing::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe.kps").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.kps");
+  fs::create_symlink(folder / "pipe.kps", folder / "link-to-pipe.jpg");
+  fs::create_directory(folder / "folder.kps");
+  folder.Write("big.path", std::string(5000, 'x'));
+  struct Case {
+    const char* name;
+    size_t limit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"pipe.kps", kMaxProjectFileBytes, "通常のファイルではない"},
+      {"zero.kps", kMaxProjectFileBytes, "通常のファイルではない"},
+      {"link-to-pipe.jpg", kMaxProjectFileBytes, "通常のファイルではない"},
+      {"folder.kps", kMaxProjectFileBytes, "フォルダ"},
+      {"big.path", 4096, "大きすぎる"},
+      {"missing.kps", kMaxProjectFileBytes, "開けません"},
+  };
+  for (const Case& c : cases) {
+    const auto read = ReadFileBytes(folder / c.name, c.limit);
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
+    EXPECT_NE(read.error.find(folder / c.name), std::string::npos) << read.error;
+  }
+  EXPECT_FALSE(ReadCp932File(folder / "pipe.kps"));
+  // At the limit is still fine.
+  folder.Write("fits.path", std::string(4096, 'x'));
+  const auto fits = ReadFileBytes(folder / "fits.path", 4096);
+  ASSERT_TRUE(fits) << fits.error;
+  EXPECT_EQ(fits->size(), 4096u);
 }
 
 }  // namespace
