@@ -50,7 +50,7 @@ TEST(ExportCli, WritesTheGameFolderSilentlyAndAgainOverItself) {
     EXPECT_EQ(result.err, "");
   }
   EXPECT_EQ(FilesUnder(t.out()),
-            (std::set<std::string>{".kestrel-export", "kpw.html", "player/kpw.js",
+            (std::set<std::string>{".kestrel-export", "kpw.html", "index.html", "player/kpw.js",
                                    "img/loading.jpg", "img/load_complete.jpg", "xml/data.xml",
                                    "xml/bgp.xml", "xml/bgm.xml", "xml/cha.xml", "xml/se.xml",
                                    "xml/published.js", "bgp/sky.jpg", "cha/a1.png",
