@@ -55,7 +55,10 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
       const std::string name = option;
       if (arg != name && arg.rfind(name + "=", 0) != 0) continue;
       if (arg == name) {
-        if (i + 1 >= args.size()) return Usage(name + " needs a value");
+        // "--zip --title T" is a missing value, not a file named "--title".
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+          return Usage(name + " needs a value");
+        }
         value = args[++i];
       } else {
         value = arg.substr(name.size() + 1);

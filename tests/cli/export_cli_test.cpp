@@ -114,5 +114,24 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
   }
 }
 
+TEST(ExportCli, AReExportNeverDeletesWhatItDidNotWrite) {
+  ExportCli t;
+  ASSERT_EQ(t.Export().status, 0);
+  // The program folder moved into the earlier export, then a file added.
+  fs::copy(t.program.path(), t.out() + "/prog", fs::copy_options::recursive);
+  const std::set<std::string> before = FilesUnder(t.out());
+  CliRun result = RunCli({"export", kProject, t.out(), "--folder", t.out() + "/prog"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("書き出しに使うファイルやフォルダ"), std::string::npos) << result.err;
+  EXPECT_EQ(FilesUnder(t.out()), before);
+
+  fs::remove_all(t.out() + "/prog");
+  t.dest.Write("game/bgp/mine.jpg", "mine");
+  result = t.Export();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("bgp/mine.jpg"), std::string::npos) << result.err;
+  EXPECT_EQ(t.dest.Read("game/bgp/mine.jpg"), "mine");
+}
+
 }  // namespace
 }  // namespace kestrel::testing

@@ -3,6 +3,7 @@
 // materials, and the refusals that leave every folder as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -379,6 +380,25 @@ TEST_F(ExportForm, TheGameIsTitledByTheProjectTheAuthorOrTheTarget) {
   EXPECT_EQ(titleIn("tom/index.html"), "&lt;Tom &amp; &quot;Jerry&quot;&gt; の冒険");
   form.publisher.ExportBtn.Click();
   EXPECT_EQ(platform.exportRequests[1].title, "<Tom & \"Jerry\">\nの冒険");
+}
+
+TEST_F(ExportForm, AFullDiskNamesTheTargetAndLeavesNothing) {
+  folder.Write("bgp/sky.jpg", std::string(200000, 'p'));
+  for (size_t space : {size_t{10}, size_t{150000}}) {
+    SCOPED_TRACE(space);
+    platform.messages.clear();
+    Status status;
+    {
+      ScopedDiskSpace disk(space);
+      status = Export();
+    }
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error.find(Out() + "/"), std::string::npos) << status.error;
+    EXPECT_NE(status.error.find(std::strerror(ENOSPC)), std::string::npos) << status.error;
+    EXPECT_EQ(status.error.find(".game.export-"), std::string::npos) << status.error;
+    EXPECT_EQ(status.error.find(folder.path()), std::string::npos) << status.error;
+    EXPECT_TRUE(NamesIn(dest.path()).empty());
+  }
 }
 
 TEST(PageTitle, ReplacesTheTextOfTheOneTitleElement) {
