@@ -30,6 +30,7 @@ struct FileDialogRequest {
 // The export dialog: the game's title, and a folder or one ZIP file.
 struct ExportDialogRequest {
   std::string title;   // offered in the title field
+  std::string target;  // the folder or ZIP file offered (the last one)
   std::string folder;  // where choosing the folder or file starts
   bool zip = false;    // the form offered first
 };

@@ -236,11 +236,14 @@ void Publisher::ExportBtnClick() {
                        : f.programFolder;
   request.title = !exportTitle.empty() ? exportTitle : DefaultGameTitle(f.currentFileName, "");
   request.zip = exportZip;
-  const auto chosen = f.platform.ShowExportDialog(request);
+  request.target = exportTarget;
+  auto chosen = f.platform.ShowExportDialog(request);
   if (!chosen || chosen->target.empty()) return;
+  if (chosen->zip) chosen->target = WithFileExtension(chosen->target, ".zip");
   if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
   exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
                              : chosen->target;
+  exportTarget = chosen->target;
   exportTitle = chosen->title;
   exportZip = chosen->zip;
   f.platform.ShowMessage(

@@ -55,8 +55,10 @@ class Publisher {
   // the game now is.
   void ExportBtnClick();
   // What the export dialog offers next: the folder last exported to (or the
-  // ZIP file's folder), the title and the form last chosen.
+  // ZIP file's folder) to choose from, the last target, the title and the
+  // form last chosen.
   std::string exportFolder;
+  std::string exportTarget;
   std::string exportTitle;
   bool exportZip = false;
 

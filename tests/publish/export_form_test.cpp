@@ -401,6 +401,32 @@ TEST_F(ExportForm, AFullDiskNamesTheTargetAndLeavesNothing) {
   }
 }
 
+TEST_F(ExportForm, TheButtonWritesAZipFileAndAsksBeforeReplacingOne) {
+  platform.exportAnswers.push_back(ExportDialogAnswer{"t", dest / "game", true});
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
+  EXPECT_NE(platform.messages[0].text.find("ZIP"), std::string::npos);
+  EXPECT_EQ(NamesIn(dest.path()), std::set<std::string>{"game.zip"});
+  const std::string first = dest.Read("game.zip");
+  EXPECT_TRUE(first.starts_with("PK\x03\x04"));
+
+  // Offered again; replacing it asks.
+  form.mainDataGrid.SetCell(col::kText, 1, "書き直した");
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+    platform.messages.clear();
+    platform.exportAnswers.push_back(ExportDialogAnswer{"t", dest / "game.zip", true});
+    platform.messageAnswers.push_back(answer);
+    form.publisher.ExportBtn.Click();
+    EXPECT_EQ(platform.exportRequests.back().target, dest / "game.zip");
+    EXPECT_TRUE(platform.exportRequests.back().zip);
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].title, kReplaceFileTitle);
+    EXPECT_EQ(dest.Read("game.zip") == first, answer == MessageAnswer::No);
+  }
+  EXPECT_EQ(NamesIn(dest.path()), std::set<std::string>{"game.zip"});
+}
+
 TEST(PageTitle, ReplacesTheTextOfTheOneTitleElement) {
   const struct {
     std::string page, title, expected;
