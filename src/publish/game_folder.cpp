@@ -54,10 +54,12 @@ std::string MarkerText(const std::string& project) {
 std::string MarkerLine(const std::string& path) {
   std::string line;
   for (char c : path) {
-    if (c == '\\') line += "\\\\";
-    else if (c == '\n') line += "\\n";
-    else if (c == '\r') line += "\\r";
-    else line += c;
+    switch (c) {
+      case '\\': line += "\\\\"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      default: line += c;
+    }
   }
   return line;
 }
@@ -347,7 +349,8 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
 
 // True when the target folder lies on another file system than its parent.
 bool IsMountPoint(const fs::path& target) {
-  struct stat self {}, parent {};
+  struct stat self {};
+  struct stat parent {};
   return ::stat(target.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
          ::stat(target.parent_path().c_str(), &parent) == 0 && self.st_dev != parent.st_dev;
 }
@@ -536,12 +539,19 @@ Status CheckZipTarget(const std::string& zip) {
   if (Status placed = CheckTargetPlace(zip, status); !placed.ok() || !fs::exists(status)) {
     return placed;
   }
-  std::error_code ec;
   // Only a ZIP file is replaced, never another file that happens to have
-  // the name.
-  const auto bytes = fs::is_regular_file(status) ? ReadFileBytes(target.string())
-                                                 : Result<std::string>::Fail("");
-  if (!bytes || !(bytes->starts_with("PK\x03\x04") || bytes->starts_with("PK\x05\x06"))) {
+  // the name: its first four bytes tell.
+  char magic[4] = {};
+  bool isZip = false;
+  if (fs::is_regular_file(status)) {
+    if (const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+      const std::string_view head(magic, ::read(fd, magic, sizeof magic) == 4 ? 4 : 0);
+      isZip = head == std::string_view("PK\x03\x04", 4) ||
+              head == std::string_view("PK\x05\x06", 4);
+      ::close(fd);
+    }
+  }
+  if (!isZip) {
     return Status::Fail("書き出し先は ZIP ファイルではないため、置き換えません。\r\n" +
                         target.string());
   }

@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Status Fail(const fs::path& folder, const std::string& reason) {
-  return Status::Fail("公開するファイルを書き出せません: " + folder.string() + " (" + reason +
-                      ")");
+  return Status::Fail("公開するファイルを書き出せません: " + folder.string() + " (" + reason + ")");
 }
 
 void Sync(const fs::path& path) {
@@ -49,8 +48,8 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
     const std::string name = it->path().filename().string();
     if (names.contains(name) || IsTemporaryName(name)) continue;
     if (it->is_symlink(ec) || !it->is_regular_file(ec)) {
-      fs::copy(it->path(), temp / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-               ec);
+      fs::copy(it->path(), temp / name,
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
       if (ec) return Fail(real / name, ec.message());
     } else if (Status copied = CopyFileAtomic(it->path().string(), (temp / name).string());
                !copied.ok()) {

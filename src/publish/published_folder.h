@@ -15,8 +15,8 @@ namespace kestrel {
 // The steps of WritePublishedFolder at which a test may stop the process
 // (see CrashPoint in text/files.h), in the order they are passed.
 inline constexpr std::string_view kPublishCrashSteps[] = {
-    "publish-folder-made", "publish-others-copied", "publish-file-written",
-    "publish-files-written", "publish-exchanged", "publish-old-removed"};
+    "publish-folder-made",   "publish-others-copied", "publish-file-written",
+    "publish-files-written", "publish-exchanged",     "publish-old-removed"};
 
 // Replaces the published files in `folder` (xml/, a link to a folder
 // followed): a fresh hidden folder beside it gets the new files and copies

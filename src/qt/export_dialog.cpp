@@ -66,16 +66,15 @@ std::optional<ExportDialogAnswer> RunExportDialog(QWidget* parent,
   updateOk();
 
   QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
-    const QString start = !target->text().isEmpty()
-                              ? QFileInfo(target->text()).absolutePath()
-                              : ToQ(request.folder);
+    const QString start =
+        !target->text().isEmpty() ? QFileInfo(target->text()).absolutePath() : ToQ(request.folder);
     QString chosen;
     if (zip->isChecked()) {
       // The form asks before it replaces a file.
       const QString name = title->text().isEmpty() ? QString("game") : title->text();
       chosen = QFileDialog::getSaveFileName(
-          &dialog, QString(), QDir(start).filePath(name + ".zip"), "ZIP ファイル (*.zip)",
-          nullptr, QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+          &dialog, QString(), QDir(start).filePath(name + ".zip"), "ZIP ファイル (*.zip)", nullptr,
+          QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     } else {
       // Qt's own dialog, which can also make a new folder to export into.
       chosen = QFileDialog::getExistingDirectory(

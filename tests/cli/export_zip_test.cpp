@@ -27,7 +27,8 @@ struct ZipEntry {
 
 uint32_t Le(const std::string& bytes, size_t at, int size) {
   uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -86,7 +87,8 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
 
   // Only the ZIP file and the folder are left, nothing temporary.
   std::set<std::string> left;
-  for (const auto& entry : fs::directory_iterator(t.dest.path())) left.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(t.dest.path()))
+    left.insert(entry.path().filename());
   EXPECT_EQ(left, (std::set<std::string>{"game.zip", "folder"}));
 
   const auto entries = CentralDirectory(t.dest.Read("game.zip"));
@@ -125,13 +127,17 @@ TEST(ExportZip, RefusalsLeaveWhatWasThere) {
          return std::vector<std::string>{"--zip", t.dest / "notes.zip"};
        },
        1, "ZIP ファイルではない"},
-      {"a folder", [](ZipCli& t) {
+      {"a folder",
+       [](ZipCli& t) {
          fs::create_directories(t.dest / "dir.zip");
          return std::vector<std::string>{"--zip", t.dest / "dir.zip"};
-       }, 1, "ZIP ファイルではない"},
+       },
+       1, "ZIP ファイルではない"},
       {"a ZIP file in a folder that is not there",
-       [](ZipCli& t) { return std::vector<std::string>{"--zip", t.dest / "no/game.zip"}; }, 1,
-       "親フォルダがありません"},
+       [](ZipCli& t) {
+         return std::vector<std::string>{"--zip", t.dest / "no/game.zip"};
+       },
+       1, "親フォルダがありません"},
       {"a link to a ZIP file that is not there",
        [](ZipCli& t) {
          fs::create_symlink(t.dest / "nowhere.zip", t.dest / "link.zip");
@@ -190,8 +196,8 @@ TEST(ExportZip, AnEmptyMountPointIsFilledFromInside) {
   if (WIFEXITED(raw) && WEXITSTATUS(raw) == 99) GTEST_SKIP() << "tmpfs cannot be mounted here";
   ASSERT_EQ(raw, 0) << t.dest.Read("err1") << t.dest.Read("err2");
   const std::string list = t.dest.Read("list");
-  for (const char* file : {"./kpw.html", "./index.html", "./xml/data.xml", "./bgp/sky.jpg",
-                           "./.kestrel-export"}) {
+  for (const char* file :
+       {"./kpw.html", "./index.html", "./xml/data.xml", "./bgp/sky.jpg", "./.kestrel-export"}) {
     EXPECT_NE(list.find(std::string(file) + "\n"), std::string::npos) << file << "\n" << list;
   }
   EXPECT_EQ(list.find("export-"), std::string::npos) << "nothing temporary left\n" << list;

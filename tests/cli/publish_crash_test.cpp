@@ -39,8 +39,8 @@ std::vector<std::string> HiddenIn(const std::string& folder) {
 
 CliRun Publish(const TempFolder& program, const std::string& project, const char* crashAt) {
   if (crashAt) ::setenv("KESTREL_CRASH_AT", crashAt, 1);
-  const CliRun run = RunCli({"publish", kGolden + project + "/project.kps", "--folder",
-                             program.path()});
+  const CliRun run =
+      RunCli({"publish", kGolden + project + "/project.kps", "--folder", program.path()});
   ::unsetenv("KESTREL_CRASH_AT");
   return run;
 }

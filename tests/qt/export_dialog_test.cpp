@@ -21,7 +21,7 @@ using qt::ToQ;
 
 // Runs the dialog, doing `act` on it once it shows.
 std::optional<ExportDialogAnswer> RunDialog(const ExportDialogRequest& request,
-                                      const std::function<void(QDialog&)>& act) {
+                                            const std::function<void(QDialog&)>& act) {
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
