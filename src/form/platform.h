@@ -27,6 +27,19 @@ struct FileDialogRequest {
   std::vector<std::string> recent;
 };
 
+// The export dialog: the game's title, and a folder or one ZIP file.
+struct ExportDialogRequest {
+  std::string title;   // offered in the title field
+  std::string target;  // the folder or ZIP file offered (the last one)
+  std::string folder;  // where choosing the folder or file starts
+  bool zip = false;    // the form offered first
+};
+struct ExportDialogAnswer {
+  std::string title;
+  std::string target;  // the folder, or the ZIP file when `zip`
+  bool zip = false;
+};
+
 // Sixteen custom colour slots; slot i holds "Color" + letter + "=" + hex.
 using CustomColors = std::array<std::string, 16>;
 
@@ -63,6 +76,15 @@ class Platform {
   virtual std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) = 0;
   // A folder, existing or newly named (only `folder` of the request is used).
   virtual std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) = 0;
+  // Asks for the title and where to export; nothing when cancelled. Without
+  // a dialog of its own, a platform asks for a folder only.
+  virtual std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) {
+    FileDialogRequest folder;
+    folder.folder = request.folder;
+    const auto chosen = ShowFolderDialog(folder);
+    if (!chosen) return std::nullopt;
+    return ExportDialogAnswer{request.title, *chosen, false};
+  }
   // Starts from `color` (the colour last confirmed); the chosen colour
   // number, or nothing when cancelled. The custom slots are shown and kept.
   virtual std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) = 0;

@@ -45,6 +45,7 @@ class RecordingPlatform : public Platform {
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
   std::deque<std::optional<int>> colorAnswers;
+  std::deque<std::optional<ExportDialogAnswer>> exportAnswers;
   // When false, pictures are not read: every load succeeds with an empty
   // picture (the command-line tool shows nothing).
   bool decodePictures = true;
@@ -56,6 +57,7 @@ class RecordingPlatform : public Platform {
   std::vector<FileDialogRequest> saveRequests;
   std::vector<FileDialogRequest> folderRequests;
   std::vector<CustomColors> colorRequests;
+  std::vector<ExportDialogRequest> exportRequests;
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;
   RecordingWebView web;
@@ -69,6 +71,7 @@ class RecordingPlatform : public Platform {
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }

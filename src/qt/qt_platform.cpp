@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "qt/export_dialog.h"
 #include "qt/game_folder.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
@@ -341,6 +342,11 @@ std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest&
       QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return std::nullopt;
   return ToUtf8(QDir::toNativeSeparators(chosen));
+}
+
+std::optional<ExportDialogAnswer> QtPlatform::ShowExportDialog(
+    const ExportDialogRequest& request) {
+  return RunExportDialog(window_, request);
 }
 
 std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& customColors) {
