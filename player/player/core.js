@@ -3,10 +3,9 @@
 // Loaded as a classic script by kpw.html (as window.KpwCore) and by Node
 // through require() for the unit tests.
 (function (root, factory) {
-  const api = factory();
-  if (typeof module !== 'undefined' && module.exports) module.exports = api;
-  else root.KpwCore = api;
-})(typeof self !== 'undefined' ? self : this, function () {
+  if (typeof module !== 'undefined' && module.exports) module.exports = factory(require('./effect_kinds.js'));
+  else root.KpwCore = factory(root.KpwEffectKinds);
+})(typeof self !== 'undefined' ? self : this, function (EFFECTS) {
   'use strict';
 
   const HEADER_NAMES = ['materialCount', 'loadCheck', 'txtType', 'windowCheck', 'dataCount'];
@@ -222,23 +221,15 @@
     return { tune, op };
   }
 
-  const EFFECT_KINDS = { 1: 'fade', 2: 'scroll', 3: 'fog', 4: 'curtain', 5: 'shake', 6: 'wait', 7: 'slice' };
-  const COVERING = { fade: true, scroll: true, fog: true, curtain: true, slice: true };
-  const ARROWS = { 1: 'up', 2: 'down', 3: 'right', 4: 'left' };
-  const FOG_AXES = { 1: 'vertical', 2: 'horizontal', 3: 'both' };
-  const SHAKE_AXES = { 1: 'vertical', 2: 'horizontal' };
-
   // The screen effect of a row, or null for none.
   function effectOf(row) {
-    const kind = EFFECT_KINDS[row.e];
+    const kind = EFFECTS.BY_CODE[row.e];
     if (!kind) return null;
-    const eff = { kind, duration: row.n.eb * EFFECT_PER_EB, pattern: null, direction: null, axis: null, colour: '#000000' };
-    if (COVERING[kind]) eff.pattern = row.ep === '2' ? 'out' : 'in';
-    if (kind === 'scroll' || kind === 'curtain' || kind === 'slice') eff.direction = ARROWS[row.et] || 'right';
-    if (kind === 'fog') eff.axis = FOG_AXES[row.et] || 'both';
-    if (kind === 'shake') eff.axis = SHAKE_AXES[row.et] || 'horizontal';
-    if (kind === 'fade' || kind === 'curtain' || kind === 'slice') eff.colour = row.colour.ec;
-    eff.covering = !!COVERING[kind];
+    const eff = { kind: kind.name, duration: row.n.eb * EFFECT_PER_EB, pattern: null, direction: null, axis: null, colour: '#000000' };
+    if (kind.pattern) eff.pattern = row.ep === '2' ? 'out' : 'in';
+    if (kind.type) eff[kind.type.param] = kind.type.values[row.et] || kind.type.fallback;
+    if (kind.colour) eff.colour = row.colour.ec;
+    eff.covering = kind.pattern;
     return eff;
   }
 
@@ -498,7 +489,7 @@
     parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
     pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
     pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, unresolvedIds, mediaUrl,
-    savesFile, mergeSaves,
+    savesFile, mergeSaves, EFFECTS,
     resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
   };
 });
