@@ -346,6 +346,9 @@
       lines: plan.text.lines.slice(0, plan.text.to),
       covered: !!(eff && eff.covering && eff.pattern === 'out'),
       effect: eff ? eff.kind : null,
+      // What an "out" effect leaves: a panel of its colour over the stage,
+      // or (kinds without a colour) the pictures gone from it.
+      cover: eff && eff.covering && eff.pattern === 'out' ? { kind: eff.kind, colour: EFFECTS.KINDS[eff.kind].colour ? eff.colour : null } : null,
     };
   }
 

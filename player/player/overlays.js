@@ -1,10 +1,10 @@
-// The screens over the stage: menu, save and load, log, settings; the
-// button bar, the short notices (toasts), full screen, and what each menu
-// action does.
+// The screens over the stage: menu, save and load, log, settings, key
+// help, and the yes/no question over any of them; the button bar, the short
+// notices (toasts), full screen, and what each menu action does.
 (function (K) {
   'use strict';
   const $ = K.$;
-  const OVERLAYS = ['menu', 'saves', 'backlog', 'settings'];
+  const OVERLAYS = ['menu', 'saves', 'backlog', 'settings', 'keys'];
   const overlays = K.overlays = { open: null };
 
   function focusables(root) {
@@ -23,13 +23,60 @@
   overlays.show = function (id) {
     OVERLAYS.forEach(function (o) { $(o).hidden = o !== id; });
     overlays.open = id;
+    $('stage').dataset.overlay = id;
   };
   overlays.close = function () {
+    dropQuestion();
     OVERLAYS.forEach(function (o) { $(o).hidden = true; });
     overlays.open = null;
+    delete $('stage').dataset.overlay;
     if (K.play.screen === 'playing') $('stage').focus();
   };
   overlays.openMenu = function () { overlays.show('menu'); overlays.focusFirst($('menu')); };
+
+  // A yes/no question over the screen or overlay that asked it; the answer
+  // returns there. いいえ has the focus, so a stray Enter changes nothing.
+  let question = null; // { yes, before, focus }
+  overlays.confirm = function (text, yes) {
+    question = { yes, before: overlays.open, focus: document.activeElement };
+    $('confirm-text').textContent = text;
+    $('confirm').hidden = false;
+    overlays.open = 'confirm';
+    $('confirm-no').focus();
+  };
+  function dropQuestion() {
+    question = null;
+    $('confirm').hidden = true;
+  }
+  overlays.answer = function (yes) {
+    const q = question;
+    if (!q) return;
+    dropQuestion();
+    overlays.open = q.before;
+    if (q.focus && q.focus.isConnected && q.focus !== document.body) q.focus.focus();
+    else if (K.play.screen === 'playing' && !overlays.open) $('stage').focus();
+    if (yes) q.yes();
+  };
+  // Esc, a right click or a long press: one level back.
+  overlays.back = function () {
+    if (overlays.open === 'confirm') overlays.answer(false); else overlays.close();
+  };
+
+  overlays.openKeys = function () {
+    overlays.show('keys');
+    const rows = K.input.KEYS.map(function (k) {
+      const tr = document.createElement('tr');
+      const key = document.createElement('th');
+      key.textContent = k.label;
+      const what = document.createElement('td');
+      what.textContent = k.text;
+      tr.appendChild(key);
+      tr.appendChild(what);
+      return tr;
+    });
+    $('keys-table').replaceChildren.apply($('keys-table'), rows);
+    overlays.focusFirst($('keys'));
+  };
 
   overlays.openBacklog = function () {
     overlays.show('backlog');
@@ -123,10 +170,13 @@
       case 'save': K.saves.open('save'); return;
       case 'load': K.saves.open('load'); return;
       case 'quicksave': K.saves.saveTo('quick'); overlays.close(); break;
+      case 'quickload': overlays.close(); K.saves.quickLoad(); return;
+      case 'menu': if (overlays.open === 'menu') overlays.close(); else overlays.openMenu(); return;
+      case 'keys': overlays.openKeys(); return;
       case 'settings': overlays.openSettings(); return;
       case 'fullscreen': overlays.toggleFullscreen(); break;
       case 'hide': overlays.close(); K.text.setHidden(true); break;
-      case 'title': play.toTitle(); return;
+      case 'title': overlays.confirm('タイトルへ戻りますか？', play.toTitle); return;
       case 'close': overlays.close(); break;
       default: break;
     }

@@ -113,13 +113,15 @@
     text.showMarker(plan.marker);
     if (!restore) K.saves.autoSave(i);
     const chars = newLines.reduce(function (n, l) { return n + Array.from(l).length; }, 0);
-    await waitAdvance(i, chars, restore);
+    await waitAdvance(i, chars, restore, plan.last);
     K.guard(session);
     markRead(i);
   }
 
-  function waitAdvance(i, chars, restore) {
+  // Skip never runs past the last page: it waits there for the reader.
+  function waitAdvance(i, chars, restore, last) {
     play.phase = 'waiting';
+    if (last && play.readSkip) { play.readSkip = false; K.overlays.updateBar(); }
     return new Promise(function (resolve) {
       let timer = 0;
       function go() { clearTimeout(timer); play.waitResolve = null; resolve(); }
@@ -128,9 +130,9 @@
         clearTimeout(timer);
         function fire() {
           if (K.overlays.open) arm();
-          else if ((!restore && skipping(i)) || play.auto) go();
+          else if ((!restore && !last && skipping(i)) || play.auto) go();
         }
-        if (!restore && skipping(i)) timer = setTimeout(fire, 30);
+        if (!restore && !last && skipping(i)) timer = setTimeout(fire, 30);
         else if (play.auto) timer = setTimeout(fire, C.autoDelay(chars, K.settings.auto));
       }
       play.rearm = arm;
@@ -142,7 +144,7 @@
     const session = ++K.session;
     play.screen = 'playing';
     K.stage.showScreen(null);
-    $('bar').hidden = false;
+    $('controls').hidden = false;
     $('stage').focus();
     try {
       const rows = K.loader.model.rows;
@@ -156,23 +158,30 @@
     }
   }
 
+  // After the last page: the music fades out and the end screen fades in
+  // over the stage (an input completes the fade), offering はじめから and
+  // タイトルへ. The story is finished, so the automatic slot goes.
   const END_FADE = 1000;
   async function ending(session) {
     play.screen = 'end';
     play.phase = 'idle';
     play.auto = false;
     play.readSkip = false;
+    play.ctrlSkip = false;
     K.text.removeMarker();
     K.overlays.updateBar();
-    const fader = $('fader');
+    $('controls').hidden = true;
     pace.instant = false;
     pace.hurry = false;
-    const music = K.audio.fadeOutBgm(END_FADE);
-    await K.tween(END_FADE, function (t) { fader.style.opacity = String(t); }).promise;
-    if (music) await music;
-    K.guard(session);
     K.saves.forgetAuto();
-    play.toTitle();
+    const end = $('screen-end');
+    end.style.opacity = '0';
+    K.stage.showScreen('screen-end');
+    K.audio.fadeOutBgm(END_FADE);
+    await K.tween(END_FADE, function (t) { end.style.opacity = String(t); }).promise;
+    K.guard(session);
+    // Only now, so a key still pressed for the last page picks no button.
+    $('button-end-title').focus();
   }
 
   function resetStage() {
@@ -181,7 +190,6 @@
     K.stage.clear();
     K.effects.clearCover();
     K.text.clear();
-    $('fader').style.opacity = '0';
     play.index = -1;
     K.effects.effect = null;
     play.phase = 'idle';
@@ -196,10 +204,27 @@
     play.readSkip = false;
     play.history = [];
     play.screen = 'title';
-    $('bar').hidden = true;
-    $('button-continue').hidden = !K.saves.latest();
+    $('controls').hidden = true;
+    // With a place to resume, only the buttons start: a stray click must not
+    // start over.
+    const resume = !!K.saves.latest();
+    $('button-continue').hidden = !resume;
+    $('start-caption').hidden = resume;
+    $('title-caption').textContent = document.title;
     K.stage.showScreen('screen-title');
-    ($('button-continue').hidden ? $('button-new') : $('button-continue')).focus();
+    (resume ? $('button-continue') : $('button-new')).focus();
+  };
+
+  // はじめから, from the title or the end screen. Starting over overwrites the
+  // automatic slot at its first step, so it asks first when there is one.
+  play.startOver = function () {
+    if (!K.saves.all().auto) { play.startFrom(0, false); return; }
+    K.overlays.confirm('はじめから始めますか？\nつづきからの場所は上書きされます。', function () { play.startFrom(0, false); });
+  };
+  // つづきから: the most recent save, else the beginning.
+  play.resume = function () {
+    const name = K.saves.latest();
+    if (!name || !K.saves.loadFrom(name)) play.startFrom(0, false);
   };
 
   play.startFrom = function (index, restore) {
@@ -213,11 +238,18 @@
   // The reader's "next": completes what runs, or goes to the next step.
   play.advance = function (fromClick) {
     if (play.screen !== 'playing') {
-      if (play.screen === 'end') { K.finishTweens(); K.finishTweens(K.musicTweens); }
+      if (play.screen === 'end') K.finishTweens();
       return;
     }
     if (K.text.hidden) { K.text.setHidden(false); return; }
-    if (fromClick && (play.auto || play.readSkip)) { play.auto = false; play.readSkip = false; K.overlays.updateBar(); return; }
+    // A click ends auto mode and skip, Ctrl held or not, and goes no further.
+    if (fromClick && (play.auto || play.readSkip || play.ctrlSkip)) {
+      play.auto = false;
+      play.readSkip = false;
+      play.ctrlSkip = false;
+      K.overlays.updateBar();
+      return;
+    }
     if (play.phase === 'transition') { pace.hurry = true; K.finishTweens(); return; }
     if (play.phase === 'typing') { if (K.text.typing) K.text.typing.finish(); return; }
     if (play.phase === 'waiting' && play.waitResolve) play.waitResolve();
@@ -233,7 +265,13 @@
     play.readSkip = false;
     if (play.rearm && play.phase === 'waiting') play.rearm();
   };
+  // Skip of read steps; on a step not read yet it stops at once, so it does
+  // not arm and says why.
   play.toggleSkip = function () {
+    if (!play.readSkip && play.screen === 'playing' && play.index >= 0 && !play.isRead(play.index)) {
+      K.overlays.toast('未読のため停止');
+      return;
+    }
     play.readSkip = !play.readSkip;
     play.auto = false;
     if (play.rearm && play.phase === 'waiting') play.rearm();

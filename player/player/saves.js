@@ -49,6 +49,12 @@
     return true;
   };
 
+  saves.quickLoad = function () {
+    if (K.play.screen !== 'playing') return;
+    if (!saves.all().quick) { K.overlays.toast('クイックセーブがありません'); return; }
+    saves.loadFrom('quick');
+  };
+
   function thumb(i) {
     const model = K.loader.model;
     const box = document.createElement('div');
@@ -56,6 +62,15 @@
     if (i < 0 || i >= model.rows.length) return box;
     const end = C.endState(model, i);
     box.style.background = model.rows[i].colour.sc;
+    // The cover an "out" effect left is what the reader saw when saving.
+    if (end.cover && end.cover.colour) {
+      const cover = document.createElement('div');
+      cover.className = 't-cover';
+      cover.style.background = end.cover.colour;
+      box.appendChild(cover);
+      return box;
+    }
+    if (end.cover) return box;
     [['background', 't-bg', 'bgp'], ['center', 't-center', 'cha'], ['left', 't-left', 'cha'], ['right', 't-right', 'cha']].forEach(function (s) {
       if (!end[s[0]]) return;
       const img = document.createElement('img');
@@ -95,10 +110,15 @@
       b.disabled = mode === 'load' && !s;
       b.addEventListener('click', function () {
         if (mode !== 'save') { saves.loadFrom(name); return; }
-        saves.saveTo(name);
-        saves.open('save');
-        const again = $('slots').querySelector('[data-slot="' + name + '"]');
-        if (again) again.focus();
+        function save() {
+          saves.saveTo(name);
+          saves.open('save');
+          const again = $('slots').querySelector('[data-slot="' + name + '"]');
+          if (again) again.focus();
+        }
+        // A filled slot is overwritten only when the reader says so.
+        if (saves.all()[name]) K.overlays.confirm(slotLabel(name) + ' に上書きしますか？', save);
+        else save();
       });
       return b;
     });

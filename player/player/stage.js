@@ -91,19 +91,35 @@
   };
   stage.colour = '#000000';
 
-  // The stage scaled to fit the window with 4:3 kept, centred on black.
+  // The stage scaled to fit the window with 4:3 kept, centred on black, and
+  // the menu button and bar placed where they cover least: below the stage
+  // when the window has room there, else beside it, else over its top right.
+  const ROOM_BELOW = 56;
+  const ROOM_BESIDE = 64;
   stage.fit = function () {
     const w = window.innerWidth, h = window.innerHeight;
     const scale = Math.min(w / 640, h / 480) || 1;
     const el = $('stage');
-    el.style.left = Math.round((w - 640 * scale) / 2) + 'px';
-    el.style.top = Math.round((h - 480 * scale) / 2) + 'px';
+    const left = Math.round((w - 640 * scale) / 2);
+    const top = Math.round((h - 480 * scale) / 2);
+    el.style.left = left + 'px';
+    el.style.top = top + 'px';
     el.style.transform = 'scale(' + scale + ')';
+    el.style.setProperty('--scale', String(scale));
     stage.scale = scale;
+    const controls = $('controls');
+    const bottom = top + Math.round(480 * scale);
+    const place = h - bottom >= ROOM_BELOW ? 'below' : left >= ROOM_BESIDE ? 'side' : 'over';
+    controls.className = place;
+    const s = controls.style;
+    s.left = place === 'below' ? '0' : '';
+    s.width = place === 'below' ? w + 'px' : '';
+    s.top = (place === 'below' ? bottom + 6 : top + 4) + 'px';
+    s.right = place === 'below' ? '' : place === 'side' ? '4px' : (w - left - Math.round(640 * scale) + 4) + 'px';
   };
   stage.scale = 1;
 
-  const SCREENS = ['screen-loading', 'screen-title', 'screen-notice'];
+  const SCREENS = ['screen-loading', 'screen-title', 'screen-end', 'screen-notice'];
   stage.showScreen = function (id) {
     SCREENS.forEach(function (s) { $(s).hidden = s !== id; });
   };

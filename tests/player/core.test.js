@@ -300,6 +300,26 @@ test('effects: kinds, defaults and colours', () => {
   const out = C.endState(model([element({ e: '4', ep: '2' }, ['a'])]), 0);
   assert.equal(out.covered, true);
   assert.equal(C.endState(model([element({ e: '4', ep: '1' }, ['a'])]), 0).covered, false);
+  // What the cover of an "out" is, for the save thumbnails.
+  const covers = [
+    [{ e: '4', ep: '2', ec: '0x00FF00' }, { kind: 'curtain', colour: '#00FF00' }],
+    [{ e: '1', ep: '2', ec: '0xFF0000' }, { kind: 'fade', colour: '#FF0000' }],
+    [{ e: '2', ep: '2', ec: '0xFF0000' }, { kind: 'scroll', colour: null }],
+    [{ e: '3', ep: '1' }, null],
+    [{ e: '5' }, null],
+  ];
+  for (const [attrs, want] of covers) assert.deepEqual(C.endState(model([element(attrs, ['a'])]), 0).cover, want, JSON.stringify(attrs));
+});
+
+test('every effect kind in the table has a code of its own and a drawing', () => {
+  const codes = Object.values(C.EFFECTS.KINDS).map((k) => k.code);
+  assert.equal(new Set(codes).size, codes.length);
+  for (const kind of Object.values(C.EFFECTS.KINDS)) {
+    assert.equal(typeof kind.draw, 'function', kind.name);
+    assert.equal(C.EFFECTS.BY_CODE[kind.code], kind);
+    // A kind with a colour covers the stage with panels of it.
+    if (kind.colour) assert.ok(kind.pieces > 0, kind.name);
+  }
 });
 
 test('only the materials the rows use are loaded, each once', () => {
