@@ -139,7 +139,7 @@
         if (settled) return;
         settled = true;
         clearTimeout(timer);
-        if (!ok) K.log('material not loaded:', ref.kind + '/' + ref.file);
+        if (!ok) K.log('material not loaded:', ref.key);
         // A media element left open holds a player; the cache keeps the file.
         if (media) K.audio.release(media);
         resolve();
@@ -162,11 +162,84 @@
     });
   }
 
-  function showProgress() {
-    const p = loader.progress;
-    const pct = p.total ? Math.floor(p.done * 100 / p.total) : 100;
-    $('loading-percent').textContent = pct + '%';
+  // The materials in story order, fetched a few at a time; a step that
+  // needs one not fetched yet has it fetched at once and waits for it only.
+  const WORKERS = 16;
+  let queue = [];       // refs not started, in story order
+  let next = 0;
+  const loads = new Map(); // key -> promise, once started (or done)
+  const ready = new Set(); // keys loaded, or failed
+  let byKey = new Map();   // key -> ref, of every material the story uses
+  let sounds = 0;
+  function startLoad(ref) {
+    let p = loads.get(ref.key);
+    if (p) return p;
+    const sound = ref.kind === 'bgm' || ref.kind === 'se';
+    // Sounds past the first few stream when played; they count at once.
+    p = (!sound || ++sounds <= SOUNDS_AHEAD ? preloadOne(ref) : Promise.resolve()).then(function () {
+      ready.add(ref.key);
+      loader.progress.done++;
+      progressChanged();
+    });
+    loads.set(ref.key, p);
+    return p;
   }
+  async function worker() {
+    while (next < queue.length) {
+      const ref = queue[next++];
+      if (!loads.has(ref.key)) await startLoad(ref);
+    }
+  }
+  function loadAll(refs) {
+    queue = refs;
+    next = 0;
+    for (let i = 0; i < WORKERS; i++) worker();
+  }
+  // Resolves once every `kind/file` key given is loaded (or failed).
+  loader.ensure = function (keys) {
+    const waits = [];
+    for (const key of keys) {
+      if (!byKey.has(key)) continue;
+      const p = loads.get(key) || startLoad(byKey.get(key));
+      waits.push(p);
+    }
+    return Promise.all(waits);
+  };
+  // Whether the keys can be used at once.
+  loader.isReady = function (keys) {
+    for (const key of keys) if (byKey.has(key) && !ready.has(key)) return false;
+    return true;
+  };
+
+  // What the loading screen and a waiting step show: the percentage of the
+  // first page's materials, then of the whole story.
+  let firstKeys = [];
+  function progressChanged() {
+    if (K.play.screen === 'loading') showProgress();
+    else if (waiting) $('wait-percent').textContent = percent(loader.progress.done, loader.progress.total);
+  }
+  function percent(done, total) { return (total ? Math.floor(done * 100 / total) : 100) + '%'; }
+  function showProgress() {
+    let done = 0;
+    for (const key of firstKeys) if (ready.has(key)) done++;
+    $('loading-percent').textContent = percent(done, firstKeys.length);
+  }
+
+  // A step waits here for the pictures it shows; after a moment the wait
+  // is shown (with the percentage when the story asks for it).
+  let waiting = false;
+  loader.waitFor = async function (keys) {
+    if (loader.isReady(keys)) return;
+    const timer = setTimeout(function () {
+      waiting = true;
+      $('wait-percent').hidden = loader.model.header.loadCheck === '1';
+      $('wait-percent').textContent = percent(loader.progress.done, loader.progress.total);
+    }, 200);
+    await loader.ensure(keys);
+    clearTimeout(timer);
+    waiting = false;
+    $('wait-percent').hidden = true;
+  };
 
   async function begin(texts) {
     K.play.screen = 'loading';
@@ -174,31 +247,32 @@
     performance.mark('kpw-read');
     const model = loader.model = C.buildModel(texts);
     performance.mark('kpw-parsed');
-    loader.problems = model.problems.concat(C.unresolvedIds(model));
+    loader.problems = model.problems.slice();
     loader.problems.forEach(function (p) { K.log(p); });
+    if (!model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
     K.play.read = (K.store.get('read') || '').padEnd(model.rows.length, '0').slice(0, model.rows.length);
     $('loading-percent').hidden = model.header.loadCheck === '1';
-    const refs = C.referencedMaterials(model);
+    // The first page's materials, then the title; the rest in the background.
+    const first = C.referencedMaterials(model, 0, C.firstPageEnd(model.rows));
+    firstKeys = first.map(function (r) { return r.key; });
+    byKey = new Map(first.map(function (r) { return [r.key, r]; }));
     const progress = loader.progress;
-    progress.total = refs.length;
+    progress.total = first.length;
     progress.done = 0;
     showProgress();
-    // A few at a time, so a long list does not open hundreds of requests.
-    let next = 0;
-    let sounds = 0;
-    async function worker() {
-      while (next < refs.length) {
-        const ref = refs[next++];
-        const sound = ref.kind === 'bgm' || ref.kind === 'se';
-        if (!sound || ++sounds <= SOUNDS_AHEAD) await preloadOne(ref);
-        progress.done++;
-        showProgress();
-      }
-    }
-    await Promise.all(Array.from({ length: Math.min(24, refs.length) }, worker));
-    if (!model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
+    loadAll(first);
+    await Promise.all(first.map(startLoad));
     K.play.toTitle();
     performance.mark('kpw-ready');
+    setTimeout(function () {
+      const all = C.referencedMaterials(model);
+      all.forEach(function (r) { if (!byKey.has(r.key)) byKey.set(r.key, r); });
+      progress.total = all.length;
+      loadAll(all);
+      const unresolved = C.unresolvedIds(model);
+      unresolved.forEach(function (p) { K.log(p); });
+      loader.problems = loader.problems.concat(unresolved);
+    }, 0);
   }
 
   loader.boot = async function () {

@@ -80,8 +80,13 @@
     if (plan.se && !pace.instant) K.audio.playSe(plan.se);
     K.audio.runMusic(plan.music, plan.musicFade);
 
-    // Pictures and effect.
+    // Pictures and effect; a picture not loaded yet is waited for.
     play.phase = 'transition';
+    const pictures = C.picturesOfStep(plan);
+    if (!K.loader.isReady(pictures)) {
+      await K.loader.waitFor(pictures);
+      K.guard(session);
+    }
     if (revealing) {
       K.TRACKS.forEach(function (t) { K.stage.runTrack(t, plan.tracks[t], 0); });
       await K.effects.run(eff);

@@ -104,8 +104,9 @@ describe('player page in ' + KIND, () => {
     let s = await state(page);
     assert.equal(s.loading.percentShown, true);
     assert.equal(s.loading.text, '100%');
-    // Only what the rows use is loaded: room, sky, a1, a2, b1, theme, calm, bell.
-    assert.equal(s.loading.total, 8);
+    // Only what the rows use is loaded: room, sky, a1, a2, b1, theme, calm,
+    // bell; the title comes with the first page's, the rest follow.
+    await until(page, () => { const l = window.kpwPlayer.state().loading; return l.done === l.total && l.total === 8; });
     assert.ok(!server.requests.some((u) => u.includes('unused')));
     // The published files are asked for past any cache.
     const xml = server.requests.filter((u) => u.startsWith('/story/xml/'));
@@ -229,8 +230,8 @@ describe('player page in ' + KIND, () => {
   it('loads and plays an exported folder whose lists name absent files', async () => {
     const page = await open('missing');
     await onScreen(page, 'title');
-    let s = await state(page);
-    assert.deepEqual([s.loading.done, s.loading.total], [8, 8]);
+    await until(page, () => { const l = window.kpwPlayer.state().loading; return l.done === 8 && l.total === 8; });
+    let s;
     await page.keyboard.press('Enter');
     await atRow(page, 0);
     await page.keyboard.press('Enter');

@@ -42,7 +42,10 @@ describe('reading the player page in ' + KIND, () => {
     // The first page ends under a blue cover, which its save thumbnail shows.
     P.publishGame(root, 'covers', [page(1, { bgAct: 'カットイン', effect: 'フェード', pattern: 'アウト', bar: '1', effectColour: '16711680' }), page(2)], MATERIALS);
     P.publishGame(root, 'notune', SHORT, MATERIALS, {}, { absent: ['bgm/theme.mp3'] });
-    server = await serve(root);
+    // A story whose second picture comes late over a slow network.
+    const late = { bgp: [['room', 'room.png'], ['late', 'late.png']], bgm: [], se: [], cha: [] };
+    P.publishGame(root, 'slow', [{ cp: 1, bg: 'room', bgAct: 'カットイン', text: '一' }, { cp: 2, bg: 'late', bgAct: 'カットイン', text: '二' }], late);
+    server = await serve(root, { delay: (url) => (url.startsWith('/slow/bgp/late.png') ? 2500 : 0) });
     browser = await launch(KIND);
   });
 
@@ -301,6 +304,26 @@ describe('reading the player page in ' + KIND, () => {
       await p.close();
     });
   }
+
+  it('shows the title before later pages are loaded, and a step waits only for the picture it needs', async () => {
+    const p = await open('slow');
+    await onScreen(p, 'title');
+    let s = await state(p);
+    assert.ok(s.loading.done < 2, 'the late picture is not needed for the title');
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    assert.equal((await state(p)).background, 'room.png');
+    await p.keyboard.press('Enter');
+    await until(p, () => !document.getElementById('wait-percent').hidden);
+    s = await state(p);
+    assert.deepEqual([s.row, s.phase, s.background], [1, 'transition', 'room.png']);
+    assert.match(await p.evaluate(() => document.getElementById('wait-percent').textContent), /^\d+%$/);
+    await atRow(p, 1);
+    s = await state(p);
+    assert.deepEqual([s.background, s.lines, s.loading.done, s.loading.total], ['late.png', ['二'], 2, 2]);
+    assert.equal(await p.evaluate(() => document.getElementById('wait-percent').hidden), true);
+    await p.close();
+  });
 
   it('screens that read well: log over no text window, every slot in view, thumbnail cover, mute label, hidden window hides the bar', async () => {
     let p = await open('screens', 'http', { width: 640, height: 480 });
