@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -140,6 +141,9 @@ class MainForm final : public InputGate {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // Tells the platform which pictures the pages before and after the
+  // current one show, so that a desktop can decode them ahead of a move.
+  void PrepareNeighbourPictures();
   // The save dialog for a file that will be written as the chosen name with
   // `extension` appended when it does not end in it: asks before replacing
   // an existing file of that final name, and shows the dialog again when
@@ -226,6 +230,9 @@ class MainForm final : public InputGate {
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
+  // Pictures answered after the form went away are dropped: their answers
+  // hold this only weakly.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // The folder of the project file last opened or saved.
   std::string lastProjectFolder_;
 };

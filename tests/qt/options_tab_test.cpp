@@ -92,6 +92,7 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
   EXPECT_EQ(bar->maximum(), 12);
   EXPECT_EQ(bar->value(), 5);
   EXPECT_EQ(Find<QLabel>("startLabel")->text(), "5");
+  SettlePictures();
   for (const char* name : {"loadingImage", "completionImage"}) {
     auto* box = Find<qt::PictureBox>(name);
     EXPECT_EQ(box->size(), QSize(320, 240)) << name;
