@@ -462,8 +462,14 @@ void MainForm::PrepareNeighbourPictures() {
           CharaFileOf(std::string(chara) + std::string(t.Cell(pattern, row)), charaMaterialGrid));
     }
   };
-  addRow(NextChangeRow(col::kPage, currentRow, t));
-  addRow(PreviousPage(t, currentRow).last);
+  // Ahead in the direction the author moves; both ways when standing.
+  const bool fresh = neighboursShownFor_ < 0;
+  const bool forward = !fresh && currentRow > neighboursShownFor_;
+  const bool backward = !fresh && currentRow < neighboursShownFor_;
+  const bool standing = !forward && !backward;
+  neighboursShownFor_ = currentRow;
+  if (forward || standing) addRow(NextChangeRow(col::kPage, currentRow, t));
+  if (backward || standing) addRow(PreviousPage(t, currentRow).last);
   if (!paths.empty()) platform.PreparePictures(paths);
 }
 

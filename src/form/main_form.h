@@ -141,8 +141,9 @@ class MainForm final : public InputGate {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
-  // Tells the platform which pictures the pages before and after the
-  // current one show, so that a desktop can decode them ahead of a move.
+  // Tells the platform which pictures the page after the current one (or
+  // the one before, after a move backwards) shows, so that a desktop can
+  // decode them ahead of the next move.
   void PrepareNeighbourPictures();
   // The save dialog for a file that will be written as the chosen name with
   // `extension` appended when it does not end in it: asks before replacing
@@ -233,6 +234,8 @@ class MainForm final : public InputGate {
   // Pictures answered after the form went away are dropped: their answers
   // hold this only weakly.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // The row whose neighbours' pictures were announced last; -1 for none.
+  int neighboursShownFor_ = -1;
   // The folder of the project file last opened or saved.
   std::string lastProjectFolder_;
 };

@@ -16,18 +16,20 @@ constexpr int kPreparePriority = 0;
 // What a refusal costs the budget: its message.
 constexpr size_t kRefusalBytes = 256;
 
-// The picture as the window paints it: premultiplied, the raster engine's
-// own format, so that painting needs no conversion.
-QImage ShownImageOf(const Picture& p) {
+}  // namespace
+
+QImage PaintableImage(const Picture& p) {
   if (p.width <= 0 || p.height <= 0 ||
       p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4) {
     return {};
   }
   const QImage view(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888);
-  return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // An opaque picture (every JPEG, many PNGs) is painted as one: a plain
+  // copy of its pixels, and no scan for transparency at every showing.
+  bool opaque = true;
+  for (size_t i = 3; i < p.rgba.size() && opaque; i += 4) opaque = p.rgba[i] == 0xFF;
+  return view.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
-
-}  // namespace
 
 PictureCache::PictureCache(size_t budgetBytes, Decoder decoder)
     : budget_(budgetBytes), decoder_(std::move(decoder)) {
@@ -91,54 +93,64 @@ void PictureCache::Request(const std::string& path, Done done) {
   if (auto it = flying_.find(key); it != flying_.end()) {
     Flight& flight = it->second;
     flight.waiting.push_back(std::move(done));
-    // Decoded ahead but not started yet: it is wanted now.
-    if (!flight.urgent && pool_.tryTake(flight.job)) {
-      delete flight.job;  // taken back before it ran: it is ours again
-      std::vector<Done> waiting = std::move(flight.waiting);
-      flying_.erase(it);
-      Start(path, version, kRequestPriority);
-      flying_[key].waiting = std::move(waiting);
+    // Queued ahead of time, behind others perhaps: it is wanted now.
+    if (!flight.urgent) {
+      flight.urgent = true;
+      Start({Task{path, version, flight.claimed}}, kRequestPriority);
     }
     return;
   }
-  Start(path, version, kRequestPriority);
-  flying_[key].waiting.push_back(std::move(done));
+  Flight& flight = Launch(path, version, true);
+  flight.waiting.push_back(std::move(done));
+  Start({Task{path, version, flight.claimed}}, kRequestPriority);
 }
 
 void PictureCache::Prepare(const std::vector<std::string>& paths) {
+  std::vector<Task> tasks;
   for (const std::string& path : paths) {
     Version version;
     if (!VersionOf(path, version)) continue;
     if (Find(path, version) || flying_.contains(FlightKey(path, version))) continue;
-    Start(path, version, kPreparePriority);
+    tasks.push_back({path, version, Launch(path, version, false).claimed});
   }
+  if (!tasks.empty()) Start(std::move(tasks), kPreparePriority);
 }
 
-void PictureCache::Start(const std::string& path, const Version& version, int priority) {
-  QRunnable* job = QRunnable::create([this, path, version, decoder = decoder_] {
-    auto picture = decoder(path);
-    Decoded decoded = Decoded::Fail({});
-    QImage shown;
-    if (picture) {
-      auto kept = std::make_shared<const Picture>(std::move(*picture));
-      shown = ShownImageOf(*kept);
-      decoded = Decoded::Ok(std::move(kept));
-    } else {
-      decoded = Decoded::Fail(std::move(picture.error));
-    }
-    // The cache waits for its workers before it goes, so `this` is there;
-    // the answer is delivered on the cache's own thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this, path, version, decoded = std::move(decoded), shown = std::move(shown)]() mutable {
-          Finished(path, version, std::move(decoded), std::move(shown));
-        },
-        Qt::QueuedConnection);
-  });
+PictureCache::Flight& PictureCache::Launch(const std::string& path, const Version& version,
+                                           bool urgent) {
   Flight& flight = flying_[FlightKey(path, version)];
-  flight.job = job;
-  flight.urgent = priority >= kRequestPriority;
-  pool_.start(job, priority);
+  flight.claimed = std::make_shared<std::atomic<bool>>(false);
+  flight.urgent = urgent;
+  return flight;
+}
+
+void PictureCache::Start(std::vector<Task> tasks, int priority) {
+  pool_.start(QRunnable::create([this, tasks = std::move(tasks), decoder = decoder_] {
+                for (const Task& task : tasks) {
+                  if (task.claimed->exchange(true)) continue;  // another worker has it
+                  auto picture = decoder(task.path);
+                  Decoded decoded = Decoded::Fail({});
+                  QImage shown;
+                  if (picture) {
+                    auto kept = std::make_shared<const Picture>(std::move(*picture));
+                    shown = PaintableImage(*kept);
+                    decoded = Decoded::Ok(std::move(kept));
+                  } else {
+                    decoded = Decoded::Fail(std::move(picture.error));
+                  }
+                  // The cache waits for its workers before it goes, so
+                  // `this` is there; the answer is delivered on the cache's
+                  // own thread.
+                  QMetaObject::invokeMethod(
+                      this,
+                      [this, path = task.path, version = task.version, decoded = std::move(decoded),
+                       shown = std::move(shown)]() mutable {
+                        Finished(path, version, std::move(decoded), std::move(shown));
+                      },
+                      Qt::QueuedConnection);
+                }
+              }),
+              priority);
 }
 
 void PictureCache::Finished(const std::string& path, const Version& version, Decoded decoded,

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 #include <QThreadPool>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -21,6 +22,11 @@
 #include "text/result.h"
 
 namespace kestrel::qt {
+
+// The picture in the raster engine's own formats (opaque, or premultiplied),
+// so that painting it needs no conversion; null for a picture without
+// pixels.
+QImage PaintableImage(const Picture& picture);
 
 class PictureCache : public QObject {
   Q_OBJECT
@@ -68,10 +74,17 @@ class PictureCache : public QObject {
     size_t bytes = 0;
     std::list<std::string>::iterator use;
   };
+  // A file version on its way. It may be queued twice, ahead of time and
+  // then urgently: whichever worker claims it first decodes it.
   struct Flight {
     std::vector<Done> waiting;
-    QRunnable* job = nullptr;  // compared only, never followed: it may be gone
-    bool urgent = false;       // queued at the request priority
+    std::shared_ptr<std::atomic<bool>> claimed;
+    bool urgent = false;  // queued at the request priority
+  };
+  struct Task {
+    std::string path;
+    Version version;
+    std::shared_ptr<std::atomic<bool>> claimed;
   };
 
   // False when the file cannot be looked at.
@@ -80,7 +93,10 @@ class PictureCache : public QObject {
   // The held entry for the present version, marked as just used; a held
   // older version is dropped.
   Entry* Find(const std::string& path, const Version& version);
-  void Start(const std::string& path, const Version& version, int priority);
+  // The flight of a version not yet on its way.
+  Flight& Launch(const std::string& path, const Version& version, bool urgent);
+  // One worker decodes the tasks in turn: a page's pictures wake one thread.
+  void Start(std::vector<Task> tasks, int priority);
   void Finished(const std::string& path, const Version& version, Decoded decoded, QImage shown);
   void Keep(const std::string& path, const Version& version, const Decoded& decoded, QImage shown);
   void Drop(const std::string& path);

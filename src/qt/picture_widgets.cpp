@@ -44,8 +44,16 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
 
 void PictureBox::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (missing_.isEmpty() && !pending_) return;
   QPainter painter(this);
+  if (!shown_.isNull()) {
+    // Drawn straight from the image: no pixmap copy of it is made.
+    const QRect box = rect();
+    int x = (box.width() - shown_.width()) / 2;
+    int y = (box.height() - shown_.height()) / 2;
+    if (scale_ == Scale::FitBottom) y = box.height() - shown_.height();
+    painter.drawImage(x, y, shown_);
+  }
+  if (missing_.isEmpty() && !pending_) return;
   const QRect area = rect().adjusted(0, 0, -1, -1);
   if (missing_.isEmpty()) {
     // A picture still being decoded: a quiet hatch, no name.
@@ -70,13 +78,16 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 void PictureBox::Render() {
   if (image_.isNull() || width() <= 0 || height() <= 0) {
-    if (!pixmap().isNull()) clear();
+    if (!shown_.isNull()) {
+      shown_ = QImage();
+      update();
+    }
     return;
   }
   const Qt::AspectRatioMode mode =
       scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
   // A picture of the box's own size (the usual background) is shown as it
-  // is; scaled() then hands back the same pixels without a copy.
+  // is, sharing its pixels.
   QImage scaled =
       image_.size() == size() ? image_ : image_.scaled(size(), mode, Qt::SmoothTransformation);
   if (opacity_ < 100) {
@@ -88,7 +99,8 @@ void PictureBox::Render() {
     painter.end();
     scaled = std::move(faded);
   }
-  setPixmap(QPixmap::fromImage(std::move(scaled)));
+  shown_ = std::move(scaled);
+  update();
 }
 
 void BindImage(PictureBox* widget, ImageBox& model, const PictureCache* cache) {
@@ -101,8 +113,7 @@ void BindImage(PictureBox* widget, ImageBox& model, const PictureCache* cache) {
     if (*shown == model.Image()) return;
     *shown = model.Image();
     const Picture* p = shown->get();
-    if (!p || p->width <= 0 || p->height <= 0 ||
-        p->rgba.size() < static_cast<size_t>(p->width) * p->height * 4) {
+    if (!p) {
       widget->SetImage({});
       return;
     }
@@ -112,8 +123,7 @@ void BindImage(PictureBox* widget, ImageBox& model, const PictureCache* cache) {
         return;
       }
     }
-    const QImage view(p->rgba.data(), p->width, p->height, p->width * 4, QImage::Format_RGBA8888);
-    widget->SetImage(view.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    widget->SetImage(PaintableImage(*p));
   });
 }
 

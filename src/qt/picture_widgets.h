@@ -19,6 +19,8 @@ class PictureBox : public QLabel {
   PictureBox(QWidget* parent, Scale scale);
   void SetImage(QImage image);
   const QImage& Image() const { return image_; }
+  // The image as drawn: scaled into the box, faded; null when none.
+  const QImage& Shown() const { return shown_; }
   // The name shown on the placeholder of a picture that could not be
   // loaded; empty for none.
   void SetMissing(const QString& fileName);
@@ -37,6 +39,7 @@ class PictureBox : public QLabel {
   void Render();
   Scale scale_;
   QImage image_;
+  QImage shown_;
   QString missing_;
   bool pending_ = false;
   int opacity_ = 100;

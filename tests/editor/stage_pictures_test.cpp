@@ -77,8 +77,8 @@ TEST_F(StagePictures, AnAnswerAfterTheFormWentIsDropped) {
   SUCCEED();  // the sanitizer build would report a use of the gone form
 }
 
-// The pictures of the pages before and after the one shown are announced,
-// so a move to either finds them decoded.
+// The pictures of the pages next to the one shown are announced, so that
+// the next move finds them decoded.
 TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   t = testing::NewProjectPages(3);
   for (auto [row, bgp] : {std::pair{1, "A"}, std::pair{2, "B"}, std::pair{3, "C"}}) {
@@ -89,8 +89,9 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   t.SetCell(col::kRightName, 3, "X");
   t.SetCell(col::kRightPattern, 3, "smile");
   form.currentRow = form.pageTopRow = 2;
-  platform.preparedPictures.clear();
   ed.SetMainDataToEdit();
+  platform.preparedPictures.clear();
+  ed.SetMainDataToEdit();  // shown again, standing: both ways
   ASSERT_FALSE(platform.preparedPictures.empty());
   std::vector<std::string> announced = platform.preparedPictures.back();
   std::sort(announced.begin(), announced.end());
@@ -99,12 +100,16 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(announced, expected);
 
-  // On the first page only the next one is announced.
-  form.currentRow = form.pageTopRow = 1;
-  ed.SetMainDataToEdit();
+  // After a move, the pages further that way.
+  const size_t calls = platform.preparedPictures.size();
+  nav.PushLeftPage();
+  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(platform.preparedPictures.size(), calls);  // no page before the first
+  nav.PushRightPage();
+  EXPECT_EQ(form.currentRow, 2);
   announced = platform.preparedPictures.back();
   std::sort(announced.begin(), announced.end());
-  EXPECT_EQ(announced, (std::vector<std::string>{BgpPath("B.jpg")}));
+  EXPECT_EQ(announced, (std::vector<std::string>{BgpPath("C.jpg"), ChaPath("x1.png")}));
 }
 
 }  // namespace
