@@ -452,12 +452,52 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
-  auto picture = platform.LoadPicture(path);
-  if (!picture) {
-    ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
-    return;
-  }
-  box.SetPicture(std::make_shared<const Picture>(std::move(*picture)), path);
+  const unsigned request = box.SetPending(path);
+  const std::weak_ptr<int> alive = alive_;
+  platform.RequestPicture(
+      path, [this, alive, &box, path, request](Result<std::shared_ptr<const Picture>> picture) {
+        // The form went away, or the box was given something else while the
+        // picture was decoded: the answer is stale.
+        if (alive.expired() || box.Request() != request) return;
+        if (!picture) {
+          ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
+          return;
+        }
+        box.SetPicture(std::move(*picture), path);
+      });
+}
+
+void MainForm::PrepareNeighbourPictures() {
+  const Grid& t = mainDataGrid;
+  std::vector<std::string> paths;
+  const auto add = [&](MaterialKind kind, const std::string& file) {
+    if (file.empty()) return;
+    std::string path = MaterialPath(programFolder, kind, file);
+    if (!path.empty()) paths.push_back(std::move(path));
+  };
+  const auto addRow = [&](int row) {
+    if (row < 1 || row >= t.RowCount() || row == currentRow) return;
+    const std::string_view background = t.Cell(col::kBgp, row);
+    if (!IsBlankCell(background))
+      add(MaterialKind::Bgp, MaterialFileOf(background, BGPMaterialGrid));
+    for (const auto& [name, pattern] : {std::pair{col::kLeftName, col::kLeftPattern},
+                                        std::pair{col::kCenterName, col::kCenterPattern},
+                                        std::pair{col::kRightName, col::kRightPattern}}) {
+      const std::string_view chara = t.Cell(name, row);
+      if (IsBlankCell(chara)) continue;
+      add(MaterialKind::Cha,
+          CharaFileOf(std::string(chara) + std::string(t.Cell(pattern, row)), charaMaterialGrid));
+    }
+  };
+  // Ahead in the direction the author moves; both ways when standing.
+  const bool fresh = neighboursShownFor_ < 0;
+  const bool forward = !fresh && currentRow > neighboursShownFor_;
+  const bool backward = !fresh && currentRow < neighboursShownFor_;
+  const bool standing = !forward && !backward;
+  neighboursShownFor_ = currentRow;
+  if (forward || standing) addRow(NextChangeRow(col::kPage, currentRow, t));
+  if (backward || standing) addRow(PreviousPage(t, currentRow).last);
+  if (!paths.empty()) platform.PreparePictures(paths);
 }
 
 void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file) {

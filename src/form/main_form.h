@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -146,6 +147,10 @@ class MainForm final : public InputGate {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // Tells the platform which pictures the page after the current one (or
+  // the one before, after a move backwards) shows, so that a desktop can
+  // decode them ahead of the next move.
+  void PrepareNeighbourPictures();
   // The save dialog for a file that will be written as the chosen name with
   // `extension` appended when it does not end in it: asks before replacing
   // an existing file of that final name, and shows the dialog again when
@@ -239,6 +244,11 @@ class MainForm final : public InputGate {
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
+  // Pictures answered after the form went away are dropped: their answers
+  // hold this only weakly.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // The row whose neighbours' pictures were announced last; -1 for none.
+  int neighboursShownFor_ = -1;
   // The folder of the project file last opened or saved.
   std::string lastProjectFolder_;
 };

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,21 @@ class Platform {
   // number, or nothing when cancelled. The custom slots are shown and kept.
   virtual std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) = 0;
   virtual Result<Picture> LoadPicture(const std::string& path) = 0;
+  using PictureDone = std::function<void(Result<std::shared_ptr<const Picture>>)>;
+  // Hands the picture of `path` (or why there is none) to `done`, on the
+  // program's own thread. A desktop decodes off the interactive path and
+  // answers later; by default the picture is loaded at once.
+  virtual void RequestPicture(const std::string& path, const PictureDone& done) {
+    auto picture = LoadPicture(path);
+    if (!picture) {
+      done(Result<std::shared_ptr<const Picture>>::Fail(std::move(picture.error)));
+      return;
+    }
+    done(Result<std::shared_ptr<const Picture>>::Ok(
+        std::make_shared<const Picture>(std::move(*picture))));
+  }
+  // Pictures likely to be asked for next; a desktop may decode them ahead.
+  virtual void PreparePictures(const std::vector<std::string>& paths) { (void)paths; }
   virtual AudioPlayer& Audio() = 0;
   virtual WebView& Web() = 0;
 

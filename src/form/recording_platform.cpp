@@ -69,6 +69,14 @@ Result<Picture> RecordingPlatform::LoadPicture(const std::string& path) {
   return DecodePictureFile(path);
 }
 
+void RecordingPlatform::RequestPicture(const std::string& path, const PictureDone& done) {
+  if (!deferPictures) {
+    Platform::RequestPicture(path, done);
+    return;
+  }
+  deferredPictures.push_back({path, done});
+}
+
 void RecordingPlatform::ShowStatus(const std::string& text) {
   statusMessages.push_back(text);
   if (onStatus) onStatus(text);

@@ -49,6 +49,16 @@ class RecordingPlatform : public Platform {
   // When false, pictures are not read: every load succeeds with an empty
   // picture (the command-line tool shows nothing).
   bool decodePictures = true;
+  // When true, RequestPicture keeps its answer in deferredPictures until
+  // the test gives it, as a desktop decoding off its window's thread does.
+  bool deferPictures = false;
+  struct DeferredPicture {
+    std::string path;
+    PictureDone done;
+  };
+  std::vector<DeferredPicture> deferredPictures;
+  // What PreparePictures was told, call by call.
+  std::vector<std::vector<std::string>> preparedPictures;
   // Called with each message as it is shown (the command-line tool prints).
   std::function<void(const RecordedMessage&)> onMessage;
 
@@ -73,6 +83,10 @@ class RecordingPlatform : public Platform {
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
   std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) override;
   Result<Picture> LoadPicture(const std::string& path) override;
+  void RequestPicture(const std::string& path, const PictureDone& done) override;
+  void PreparePictures(const std::vector<std::string>& paths) override {
+    preparedPictures.push_back(paths);
+  }
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }
   std::vector<std::string> recentProjects;

@@ -413,4 +413,12 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) { return DecodePictureFile(path); }
 
+void QtPlatform::RequestPicture(const std::string& path, const PictureDone& done) {
+  pictures_.Request(path, done);
+}
+
+void QtPlatform::PreparePictures(const std::vector<std::string>& paths) {
+  pictures_.Prepare(paths);
+}
+
 }  // namespace kestrel::qt
