@@ -39,12 +39,17 @@ MainForm::MainForm(Platform& p, std::string folder)
       publisher(*this),
       projectFiles(*this),
       recovery(*this),
-      options(*this) {
+      options(*this),
+      overview(*this),
+      findBar(*this),
+      windowReach(*this),
+      materialReport(*this) {
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
   redoCommand.SetEnabled(false);
-  MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
+  MainPage.SetCaptions(
+      {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション", "ページ一覧"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
   for (TextBox* box : {&editor.MainTxt, &materialTab.materialNameEdit, &importTab.ImportTxt}) {
@@ -177,6 +182,11 @@ void MainForm::SetOptionSheet() {
   MainPageChange();
 }
 
+void MainForm::SetOverviewSheet() {
+  MainPage.SetIndex(kOverviewSheet);
+  MainPageChange();
+}
+
 void MainForm::MainPageChange() {
   const int index = MainPage.Index();
   if (index == kCheckSheet) {
@@ -185,7 +195,12 @@ void MainForm::MainPageChange() {
     publisher.UnloadPlayerPage();
   }
   importTab.importTimer.SetEnabled(index == kImportSheet);
-  if (index == kOptionSheet) options.Refresh();
+  if (index == kOptionSheet) {
+    options.Refresh();
+    windowReach.Refresh();
+  }
+  if (index == kOverviewSheet) overview.Refresh();
+  if (index == kMaterialSheet) materialReport.Refresh();
   // A tab switch never lands in a text box with an undo of its own (the
   // material name field, the import view): Ctrl+Z right after the switch is
   // the project's.
@@ -216,6 +231,7 @@ bool MainForm::KeyMapTakes(Command command) const {
     case Command::ImportSheet:
     case Command::CheckSheet:
     case Command::OptionSheet:
+    case Command::OverviewSheet:
     // Alt+Left and Alt+Right would move the web view back and forth in its
     // history, away from the player; they do nothing off the main sheet.
     case Command::NextSection:
@@ -241,6 +257,10 @@ void MainForm::Run(Command command) {
   project.Journal().EndBurst();
   BeginEdit();
   const bool onMainSheet = MainPage.Index() == kMainSheet;
+  // On the overview the edit commands act on the pages, unless a text box
+  // of the find bar has the keys.
+  const bool onPages = MainPage.Index() == kOverviewSheet && !findBar.findEdit.Focused() &&
+                       !findBar.replaceEdit.Focused();
   switch (command) {
     case Command::Open:
       projectFiles.OpenClick();
@@ -290,6 +310,25 @@ void MainForm::Run(Command command) {
     case Command::OptionSheet:
       SetOptionSheet();
       break;
+    case Command::OverviewSheet:
+      SetOverviewSheet();
+      break;
+    case Command::MovePageUp:
+    case Command::MovePageDown: {
+      const int delta = command == Command::MovePageUp ? -1 : 1;
+      if (onMainSheet) overview.MoveCurrentPage(delta);
+      if (onPages) overview.MoveSelection(delta);
+      break;
+    }
+    case Command::DuplicatePages:
+      if (onPages) overview.DuplicatePages();
+      break;
+    case Command::Find:
+      findBar.Open(false);
+      break;
+    case Command::Replace:
+      findBar.Open(true);
+      break;
     case Command::NextPage:
       if (onMainSheet) navigation.PushRightPage();
       break;
@@ -317,11 +356,17 @@ void MainForm::Run(Command command) {
     case Command::MainTxtBreakLine:
       importTab.SetMainTxtBreakLine();
       break;
+    case Command::Cut:
+      if (onPages) overview.CutPages();
+      break;
+    case Command::Copy:
+      if (onPages) overview.CopyPages();
+      break;
+    case Command::Paste:
+      if (onPages) overview.PastePages();
+      break;
     case Command::Undo:
     case Command::Redo:
-    case Command::Cut:
-    case Command::Copy:
-    case Command::Paste:
     case Command::SelectAll:
       // Edit commands act on the focused widget; the shell carries them out.
       break;

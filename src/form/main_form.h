@@ -14,13 +14,16 @@
 
 #include "editor/action_check_form.h"
 #include "editor/editor_form.h"
+#include "editor/find_bar_form.h"
 #include "form/commands.h"
 #include "form/controls.h"
 #include "form/platform.h"
 #include "import/import_form.h"
 #include "materials/material_lists.h"
+#include "materials/material_report_form.h"
 #include "materials/material_tab_form.h"
 #include "options/options_form.h"
+#include "options/window_reach_form.h"
 #include "project/project.h"
 #include "project/project_files_form.h"
 #include "project/recovery_form.h"
@@ -29,6 +32,7 @@
 #include "scenario/grid.h"
 #include "scenario/navigation_form.h"
 #include "scenario/page_operations_form.h"
+#include "scenario/page_overview_form.h"
 
 namespace kestrel {
 
@@ -44,7 +48,8 @@ enum TabIndex {
   kMaterialSheet = 1,
   kImportSheet = 2,
   kCheckSheet = 3,
-  kOptionSheet = 4
+  kOptionSheet = 4,
+  kOverviewSheet = 5
 };
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
@@ -80,6 +85,7 @@ class MainForm final : public InputGate {
   void SetImportSheet();
   void SetCheckSheet();
   void SetOptionSheet();
+  void SetOverviewSheet();
   void MainPageChange();
 
   // Runs a command of the menus, the context menu or the key map.
@@ -226,6 +232,10 @@ class MainForm final : public InputGate {
   ProjectFiles projectFiles;
   Recovery recovery;
   OptionsTab options;
+  PageOverview overview;
+  FindBar findBar;
+  WindowReach windowReach;
+  MaterialReportView materialReport;
 
  private:
   // The form's listener: the tabs refresh what shows the changed cells.

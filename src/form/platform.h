@@ -129,6 +129,18 @@ class Platform {
   // list the author can keep open while working (never modal); an empty
   // list closes it.
   virtual void ShowMissingFiles(const std::vector<std::string>& files) = 0;
+
+  // The desktop's clipboard: data under a type of the program's own with a
+  // plain-text form beside it for other programs; and the data of a type,
+  // nothing when the clipboard holds none. Without a desktop there is none.
+  virtual void SetClipboard(const std::string& mimeType, const std::string& data,
+                            const std::string& plainText) {
+    (void)mimeType, (void)data, (void)plainText;
+  }
+  virtual std::optional<std::string> ClipboardData(const std::string& mimeType) {
+    (void)mimeType;
+    return std::nullopt;
+  }
 };
 
 }  // namespace kestrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,19 @@ class RecordingPlatform : public Platform {
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {
     missingFileLists.push_back(files);
+  }
+  // The clipboard: data by type, and the plain text beside it.
+  std::map<std::string, std::string> clipboard;
+  std::string clipboardText;
+  void SetClipboard(const std::string& mimeType, const std::string& data,
+                    const std::string& plainText) override {
+    clipboard = {{mimeType, data}};
+    clipboardText = plainText;
+  }
+  std::optional<std::string> ClipboardData(const std::string& mimeType) override {
+    const auto it = clipboard.find(mimeType);
+    if (it == clipboard.end()) return std::nullopt;
+    return it->second;
   }
   // The last status message, or empty.
   std::string Status() const { return statusMessages.empty() ? "" : statusMessages.back(); }
