@@ -2,7 +2,8 @@
 // (also as a script, for browsers that refuse to read local files), the
 // loading pictures and exactly the material files the scenario uses. It is
 // assembled in a fresh folder beside the target and moved into place whole,
-// so a failed export leaves nothing half-written.
+// so a failed export leaves nothing half-written; or written as one ZIP
+// file, replaced as a whole too.
 #pragma once
 
 #include <string>
