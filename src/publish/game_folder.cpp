@@ -424,6 +424,7 @@ std::string DefaultGameTitle(const std::string& project, const std::string& targ
     const std::string stem = fs::path(FileNameOf(project)).stem().string();
     if (!stem.empty()) return stem;
   }
+  if (target.empty()) return {};
   fs::path given = GivenPath(target);
   if (given.extension() == ".zip") given.replace_extension();
   return given.filename().string();

@@ -38,7 +38,7 @@ std::string WithPageTitle(std::string_view page, std::string_view title);
 
 // The title a game gets when none is given: the project's name (its file's
 // name without the extension), else the name of the folder or ZIP file it
-// is exported to.
+// is exported to (empty while there is neither).
 std::string DefaultGameTitle(const std::string& project, const std::string& target);
 
 // The file an export leaves in its folder to recognise it later. It names
