@@ -206,20 +206,21 @@ Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& fold
 
 // Flushes every file and folder under `root` to the disk, so the folder that
 // is moved into place is never one whose files a crash could still cut short.
-Status SyncTree(const fs::path& root) {
+Status SyncTree(const fs::path& root, const fs::path& target) {
   std::error_code ec;
   std::vector<fs::path> paths = {root};
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     paths.push_back(it->path());
   }
-  if (ec) return Fail(root.string(), Reason(ec));
+  if (ec) return Fail(target.string(), Reason(ec));
   for (const fs::path& path : paths) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
       const std::string reason = std::strerror(errno);
       if (fd >= 0) ::close(fd);
-      return Fail(path.string(), reason);
+      // Named as the file it becomes.
+      return Fail((target / fs::relative(path, root, ec)).lexically_normal().string(), reason);
     }
     ::close(fd);
   }
@@ -298,7 +299,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
   const fs::path old = temp.string() + ".old";
   std::error_code ec;
   Status status = Fill(temp, target, folder, project);
-  if (status.ok()) status = SyncTree(temp);
+  if (status.ok()) status = SyncTree(temp, target);
   if (status.ok() && !fs::create_directory(old, ec)) status = Fail(target.string(), Reason(ec));
   if (!status.ok()) {
     fs::remove_all(temp, ec);
@@ -423,6 +424,7 @@ std::string DefaultGameTitle(const std::string& project, const std::string& targ
     const std::string stem = fs::path(FileNameOf(project)).stem().string();
     if (!stem.empty()) return stem;
   }
+  if (target.empty()) return {};
   fs::path given = GivenPath(target);
   if (given.extension() == ".zip") given.replace_extension();
   return given.filename().string();
@@ -525,7 +527,7 @@ Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
   const fs::path temp = *made;
 
   Status status = Fill(temp, target, folder, project);
-  if (status.ok()) status = SyncTree(temp);
+  if (status.ok()) status = SyncTree(temp, target);
   if (status.ok()) status = MoveIntoPlace(temp, target);
   // The renames themselves last once the parent folder is on the disk.
   if (status.ok()) SyncFolder(target.parent_path());

@@ -2,7 +2,8 @@
 // (also as a script, for browsers that refuse to read local files), the
 // loading pictures and exactly the material files the scenario uses. It is
 // assembled in a fresh folder beside the target and moved into place whole,
-// so a failed export leaves nothing half-written.
+// so a failed export leaves nothing half-written; or written as one ZIP
+// file, replaced as a whole too.
 #pragma once
 
 #include <string>
@@ -37,7 +38,7 @@ std::string WithPageTitle(std::string_view page, std::string_view title);
 
 // The title a game gets when none is given: the project's name (its file's
 // name without the extension), else the name of the folder or ZIP file it
-// is exported to.
+// is exported to (empty while there is neither).
 std::string DefaultGameTitle(const std::string& project, const std::string& target);
 
 // The file an export leaves in its folder to recognise it later. It names

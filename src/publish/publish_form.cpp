@@ -236,7 +236,10 @@ void Publisher::ExportBtnClick() {
                    : !f.currentFileName.empty()
                        ? std::filesystem::path(f.currentFileName).parent_path().string()
                        : f.programFolder;
-  request.title = !exportTitle.empty() ? exportTitle : DefaultGameTitle(f.currentFileName, "");
+  // The title given for this project last time, else its name.
+  request.title = exportTitleProject == f.currentFileName && !exportTitle.empty()
+                      ? exportTitle
+                      : DefaultGameTitle(f.currentFileName, "");
   request.zip = exportZip;
   request.target = exportTarget;
   auto chosen = f.platform.ShowExportDialog(request);
@@ -247,6 +250,7 @@ void Publisher::ExportBtnClick() {
                              : chosen->target;
   exportTarget = chosen->target;
   exportTitle = chosen->title;
+  exportTitleProject = f.currentFileName;
   exportZip = chosen->zip;
   f.platform.ShowMessage(
       chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +

@@ -60,6 +60,7 @@ class Publisher {
   std::string exportFolder;
   std::string exportTarget;
   std::string exportTitle;
+  std::string exportTitleProject;  // the project exportTitle was given for
   bool exportZip = false;
 
   // Fills sameCharaMemo and takes a working copy of the material lists with

@@ -56,6 +56,7 @@ std::optional<ExportDialogAnswer> RunExportDialog(QWidget* parent,
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText("書き出し");
+  buttons->button(QDialogButtonBox::Cancel)->setText("キャンセル");
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

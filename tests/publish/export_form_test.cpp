@@ -380,6 +380,13 @@ TEST_F(ExportForm, TheGameIsTitledByTheProjectTheAuthorOrTheTarget) {
   EXPECT_EQ(titleIn("tom/index.html"), "&lt;Tom &amp; &quot;Jerry&quot;&gt; の冒険");
   form.publisher.ExportBtn.Click();
   EXPECT_EQ(platform.exportRequests[1].title, "<Tom & \"Jerry\">\nの冒険");
+  // Another project is offered its own name; an unsaved one nothing.
+  form.currentFileName = dest / "other.kps";
+  form.publisher.ExportBtn.Click();
+  EXPECT_EQ(platform.exportRequests[2].title, "other");
+  form.currentFileName.clear();
+  form.publisher.ExportBtn.Click();
+  EXPECT_EQ(platform.exportRequests[3].title, "");
 }
 
 TEST_F(ExportForm, AFullDiskNamesTheTargetAndLeavesNothing) {
@@ -442,6 +449,7 @@ TEST(PageTitle, ReplacesTheTextOfTheOneTitleElement) {
   EXPECT_EQ(DefaultGameTitle("/a/b/game.kps", "/out/x"), "game");
   EXPECT_EQ(DefaultGameTitle("", "/out/mygame.zip"), "mygame");
   EXPECT_EQ(DefaultGameTitle("", "/out/folder/"), "folder");
+  EXPECT_EQ(DefaultGameTitle("", ""), "");
 }
 
 }  // namespace
