@@ -55,8 +55,8 @@ BigOverview& Story() {
   return story;
 }
 
-std::unique_ptr<qt::OverviewView> ShownView(BigOverview& s) {
-  auto view = std::make_unique<qt::OverviewView>(s.form, nullptr);
+std::unique_ptr<qt::OverviewView> ShownView(BigOverview& s, qt::PictureCache* pictures) {
+  auto view = std::make_unique<qt::OverviewView>(s.form, pictures, nullptr);
   view->resize(940, 600);
   view->show();
   QApplication::processEvents();
@@ -69,7 +69,9 @@ void BM_OverviewFirstScreen(benchmark::State& state) {
   BigOverview& s = Story();
   int drawn = 0;
   for (auto _ : state) {
-    auto view = ShownView(s);
+    // A fresh picture cache: every picture is decoded, on its workers.
+    qt::PictureCache pictures;
+    auto view = ShownView(s, &pictures);
     view->DrawPendingThumbnails();
     state.PauseTiming();
     drawn = view->Thumbnails().Count();
@@ -84,7 +86,8 @@ BENCHMARK(BM_OverviewFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 // with what is cached, and one turn of thumbnail drawing (its budget).
 void BM_OverviewScrollFrame(benchmark::State& state) {
   BigOverview& s = Story();
-  auto view = ShownView(s);
+  qt::PictureCache pictures;
+  auto view = ShownView(s, &pictures);
   view->DrawPendingThumbnails();
   QScrollBar* bar = view->verticalScrollBar();
   bar->setValue(0);

@@ -14,13 +14,13 @@ namespace kestrel::cli {
 
 const char* const kFindUsage =
     "  kestrel-cli find PROJECT TEXT [--json] [--fold-width]\n"
-    "      Prints every match of TEXT in the page texts of PROJECT: the page,\n"
-    "      the section and the display line (52 cells, as the editor wraps\n"
-    "      it) where each begins, with the whole line as written (between line\n"
-    "      breaks). --fold-width treats full-width and half-width forms alike.\n"
-    "      With --json: {\"matches\": [{\"page\", \"section\", \"line\", \"text\"}]}\n"
-    "      (UTF-8). Exits 0 when TEXT was found, 1 when it was not, 2 on a\n"
-    "      usage error or a project that could not be loaded.\n";
+    "      PROJECT のページの文章から TEXT をすべて探し、見つかったページ、\n"
+    "      セクション、始まる表示行 (エディタと同じく 52 桁で折り返した行) と、\n"
+    "      その行 (改行から改行まで) をそのまま出力します。--fold-width では\n"
+    "      全角と半角 (Ａ と A、ｶ と カ) を同じ文字として探します。--json では\n"
+    "      {\"matches\": [{\"page\", \"section\", \"line\", \"text\"}]} (UTF-8)。\n"
+    "      見つかれば 0、見つからなければ 1、使い方の誤りやプロジェクトを読み\n"
+    "      込めないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kFound = 0;

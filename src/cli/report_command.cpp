@@ -14,13 +14,12 @@ namespace kestrel::cli {
 
 const char* const kReportUsage =
     "  kestrel-cli report PROJECT [--json] [--folder DIR]\n"
-    "      Prints the story statistics of PROJECT (pages, sections, characters,\n"
-    "      the estimated reading time) and every registered material with the\n"
-    "      pages that use it, the unused ones and those whose files are missing\n"
-    "      from the program folder DIR (default: found as for publish). With\n"
-    "      --json: one JSON object (UTF-8) with \"pages\", \"sections\",\n"
-    "      \"characters\" and \"materials\". Exits 0, or 2 on a usage error or a\n"
-    "      project that could not be loaded.\n";
+    "      PROJECT の統計 (ページ数、セクション数、文字数、読み終えるまでの目安の\n"
+    "      時間) と、登録した素材ごとにそれを使うページ、使われていない素材、\n"
+    "      ゲームフォルダ DIR (省略時は publish と同じく探します) にファイルが\n"
+    "      ない素材を出力します。--json では 1 つの JSON オブジェクト (UTF-8) で\n"
+    "      \"pages\"、\"sections\"、\"characters\"、\"materials\" を出力します。\n"
+    "      0 で終わり、使い方の誤りやプロジェクトを読み込めないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kReported = 0;

@@ -114,6 +114,7 @@ void Editor::SetMainDataToEdit() {
   // a row (a move, opening a project, New) marks it here and never leaves
   // the previous row's marks on screen.
   f.navigation.GetFinalLine();
+  f.PrepareNeighbourPictures();
 }
 
 void Editor::SetMainDataToBGP() {

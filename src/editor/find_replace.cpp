@@ -51,11 +51,13 @@ char32_t Folded(char32_t c) {
 // The first row of every page, in order.
 template <class Fn>
 void ForEachPageTop(const Grid& table, Fn&& fn) {
-  std::string_view previous;
+  // A copy: fn may change the table, which moves the cells a view points into.
+  std::string previous;
   for (int r = 1; r < table.RowCount(); ++r) {
     const std::string_view page = table.Cell(col::kPage, r);
-    if (r == 1 || page != previous) fn(r);
+    const bool top = r == 1 || page != previous;
     previous = page;
+    if (top) fn(r);
   }
 }
 

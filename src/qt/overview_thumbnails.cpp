@@ -31,7 +31,7 @@ void PaintMissing(QPainter& painter, const QRect& box) {
 
 }  // namespace
 
-void PaintStageScene(QPainter& painter, const QRect& target, const StageScene& scene,
+bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& scene,
                      const std::string& programFolder, PictureSource& pictures, bool tenLineText) {
   painter.save();
   painter.setClipRect(target);
@@ -43,16 +43,24 @@ void PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
                  qRound(r.height() * sy));
   };
   painter.fillRect(QRect(QPoint(0, 0), target.size()), ColorOf(scene.stageColor));
+  bool complete = true;
+  // The picture of a material, or why there is none.
+  const auto picture = [&](MaterialKind kind, const std::string& file, QSize size, QImage& image) {
+    const std::string path = MaterialPath(programFolder, kind, file);
+    if (path.empty()) return PictureSource::Answer::Missing;
+    const PictureSource::Answer answer = pictures.Picture(path, size, image);
+    if (answer == PictureSource::Answer::Pending) complete = false;
+    return answer;
+  };
 
   if (!scene.background.empty()) {
     const QRect box = scaled(kBackgroundBox);
-    const std::string path = MaterialPath(programFolder, MaterialKind::Bgp, scene.background);
-    const QImage image = path.empty() ? QImage() : pictures.Picture(ToQ(path), box.size());
-    if (image.isNull()) {
-      PaintMissing(painter, box);
-    } else {
+    QImage image;
+    switch (picture(MaterialKind::Bgp, scene.background, box.size(), image)) {
+      case PictureSource::Answer::Missing: PaintMissing(painter, box); break;
       // The background is stretched over the stage.
-      painter.drawImage(box, image);
+      case PictureSource::Answer::Ready: painter.drawImage(box, image); break;
+      case PictureSource::Answer::Pending: break;
     }
   }
   // Back to front as on the stage: centre, left, right.
@@ -60,12 +68,10 @@ void PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
     const StageScene::Figure& figure = scene.figures[i];
     if (figure.file.empty()) continue;
     const QRect box = scaled(kFigureBoxes[i]);
-    const std::string path = MaterialPath(programFolder, MaterialKind::Cha, figure.file);
-    const QImage image = path.empty() ? QImage() : pictures.Picture(ToQ(path), box.size());
-    if (image.isNull()) {
-      PaintMissing(painter, box);
-      continue;
-    }
+    QImage image;
+    const PictureSource::Answer answer = picture(MaterialKind::Cha, figure.file, box.size(), image);
+    if (answer == PictureSource::Answer::Missing) PaintMissing(painter, box);
+    if (answer != PictureSource::Answer::Ready) continue;
     // Kept in proportion, standing on the bottom of its box.
     const QSize size = image.size().scaled(box.size(), Qt::KeepAspectRatio);
     const QRect at(box.x() + (box.width() - size.width()) / 2, box.bottom() + 1 - size.height(),
@@ -95,35 +101,75 @@ void PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
     }
   }
   painter.restore();
+  return complete;
 }
 
-PictureCache::PictureCache(int maxPixels) : cache_(maxPixels) {}
+namespace {
 
-QImage PictureCache::Picture(const QString& path, QSize size) {
-  const QString key = path + QChar('\n') + QString::number(size.width()) + 'x' +
+QImage SmallImage(const Picture& picture, QSize size) {
+  const QImage full = PaintableImage(picture);
+  if (full.isNull()) return {};
+  return full.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+// Small pictures are few bytes each: a few thousand of them.
+ScaledPictures::ScaledPictures(PictureCache* shared, std::function<void()> arrived)
+    : shared_(shared), arrived_(std::move(arrived)), scaled_(16 << 20) {}
+
+PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize size, QImage& image) {
+  const QString key = ToQ(path) + QChar('\n') + QString::number(size.width()) + 'x' +
                       QString::number(size.height());
-  if (const QImage* kept = cache_.object(key)) return *kept;
-  QImage image;
-  const auto decoded = DecodePictureFile(ToUtf8(path));
-  if (decoded && decoded->width > 0 && decoded->height > 0) {
-    const QImage full(decoded->rgba.data(), decoded->width, decoded->height, decoded->width * 4,
-                      QImage::Format_RGBA8888);
-    // Scaled once to the size the thumbnails draw it at: the full picture
-    // is not kept.
-    image = full.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (const Small* kept = scaled_.object(key)) {
+    image = kept->image;
+    return image.isNull() ? Answer::Missing : Answer::Ready;
   }
-  // A picture that cannot be read is remembered too, so it is not read
-  // again for every tile.
-  const int cost = std::max<qsizetype>(1, image.width() * image.height());
-  cache_.insert(key, new QImage(image), cost);
-  return image;
+  const auto keep = [this, key, size](const Result<std::shared_ptr<const kestrel::Picture>>& decoded) {
+    QImage small;
+    if (decoded && *decoded) small = SmallImage(**decoded, size);
+    const int cost = std::max<qsizetype>(1, small.width() * small.height() * 4);
+    scaled_.insert(key, new Small{small}, cost);
+  };
+  if (!shared_) {
+    const auto decoded = DecodePictureFile(path);
+    if (decoded) {
+      keep(Result<std::shared_ptr<const kestrel::Picture>>::Ok(
+          std::make_shared<const kestrel::Picture>(*decoded)));
+    } else {
+      keep(Result<std::shared_ptr<const kestrel::Picture>>::Fail(decoded.error));
+    }
+    return Picture(path, size, image);
+  }
+  // The shared cache answers at once for a picture it holds, else later
+  // from its worker; either way the small form is kept here.
+  if (pending_.count(key) > 0) return Answer::Pending;
+  pending_.insert(key);
+  auto atOnce = std::make_shared<bool>(true);
+  shared_->Request(path, [this, keep, key, atOnce, alive = std::weak_ptr<bool>(alive_)](
+                             PictureCache::Decoded decoded) {
+    if (alive.expired()) return;
+    pending_.erase(key);
+    keep(decoded);
+    if (!*atOnce && arrived_) arrived_();
+  });
+  *atOnce = false;
+  if (const Small* kept = scaled_.object(key)) {
+    image = kept->image;
+    return image.isNull() ? Answer::Missing : Answer::Ready;
+  }
+  return Answer::Pending;
 }
 
 const QPixmap* ThumbnailCache::Find(int page, const StageScene& scene) const {
   const Entry* entry = kept_.object(page);
-  if (!entry || !(entry->scene == scene)) return nullptr;
+  if (!entry || !entry->complete || !(entry->scene == scene)) return nullptr;
   return &entry->pixmap;
+}
+
+bool ThumbnailCache::Waiting(int page, const StageScene& scene) const {
+  const Entry* entry = kept_.object(page);
+  return entry && !entry->complete && entry->arrivals == arrivals_ && entry->scene == scene;
 }
 
 const QPixmap* ThumbnailCache::Stale(int page) const {
@@ -136,10 +182,10 @@ const QPixmap& ThumbnailCache::Draw(int page, const StageScene& scene,
   QImage image(size_, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  PaintStageScene(painter, QRect(QPoint(0, 0), size_), scene, programFolder, pictures_,
-                  tenLineText);
+  const bool complete = PaintStageScene(painter, QRect(QPoint(0, 0), size_), scene,
+                                        programFolder, pictures_, tenLineText);
   painter.end();
-  auto* entry = new Entry{scene, QPixmap::fromImage(std::move(image))};
+  auto* entry = new Entry{scene, QPixmap::fromImage(std::move(image)), complete, arrivals_};
   kept_.insert(page, entry);
   return entry->pixmap;
 }

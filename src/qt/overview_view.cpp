@@ -21,8 +21,10 @@ constexpr int kDrawBudgetMs = 8;
 
 }  // namespace
 
-OverviewView::OverviewView(MainForm& form, QWidget* parent)
-    : QAbstractScrollArea(parent), f(form) {
+OverviewView::OverviewView(MainForm& form, PictureCache* pictures, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      f(form),
+      thumbnails_(kThumbnailSize, pictures, [this] { viewport()->update(); }) {
   setObjectName("overviewView");
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(false);
@@ -139,6 +141,9 @@ void OverviewView::paintEvent(QPaintEvent*) {
           StageSceneOf(f.mainDataGrid, f.materials, info.topRow, windowLines);
       if (const QPixmap* ready = thumbnails_.Find(page, scene)) {
         painter.drawPixmap(thumb.topLeft(), *ready);
+      } else if (thumbnails_.Waiting(page, scene)) {
+        // Its pictures are being decoded; it is drawn again when they come.
+        painter.drawPixmap(thumb.topLeft(), *thumbnails_.Stale(page));
       } else {
         // Drawn later; until then the old thumbnail, or the stage colour.
         if (const QPixmap* stale = thumbnails_.Stale(page)) {
@@ -186,7 +191,7 @@ void OverviewView::DrawSome() {
     if (page > f.overview.PageCount()) continue;
     const StageScene scene =
         StageSceneOf(f.mainDataGrid, f.materials, f.overview.RowOf(page), windowLines);
-    if (thumbnails_.Find(page, scene)) continue;
+    if (thumbnails_.Find(page, scene) || thumbnails_.Waiting(page, scene)) continue;
     thumbnails_.Draw(page, scene, f.programFolder, tenLine);
     drew = true;
   }
@@ -195,9 +200,27 @@ void OverviewView::DrawSome() {
 }
 
 void OverviewView::DrawPendingThumbnails() {
-  viewport()->repaint();
-  while (!waiting_.empty()) DrawSome();
-  viewport()->repaint();
+  // Until every thumbnail on screen is drawn with its pictures (they may
+  // come from the picture cache's workers).
+  for (int round = 0; round < 2000; ++round) {
+    viewport()->repaint();
+    while (!waiting_.empty()) DrawSome();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    viewport()->repaint();
+    if (waiting_.empty() && !StillWaiting()) break;
+  }
+}
+
+bool OverviewView::StillWaiting() const {
+  const int count = f.overview.PageCount();
+  const int windowLines = f.options.TextLines();
+  for (int page = std::max(1, PageAt(QPoint(kMargin, kMargin))); page <= count; ++page) {
+    if (TileRect(page).top() > viewport()->height()) break;
+    const StageScene scene =
+        StageSceneOf(f.mainDataGrid, f.materials, f.overview.RowOf(page), windowLines);
+    if (!thumbnails_.Find(page, scene)) return true;
+  }
+  return false;
 }
 
 void OverviewView::MoveCurrent(int page, Qt::KeyboardModifiers modifiers) {

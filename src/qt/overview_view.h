@@ -21,7 +21,9 @@ namespace kestrel::qt {
 class OverviewView : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  OverviewView(MainForm& form, QWidget* parent);
+  // `pictures`: the editor's picture cache, which decodes on its workers;
+  // null decodes on the spot.
+  OverviewView(MainForm& form, PictureCache* pictures, QWidget* parent);
 
   static constexpr int kTileWidth = 176;
   static constexpr int kTileHeight = 170;
@@ -57,10 +59,12 @@ class OverviewView : public QAbstractScrollArea {
   // Draws waiting thumbnails for a few milliseconds.
   void DrawSome();
   int DropBeforeAt(const QPoint& point) const;
+  // A tile on screen still lacks its finished thumbnail.
+  bool StillWaiting() const;
   void MoveCurrent(int page, Qt::KeyboardModifiers modifiers);
 
   MainForm& f;
-  ThumbnailCache thumbnails_{kThumbnailSize};
+  ThumbnailCache thumbnails_;
   std::deque<int> waiting_;
   QTimer drawTimer_;
   QTimer pollTimer_;
