@@ -15,7 +15,7 @@
 
 #include "qt/picture_cache.h"
 
-#include "editor/stage_scene.h"
+#include "materials/stage_scene.h"
 
 namespace kestrel::qt {
 
