@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,13 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files);
 
 // Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
+
+// For a file that another library reads (Qt's settings file), which might
+// block on a FIFO or fill memory from a device: when `path` names anything
+// ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
+// renamed to `path` + ".unreadable" so the reader finds nothing there.
+// Gives the message that says so, or nothing when there was nothing to do.
+std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
