@@ -138,7 +138,7 @@ void ProjectFiles::Saved(const std::string& target) {
   f.project.MarkSaved();
   f.recovery.Discard();
   f.recovery.KeepVersion(target);
-  f.recovery.ProjectOpened(target);
+  f.recovery.ProjectOpened(target, /*saved=*/true);
 }
 
 bool ProjectFiles::SaveData() {

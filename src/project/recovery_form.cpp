@@ -351,7 +351,7 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   return true;
 }
 
-void Recovery::ProjectOpened(const std::string& project) {
+void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
   const std::string absolute = fs::absolute(project, error).string();
@@ -360,12 +360,19 @@ void Recovery::ProjectOpened(const std::string& project) {
   const auto holder = TakeProjectLock(absolute);
   if (!holder) {
     locked_ = absolute;
+    told_.clear();
     return;
   }
+  // Said when the project is opened, and on a save only when it is news.
+  if (saved && absolute == told_) return;
+  told_ = absolute;
   f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
                              "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
                              holder->host +
-                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。",
+                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n"
+                             "そのエディタがもう動いていないときは、次のロックファイルを削除して"
+                             "ください: " +
+                             LockFileOf(absolute),
                          MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
 }
 

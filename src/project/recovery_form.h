@@ -64,10 +64,10 @@ class Recovery {
   std::string RecoveryFolder() const;
   std::string VersionsFolder(const std::string& target) const;
 
-  // The project `project` is now the open one: this editor takes its lock
-  // (when the form locks projects) and tells the author when another
-  // editor has it open too.
-  void ProjectOpened(const std::string& project);
+  // The project `project` is now the open one (opened, or `saved` under
+  // its name): this editor takes its lock (when the form locks projects)
+  // and tells the author when another editor has it open too.
+  void ProjectOpened(const std::string& project, bool saved = false);
   // Gives up the lock of the project this editor had open.
   void ReleaseLock();
 
@@ -91,6 +91,7 @@ class Recovery {
   uint64_t writtenRevision_ = 0;
   bool autosaveFailing_ = false;
   std::string locked_;  // the project whose lock this editor holds
+  std::string told_;    // the project another editor holds, as last told
 };
 
 }  // namespace kestrel

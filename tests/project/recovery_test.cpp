@@ -347,6 +347,18 @@ TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
       EXPECT_NE(platform.messages[0].text.find("ほかのエディタでも開かれています"),
                 std::string::npos);
       EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+      EXPECT_NE(platform.messages[0].text.find(lock), std::string::npos);
+      // Saving is not news: told at the open only.
+      ed.MainTxt.UserSetText(std::string("saved while ") + c.what);
+      form.Run(Command::Save);
+      form.Run(Command::Save);
+      const auto texts = platform.MessageTexts();
+      EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                              [](const std::string& text) {
+                                return text.find("ほかのエディタ") != std::string::npos;
+                              }),
+                1);
+      form.project.MarkSaved();
       form.Run(Command::New);
       EXPECT_EQ(folder.Read(".story.kps.lock"), c.lock) << "another editor's lock stays";
     } else {
