@@ -77,8 +77,9 @@ class Recovery {
   std::vector<std::string> VersionsIn(const std::string& folder) const;
   // Writes the project into this editor's recovery file pair.
   Status WriteRecovery(const std::string& folder, const std::string& bytes);
-  // Moves a recovery file that cannot be restored out of the way and says so.
-  Status PutAside(const std::filesystem::path& file, const std::string& reason);
+  // Moves a recovery file that cannot be restored out of the way; gives the
+  // lines that name it for the message.
+  std::string PutAside(const std::filesystem::path& file, const std::string& reason);
   // Keeps a declined recovery among its project's versions.
   bool KeepDeclined(const std::string& project, const std::string& bytes);
   // Adds `bytes` as the newest version in `folder`, keeping the last ones.

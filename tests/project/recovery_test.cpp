@@ -8,6 +8,7 @@
 
 #include "editor/editor_fixture.h"
 #include "project/project_lock.h"
+#include "project/recovery_form.h"
 #include "text/files.h"
 
 namespace kestrel {
@@ -190,6 +191,15 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
   EXPECT_EQ(form.currentFileName, folder / "story.kps");
   EXPECT_TRUE(form.project.Unsaved());
   EXPECT_NE(folder.Read("story.kps").find("version 6"), std::string::npos) << "until saved";
+
+  // A damaged name beside the versions names no project.
+  const std::string named = form.recovery.VersionsFolder(folder / "story.kps") + "/project.path";
+  ASSERT_TRUE(WriteFileAtomic(named, folder / "sto\x01ry.kps").ok());
+  form.project.MarkSaved();
+  platform.openAnswers = {versions[1]};
+  form.Run(Command::OpenVersion);
+  EXPECT_EQ(ed.MainTxt.Text(), "version 3");
+  EXPECT_EQ(form.currentFileName, "");
 }
 
 // The recovery file of the project in hand, and its `.path` beside it.
@@ -247,8 +257,7 @@ TEST_F(RecoveryTest, AnUnreadableRecoveryFileIsPutAsideAndTheNamedProjectStillOp
     NextRun next(folder.path(), data.path(), {}, {folder / "story.kps"});
     ASSERT_EQ(next.platform.messages.size(), 1u);
     const RecordedMessage& shown = next.platform.messages[0];
-    EXPECT_NE(shown.text.find("復元ファイルを読み込めませんでした"), std::string::npos)
-        << shown.text;
+    EXPECT_NE(shown.text.find("読み込めない復元ファイル"), std::string::npos) << shown.text;
     EXPECT_NE(shown.text.find(pair.kps.string()), std::string::npos) << shown.text;
     EXPECT_NE(shown.text.find("unreadable"), std::string::npos) << shown.text;
     EXPECT_EQ(shown.icon, MessageIcon::Warning);
@@ -262,6 +271,23 @@ TEST_F(RecoveryTest, AnUnreadableRecoveryFileIsPutAsideAndTheNamedProjectStillOp
     // This run's own recovery file is written afresh.
     form.project.MarkSaved();
   }
+}
+
+// However many there are, the broken recovery files are named in one
+// message, never in a box each.
+TEST_F(RecoveryTest, ManyUnreadableRecoveryFilesAreToldAboutOnce) {
+  fs::create_directories(data / "recovery");
+  for (int i = 0; i < 30; ++i) {
+    const std::string project = folder / ("story" + std::to_string(i) + ".kps");
+    const std::string base = data / "recovery/" + RecoveryFileKey(project, ::getpid());
+    ASSERT_TRUE(WriteFileAtomic(base + ".path", project).ok());
+    ASSERT_TRUE(WriteFileAtomic(base + ".kps", "garbage").ok());
+  }
+  NextRun next(folder.path(), data.path(), {});
+  ASSERT_EQ(next.platform.messages.size(), 1u);
+  EXPECT_NE(next.platform.messages[0].text.find("ほか 20 件"), std::string::npos)
+      << next.platform.messages[0].text;
+  EXPECT_TRUE(RecoveryFiles().empty());
 }
 
 // Autosave that cannot write says so on the status bar, asks nothing and
