@@ -17,8 +17,9 @@ namespace kestrel {
 inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
 
 // Size limits of the files the program reads, each fitting what it holds.
-inline constexpr size_t kMaxProjectFileBytes = size_t{64} << 20;    // .kps, .kpw
-inline constexpr size_t kMaxTextFileBytes = size_t{16} << 20;       // import texts
+// A project of 100,000 pages of three sections takes about 100 MB.
+inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;   // .kps, .kpw
+inline constexpr size_t kMaxTextFileBytes = size_t{64} << 20;       // import texts
 inline constexpr size_t kMaxMaterialFileBytes = size_t{512} << 20;  // copied materials
 inline constexpr size_t kMaxFileBytes = kMaxProjectFileBytes;       // anything else
 
