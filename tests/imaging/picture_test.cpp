@@ -496,7 +496,8 @@ TEST(Picture, TheBudgetBoundsMemoryAndTime) {
   EXPECT_TRUE(DecodePicture(baseline, small));
   EXPECT_TRUE(DecodePicture(png, small));
   const auto refused = DecodePicture(progressive, small);
-  EXPECT_FALSE(refused);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error.find("大きすぎ"), std::string::npos) << refused.error;
   EXPECT_TRUE(DecodePicture(progressive));
   small.maxBytes = 1u << 20;  // not even the pixels
   for (const std::string* bytes : {&baseline, &png}) {
