@@ -283,11 +283,17 @@ TEST_F(RecoveryTest, ManyUnreadableRecoveryFilesAreToldAboutOnce) {
     ASSERT_TRUE(WriteFileAtomic(base + ".path", project).ok());
     ASSERT_TRUE(WriteFileAtomic(base + ".kps", "garbage").ok());
   }
+  // A name written just before a crash, without its recovery file.
+  const std::string orphan =
+      data / "recovery/" + RecoveryFileKey(folder / "orphan.kps", ::getpid()) + ".path";
+  ASSERT_TRUE(WriteFileAtomic(orphan, folder / "orphan.kps").ok());
   NextRun next(folder.path(), data.path(), {});
   ASSERT_EQ(next.platform.messages.size(), 1u);
   EXPECT_NE(next.platform.messages[0].text.find("ほか 20 件"), std::string::npos)
       << next.platform.messages[0].text;
+  EXPECT_EQ(next.platform.messages[0].text.find("orphan"), std::string::npos);
   EXPECT_TRUE(RecoveryFiles().empty());
+  EXPECT_FALSE(fs::exists(orphan)) << "a name alone is removed";
 }
 
 // Autosave that cannot write says so on the status bar, asks nothing and
