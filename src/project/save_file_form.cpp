@@ -63,8 +63,6 @@ Status ProjectFiles::LoadKPSData() {
   f.materialTab.RefreshViews();
   f.currentRow = 1;
   f.pageTopRow = 1;
-  const int items = static_cast<int>(f.options.loadRadioGroup.Items().size());
-  f.options.loadRadioGroup.SetItemIndex(std::clamp(header->loadCheck, 0, std::max(items - 1, 0)));
   return Status::Ok();
 }
 

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "qt/export_dialog.h"
 #include "qt/game_folder.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
@@ -343,6 +344,11 @@ std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest&
   return ToUtf8(QDir::toNativeSeparators(chosen));
 }
 
+std::optional<ExportDialogAnswer> QtPlatform::ShowExportDialog(
+    const ExportDialogRequest& request) {
+  return RunExportDialog(window_, request);
+}
+
 std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& customColors) {
   for (int i = 0; i < static_cast<int>(customColors.size()) && i < QColorDialog::customCount();
        ++i) {
@@ -406,5 +412,13 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
 }
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) { return DecodePictureFile(path); }
+
+void QtPlatform::RequestPicture(const std::string& path, const PictureDone& done) {
+  pictures_.Request(path, done);
+}
+
+void QtPlatform::PreparePictures(const std::vector<std::string>& paths) {
+  pictures_.Prepare(paths);
+}
 
 }  // namespace kestrel::qt

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,41 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 // replaced and no half-written file is ever visible. Gives false, having
 // written nothing, when the name is taken.
 Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes);
+
+// Copies the regular file `source` to `target` as WriteFileAtomic writes
+// it: the target appears complete or not at all. A failure names the file
+// that could not be read or written.
+Status CopyFileAtomic(const std::string& source, const std::string& target);
+
+// Replaces `path` as WriteFileAtomic does with a file another writer makes:
+// `write` gets the name of a fresh, empty temporary file beside the target,
+// fills it (a library may replace it by a file of its own under that name),
+// and the result is flushed and renamed over the target. A failure of
+// `write` is returned as it is, and nothing is left behind.
+Status ReplaceFileBy(const std::string& path,
+                     const std::function<Status(const std::string& temp)>& write);
+
+// The kinds of hidden folders assembled beside a target: ".NAME.KIND-XXXXXX".
+inline constexpr std::string_view kTemporaryFolderKinds[] = {"export", "publish"};
+
+// True for a name this program gives its temporary files and folders, which
+// a killed write may leave behind.
+bool IsTemporaryName(std::string_view name);
+
+// How old a leftover must be before it is taken for one of a killed write:
+// no write of this program takes that long.
+inline constexpr long kStaleTemporarySeconds = 3600;
+
+// Removes, directly inside `folder`, this program's temporary files and
+// folders that are older than kStaleTemporarySeconds and belong to this
+// user. Every save, publish and export tidies the folders it writes into.
+void RemoveStaleTemporaries(const std::string& folder);
+
+// A seam for tests of crash safety: when the environment variable
+// KESTREL_CRASH_AT equals `step`, the process ends there at once, as a
+// killed one would, with kCrashExitStatus. Inert otherwise.
+inline constexpr int kCrashExitStatus = 86;
+void CrashPoint(std::string_view step);
 
 struct FileContent {
   std::string path;

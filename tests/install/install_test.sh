@@ -58,11 +58,11 @@ fi
 # The installed kestrel-cli explains itself in Japanese, with its option names.
 help=$("$prefix/bin/kestrel-cli" --help) || fail "--help failed"
 for part in "使い方" "kestrel-cli publish PROJECT [--folder DIR] [--start-page N]" \
-    "kestrel-cli export PROJECT DIR [--folder PROGRAMDIR]" "kestrel-cli check PROJECT" \
+    "kestrel-cli export PROJECT DIR [--title TEXT] [--folder PROGRAMDIR]" "kestrel-cli report PROJECT" "kestrel-cli find PROJECT TEXT" "kestrel-cli check PROJECT" \
     "kestrel-cli convert INPUT OUTPUT.kps" "--help" "ゲーム書き出し"; do
   printf '%s' "$help" | grep -qF -- "$part" || fail "help lacks '$part'"
 done
-if printf '%s' "$help" | grep -q "Writes a game folder\|Publishes PROJECT\|Runs the editor"; then
+if printf '%s' "$help" | grep -q "Writes a game folder\|Publishes PROJECT\|Runs the editor\|Prints the story\|Prints every match"; then
   fail "help still in English"
 fi
 # The editor loads the preview's web engine from a module of its own.

@@ -52,6 +52,39 @@ TEST_F(MaterialTabTest, RegistersIntoTheKindOfTheActiveTab) {
   EXPECT_EQ(platform.openRequests.back().filter, "mp3ファイル (*.mp3)|*.mp3");
 }
 
+// A single registration splits "name_pattern.png" as bulk registration and
+// drops do, while the box is ticked.
+TEST_F(MaterialTabTest, RegistrationSplitsCharacterNamesLikeBulkRegistration) {
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(true);
+  Register(MaterialKind::Cha, folder / "cha/alice_angry.png");
+  Register(MaterialKind::Cha, folder / "cha/alice_angry.png");
+  Register(MaterialKind::Cha, folder / "cha/bob.png");
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(false);
+  Register(MaterialKind::Cha, folder / "cha/carol_sad.png");
+  EXPECT_EQ(ListOf(MaterialKind::Cha),
+            (Rows{{"alice", "angry", "alice_angry.png"},
+                  {"alice", "angry’", "alice_angry.png"},
+                  {"bob.png", "bob.png", "bob.png"},
+                  {"carol_sad.png", "carol_sad.png", "carol_sad.png"}}));
+  EXPECT_EQ(form.editor.charaLeftCombo.Items(),
+            (std::vector<std::string>{"alice", "bob.png", "carol_sad.png", ""}));
+}
+
+// The switch to the tab puts the focus on the list, not in the name field
+// whose own text undo would take Ctrl+Z.
+TEST_F(MaterialTabTest, TheTabSwitchLeavesCtrlZToTheProject) {
+  form.SetMaterialSheet();
+  Register(MaterialKind::Bgp, folder / "bgp/room.jpg");
+  form.materialTab.materialNameEdit.SetFocused(true);
+  form.SetMainSheet();
+  const int requests = form.materialTab.gridViews[0].FocusRequests();
+  form.Run(Command::MaterialSheet);
+  EXPECT_FALSE(form.materialTab.materialNameEdit.Focused());
+  EXPECT_EQ(form.materialTab.gridViews[0].FocusRequests(), requests + 1);
+  form.Run(Command::Undo);
+  EXPECT_EQ(form.BGPMaterialGrid.RowCount(), 1);
+}
+
 // Backgrounds and characters share the picture dialog; each kind's dialog
 // still opens in its own folder.
 TEST_F(MaterialTabTest, ThePictureDialogOpensInTheKindsFolder) {
