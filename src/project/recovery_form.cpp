@@ -160,11 +160,15 @@ void Recovery::OfferRecovery() {
   }
 }
 
-void Recovery::KeepVersion(const std::string& target) {
+void Recovery::KeepVersion(const std::string& target, const std::string* written) {
   const std::string folder = VersionsFolder(target);
   if (folder.empty()) return;
-  const auto bytes = ReadFileBytes(target);
-  if (!bytes) return;
+  Result<std::string> readBack = Result<std::string>::Fail({});
+  if (!written) {
+    readBack = ReadFileBytes(target);
+    if (!readBack) return;
+  }
+  const std::string& bytes = written ? *written : *readBack;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return;
@@ -178,8 +182,11 @@ void Recovery::KeepVersion(const std::string& target) {
   std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(ms % 1000));
-  if (!WriteFileAtomic((fs::path(folder) / "project.path").string(), target).ok()) return;
-  if (!WriteFileAtomic((fs::path(folder) / name).string(), *bytes).ok()) return;
+  // The folder's project name is written once, not at every save.
+  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const auto named = ReadFileBytes(pathFile);
+  if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return;
+  if (!WriteFileAtomic((fs::path(folder) / name).string(), bytes).ok()) return;
   std::vector<std::string> versions = VersionsOf(target);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
 }
