@@ -353,7 +353,13 @@ void Recovery::OfferRecovery() {
   }
 }
 
-void Recovery::KeepVersion(const std::string& target) {
+void Recovery::KeepVersion(const std::string& target, const std::string* written) {
+  // The bytes just saved are the version; reading the file back is only
+  // needed when the caller has not got them.
+  if (written) {
+    (void)StoreVersion(VersionsFolder(target), target, *written);
+    return;
+  }
   const auto bytes = ReadFileBytes(target, kMaxProjectFileBytes);
   if (!bytes) return;
   (void)StoreVersion(VersionsFolder(target), target, *bytes);
@@ -365,7 +371,10 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return false;
-  if (!WriteFileAtomic((fs::path(folder) / "project.path").string(), target).ok()) return false;
+  // The folder's project name is written once, not at every save.
+  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
+  if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
   if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
   std::vector<std::string> versions = VersionsIn(folder);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);

@@ -52,7 +52,9 @@ class Recovery {
   // named in a message and put aside, so it is never offered again.
   void OfferRecovery();
   // After a save into `target`: keeps a copy of the file among its versions.
-  void KeepVersion(const std::string& target);
+  // `written`, when given, is what the save wrote (so the file is not read
+  // back).
+  void KeepVersion(const std::string& target, const std::string* written = nullptr);
   // The earlier versions of the project file `target`, oldest first.
   std::vector<std::string> VersionsOf(const std::string& target) const;
   // Opens one of the current project's earlier versions through the open

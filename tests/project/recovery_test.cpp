@@ -181,6 +181,7 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
   const auto versions = form.recovery.VersionsOf(folder / "story.kps");
   ASSERT_EQ(versions.size(), 5u);
   EXPECT_NE(ReadFileBytes(versions.back())->find("version 6"), std::string::npos);
+  EXPECT_EQ(*ReadFileBytes(versions.back()), folder.Read("story.kps")) << "byte for byte";
   EXPECT_NE(ReadFileBytes(versions.front())->find("version 2"), std::string::npos);
 
   platform.openAnswers = {versions[2]};
