@@ -16,6 +16,8 @@
     model: null,
     problems: [],
     progress: { done: 0, total: 0 },
+    source: null,    // files | script | folder: where the five files came from
+    compared: false, // the xml files, once read, have been checked against the script
   };
 
   // ------------------------------------------------------------ reading
@@ -41,15 +43,18 @@
 
   async function readByXhr() {
     const out = {};
+    const bytes = {};
     const failed = [];
     await Promise.all(XML_FILES.map(async function (name) {
-      const bytes = await xhrBytes(versioned('xml/' + name));
-      if (bytes) out[name] = C.decodeShiftJis(bytes);
-      else failed.push('xml/' + name);
+      const got = await xhrBytes(versioned('xml/' + name));
+      if (got) { bytes[name] = got; out[name] = C.decodeShiftJis(got); } else failed.push('xml/' + name);
     }));
-    return { texts: out, failed };
+    return { texts: out, bytes, failed };
   }
-  function readByScript() {
+  // xml/published.js, the export's copy of the five files for a page opened
+  // from disk, whose browser refuses to read files: their bytes, or null
+  // when the script is missing or damaged.
+  function scriptBytes() {
     return new Promise(function (resolve) {
       const s = document.createElement('script');
       s.src = versioned('xml/published.js');
@@ -60,7 +65,7 @@
         try {
           for (const name of XML_FILES) {
             if (typeof files[name] !== 'string') { resolve(null); return; }
-            out[name] = C.decodeShiftJis(C.base64ToBytes(files[name]));
+            out[name] = C.base64ToBytes(files[name]);
           }
         } catch (e) { K.log('xml/published.js unreadable:', e.message); resolve(null); return; }
         resolve(out);
@@ -68,6 +73,31 @@
       s.onerror = function () { resolve(null); };
       document.head.appendChild(s);
     });
+  }
+  async function readByScript() {
+    const bytes = await scriptBytes();
+    if (!bytes) return null;
+    const out = {};
+    for (const name of XML_FILES) out[name] = C.decodeShiftJis(bytes[name]);
+    return out;
+  }
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  // Opened from disk where the browser reads the files too: they are what
+  // plays, and a script that says otherwise (a file edited by hand after the
+  // export) is reported, as a browser that refuses the files plays the script.
+  async function compareWithScript(read) {
+    const bytes = await scriptBytes();
+    if (!bytes) return;
+    const differ = XML_FILES.filter(function (name) { return !sameBytes(bytes[name], read[name]); });
+    if (!differ.length) return;
+    const text = 'xml/published.js differs from ' + differ.map(function (n) { return 'xml/' + n; }).join(', ') +
+      ': playing the xml files; a browser that cannot read them plays the script';
+    K.log(text);
+    loader.problems.push(text);
   }
   async function readFromFiles(map) {
     const out = {};
@@ -93,6 +123,7 @@
     const got = await readFromFiles(map);
     if (!got.texts) { showNotice('ファイルを読み込めません: ' + got.missing, true); return; }
     K.stage.blobs = map;
+    loader.source = 'folder';
     await begin(got.texts);
   }
   function readDropped(items) {
@@ -280,9 +311,16 @@
     $('loading-picture').onerror = function () { $('loading-picture').hidden = true; };
     $('complete-picture').onerror = function () { $('complete-picture').hidden = true; };
     const byXhr = await readByXhr();
-    if (!byXhr.failed.length) { await begin(byXhr.texts); return; }
+    if (!byXhr.failed.length) {
+      loader.source = 'files';
+      await begin(byXhr.texts);
+      // Over http(s) every browser reads the files, so all make this choice.
+      if (location.protocol === 'file:') await compareWithScript(byXhr.bytes);
+      loader.compared = true;
+      return;
+    }
     const byScript = await readByScript();
-    if (byScript) { await begin(byScript); return; }
+    if (byScript) { loader.source = 'script'; loader.compared = true; await begin(byScript); return; }
     const failed = byXhr.failed.sort(function (a, b) { return XML_FILES.indexOf(a.slice(4)) - XML_FILES.indexOf(b.slice(4)); });
     K.log('cannot read', failed.join(', '));
     showNotice('ファイルを読み込めません: ' + failed[0], location.protocol === 'file:');

@@ -325,6 +325,8 @@
       loading: { done: load.done, total: load.total, percentShown: !$('loading-percent').hidden, text: $('loading-percent').textContent },
       saves: Object.keys(K.saves.all()),
       problems: K.loader.problems.slice(),
+      source: K.loader.source,
+      compared: K.loader.compared,
     };
   };
 })(window.Kpw);
