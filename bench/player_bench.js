@@ -175,7 +175,9 @@ async function stepTimes(page, kind, count) {
       const loads = await threeTimes(browser, server.url + 'game/kpw.html',
         () => window.kpwPlayer && window.kpwPlayer.state().screen === 'title', () => {
           const mark = (n) => performance.getEntriesByName(n)[0].startTime;
-          return { read: mark('kpw-read'), parse: mark('kpw-parsed') - mark('kpw-read'), ready: mark('kpw-ready') };
+          // The parse runs in two parts, with the first page's pictures asked
+          // for between them: their sum.
+          return { read: mark('kpw-read'), parse: window.Kpw.loader.parseMs, ready: mark('kpw-ready') };
         });
       const title = median(loads.map((l) => l.ready));
       const parse = median(loads.map((l) => l.parse));

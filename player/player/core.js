@@ -221,27 +221,42 @@
     }
   }
 
-  // The whole scenario. Lines that cannot be read are skipped and reported
-  // in `problems`, so the story still plays.
-  function parseData(text) {
+  // The scenario read a part at a time: `read(count)` reads up to `count`
+  // more lines into `rows` and tells whether every line is read. Lines that
+  // cannot be read are skipped and reported in `problems`, so the story
+  // still plays.
+  function dataReader(text, problems) {
     const lines = splitLines(text);
-    const problems = [];
     const header = lines.length ? parseHeader(lines[0]) : null;
     if (!header) problems.push('header line unreadable');
+    const head = header || { materialCount: 0, loadCheck: '0', txtType: 0, windowCheck: false, dataCount: -1 };
     const rows = [];
     const at = new Int32Array(Math.max(0, lines.length - 1) * SLOTS_PER_ROW);
-    for (let i = 1; i < lines.length; i++) {
-      const base = rows.length * SLOTS_PER_ROW;
-      if (scanRow(lines[i], at, base)) {
-        checkValues(lines[i], at, base, problems, i + 1);
-        rows.push(new Row(lines[i], at, base));
-      } else problems.push('line ' + (i + 1) + ' skipped: not a page element');
+    let next = 1;
+    function read(count) {
+      if (next > lines.length) return true;
+      const end = Math.min(lines.length, next + count);
+      for (; next < end; next++) {
+        const base = rows.length * SLOTS_PER_ROW;
+        if (scanRow(lines[next], at, base)) {
+          checkValues(lines[next], at, base, problems, next + 1);
+          rows.push(new Row(lines[next], at, base));
+        } else problems.push('line ' + (next + 1) + ' skipped: not a page element');
+      }
+      if (next < lines.length) return false;
+      next++;
+      if (head.dataCount !== rows.length) problems.push('dataCount ' + head.dataCount + ' but ' + rows.length + ' page elements');
+      return true;
     }
-    const head = header || { materialCount: 0, loadCheck: '0', txtType: 0, windowCheck: false, dataCount: -1 };
-    if (head.dataCount !== rows.length) {
-      problems.push('dataCount ' + head.dataCount + ' but ' + rows.length + ' page elements');
-    }
-    return { header: head, rows, problems };
+    return { header: head, rows, read };
+  }
+
+  // The whole scenario.
+  function parseData(text) {
+    const problems = [];
+    const d = dataReader(text, problems);
+    d.read(Infinity);
+    return { header: d.header, rows: d.rows, problems };
   }
 
   // A decimal integer (optionally negative), or `fallback`.
@@ -473,15 +488,23 @@
 
   // The stored lists of a published folder, in the model's form.
   function buildModel(texts) {
-    const data = parseData(texts['data.xml']);
+    const reader = modelReader(texts);
+    reader.read(Infinity);
+    return reader.model;
+  }
+  // The model with its rows read a part at a time (see dataReader): the
+  // page reads the first page, starts loading its pictures and reads the
+  // rest meanwhile.
+  function modelReader(texts) {
+    const problems = [];
+    const data = dataReader(texts['data.xml'], problems);
     const lists = {};
-    const problems = data.problems.slice();
     for (const kind of KINDS) {
       const parsed = parseMaterialList(texts[kind + '.xml'] || '<data cnt="0" />', kind);
       lists[kind] = parsed.files;
       problems.push.apply(problems, parsed.problems);
     }
-    return { header: data.header, rows: data.rows, lists, problems };
+    return { model: { header: data.header, rows: data.rows, lists, problems }, read: data.read };
   }
 
   // The materials the rows use, each once: [{kind, file, key}]. An exported
@@ -636,7 +659,7 @@
     HEADER_NAMES, ROW_NAMES, KINDS, SLOTS,
     parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
     pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
-    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, firstPageEnd, picturesOfStep, unresolvedIds, mediaUrl,
+    pageContinues, resolveRow, planStep, endState, buildModel, modelReader, referencedMaterials, firstPageEnd, picturesOfStep, unresolvedIds, mediaUrl,
     savesFile, mergeSaves, EFFECTS,
     resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
   };

@@ -5,7 +5,8 @@
   'use strict';
   const C = K.C;
   const $ = K.$;
-  const XML_FILES = ['data.xml', 'bgp.xml', 'bgm.xml', 'cha.xml', 'se.xml'];
+  const XML_FILES = K.reads.XML_FILES;
+  const versioned = K.reads.versioned;
   const PRELOAD_TIMEOUT = 10000;
   // Sounds are fetched ahead only for the start of the story; the others
   // stream when they are played (play never waits for a sound), and a media
@@ -21,34 +22,15 @@
   };
 
   // ------------------------------------------------------------ reading
-  function xhrBytes(url) {
-    return new Promise(function (resolve) {
-      let xhr;
-      try {
-        xhr = new XMLHttpRequest();
-        xhr.open('GET', url);
-        xhr.responseType = 'arraybuffer';
-      } catch (e) { resolve(null); return; }
-      xhr.onload = function () {
-        const body = xhr.response;
-        if (xhr.status === 200 || (xhr.status === 0 && body && body.byteLength > 0)) resolve(new Uint8Array(body));
-        else resolve(null);
-      };
-      xhr.onerror = function () { resolve(null); };
-      xhr.ontimeout = function () { resolve(null); };
-      try { xhr.send(); } catch (e) { resolve(null); }
-    });
-  }
-  function versioned(url) { return /^https?:$/.test(location.protocol) ? url + '?v=' + Date.now() : url; }
-
+  // The answers to the reads read.js started as the page began.
   async function readByXhr() {
     const out = {};
     const bytes = {};
     const failed = [];
-    await Promise.all(XML_FILES.map(async function (name) {
-      const got = await xhrBytes(versioned('xml/' + name));
-      if (got) { bytes[name] = got; out[name] = C.decodeShiftJis(got); } else failed.push('xml/' + name);
-    }));
+    const got = await Promise.all(K.reads.files);
+    XML_FILES.forEach(function (name, i) {
+      if (got[i]) { bytes[name] = got[i]; out[name] = C.decodeShiftJis(got[i]); } else failed.push('xml/' + name);
+    });
     return { texts: out, bytes, failed };
   }
   // xml/published.js, the export's copy of the five files for a page opened
@@ -272,34 +254,51 @@
     $('wait-percent').hidden = true;
   };
 
+  // Rows read at a time until the first page is known.
+  const FIRST_ROWS = 64;
   async function begin(texts) {
     K.play.screen = 'loading';
     K.stage.showScreen('screen-loading');
     performance.mark('kpw-read');
-    const model = loader.model = C.buildModel(texts);
-    performance.mark('kpw-parsed');
-    loader.problems = model.problems.slice();
-    loader.problems.forEach(function (p) { K.log(p); });
-    if (!model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
-    K.play.read = (K.store.get('read') || '').padEnd(model.rows.length, '0').slice(0, model.rows.length);
-    $('loading-percent').hidden = model.header.loadCheck === '1';
-    // The first page's materials, then the title; the rest in the background.
+    let t0 = performance.now();
+    const reader = C.modelReader(texts);
+    const model = loader.model = reader.model;
+    // The first page, and the row after it: its pictures start loading
+    // while the rest of the story is read.
+    let all = reader.read(FIRST_ROWS);
+    while (!all && C.firstPageEnd(model.rows) === model.rows.length) all = reader.read(FIRST_ROWS);
     const first = C.referencedMaterials(model, 0, C.firstPageEnd(model.rows));
     firstKeys = first.map(function (r) { return r.key; });
     byKey = new Map(first.map(function (r) { return [r.key, r]; }));
     const progress = loader.progress;
     progress.total = first.length;
     progress.done = 0;
+    $('loading-percent').hidden = model.header.loadCheck === '1';
     showProgress();
     loadAll(first);
-    await Promise.all(first.map(startLoad));
+    const firstLoaded = Promise.all(first.map(startLoad));
+    let parseMs = performance.now() - t0;
+    if (!all) {
+      // Let the requests go out before the main thread is busy reading.
+      await new Promise(function (resolve) { setTimeout(resolve, 0); });
+      t0 = performance.now();
+      reader.read(Infinity);
+      parseMs += performance.now() - t0;
+    }
+    loader.parseMs = parseMs;
+    performance.mark('kpw-parsed');
+    loader.problems = model.problems.slice();
+    loader.problems.forEach(function (p) { K.log(p); });
+    if (!model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
+    K.play.read = (K.store.get('read') || '').padEnd(model.rows.length, '0').slice(0, model.rows.length);
+    await firstLoaded;
     K.play.toTitle();
     performance.mark('kpw-ready');
     setTimeout(function () {
-      const all = C.referencedMaterials(model);
-      all.forEach(function (r) { if (!byKey.has(r.key)) byKey.set(r.key, r); });
-      progress.total = all.length;
-      loadAll(all);
+      const refs = C.referencedMaterials(model);
+      refs.forEach(function (r) { if (!byKey.has(r.key)) byKey.set(r.key, r); });
+      progress.total = refs.length;
+      loadAll(refs);
       const unresolved = C.unresolvedIds(model);
       unresolved.forEach(function (p) { K.log(p); });
       loader.problems = loader.problems.concat(unresolved);

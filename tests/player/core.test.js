@@ -108,6 +108,21 @@ test('rows of a whole scenario read the same as each line alone', () => {
   });
 });
 
+test('a scenario read a part at a time ends as one read at once', () => {
+  const rows = [element({ cp: '1' }, ['a']), 'garbage', element({ cp: '1', cs: '2', ms: '2', wa: 'x' }), element({ cp: '2' }, ['b'])];
+  const texts = { 'data.xml': dataText(rows, { dataCount: '9' }), 'bgp.xml': list('bgp', []), 'bgm.xml': list('bgm', []),
+    'cha.xml': list('cha', []), 'se.xml': list('se', []) };
+  const whole = C.buildModel(texts);
+  const reader = C.modelReader(texts);
+  const parts = [];
+  while (!reader.read(1)) parts.push(reader.model.rows.length);
+  assert.deepEqual(parts, [1, 1, 2]);
+  assert.equal(reader.read(1), true, 'stays read');
+  assert.deepEqual(reader.model.rows.map((r) => [r.cp, r.cs, r.lines]), whole.rows.map((r) => [r.cp, r.cs, r.lines]));
+  assert.deepEqual(reader.model.problems, whole.problems);
+  assert.equal(whole.problems.length, 3, whole.problems.join('\n')); // garbage, wa, dataCount
+});
+
 test('numbers are clamped and colours become CSS', () => {
   const row = C.parseData(dataText([element({ eb: '250', wa: '-5', ts: '', ec: '0xff0000', wc: '0x00FF00' })])).rows[0];
   assert.deepEqual([row.n.eb, row.n.wa, row.n.ts], [100, 0, 30]);
