@@ -366,6 +366,8 @@ describe('reading the player page in ' + KIND, () => {
         }).map((b) => b.dataset.slot);
       });
       assert.deepEqual(cut, [], mode + ': slots cut off');
+      assert.deepEqual(await p.evaluate(() => [document.getElementById('bar').offsetParent, getComputedStyle(document.getElementById('window')).visibility]),
+        [null, 'hidden'], mode + ': neither the bar nor the text window over the slots');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
     }
