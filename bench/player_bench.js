@@ -66,6 +66,21 @@ function mainThreadTime(events, steps) {
     busy.push(sum / 1000);
     longest.push(max / 1000);
   }
+  // KPW_PROFILE=1: the kinds of work inside those tasks, over all steps.
+  if (process.env.KPW_PROFILE) {
+    const kinds = new Map();
+    const inner = events.filter((e) => e.ph === 'X' && e.name !== 'RunTask' && e.pid === first.pid && e.tid === thread.tid);
+    for (let i = 0; i < steps; i++) {
+      const from = marks.get('kpw-step-start-' + i).ts;
+      const to = marks.get('kpw-step-end-' + i).ts;
+      for (const e of inner) {
+        const overlap = Math.min(e.ts + e.dur, to) - Math.max(e.ts, from);
+        if (overlap > 0) kinds.set(e.name, (kinds.get(e.name) || 0) + overlap / 1000 / steps);
+      }
+    }
+    console.log('  per step, by kind of work (nested kinds overlap):');
+    [...kinds.entries()].sort((a, b) => b[1] - a[1]).slice(0, 14).forEach(([k, v]) => console.log('    ' + v.toFixed(2) + ' ms  ' + k));
+  }
   return { busy, longest };
 }
 

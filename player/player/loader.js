@@ -177,7 +177,9 @@
 
   // The materials in story order, fetched a few at a time; a step that
   // needs one not fetched yet has it fetched at once and waits for it only.
-  const WORKERS = 16;
+  // Few at a time: the rest loads while the reader reads, and each answer
+  // costs the page's main thread a little.
+  const WORKERS = 6;
   let queue = [];       // refs not started, in story order
   let next = 0;
   const loads = new Map(); // key -> promise, once started (or done)
@@ -268,7 +270,10 @@
     let all = reader.read(FIRST_ROWS);
     while (!all && C.firstPageEnd(model.rows) === model.rows.length) all = reader.read(FIRST_ROWS);
     const first = C.referencedMaterials(model, 0, C.firstPageEnd(model.rows));
-    firstKeys = first.map(function (r) { return r.key; });
+    // The title waits for the first page's pictures; its sounds load too,
+    // but sounds never hold play up.
+    const firstPictures = first.filter(function (r) { return r.kind === 'bgp' || r.kind === 'cha'; });
+    firstKeys = firstPictures.map(function (r) { return r.key; });
     byKey = new Map(first.map(function (r) { return [r.key, r]; }));
     const progress = loader.progress;
     progress.total = first.length;
@@ -276,7 +281,7 @@
     $('loading-percent').hidden = model.header.loadCheck === '1';
     showProgress();
     loadAll(first);
-    const firstLoaded = Promise.all(first.map(startLoad));
+    const firstLoaded = Promise.all(firstPictures.map(startLoad));
     let parseMs = performance.now() - t0;
     if (!all) {
       // Let the requests go out before the main thread is busy reading.
