@@ -11,6 +11,14 @@
   K.$ = function (id) { return document.getElementById(id); };
   K.log = function () { console.warn.apply(console, ['[kpw]'].concat(Array.from(arguments))); };
   K.TRACKS = ['background', 'left', 'center', 'right'];
+  // Sets an inline style only when it changes: a step sets the stage's
+  // styles every time, and an unchanged style need not be worked out again.
+  K.put = function (el, prop, value) {
+    const last = el.kpwStyle || (el.kpwStyle = {});
+    if (last[prop] === value) return;
+    last[prop] = value;
+    el.style[prop] = value;
+  };
 
   // ------------------------------------------------------------ storage
   // Keys are namespaced by the page's folder, so two games on one origin
