@@ -208,11 +208,18 @@ async function stepTimes(page, kind, count) {
       const page = await browser.newPage();
       await page.goto(server.url + 'game/kpw.html');
       await page.waitForFunction(() => window.kpwPlayer && window.kpwPlayer.state().screen === 'title', { timeout: 120000 });
-      const t = await stepTimes(page, kind, steps);
-      console.log(`  one step, input to a posted message (wall clock): median ${ms(median(t.walls))}, p95 ${ms(p95(t.walls))}, max ${ms(Math.max(...t.walls))} over ${steps} steps`);
-      if (t.busy) {
-        console.log(`  one step, main-thread time to its first frame: median ${ms(median(t.busy))}, p95 ${ms(p95(t.busy))} (goal < 8 ms), max ${ms(Math.max(...t.busy))}`);
-        console.log(`  one step, longest task: median ${ms(median(t.longest))}, max ${ms(Math.max(...t.longest))}`);
+      // Steps right after the title, while the rest of the story's
+      // materials load, and again once they are all loaded.
+      for (const when of ['while loading', 'after loading']) {
+        if (when === 'after loading') {
+          await page.waitForFunction(() => { const l = window.kpwPlayer.state().loading; return l.done === l.total; }, { timeout: 300000, polling: 100 });
+        }
+        const t = await stepTimes(page, kind, steps);
+        console.log(`  one step ${when}, input to a posted message (wall clock): median ${ms(median(t.walls))}, p95 ${ms(p95(t.walls))}, max ${ms(Math.max(...t.walls))} over ${steps} steps`);
+        if (t.busy) {
+          console.log(`  one step ${when}, main-thread time to its first frame: median ${ms(median(t.busy))}, p95 ${ms(p95(t.busy))} (goal < 8 ms), max ${ms(Math.max(...t.busy))}`);
+          console.log(`  one step ${when}, longest task: median ${ms(median(t.longest))}, max ${ms(Math.max(...t.longest))}`);
+        }
       }
       await browser.close();
     }
