@@ -3,7 +3,8 @@
 // that run every transition. The page's parts are classic scripts that hang
 // their functions on window.Kpw (stage, effects, audio, text, saves,
 // overlays, input, loader, play) and reach each other through it when they
-// run, so they load in any order; kpw.html calls Kpw.start() last.
+// run, so after this file they load in any order; kpw.html calls
+// Kpw.start() last.
 (function () {
   'use strict';
   const K = window.Kpw = window.Kpw || {};
