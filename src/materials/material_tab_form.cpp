@@ -245,6 +245,12 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
     unstorableLeftOut_.push_back(file);
     return;
   }
+  // "name_pattern.png" splits as bulk registration and drops split it.
+  if (kind == MaterialKind::Cha && charaNamesFromFilesCheckBox.Checked() &&
+      CharaNameAndPatternOf(file)) {
+    RegisterMaterialFiles(f.materials.Of(kind), kind, {file}, true, true);
+    return;
+  }
   AppendMaterial(kind, f.materials.Of(kind), file);
 }
 
@@ -408,7 +414,8 @@ void MaterialTab::RedrawStage() {
   Editor& e = f.editor;
   // The kind's SetMainDataTo action may have loaded a picture already.
   const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file) {
-    if (!file.empty() && box.Image() && box.Path() == MaterialPath(f.programFolder, kind, file)) {
+    if (!file.empty() && (box.Image() || box.Pending()) &&
+        box.Path() == MaterialPath(f.programFolder, kind, file)) {
       return;
     }
     f.ShowMaterialPicture(box, kind, file);

@@ -69,6 +69,10 @@ void MirrorControl(QWidget* widget, const Control& control) {
   if (widget->isHidden() == control.Visible()) widget->setVisible(control.Visible());
   const QString tip = ToQ(control.ToolTip());
   if (widget->toolTip() != tip) widget->setToolTip(tip);
+  if (widget->property("kestrelFocusRequests").toInt() != control.FocusRequests()) {
+    widget->setProperty("kestrelFocusRequests", control.FocusRequests());
+    widget->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace
@@ -546,93 +550,6 @@ void BindSwatch(SwatchWidget* widget, ColorSwatch& model) {
     widget->SetColor(color);
   });
   QObject::connect(widget, &SwatchWidget::clicked, widget, [&model] { model.Click(); });
-}
-
-PictureBox::PictureBox(QWidget* parent, Scale scale) : QLabel(parent), scale_(scale) {
-  setAlignment(scale == Scale::FitBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignCenter);
-}
-
-void PictureBox::SetImage(QImage image) {
-  image_ = std::move(image);
-  Render();
-}
-
-void PictureBox::SetMissing(const QString& fileName) {
-  if (missing_ == fileName) return;
-  missing_ = fileName;
-  update();
-}
-
-void PictureBox::SetOpacity(int percent) {
-  if (opacity_ == percent) return;
-  opacity_ = percent;
-  Render();
-}
-
-void PictureBox::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
-  Render();
-}
-
-void PictureBox::paintEvent(QPaintEvent* event) {
-  QLabel::paintEvent(event);
-  if (missing_.isEmpty()) return;
-  // A picture that could not be loaded: its name on a hatched area.
-  QPainter painter(this);
-  const QRect area = rect().adjusted(0, 0, -1, -1);
-  painter.fillRect(area, QColor(255, 255, 255, 200));
-  painter.fillRect(area, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
-  painter.setPen(QPen(QColor(200, 0, 0), 2));
-  painter.drawRect(area);
-  QFont font = painter.font();
-  font.setBold(true);
-  painter.setFont(font);
-  const QRect label = painter.fontMetrics()
-                          .boundingRect(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_)
-                          .adjusted(-6, -4, 6, 4);
-  painter.fillRect(label, Qt::white);
-  painter.setPen(Qt::black);
-  painter.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_);
-}
-
-void PictureBox::Render() {
-  if (image_.isNull() || width() <= 0 || height() <= 0) {
-    clear();
-    return;
-  }
-  const Qt::AspectRatioMode mode =
-      scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
-  QImage scaled = image_.scaled(size(), mode, Qt::SmoothTransformation);
-  if (opacity_ < 100) {
-    QImage faded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(opacity_ / 100.0);
-    painter.drawImage(0, 0, scaled);
-    painter.end();
-    scaled = std::move(faded);
-  }
-  setPixmap(QPixmap::fromImage(scaled));
-}
-
-void BindImage(PictureBox* widget, ImageBox& model) {
-  FallbackGeometry(widget);
-  auto shown = std::make_shared<std::shared_ptr<const Picture>>();
-  Watch(widget, model, [widget, &model, shown] {
-    MirrorControl(widget, model);
-    widget->SetMissing(ToQ(model.MissingFile()));
-    widget->SetOpacity(model.Opacity());
-    if (*shown == model.Image()) return;
-    *shown = model.Image();
-    const Picture* p = shown->get();
-    if (!p || p->width <= 0 || p->height <= 0 ||
-        p->rgba.size() < static_cast<size_t>(p->width) * p->height * 4) {
-      widget->SetImage({});
-      return;
-    }
-    const QImage view(p->rgba.data(), p->width, p->height, p->width * 4, QImage::Format_RGBA8888);
-    widget->SetImage(view.copy());
-  });
 }
 
 }  // namespace kestrel::qt
