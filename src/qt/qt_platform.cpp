@@ -182,16 +182,34 @@ void QtWebView::Navigate(const std::string& target) {
   if (!engine_) {
     // Nothing shown yet: a blank page needs no engine.
     if (target == "about:blank" || !host_) return;
+    // Starting the engine takes a while: say so on the tab first, drawn
+    // before the work begins, until the first page has loaded.
+    ShowStarting();
     QString errors;
     engine_ = LoadPreviewEngine(errors);
     if (!engine_) {
+      delete starting_;
       ShowUnavailable(errors);
       return;
     }
     delete unavailable_;
     engine_->SetHost(host_);
+    engine_->SetLoadedHandler([this] { delete starting_; });
   }
   engine_->Navigate(target);
+  if (starting_) starting_->raise();
+}
+
+void QtWebView::ShowStarting() {
+  if (!host_) return;
+  starting_ = new QLabel(QStringLiteral("プレビューを起動しています…"), host_);
+  starting_->setObjectName("PreviewStarting");
+  starting_->setAlignment(Qt::AlignCenter);
+  starting_->setAutoFillBackground(true);
+  starting_->setGeometry(host_->rect());
+  starting_->show();
+  starting_->raise();
+  starting_->repaint();
 }
 
 void QtWebView::ShowUnavailable(const QString& errors) {

@@ -68,10 +68,13 @@ class QtWebView : public WebView {
  private:
   // Tells on the tab why there is no preview.
   void ShowUnavailable(const QString& errors);
+  // Tells on the tab that the preview is on its way.
+  void ShowStarting();
 
   QPointer<QWidget> host_;
   std::unique_ptr<PreviewEngine> engine_;
   QPointer<QLabel> unavailable_;
+  QPointer<QLabel> starting_;
 };
 
 class QtPlatform : public Platform {
