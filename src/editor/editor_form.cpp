@@ -489,7 +489,7 @@ void Editor::EffectBarChange() {
 }
 
 void Editor::effectColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform)) {
+  if (f.ColorDialog.Execute(f.platform, effectColorPanel.Color())) {
     effectColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(1);
   }
@@ -497,7 +497,7 @@ void Editor::effectColorPanelClick() {
 }
 
 void Editor::StageColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform)) {
+  if (f.ColorDialog.Execute(f.platform, StageColorPanel.Color())) {
     StagePanel.SetColor(f.ColorDialog.color);
     StageColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(0);

@@ -16,8 +16,8 @@
 
 namespace kestrel {
 
-bool ColorDialogModel::Execute(Platform& platform) {
-  const auto chosen = platform.ShowColorDialog(color, customColors);
+bool ColorDialogModel::Execute(Platform& platform, int current) {
+  const auto chosen = platform.ShowColorDialog(current, customColors);
   if (!chosen) return false;
   color = *chosen;
   return true;
@@ -145,9 +145,13 @@ void MainForm::ResetData() {
 }
 
 void MainForm::NewClick() {
-  const auto answer = platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
-                                           MessageIcon::Information, MessageButtons::OkCancel);
-  if (answer == MessageAnswer::Ok) ResetData();
+  // Asked only when work would be lost, as the leave check asks.
+  if (project.Unsaved() &&
+      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
+                           MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
+    return;
+  }
+  ResetData();
 }
 
 // The program's own tab switches do what the user's do.

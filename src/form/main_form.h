@@ -47,12 +47,12 @@ enum TabIndex {
 };
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
-// opens on the colour last confirmed in it.
+// opens on the colour of the swatch it was opened from.
 struct ColorDialogModel {
   int color = 0;
   CustomColors customColors;
   // True when the user confirmed; `color` then holds the choice.
-  bool Execute(Platform& platform);
+  bool Execute(Platform& platform, int current);
   // Keeps `color` in custom slot `slot` (0 is "ColorA", 1 "ColorB", ...):
   // each swatch has its own slot, so the dialog offers its last colour.
   void KeepInCustomSlot(int slot);

@@ -46,8 +46,9 @@ std::optional<std::string> RecordingPlatform::ShowFolderDialog(const FileDialogR
   return answer;
 }
 
-std::optional<int> RecordingPlatform::ShowColorDialog(int, const CustomColors& customColors) {
+std::optional<int> RecordingPlatform::ShowColorDialog(int color, const CustomColors& customColors) {
   colorRequests.push_back(customColors);
+  colorStarts.push_back(color);
   if (colorAnswers.empty()) return std::nullopt;
   auto answer = colorAnswers.front();
   colorAnswers.pop_front();

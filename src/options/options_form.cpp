@@ -165,7 +165,7 @@ void OptionsTab::StoreRowOption(const Observable& control, int column, int value
 }
 
 void OptionsTab::windowColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform)) {
+  if (f.ColorDialog.Execute(f.platform, windowColorPanel.Color())) {
     windowColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(2);
   }

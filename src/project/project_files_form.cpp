@@ -170,7 +170,6 @@ bool ProjectFiles::ClobberData() {
   }
   Saved(target);
   f.platform.ShowStatus("上書き保存しました: " + target);
-  f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
   return true;
 }
 

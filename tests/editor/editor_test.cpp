@@ -424,6 +424,7 @@ TEST_F(EditorTest, SoundEffectIsANameOnly) {
 }
 
 TEST_F(EditorTest, ColourSwatchesUseTheSharedDialogAndItsSlots) {
+  OptionsTab& o = form.options;
   platform.colorAnswers = {255};
   ed.StageColorPanel.Click();
   EXPECT_EQ(t.Cell(col::kStageColor, 1), "255");
@@ -443,8 +444,10 @@ TEST_F(EditorTest, ColourSwatchesUseTheSharedDialogAndItsSlots) {
   ed.StageColorPanel.Click();
   EXPECT_EQ(t.Cell(col::kStageColor, 1), "255");
   EXPECT_EQ(form.ColorDialog.customColors[0], "ColorA=0000FF");
-  // The dialog starts from the colour last confirmed, whichever swatch.
-  EXPECT_EQ(form.ColorDialog.color, 0x123456);
+  // The dialog opens on the colour of the swatch it was opened from.
+  EXPECT_EQ(platform.colorStarts, (std::vector<int>{0, 0, 255}));
+  o.windowColorPanel.Click();
+  EXPECT_EQ(platform.colorStarts.back(), 16777215);
 }
 
 TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {

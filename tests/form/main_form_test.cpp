@@ -72,6 +72,20 @@ TEST_F(StartUp, CommandLineRule) {
 
 using NewProject = Fixture;
 
+// Without unsaved work New asks nothing.
+TEST_F(NewProject, AsksOnlyWhenWorkWouldBeLost) {
+  form.FormCreate({});
+  form.currentFileName = "/x/story.kps";
+  form.Run(Command::New);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(form.currentFileName, "");
+  form.editor.MainTxt.UserSetText("typed");
+  platform.messageAnswers = {MessageAnswer::Cancel};
+  form.Run(Command::New);
+  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "typed");
+}
+
 TEST_F(NewProject, CancelChangesNothingOkResets) {
   form.FormCreate({});
   form.mainDataGrid.SetRowCount(5);
