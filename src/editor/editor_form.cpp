@@ -451,7 +451,9 @@ void Editor::DisplayWindow() {
     MainTxt.SetVisible(true);
     nav.SetButton.SetVisible(true);
     nav.SetMainDataToSectionPoint();
-    nav.FinalLine.SetVisible(true);
+    // The end of the section as a load shows it: the final line only when
+    // no marker ends the section.
+    nav.GetFinalLine();
   }
 }
 

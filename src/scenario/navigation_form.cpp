@@ -68,7 +68,8 @@ void Navigation::GetFinalLine() {
   if (d > 0) {
     Lines[d - 1].SetColor(kSectionEndColor);
   } else {
-    FinalLine.SetVisible(true);
+    // The end line belongs to the text window: hidden with it.
+    FinalLine.SetVisible(f.editor.MainTxt.Visible());
   }
 }
 

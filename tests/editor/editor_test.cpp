@@ -466,7 +466,10 @@ TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {
   form.Run(Command::DisplayWindow);
   EXPECT_TRUE(ed.MainTxt.Visible());
   EXPECT_TRUE(nav.SetButton.Visible());
-  EXPECT_TRUE(nav.FinalLine.Visible());
+  // The end of the section as a load shows it: marker 2 ends it, in its
+  // colour, so the final line stays hidden.
+  EXPECT_FALSE(nav.FinalLine.Visible());
+  EXPECT_EQ(nav.Lines[1].Color(), kSectionEndColor);
   EXPECT_TRUE(nav.Lines[1].Visible()) << "the row's markers come back";
   for (const auto& b : ed.LineButtons) EXPECT_TRUE(b.Visible());
 

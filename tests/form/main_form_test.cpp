@@ -5,6 +5,7 @@
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
+#include "support/shown_state.h"
 #include "support/temp_folder.h"
 
 namespace kestrel {
@@ -147,16 +148,8 @@ TEST_F(NewProject, GivesTheStateOfAFreshStart) {
   for (MaterialKind kind : kMaterialKinds) {
     sameTable(form.materials.Of(kind), fresh.materials.Of(kind), "material list");
   }
-  const OptionsTab& n = fresh.options;
-  EXPECT_EQ(o.txtTypeRadio.ItemIndex(), n.txtTypeRadio.ItemIndex());
-  EXPECT_EQ(o.loadRadioGroup.ItemIndex(), n.loadRadioGroup.ItemIndex());
-  EXPECT_EQ(o.windowCheckBox.Checked(), n.windowCheckBox.Checked());
-  EXPECT_EQ(o.windowColorPanel.Visible(), n.windowColorPanel.Visible());
-  EXPECT_EQ(o.windowColorPanel.Color(), n.windowColorPanel.Color());
-  EXPECT_EQ(o.windowAlphaBar.Position(), n.windowAlphaBar.Position());
-  EXPECT_EQ(o.txtSpeedBar.Position(), n.txtSpeedBar.Position());
-  EXPECT_EQ(form.editor.MainTxt.Geometry(), fresh.editor.MainTxt.Geometry());
-  EXPECT_EQ(form.navigation.SectionLabel1.Visible(), fresh.navigation.SectionLabel1.Visible());
+  EXPECT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh)), "");
+  EXPECT_EQ(form.WindowTitle(), fresh.WindowTitle());
 
   form.Run(Command::Publish);
   fresh.Run(Command::Publish);

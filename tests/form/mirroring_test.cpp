@@ -30,7 +30,7 @@ struct Mirroring : testing::EditorFixture {
     testing::TempFolder other;
     other.MakeProgramFolders();
     testing::FreshlyShown fresh(form, other.path());
-    EXPECT_EQ(testing::ShownState(form), testing::ShownState(fresh.copy)) << when;
+    EXPECT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "") << when;
   }
 
   std::string Published(MainForm& f, const testing::TempFolder& where) {
