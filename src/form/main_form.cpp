@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "form/edit_scope.h"
 #include "options/option_rules.h"
 #include "project/program_folder.h"
 #include "scenario/row_helpers.h"
@@ -75,7 +76,89 @@ MainForm::MainForm(Platform& p, std::string folder)
   options.optionCheckBox.Subscribe(
       [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
   project.Listeners().Listen([this](const ProjectChanges& changes) { ProjectChanged(changes); });
+  NameSteps();
   newControls_.Release();
+}
+
+void MainForm::NameSteps() {
+  const auto name = [this](const Observable& control, std::string_view label) {
+    stepLabels_.emplace_back(&control, label);
+  };
+  Editor& e = editor;
+  name(e.BGPCombo, "背景");
+  name(e.BGPActCombo, "背景のアクション");
+  name(e.BGMCombo, "BGM");
+  name(e.BGMActCombo, "BGMのアクション");
+  name(e.SECombo, "効果音");
+  for (const Observable* c : {&e.EffectCombo, &e.effectPatternCombo, &e.effectTypeCombo}) {
+    name(*c, "エフェクト");
+  }
+  name(e.EffectBar, "エフェクトの時間");
+  name(e.effectColorPanel, "エフェクトの色");
+  name(e.StageColorPanel, "背景色");
+  for (const CharaSlotControls& slot : e.slots) {
+    name(slot.name, "立ち絵");
+    name(slot.pattern, "立ち絵の表情");
+    name(slot.action, "立ち絵のアクション");
+  }
+  name(e.MainTxt, "文章");
+  name(navigation.SetButton, "セクション");
+  name(navigation.stageColorCheckBox, "背景色の引き継ぎ");
+  OptionsTab& o = options;
+  name(o.windowColorPanel, "ウィンドウの色");
+  name(o.windowAlphaBar, "透明度");
+  name(o.txtSpeedBar, "文章表示の速度");
+  name(o.actionSpeedBar, "アクションの速度");
+  name(o.actionWaitBar, "画像描画時の待ち時間");
+  name(o.windowCheckBox, "着色しない");
+  name(o.optionCheckBox, "ウィンドウの別指定");
+  name(o.loadRadioGroup, "ロード時の％表示");
+  name(o.txtTypeRadio, "文章表示タイプ");
+  name(importTab.importButton, "インポート");
+  MaterialTab& m = materialTab;
+  name(m.enrollMaterialButton, "素材の登録");
+  name(m.enrollAllMaterialButton, "素材の一括登録");
+  name(m.renameMaterialButton, "素材の変更");
+  name(m.deleteMaterialButton, "素材の削除");
+  name(m.materialUpButton, "素材の並べ替え");
+  name(m.materialDownButton, "素材の並べ替え");
+}
+
+std::string_view MainForm::StepLabel(const Observable& source) const {
+  for (const auto& [control, label] : stepLabels_) {
+    if (control == &source) return label;
+  }
+  return {};
+}
+
+std::string_view CommandLabel(Command command) {
+  switch (command) {
+    case Command::InsertPage:
+      return "ページの挿入";
+    case Command::InsertPageEX:
+      return "ページの分割";
+    case Command::DeletePage:
+      return "ページの削除";
+    case Command::SectionLineShortCut:
+    case Command::SectionPointShortCut:
+    case Command::MainTxtBreakLine:
+      return "セクション";
+    case Command::NextPage:
+    case Command::PreviousPage:
+    case Command::NextSection:
+    case Command::PreviousSection:
+      return "ページの移動";
+    default:
+      return {};
+  }
+}
+
+std::string MainForm::HistoryCaption(Command command) const {
+  const bool undo = command == Command::Undo;
+  const std::string label =
+      undo ? project.Journal().UndoLabel() : project.Journal().RedoLabel();
+  if (TextUndoHasFocus() || label.empty()) return undo ? "元に戻す(&Z)" : "やり直し(&Y)";
+  return std::string(undo ? "元に戻す: " : "やり直し: ") + label;
 }
 
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
@@ -242,7 +325,7 @@ void MainForm::Run(Command command) {
   }
   // Any command ends a burst of typing.
   project.Journal().EndBurst();
-  BeginEdit();
+  EditScope scope(*this, CommandLabel(command));
   const bool onMainSheet = MainPage.Index() == kMainSheet;
   switch (command) {
     case Command::Open:
@@ -329,7 +412,7 @@ void MainForm::Run(Command command) {
       // Edit commands act on the focused widget; the shell carries them out.
       break;
   }
-  EndEdit();
+  scope.Commit();
 }
 
 EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTopRow}; }
@@ -351,6 +434,8 @@ void MainForm::RefreshEditState() {
   if (title != windowTitle.Caption()) windowTitle.SetCaption(std::move(title));
   undoCommand.SetEnabled(project.Journal().CanUndo());
   redoCommand.SetEnabled(project.Journal().CanRedo());
+  undoCommand.SetCaption(HistoryCaption(Command::Undo));
+  redoCommand.SetCaption(HistoryCaption(Command::Redo));
 }
 
 void MainForm::BeginUserInput(const Observable& source) {
@@ -359,39 +444,25 @@ void MainForm::BeginUserInput(const Observable& source) {
   typing_ = &source == &editor.MainTxt && !history.InScope();
   if (!typing_) {
     BeginEdit();
+    history.Label(StepLabel(source));
     return;
   }
-  // One step per burst of typing into one page's text: a pause or a caret
-  // moved elsewhere than where the last typed change ended starts a new one.
+  // One step per burst of typing into one page's text.
   const int key = pageTopRow + 1;
-  const size_t caret = editor.MainTxt.SelStart();
   const auto now = clock();
   if (history.OpenBurstKey() == key &&
-      (now - typedAt_ > typingPause || (caret != typedEnd_ && caret != typedCaret_))) {
+      typingBurst_.StartsNewStep(editor.MainTxt.SelStart(), now, typingPause)) {
     history.EndBurst();
   }
-  typedAt_ = now;
-  typedBefore_ = editor.MainTxt.Text();
+  typingBurst_.Typing(editor.MainTxt.Text(), now);
   BeginEdit(key);
+  history.Label(StepLabel(source));
 }
 
 void MainForm::EndUserInput() {
   if (typing_) {
     typing_ = false;
-    // Where the change ended in the new text: after its common start with
-    // the old text and whatever was put in.
-    const std::string& after = editor.MainTxt.Text();
-    const std::string& before = typedBefore_;
-    size_t prefix = 0;
-    const size_t shorter = std::min(before.size(), after.size());
-    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
-    size_t suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
-      ++suffix;
-    }
-    typedEnd_ = after.size() - suffix;
-    typedCaret_ = editor.MainTxt.SelStart();
+    typingBurst_.Typed(editor.MainTxt.Text(), editor.MainTxt.SelStart());
   }
   EndEdit();
 }
@@ -449,9 +520,9 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
     return;
   }
   project.Journal().EndBurst();
-  BeginEdit();
+  EditScope scope(*this, "素材の登録");
   materialTab.RegisterDroppedFiles(paths);
-  EndEdit();
+  scope.Commit();
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {

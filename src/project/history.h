@@ -60,6 +60,9 @@ class History final : public GridObserver {
   void Begin(const EditPlace& where, int mergeKey = 0);
   void End(const EditPlace& where);
   bool InScope() const { return depth_ > 0; }
+  // Takes back what the innermost open scope changed so far (a refusal or an
+  // error part-way), so its step is whole or absent; the scope stays open.
+  void RollBack();
   // The next scope starts a step of its own.
   void EndBurst() { burstOpen_ = false; }
   // Changes between BeginJoin and EndJoin complete the previous step rather
@@ -159,6 +162,14 @@ class History final : public GridObserver {
   size_t bytes_ = 0;  // of the kept steps
 
   Step pending_;
+  // Where each open scope began in the pending step.
+  struct ScopeMark {
+    size_t ops = 0;
+    size_t asides = 0;
+    uint64_t revision = 0;
+    bool changed = false;
+  };
+  std::vector<ScopeMark> marks_;
   int depth_ = 0;
   bool implicit_ = false;
   bool pendingChanged_ = false;

@@ -3,6 +3,7 @@
 // project/save_file and project/legacy_reader.
 #include "project/project_files_form.h"
 
+#include "form/edit_scope.h"
 #include "form/main_form.h"
 #include "project/save_file.h"
 #include "scenario/row_helpers.h"
@@ -106,14 +107,14 @@ Status ProjectFiles::LoadNamedFile() {
 
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
   f.project.Journal().EndBurst();
-  f.BeginEdit();
+  EditScope scope(f);
   Status status = Status::Fail("キャンセルされました");
   if (AskToSaveChanges()) {
     OpenKPWDataDialogFileName = path;
     f.materialTab.StopPreviewPlayer();
     status = DropData();
   }
-  f.EndEdit();
+  scope.Commit();
   return status;
 }
 
