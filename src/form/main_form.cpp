@@ -492,9 +492,9 @@ void MainForm::ShowProject() {
   pageTopRow = PageTopOf(mainDataGrid, currentRow);
   // What the stage shows belongs to no row now.
   editor.ForgetShownPictures();
-  FillMaterialChoices(editor.BGPCombo, BGPMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
+  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+    editor.RefillChoices(kind);
+  }
   materialTab.RefreshViews();
   editor.SetMainDataToEdit();
   TellListeners();

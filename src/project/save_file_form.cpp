@@ -54,9 +54,9 @@ Status ProjectFiles::LoadKPSData() {
   f.mainDataGrid.SetCell(col::kSavedRowCount, 0, "");
 
   f.currentFileName = path;
-  FillMaterialChoices(f.editor.BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(f.editor.BGMCombo, f.BGMMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(f.editor.SECombo, f.SEMaterialGrid, col::kMaterialName);
+  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+    f.editor.RefillChoices(kind);
+  }
   f.materialTab.RefreshViews();
   f.currentRow = 1;
   f.pageTopRow = 1;

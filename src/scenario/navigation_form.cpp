@@ -2,6 +2,8 @@
 // markers and the commands that move the editor between rows.
 #include "scenario/navigation_form.h"
 
+#include <initializer_list>
+
 #include "form/main_form.h"
 #include "scenario/row_helpers.h"
 #include "scenario/sections.h"
@@ -47,6 +49,14 @@ void Navigation::ShowPageCount() {
   f.platform.ShowPosition("ページ " + currentPageLabel.Caption() + " / " +
                           maxPageLabel.Caption() + "　セクション " +
                           currentSectionLabel.Caption() + " / " + maxSectionLabel.Caption());
+}
+
+void Navigation::ShowSectionControls(bool shown) {
+  for (Control* control : std::initializer_list<Control*>{
+           &SectionLabel1, &SectionLabel2, &currentSectionLabel, &maxSectionLabel,
+           &nextSectionButton, &previousSectionButton}) {
+    control->SetVisible(shown);
+  }
 }
 
 void Navigation::SectionReset() {
