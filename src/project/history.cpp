@@ -370,8 +370,19 @@ void History::Suspend() {
   for (Grid* table : tables_) table->SetObserver(nullptr);
 }
 
+void History::Pause() {
+  ++paused_;
+  for (Grid* table : tables_) table->SetObserver(nullptr);
+}
+
+void History::Resume() {
+  if (paused_ > 0) --paused_;
+}
+
 void History::Clear() {
-  for (Grid* table : tables_) table->SetObserver(this);
+  if (paused_ == 0) {
+    for (Grid* table : tables_) table->SetObserver(this);
+  }
   steps_.clear();
   position_ = 0;
   bytes_ = 0;

@@ -95,6 +95,10 @@ class History final : public GridObserver {
   // Until the next Clear the tables are not watched (a project being read
   // from a file, which starts a fresh history when it is complete).
   void Suspend();
+  // Between Pause and Resume the tables are not watched, and a Clear in
+  // between does not watch them again (the next Clear after Resume does).
+  void Pause();
+  void Resume();
 
   // Names the state of the tables: every change gives a new revision, undo
   // and redo return to the revisions the states had.
@@ -177,6 +181,7 @@ class History final : public GridObserver {
   bool replaying_ = false;
   bool joining_ = false;
   bool joinWaiting_ = false;
+  int paused_ = 0;
   Step joinedScope_;  // the scope's own (empty) step while joining
   bool changedOutsideScope_ = false;
   EditPlace lastPlace_;

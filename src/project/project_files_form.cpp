@@ -92,11 +92,14 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  const Status status = LoadNamedFile();
-  EmptySingleSpaceCells(f.mainDataGrid);
-  f.SetMainSheet();
-  f.editor.SetMainDataToEdit();
-  f.project.StartFresh();
+  Status status;
+  {
+    ProjectReading reading(f.project);
+    status = LoadNamedFile();
+    EmptySingleSpaceCells(f.mainDataGrid);
+    f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
   if (status.ok()) ReportOpened();
 }
 
@@ -125,10 +128,13 @@ void ProjectFiles::ReportOpened() {
 }
 
 Status ProjectFiles::DropData() {
-  const Status status = LoadNamedFile();
-  EmptySingleSpaceCells(f.mainDataGrid);
-  f.editor.SetMainDataToEdit();
-  f.project.StartFresh();
+  Status status;
+  {
+    ProjectReading reading(f.project);
+    status = LoadNamedFile();
+    EmptySingleSpaceCells(f.mainDataGrid);
+    f.editor.SetMainDataToEdit();
+  }
   if (status.ok()) ReportOpened();
   return status;
 }

@@ -21,9 +21,8 @@ Result<std::string> ProjectFiles::ComposeProjectFile() const {
 }
 
 Status ProjectFiles::LoadKPSData() {
+  // Read inside a ProjectReading of the caller: nothing here is journaled.
   f.ResetData();
-  // Reading is not editing: the history starts afresh once the project is in.
-  f.project.Journal().Suspend();
   // The box shows the one fixed text; the failure also carries the reason
   // (the command-line tool prints it).
   const auto refuse = [this](const std::string& failure) {
