@@ -44,6 +44,7 @@ bool MainForm::KeyMapTakes(Command command) const {
     case Command::ImportSheet:
     case Command::CheckSheet:
     case Command::OptionSheet:
+    case Command::OverviewSheet:
     // Alt+Left and Alt+Right would move the web view back and forth in its
     // history, away from the player; they do nothing off the main sheet.
     case Command::NextSection:
@@ -69,6 +70,10 @@ void MainForm::Run(Command command) {
   project.Journal().EndBurst();
   EditScope scope(*this, CommandLabel(command));
   const bool onMainSheet = MainPage.Index() == kMainSheet;
+  // On the overview the edit commands act on the pages, unless a text box
+  // of the find bar has the keys.
+  const bool onPages = MainPage.Index() == kOverviewSheet && !findBar.findEdit.Focused() &&
+                       !findBar.replaceEdit.Focused();
   switch (command) {
     case Command::Open:
       projectFiles.OpenClick();
@@ -118,6 +123,25 @@ void MainForm::Run(Command command) {
     case Command::OptionSheet:
       SetOptionSheet();
       break;
+    case Command::OverviewSheet:
+      SetOverviewSheet();
+      break;
+    case Command::MovePageUp:
+    case Command::MovePageDown: {
+      const int delta = command == Command::MovePageUp ? -1 : 1;
+      if (onMainSheet) overview.MoveCurrentPage(delta);
+      if (onPages) overview.MoveSelection(delta);
+      break;
+    }
+    case Command::DuplicatePages:
+      if (onPages) overview.DuplicatePages();
+      break;
+    case Command::Find:
+      findBar.Open(false);
+      break;
+    case Command::Replace:
+      findBar.Open(true);
+      break;
     case Command::NextPage:
       if (onMainSheet) navigation.PushRightPage();
       break;
@@ -145,11 +169,17 @@ void MainForm::Run(Command command) {
     case Command::MainTxtBreakLine:
       importTab.SetMainTxtBreakLine();
       break;
+    case Command::Cut:
+      if (onPages) overview.CutPages();
+      break;
+    case Command::Copy:
+      if (onPages) overview.CopyPages();
+      break;
+    case Command::Paste:
+      if (onPages) overview.PastePages();
+      break;
     case Command::Undo:
     case Command::Redo:
-    case Command::Cut:
-    case Command::Copy:
-    case Command::Paste:
     case Command::SelectAll:
       // Edit commands act on the focused widget; the shell carries them out.
       break;

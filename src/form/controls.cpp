@@ -256,13 +256,27 @@ void ImageBox::SetPicture(std::shared_ptr<const Picture> picture, std::string pa
   picture_ = std::move(picture);
   path_ = std::move(path);
   missing_.clear();
+  pending_ = false;
+  ++request_;
   Notify();
+}
+
+unsigned ImageBox::SetPending(std::string path) {
+  picture_.reset();
+  path_ = std::move(path);
+  missing_.clear();
+  pending_ = true;
+  const unsigned request = ++request_;
+  Notify();
+  return request;
 }
 
 void ImageBox::SetMissing(std::string fileName) {
   picture_.reset();
   path_.clear();
   missing_ = std::move(fileName);
+  pending_ = false;
+  ++request_;
   Notify();
 }
 

@@ -277,6 +277,12 @@ class ImageBox : public Control {
   const std::string& Path() const { return path_; }
   void SetPicture(std::shared_ptr<const Picture> picture, std::string path);
   void ClearPicture() { SetPicture(nullptr, {}); }
+  // The picture of `path` is on its way (decoded off the interactive
+  // path): the box shows a placeholder until SetPicture or SetMissing.
+  // Returns the request's number; an answer for any earlier number is stale.
+  unsigned SetPending(std::string path);
+  bool Pending() const { return pending_; }
+  unsigned Request() const { return request_; }
   // A picture that could not be loaded: the box shows a placeholder with
   // the file's name instead. Cleared by every SetPicture.
   const std::string& MissingFile() const { return missing_; }
@@ -291,6 +297,8 @@ class ImageBox : public Control {
   std::string path_;
   std::string missing_;
   int opacity_ = 100;
+  bool pending_ = false;
+  unsigned request_ = 0;  // counts every change of what the box shows
 };
 
 class ProgressBar : public Control {

@@ -41,12 +41,17 @@ MainForm::MainForm(Platform& p, std::string folder)
       publisher(*this),
       projectFiles(*this),
       recovery(*this),
-      options(*this) {
+      options(*this),
+      overview(*this),
+      findBar(*this),
+      windowReach(*this),
+      materialReport(*this) {
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
   redoCommand.SetEnabled(false);
-  MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
+  MainPage.SetCaptions(
+      {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション", "ページ一覧"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
   for (TextBox* box : {&editor.MainTxt, &materialTab.materialNameEdit, &importTab.ImportTxt}) {
@@ -184,6 +189,7 @@ void MainForm::StartEXE() {
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
+  recovery.ReleaseLock();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
@@ -242,6 +248,11 @@ void MainForm::SetOptionSheet() {
   MainPageChange();
 }
 
+void MainForm::SetOverviewSheet() {
+  MainPage.SetIndex(kOverviewSheet);
+  MainPageChange();
+}
+
 void MainForm::MainPageChange() {
   const int index = MainPage.Index();
   if (index == kCheckSheet) {
@@ -250,7 +261,12 @@ void MainForm::MainPageChange() {
     publisher.UnloadPlayerPage();
   }
   importTab.importTimer.SetEnabled(index == kImportSheet);
-  if (index == kOptionSheet) options.Refresh();
+  if (index == kOptionSheet) {
+    options.Refresh();
+    windowReach.Refresh();
+  }
+  if (index == kOverviewSheet) overview.Refresh();
+  if (index == kMaterialSheet) materialReport.Refresh();
   // A tab switch never lands in a text box with an undo of its own (the
   // material name field, the import view): Ctrl+Z right after the switch is
   // the project's.
@@ -376,12 +392,52 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
-  auto picture = platform.LoadPicture(path);
-  if (!picture) {
-    ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
-    return;
-  }
-  box.SetPicture(std::make_shared<const Picture>(std::move(*picture)), path);
+  const unsigned request = box.SetPending(path);
+  const std::weak_ptr<int> alive = alive_;
+  platform.RequestPicture(
+      path, [this, alive, &box, path, request](Result<std::shared_ptr<const Picture>> picture) {
+        // The form went away, or the box was given something else while the
+        // picture was decoded: the answer is stale.
+        if (alive.expired() || box.Request() != request) return;
+        if (!picture) {
+          ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
+          return;
+        }
+        box.SetPicture(std::move(*picture), path);
+      });
+}
+
+void MainForm::PrepareNeighbourPictures() {
+  const Grid& t = mainDataGrid;
+  std::vector<std::string> paths;
+  const auto add = [&](MaterialKind kind, const std::string& file) {
+    if (file.empty()) return;
+    std::string path = MaterialPath(programFolder, kind, file);
+    if (!path.empty()) paths.push_back(std::move(path));
+  };
+  const auto addRow = [&](int row) {
+    if (row < 1 || row >= t.RowCount() || row == currentRow) return;
+    const std::string_view background = t.Cell(col::kBgp, row);
+    if (!IsBlankCell(background))
+      add(MaterialKind::Bgp, MaterialFileOf(background, BGPMaterialGrid));
+    for (const auto& [name, pattern] : {std::pair{col::kLeftName, col::kLeftPattern},
+                                        std::pair{col::kCenterName, col::kCenterPattern},
+                                        std::pair{col::kRightName, col::kRightPattern}}) {
+      const std::string_view chara = t.Cell(name, row);
+      if (IsBlankCell(chara)) continue;
+      add(MaterialKind::Cha,
+          CharaFileOf(std::string(chara) + std::string(t.Cell(pattern, row)), charaMaterialGrid));
+    }
+  };
+  // Ahead in the direction the author moves; both ways when standing.
+  const bool fresh = neighboursShownFor_ < 0;
+  const bool forward = !fresh && currentRow > neighboursShownFor_;
+  const bool backward = !fresh && currentRow < neighboursShownFor_;
+  const bool standing = !forward && !backward;
+  neighboursShownFor_ = currentRow;
+  if (forward || standing) addRow(NextChangeRow(col::kPage, currentRow, t));
+  if (backward || standing) addRow(PreviousPage(t, currentRow).last);
+  if (!paths.empty()) platform.PreparePictures(paths);
 }
 
 void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file) {
@@ -479,7 +535,6 @@ std::string MainForm::ProjectDialogFolder() const {
 
 void MainForm::RememberProject(const std::string& path) {
   lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
-  constexpr size_t kRecentProjects = 8;
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,14 +14,17 @@
 
 #include "editor/action_check_form.h"
 #include "editor/editor_form.h"
+#include "editor/find_bar_form.h"
 #include "form/commands.h"
 #include "form/controls.h"
 #include "form/platform.h"
 #include "form/typing_burst.h"
 #include "import/import_form.h"
 #include "materials/material_lists.h"
+#include "materials/material_report_form.h"
 #include "materials/material_tab_form.h"
 #include "options/options_form.h"
+#include "options/window_reach_form.h"
 #include "project/project.h"
 #include "project/project_files_form.h"
 #include "project/recovery_form.h"
@@ -29,6 +33,7 @@
 #include "scenario/grid.h"
 #include "scenario/navigation_form.h"
 #include "scenario/page_operations_form.h"
+#include "scenario/page_overview_form.h"
 
 namespace kestrel {
 
@@ -44,7 +49,8 @@ enum TabIndex {
   kMaterialSheet = 1,
   kImportSheet = 2,
   kCheckSheet = 3,
-  kOptionSheet = 4
+  kOptionSheet = 4,
+  kOverviewSheet = 5
 };
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
@@ -80,6 +86,7 @@ class MainForm final : public InputGate {
   void SetImportSheet();
   void SetCheckSheet();
   void SetOptionSheet();
+  void SetOverviewSheet();
   void MainPageChange();
 
   // Runs a command of the menus, the context menu or the key map.
@@ -153,6 +160,10 @@ class MainForm final : public InputGate {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // Tells the platform which pictures the page after the current one (or
+  // the one before, after a move backwards) shows, so that a desktop can
+  // decode them ahead of the next move.
+  void PrepareNeighbourPictures();
   // The save dialog for a file that will be written as the chosen name with
   // `extension` appended when it does not end in it: asks before replacing
   // an existing file of that final name, and shows the dialog again when
@@ -200,6 +211,9 @@ class MainForm final : public InputGate {
   // than the program's own: a project opened from another game folder then
   // brings its folder with it.
   bool programFolderFollowsProjects = false;
+  // Set by the editor: an open project gets a lock file, so that a second
+  // editor on it tells its author (the command-line tool sets none).
+  bool lockOpenProjects = false;
   // Shows the program folder in the window.
   Label programFolderLabel;
   // Makes `folder` (ending with a separator) the program folder.
@@ -225,6 +239,10 @@ class MainForm final : public InputGate {
   ProjectFiles projectFiles;
   Recovery recovery;
   OptionsTab options;
+  PageOverview overview;
+  FindBar findBar;
+  WindowReach windowReach;
+  MaterialReportView materialReport;
 
  private:
   // The form's listener: the tabs refresh what shows the changed cells.
@@ -242,6 +260,11 @@ class MainForm final : public InputGate {
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
+  // Pictures answered after the form went away are dropped: their answers
+  // hold this only weakly.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // The row whose neighbours' pictures were announced last; -1 for none.
+  int neighboursShownFor_ = -1;
   // The folder of the project file last opened or saved.
   std::string lastProjectFolder_;
 };

@@ -46,6 +46,15 @@ std::optional<std::string> RecordingPlatform::ShowFolderDialog(const FileDialogR
   return answer;
 }
 
+std::optional<ExportDialogAnswer> RecordingPlatform::ShowExportDialog(
+    const ExportDialogRequest& request) {
+  exportRequests.push_back(request);
+  if (exportAnswers.empty()) return std::nullopt;
+  auto answer = exportAnswers.front();
+  exportAnswers.pop_front();
+  return answer;
+}
+
 std::optional<int> RecordingPlatform::ShowColorDialog(int color, const CustomColors& customColors) {
   colorRequests.push_back(customColors);
   colorStarts.push_back(color);
@@ -59,6 +68,14 @@ Result<Picture> RecordingPlatform::LoadPicture(const std::string& path) {
   loadedPictures.push_back(path);
   if (!decodePictures) return Result<Picture>::Ok(Picture{});
   return DecodePictureFile(path);
+}
+
+void RecordingPlatform::RequestPicture(const std::string& path, const PictureDone& done) {
+  if (!deferPictures) {
+    Platform::RequestPicture(path, done);
+    return;
+  }
+  deferredPictures.push_back({path, done});
 }
 
 void RecordingPlatform::ShowStatus(const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,9 +46,20 @@ class RecordingPlatform : public Platform {
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
   std::deque<std::optional<int>> colorAnswers;
+  std::deque<std::optional<ExportDialogAnswer>> exportAnswers;
   // When false, pictures are not read: every load succeeds with an empty
   // picture (the command-line tool shows nothing).
   bool decodePictures = true;
+  // When true, RequestPicture keeps its answer in deferredPictures until
+  // the test gives it, as a desktop decoding off its window's thread does.
+  bool deferPictures = false;
+  struct DeferredPicture {
+    std::string path;
+    PictureDone done;
+  };
+  std::vector<DeferredPicture> deferredPictures;
+  // What PreparePictures was told, call by call.
+  std::vector<std::vector<std::string>> preparedPictures;
   // Called with each message as it is shown (the command-line tool prints).
   std::function<void(const RecordedMessage&)> onMessage;
 
@@ -57,6 +69,7 @@ class RecordingPlatform : public Platform {
   std::vector<FileDialogRequest> folderRequests;
   std::vector<CustomColors> colorRequests;
   std::vector<int> colorStarts;  // the colour each colour dialog opened on
+  std::vector<ExportDialogRequest> exportRequests;
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;
   RecordingWebView web;
@@ -70,7 +83,12 @@ class RecordingPlatform : public Platform {
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) override;
   Result<Picture> LoadPicture(const std::string& path) override;
+  void RequestPicture(const std::string& path, const PictureDone& done) override;
+  void PreparePictures(const std::vector<std::string>& paths) override {
+    preparedPictures.push_back(paths);
+  }
   AudioPlayer& Audio() override { return audio; }
   WebView& Web() override { return web; }
   std::vector<std::string> recentProjects;
@@ -85,6 +103,19 @@ class RecordingPlatform : public Platform {
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {
     missingFileLists.push_back(files);
+  }
+  // The clipboard: data by type, and the plain text beside it.
+  std::map<std::string, std::string> clipboard;
+  std::string clipboardText;
+  void SetClipboard(const std::string& mimeType, const std::string& data,
+                    const std::string& plainText) override {
+    clipboard = {{mimeType, data}};
+    clipboardText = plainText;
+  }
+  std::optional<std::string> ClipboardData(const std::string& mimeType) override {
+    const auto it = clipboard.find(mimeType);
+    if (it == clipboard.end()) return std::nullopt;
+    return it->second;
   }
   // The last status message, or empty.
   std::string Status() const { return statusMessages.empty() ? "" : statusMessages.back(); }

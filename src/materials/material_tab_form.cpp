@@ -379,7 +379,8 @@ void MaterialTab::RedrawStage() {
   Editor& e = f.editor;
   // The kind's SetMainDataTo action may have loaded a picture already.
   const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file) {
-    if (!file.empty() && box.Image() && box.Path() == MaterialPath(f.programFolder, kind, file)) {
+    if (!file.empty() && (box.Image() || box.Pending()) &&
+        box.Path() == MaterialPath(f.programFolder, kind, file)) {
       return;
     }
     f.ShowMaterialPicture(box, kind, file);

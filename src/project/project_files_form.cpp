@@ -40,7 +40,7 @@ bool PassesPageLengthCheck(MainForm& f) {
 // CR and LF never occur inside a Shift-JIS character, so the split is safe
 // on the raw bytes.
 std::optional<std::string> FileTextWithCrLf(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
+  const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
   if (!bytes) return std::nullopt;
   return JoinProjectLines(SplitLines(*bytes));
 }
@@ -124,6 +124,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 void ProjectFiles::ReportOpened() {
   f.RememberProject(OpenKPWDataDialogFileName);
   f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
 
@@ -144,6 +145,7 @@ void ProjectFiles::Saved(const std::string& target) {
   f.project.MarkSaved();
   f.recovery.Discard();
   f.recovery.KeepVersion(target);
+  f.recovery.ProjectOpened(target);
 }
 
 bool ProjectFiles::SaveData() {
@@ -215,7 +217,10 @@ bool ProjectFiles::CloseExe() {
       break;
   }
   // A clean exit leaves no recovery file behind.
-  if (leaving) f.recovery.Discard();
+  if (leaving) {
+    f.recovery.Discard();
+    f.recovery.ReleaseLock();
+  }
   return leaving;
 }
 

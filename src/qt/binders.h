@@ -5,11 +5,11 @@
 #pragma once
 
 #include <QFrame>
-#include <QImage>
 #include <QLabel>
 #include <functional>
 
 #include "form/controls.h"
+#include "qt/picture_widgets.h"
 #include "scenario/grid.h"
 
 class QAbstractButton;
@@ -72,32 +72,5 @@ class SwatchWidget : public QFrame {
 };
 void BindSwatch(SwatchWidget* widget, ColorSwatch& model);
 
-// An image box: the picture scaled into the box.
-class PictureBox : public QLabel {
-  Q_OBJECT
- public:
-  enum class Scale { Stretch, Fit, FitBottom };
-  PictureBox(QWidget* parent, Scale scale);
-  void SetImage(QImage image);
-  const QImage& Image() const { return image_; }
-  // The name shown on the placeholder of a picture that could not be
-  // loaded; empty for none.
-  void SetMissing(const QString& fileName);
-  const QString& Missing() const { return missing_; }
-  void SetOpacity(int percent);
-  int Opacity() const { return opacity_; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  void Render();
-  Scale scale_;
-  QImage image_;
-  QString missing_;
-  int opacity_ = 100;
-};
-void BindImage(PictureBox* widget, ImageBox& model);
 
 }  // namespace kestrel::qt

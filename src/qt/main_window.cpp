@@ -93,10 +93,10 @@ QScrollBar* ScrollBar(QWidget* parent, const QString& name, TrackBar& model, int
   return bar;
 }
 
-PictureBox* Picture(QWidget* parent, const QString& name, ImageBox& model, PictureBox::Scale scale,
-                    int x, int y, int width, int height) {
+PictureBox* Picture(const PictureCache* cache, QWidget* parent, const QString& name,
+                    ImageBox& model, PictureBox::Scale scale, int x, int y, int width, int height) {
   auto* box = Place(new PictureBox(parent, scale), name, x, y, width, height);
-  BindImage(box, model);
+  BindImage(box, model, cache);
   return box;
 }
 
@@ -381,12 +381,14 @@ void MainWindow::BuildMainSheet(QWidget* page) {
 
   // The stage, back to front: background, centre, left, right.
   auto* stage = Swatch(page, "StagePanel", e.StagePanel, 8, 16, 640, 480, false);
-  Picture(stage, "BGPImage", e.BGPImage, PictureBox::Scale::Stretch, 0, 0, 640, 480);
-  Picture(stage, "charaCenterImage", e.charaCenterImage, PictureBox::Scale::FitBottom, 176, 0, 300,
-          480);
-  Picture(stage, "charaLeftImage", e.charaLeftImage, PictureBox::Scale::FitBottom, 0, 0, 300, 480);
-  Picture(stage, "charaRightImage", e.charaRightImage, PictureBox::Scale::FitBottom, 340, 0, 300,
-          480);
+  Picture(&platform_.Pictures(), stage, "BGPImage", e.BGPImage, PictureBox::Scale::Stretch, 0, 0,
+          640, 480);
+  Picture(&platform_.Pictures(), stage, "charaCenterImage", e.charaCenterImage,
+          PictureBox::Scale::FitBottom, 176, 0, 300, 480);
+  Picture(&platform_.Pictures(), stage, "charaLeftImage", e.charaLeftImage,
+          PictureBox::Scale::FitBottom, 0, 0, 300, 480);
+  Picture(&platform_.Pictures(), stage, "charaRightImage", e.charaRightImage,
+          PictureBox::Scale::FitBottom, 340, 0, 300, 480);
 
   // The text window over the stage as the reader sees it: the window's
   // panel, then the text box, transparent, on top; the 4-line layout until
@@ -515,9 +517,10 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   Place(player, "MediaPlayer", 304, 504, 96, 28);
   BindControl(player, m.MediaPlayer);
 
-  Picture(page, "MaterialBGPImage", m.MaterialBGPImage, PictureBox::Scale::Fit, 304, 16, 640, 480);
-  Picture(page, "MaterialCHARAImage", m.MaterialCHARAImage, PictureBox::Scale::Fit, 474, 16, 300,
-          480);
+  Picture(&platform_.Pictures(), page, "MaterialBGPImage", m.MaterialBGPImage,
+          PictureBox::Scale::Fit, 304, 16, 640, 480);
+  Picture(&platform_.Pictures(), page, "MaterialCHARAImage", m.MaterialCHARAImage,
+          PictureBox::Scale::Fit, 474, 16, 300, 480);
 }
 
 void MainWindow::BuildImportSheet(QWidget* page) {
@@ -614,9 +617,11 @@ void MainWindow::BuildOptionSheet(QWidget* page) {
   ModelLabel(page, "startLabel", o.startLabel, 556, 129, 56);
 
   Caption(page, "ローディング画像", 616, 14, 200);
-  Picture(page, "loadingImage", o.loadingImage, PictureBox::Scale::Fit, 616, 34, 320, 240);
+  Picture(&platform_.Pictures(), page, "loadingImage", o.loadingImage, PictureBox::Scale::Fit, 616,
+          34, 320, 240);
   Caption(page, "ローディング完了画像", 616, 288, 200);
-  Picture(page, "completionImage", o.completionImage, PictureBox::Scale::Fit, 616, 308, 320, 240);
+  Picture(&platform_.Pictures(), page, "completionImage", o.completionImage, PictureBox::Scale::Fit,
+          616, 308, 320, 240);
 }
 
 }  // namespace kestrel::qt

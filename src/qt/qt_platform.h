@@ -15,6 +15,7 @@ class QStatusBar;
 class QCoreApplication;
 class QMediaPlayer;
 
+#include "qt/picture_cache.h"
 #include "qt/preview_engine.h"
 
 namespace kestrel::qt {
@@ -86,7 +87,12 @@ class QtPlatform : public Platform {
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) override;
   Result<Picture> LoadPicture(const std::string& path) override;
+  // Decoded off the window's thread and kept between page moves.
+  void RequestPicture(const std::string& path, const PictureDone& done) override;
+  void PreparePictures(const std::vector<std::string>& paths) override;
+  PictureCache& Pictures() { return pictures_; }
   AudioPlayer& Audio() override { return audio_; }
   WebView& Web() override { return web_; }
   std::string UserDataFolder() override;
@@ -108,6 +114,7 @@ class QtPlatform : public Platform {
   QPointer<QDialog> missingFiles_;
   QtAudioPlayer audio_;
   QtWebView web_;
+  PictureCache pictures_;
 };
 
 }  // namespace kestrel::qt

@@ -190,8 +190,10 @@ TEST_F(Tabs, PreviewLeavesThePlayersKeysToThePage) {
       Command::Open,      Command::New,           Command::Save,        Command::SaveAs,
       Command::Exit,      Command::Publish,       Command::PublishFromCurrentPage,
       Command::MainSheet, Command::MaterialSheet, Command::ImportSheet, Command::CheckSheet,
-      Command::OptionSheet, Command::NextSection, Command::PreviousSection};
-  for (int tab : {kMainSheet, kMaterialSheet, kImportSheet, kCheckSheet, kOptionSheet}) {
+      Command::OptionSheet, Command::OverviewSheet, Command::NextSection,
+      Command::PreviousSection};
+  for (int tab :
+       {kMainSheet, kMaterialSheet, kImportSheet, kCheckSheet, kOptionSheet, kOverviewSheet}) {
     form.MainPage.UserSelect(tab);
     for (const KeyBinding& binding : KeyMap()) {
       const bool takes = tab != kCheckSheet || kept.count(binding.command) > 0;

@@ -1,6 +1,10 @@
 // Registering single files on the material tab.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "support/form_fixture.h"
@@ -156,6 +160,23 @@ TEST_F(MaterialTabTest, AFileFromElsewhereIsCopiedInOnRequest) {
   EXPECT_EQ(folder.Read("bgp/taken.jpg"), "old");
   EXPECT_NE(platform.messages.empty() ? "" : platform.messages[0].text, "");
   EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{"sky.jpg", "same.jpg", ""}));
+}
+
+// A FIFO or a device is never read, so it can neither hang the editor
+// nor fill its memory; the status bar says it was left out.
+TEST_F(MaterialTabTest, DroppedFifosAndDevicesAreLeftOut) {
+  folder.Write("drop/fine.png", "f");
+  ASSERT_EQ(::mkfifo((folder / "drop/pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "drop/zero.jpg");
+  form.materialTab.RegisterDroppedFiles(
+      {folder / "drop/pipe.png", folder / "drop/zero.jpg", folder / "drop/fine.png"});
+  EXPECT_EQ(ListOf(MaterialKind::Bgp), (Rows{{"fine.png", "fine.png"}}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "bgp/pipe.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "bgp/zero.jpg"));
+  const std::string status = platform.Status();
+  EXPECT_NE(status.find("コピーできなかった"), std::string::npos) << status;
+  EXPECT_NE(status.find("pipe.png"), std::string::npos) << status;
+  EXPECT_NE(status.find("zero.jpg"), std::string::npos) << status;
 }
 
 // Dropped files go to their kind by extension and the tab shown, are copied

@@ -214,7 +214,7 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   EXPECT_EQ(box.Image().size(), QSize(2, 1));
   EXPECT_EQ(box.Image().pixelColor(0, 0), QColor(255, 0, 0));
   EXPECT_EQ(box.Image().pixelColor(1, 0), QColor(0, 0, 255, 128));
-  EXPECT_EQ(box.pixmap().size(), QSize(320, 160)) << "scaled proportionally into the box";
+  EXPECT_EQ(box.Shown().size(), QSize(320, 160)) << "scaled proportionally into the box";
   image.ClearPicture();
   EXPECT_TRUE(box.Image().isNull());
 }

@@ -34,6 +34,7 @@ struct EditorStage : WindowTest {
   }
   // The colour in the middle of what a picture box shows; invalid when empty.
   QColor Shown(const char* box) {
+    SettlePictures();
     const QImage& image = Find<qt::PictureBox>(box)->Image();
     if (image.isNull()) return {};
     return image.pixelColor(image.width() / 2, image.height() / 2);

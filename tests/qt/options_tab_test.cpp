@@ -92,10 +92,11 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
   EXPECT_EQ(bar->maximum(), 12);
   EXPECT_EQ(bar->value(), 5);
   EXPECT_EQ(Find<QLabel>("startLabel")->text(), "5");
+  SettlePictures();
   for (const char* name : {"loadingImage", "completionImage"}) {
     auto* box = Find<qt::PictureBox>(name);
     EXPECT_EQ(box->size(), QSize(320, 240)) << name;
-    EXPECT_EQ(box->pixmap().size(), QSize(320, 160)) << name;
+    EXPECT_EQ(box->Shown().size(), QSize(320, 160)) << name;
   }
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -109,7 +110,7 @@ TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
   EXPECT_TRUE(window->statusBar()->currentMessage().contains("loading.jpg"));
   EXPECT_EQ(Find<QScrollBar>("startBar")->maximum(), 3);
   EXPECT_EQ(Find<QScrollBar>("startBar")->value(), 3);
-  EXPECT_TRUE(Find<qt::PictureBox>("loadingImage")->pixmap().isNull());
+  EXPECT_TRUE(Find<qt::PictureBox>("loadingImage")->Shown().isNull());
   EXPECT_EQ(Find<qt::PictureBox>("loadingImage")->Missing(), "loading.jpg");
 }
 

@@ -61,6 +61,11 @@ class WindowTest : public ::testing::Test {
     window.reset();
     form.reset();
   }
+  // Pictures are decoded on worker threads: lets their answers arrive.
+  void SettlePictures() {
+    for (int i = 0; i < 500 && platform.Pictures().Busy(); ++i) QTest::qWait(10);
+    QApplication::processEvents();
+  }
   template <class W>
   W* Find(const char* name) const {
     W* widget = window->findChild<W*>(name);

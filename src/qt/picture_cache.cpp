@@ -1,0 +1,191 @@
+// The decoded-picture cache and its worker threads.
+#include "qt/picture_cache.h"
+
+#include <sys/stat.h>
+
+#include <QRunnable>
+#include <QThread>
+#include <algorithm>
+
+namespace kestrel::qt {
+namespace {
+
+// What was asked for comes before what is only likely to be.
+constexpr int kRequestPriority = 1;
+constexpr int kPreparePriority = 0;
+// What a refusal costs the budget: its message.
+constexpr size_t kRefusalBytes = 256;
+
+}  // namespace
+
+QImage PaintableImage(const Picture& p) {
+  if (p.width <= 0 || p.height <= 0 ||
+      p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4) {
+    return {};
+  }
+  const QImage view(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888);
+  // An opaque picture (every JPEG, many PNGs) is painted as one: a plain
+  // copy of its pixels, and no scan for transparency at every showing.
+  bool opaque = true;
+  for (size_t i = 3; i < p.rgba.size() && opaque; i += 4) opaque = p.rgba[i] == 0xFF;
+  return view.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+}
+
+PictureCache::PictureCache(size_t budgetBytes, Decoder decoder)
+    : budget_(budgetBytes), decoder_(std::move(decoder)) {
+  // Two workers at least, so that one slow picture never holds up the rest.
+  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+}
+
+PictureCache::~PictureCache() {
+  pool_.clear();
+  pool_.waitForDone();
+}
+
+bool PictureCache::VersionOf(const std::string& path, Version& version) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  version.modified =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  version.size = st.st_size;
+  version.inode = st.st_ino;
+  return true;
+}
+
+std::string PictureCache::FlightKey(const std::string& path, const Version& version) {
+  return path + '\0' + std::to_string(version.modified) + ':' + std::to_string(version.size) + ':' +
+         std::to_string(version.inode);
+}
+
+PictureCache::Entry* PictureCache::Find(const std::string& path, const Version& version) {
+  const auto it = held_.find(path);
+  if (it == held_.end()) return nullptr;
+  if (!(it->second.version == version)) {
+    Drop(path);  // the file changed since
+    return nullptr;
+  }
+  uses_.splice(uses_.begin(), uses_, it->second.use);
+  return &it->second;
+}
+
+bool PictureCache::Holds(const std::string& path) const { return held_.contains(path); }
+
+QImage PictureCache::Shown(const Picture* picture) const {
+  if (!picture) return {};
+  for (const auto& [path, entry] : held_) {
+    if (entry.decoded && entry.decoded->get() == picture) return entry.shown;
+  }
+  return {};
+}
+
+void PictureCache::Request(const std::string& path, Done done) {
+  Version version;
+  if (!VersionOf(path, version)) {
+    // Nothing to wait for.
+    done(Decoded::Fail("ファイルが見つかりません: " + path));
+    return;
+  }
+  if (Entry* entry = Find(path, version)) {
+    done(entry->decoded);
+    return;
+  }
+  const std::string key = FlightKey(path, version);
+  if (auto it = flying_.find(key); it != flying_.end()) {
+    Flight& flight = it->second;
+    flight.waiting.push_back(std::move(done));
+    // Queued ahead of time, behind others perhaps: it is wanted now.
+    if (!flight.urgent) {
+      flight.urgent = true;
+      Start({Task{path, version, flight.claimed}}, kRequestPriority);
+    }
+    return;
+  }
+  Flight& flight = Launch(path, version, true);
+  flight.waiting.push_back(std::move(done));
+  Start({Task{path, version, flight.claimed}}, kRequestPriority);
+}
+
+void PictureCache::Prepare(const std::vector<std::string>& paths) {
+  std::vector<Task> tasks;
+  for (const std::string& path : paths) {
+    Version version;
+    if (!VersionOf(path, version)) continue;
+    if (Find(path, version) || flying_.contains(FlightKey(path, version))) continue;
+    tasks.push_back({path, version, Launch(path, version, false).claimed});
+  }
+  if (!tasks.empty()) Start(std::move(tasks), kPreparePriority);
+}
+
+PictureCache::Flight& PictureCache::Launch(const std::string& path, const Version& version,
+                                           bool urgent) {
+  Flight& flight = flying_[FlightKey(path, version)];
+  flight.claimed = std::make_shared<std::atomic<bool>>(false);
+  flight.urgent = urgent;
+  return flight;
+}
+
+void PictureCache::Start(std::vector<Task> tasks, int priority) {
+  pool_.start(QRunnable::create([this, tasks = std::move(tasks), decoder = decoder_] {
+                for (const Task& task : tasks) {
+                  if (task.claimed->exchange(true)) continue;  // another worker has it
+                  auto picture = decoder(task.path);
+                  Decoded decoded = Decoded::Fail({});
+                  QImage shown;
+                  if (picture) {
+                    auto kept = std::make_shared<const Picture>(std::move(*picture));
+                    shown = PaintableImage(*kept);
+                    decoded = Decoded::Ok(std::move(kept));
+                  } else {
+                    decoded = Decoded::Fail(std::move(picture.error));
+                  }
+                  // The cache waits for its workers before it goes, so
+                  // `this` is there; the answer is delivered on the cache's
+                  // own thread.
+                  QMetaObject::invokeMethod(
+                      this,
+                      [this, path = task.path, version = task.version, decoded = std::move(decoded),
+                       shown = std::move(shown)]() mutable {
+                        Finished(path, version, std::move(decoded), std::move(shown));
+                      },
+                      Qt::QueuedConnection);
+                }
+              }),
+              priority);
+}
+
+void PictureCache::Finished(const std::string& path, const Version& version, Decoded decoded,
+                            QImage shown) {
+  const auto it = flying_.find(FlightKey(path, version));
+  std::vector<Done> waiting;
+  if (it != flying_.end()) {
+    waiting = std::move(it->second.waiting);
+    flying_.erase(it);
+  }
+  // A file that changed while it was decoded is not kept as its present
+  // version; the ones waiting still get what was read.
+  Version now;
+  if (VersionOf(path, now) && now == version) Keep(path, version, decoded, std::move(shown));
+  for (Done& done : waiting) done(decoded);
+}
+
+void PictureCache::Keep(const std::string& path, const Version& version, const Decoded& decoded,
+                        QImage shown) {
+  Drop(path);
+  size_t bytes = kRefusalBytes;
+  if (decoded) bytes = (*decoded)->rgba.size() + static_cast<size_t>(shown.sizeInBytes());
+  if (bytes > budget_) return;
+  while (heldBytes_ + bytes > budget_ && !uses_.empty()) Drop(uses_.back());
+  uses_.push_front(path);
+  held_[path] = Entry{version, decoded, std::move(shown), bytes, uses_.begin()};
+  heldBytes_ += bytes;
+}
+
+void PictureCache::Drop(const std::string& path) {
+  const auto it = held_.find(path);
+  if (it == held_.end()) return;
+  heldBytes_ -= it->second.bytes;
+  uses_.erase(it->second.use);
+  held_.erase(it);
+}
+
+}  // namespace kestrel::qt

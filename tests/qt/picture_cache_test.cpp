@@ -1,0 +1,180 @@
+// Pictures decoded on worker threads: a slow one never holds up the window,
+// the cache answers from memory until the file changes, and keeps within
+// its budget.
+#include <QImage>
+#include <QTabWidget>
+#include <QTimer>
+#include <atomic>
+#include <future>
+
+#include "imaging/picture.h"
+#include "qt/picture_cache.h"
+#include "qt/picture_widgets.h"
+#include "qt/qt_fixture.h"
+#include "qt/qt_text.h"
+#include "support/tables.h"
+
+namespace kestrel::testing {
+namespace {
+
+void SaveColour(const std::string& path, QColor colour, QSize size) {
+  QImage image(size, QImage::Format_RGBA8888);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(qt::ToQ(path)));
+}
+
+// Waits (a bounded while) for every answer of `cache` to arrive.
+void Settle(const qt::PictureCache& cache) {
+  for (int i = 0; i < 500 && cache.Busy(); ++i) QTest::qWait(10);
+  QApplication::processEvents();
+}
+
+// A decoder that holds every picture until the test lets it go.
+struct Gate {
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::atomic<int> entered = 0;
+  qt::PictureCache::Decoder Decoder() {
+    return [this](const std::string& path) {
+      ++entered;
+      opened.wait_for(std::chrono::seconds(20));
+      return DecodePictureFile(path);
+    };
+  }
+};
+
+using SlowPicture = WindowTest;
+
+TEST_F(SlowPicture, TheWindowAnswersWhileABackgroundIsDecoded) {
+  Gate gate;
+  platform.Pictures().SetDecoder(gate.Decoder());
+  SaveColour(folder / "bgp/huge.png", QColor(200, 30, 30), QSize(64, 48));
+  AppendListRow(form->BGPMaterialGrid, {"huge", "huge.png"});
+  form->materialTab.RefillAllChoices();
+  form->mainDataGrid.SetCell(col::kBgp, 1, "huge");
+  form->editor.SetMainDataToEdit();
+
+  auto* stage = Find<qt::PictureBox>("BGPImage");
+  EXPECT_TRUE(stage->Pending()) << "the hatched placeholder stands while the picture is decoded";
+  EXPECT_TRUE(stage->Image().isNull());
+  // The event loop runs and the window takes input while the worker waits.
+  bool ticked = false;
+  QTimer::singleShot(10, [&] { ticked = true; });
+  QTest::qWait(50);
+  EXPECT_TRUE(ticked);
+  EXPECT_EQ(gate.entered, 1);
+  QTest::keyClick(window.get(), Qt::Key_F5);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kOptionSheet);
+  EXPECT_TRUE(stage->Pending());
+
+  gate.open.set_value();
+  SettlePictures();
+  EXPECT_FALSE(stage->Pending());
+  ASSERT_FALSE(stage->Image().isNull());
+  EXPECT_EQ(stage->Image().pixelColor(10, 10), QColor(200, 30, 30));
+}
+
+struct Cache : ::testing::Test {
+  TempFolder folder;
+  std::atomic<int> decoded = 0;
+  qt::PictureCache::Decoder Counting() {
+    return [this](const std::string& path) {
+      ++decoded;
+      return DecodePictureFile(path);
+    };
+  }
+  // The colour in the middle of the picture `cache` gives for `path`,
+  // waiting for it; invalid for a refusal.
+  QColor Fetch(qt::PictureCache& cache, const std::string& path, bool* atOnce = nullptr) {
+    QColor colour;
+    bool answered = false;
+    cache.Request(path, [&](qt::PictureCache::Decoded picture) {
+      answered = true;
+      if (!picture) return;
+      const Picture& p = **picture;
+      const size_t at = (static_cast<size_t>(p.height / 2) * p.width + p.width / 2) * 4;
+      colour = QColor(p.rgba[at], p.rgba[at + 1], p.rgba[at + 2], p.rgba[at + 3]);
+      // What the window paints is the same picture.
+      const QImage shown = cache.Shown(&p);
+      if (!shown.isNull()) {
+        EXPECT_EQ(shown.pixelColor(p.width / 2, p.height / 2), colour);
+      }
+    });
+    if (atOnce) *atOnce = answered;
+    Settle(cache);
+    EXPECT_TRUE(answered) << path;
+    return colour;
+  }
+};
+
+TEST_F(Cache, AnswersFromMemoryUntilTheFileChanges) {
+  qt::PictureCache cache(qt::PictureCache::kDefaultBudget, Counting());
+  const std::string path = folder / "a.png";
+  SaveColour(path, Qt::red, QSize(8, 8));
+  bool atOnce = true;
+  EXPECT_EQ(Fetch(cache, path, &atOnce), QColor(Qt::red));
+  EXPECT_FALSE(atOnce) << "decoded on a worker";
+  EXPECT_EQ(Fetch(cache, path, &atOnce), QColor(Qt::red));
+  EXPECT_TRUE(atOnce) << "held";
+  EXPECT_EQ(decoded, 1);
+
+  // Replaced by another picture (another size, another inode).
+  SaveColour(folder / "b.png", Qt::blue, QSize(9, 9));
+  std::filesystem::rename(folder / "b.png", path);
+  EXPECT_EQ(Fetch(cache, path, &atOnce), QColor(Qt::blue));
+  EXPECT_FALSE(atOnce);
+  EXPECT_EQ(decoded, 2);
+
+  // Gone: refused at once, and no longer held.
+  std::filesystem::remove(path);
+  EXPECT_FALSE(Fetch(cache, path, &atOnce).isValid());
+  EXPECT_TRUE(atOnce);
+  SaveColour(path, Qt::green, QSize(9, 9));
+  EXPECT_EQ(Fetch(cache, path), QColor(Qt::green));
+  EXPECT_EQ(decoded, 3);
+}
+
+TEST_F(Cache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
+  // 32 x 32 pictures take 4 KB decoded and 4 KB as painted: two fit.
+  qt::PictureCache cache(20 * 1024, Counting());
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    SaveColour(folder / name, Qt::gray, QSize(32, 32));
+  }
+  Fetch(cache, folder / "a.png");
+  Fetch(cache, folder / "b.png");
+  Fetch(cache, folder / "a.png");  // a is now the most recently used
+  Fetch(cache, folder / "c.png");
+  EXPECT_TRUE(cache.Holds(folder / "a.png"));
+  EXPECT_FALSE(cache.Holds(folder / "b.png"));
+  EXPECT_TRUE(cache.Holds(folder / "c.png"));
+  EXPECT_LE(cache.HeldBytes(), 20u * 1024);
+
+  // A picture larger than the whole budget is shown but never kept.
+  SaveColour(folder / "big.png", Qt::gray, QSize(128, 128));
+  EXPECT_EQ(Fetch(cache, folder / "big.png"), QColor(Qt::gray));
+  EXPECT_FALSE(cache.Holds(folder / "big.png"));
+  EXPECT_TRUE(cache.Holds(folder / "c.png"));
+}
+
+TEST_F(Cache, PicturesPreparedAheadAreAnsweredAtOnceAndRequestsShareOneDecode) {
+  qt::PictureCache cache(qt::PictureCache::kDefaultBudget, Counting());
+  SaveColour(folder / "next.png", Qt::yellow, QSize(8, 8));
+  SaveColour(folder / "both.png", Qt::cyan, QSize(8, 8));
+  cache.Prepare({folder / "next.png", folder / "missing.png"});
+  Settle(cache);
+  EXPECT_TRUE(cache.Holds(folder / "next.png"));
+  bool atOnce = false;
+  EXPECT_EQ(Fetch(cache, folder / "next.png", &atOnce), QColor(Qt::yellow));
+  EXPECT_TRUE(atOnce);
+
+  int answers = 0;
+  for (int i = 0; i < 3; ++i) {
+    cache.Request(folder / "both.png", [&](qt::PictureCache::Decoded p) { answers += p ? 1 : 0; });
+  }
+  Settle(cache);
+  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(decoded, 2);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
