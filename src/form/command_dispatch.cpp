@@ -103,10 +103,11 @@ void MainForm::Run(Command command) {
       editor.DisplayWindow();
       break;
     case Command::Publish:
-      publisher.Publish();
+      // A failure was shown to the author; the status is the tool's.
+      (void)publisher.Publish();
       break;
     case Command::PublishFromCurrentPage:
-      publisher.PublishFromCurrentPage();
+      (void)publisher.PublishFromCurrentPage();
       break;
     case Command::MainSheet:
       SetMainSheet();

@@ -161,7 +161,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
   if (args.size() == 1) {
     if (HasFileExtension(args[0], ".kpw") || HasFileExtension(args[0], ".kps")) {
       projectFiles.OpenKPWDataDialogFileName = args[0];
-      projectFiles.DropData();
+      (void)projectFiles.DropData();  // a refusal was shown
     }
   }
   recovery.OfferRecovery();
@@ -376,7 +376,7 @@ std::string MainForm::WindowTitle() const {
 void MainForm::FilesDropped(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (HasFileExtension(path, ".kps") || HasFileExtension(path, ".kpw")) {
-      projectFiles.OpenProjectFile(path);
+      (void)projectFiles.OpenProjectFile(path);  // a refusal was shown
       return;
     }
   }
