@@ -70,6 +70,7 @@ class PageOverview {
   void Refresh();
 
  private:
+  void RefreshStatistics();
   // Where the pages go: after the last selected page, else after the tile
   // the keyboard stands on.
   int InsertionPoint() const;
@@ -77,7 +78,8 @@ class PageOverview {
   bool Reorder(const std::vector<int>& order);
   // After a change: the editor, the start-page option and the selection
   // follow the pages; the seams are checked.
-  void Follow(const PageChange& change, std::vector<int> selection);
+  // `recount`: the statistics change (a reordering keeps them).
+  void Follow(const PageChange& change, std::vector<int> selection, bool recount = true);
   void PasteClip(const std::string& data);
   const std::vector<PageRows>& Pages() const;
 
