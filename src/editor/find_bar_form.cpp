@@ -3,6 +3,7 @@
 // current one on the main tab and replaces.
 #include "editor/find_bar_form.h"
 
+#include "form/edit_scope.h"
 #include "form/main_form.h"
 #include "text/numbers.h"
 
@@ -139,6 +140,7 @@ void FindBar::ReplaceOne() {
     return;
   }
   const TextMatch match = matches_[current_];
+  EditScope scope(f, kReplaceLabel);
   // What the page text box holds is in the table already: its change
   // handler stored it.
   auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options(),
@@ -167,9 +169,11 @@ void FindBar::ReplaceOne() {
   } else {
     ShowCount();
   }
+  scope.Commit();
 }
 
 void FindBar::ReplaceAll() {
+  EditScope scope(f, kReplaceAllLabel);
   auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options());
   if (!outcome) {
     f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
@@ -186,6 +190,7 @@ void FindBar::ReplaceAll() {
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
   f.platform.ShowStatus(status);
+  scope.Commit();
 }
 
 }  // namespace kestrel

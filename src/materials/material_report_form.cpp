@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "form/edit_scope.h"
 #include "form/main_form.h"
 #include "materials/material_edits.h"
 #include "text/numbers.h"
@@ -94,8 +95,12 @@ void MaterialReportView::deleteUnusedButtonClick() {
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second > b.second;
   });
-  for (const auto& [kind, row] : rows) {
-    DeleteMaterial(kind, f.materials.Of(kind), row, f.mainDataGrid);
+  {
+    EditScope scope(f, kDeleteUnusedLabel);
+    for (const auto& [kind, row] : rows) {
+      DeleteMaterial(kind, f.materials.Of(kind), row, f.mainDataGrid);
+    }
+    scope.Commit();
   }
   selection.clear();
   f.ShowProject();

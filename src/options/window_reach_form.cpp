@@ -1,6 +1,7 @@
 // The reach of window settings on the options tab.
 #include "options/window_reach_form.h"
 
+#include "form/edit_scope.h"
 #include "form/main_form.h"
 #include "options/window_reach.h"
 #include "text/numbers.h"
@@ -20,7 +21,12 @@ WindowReach::WindowReach(MainForm& form) : f(form) {
 WindowReach::~WindowReach() { f.project.Listeners().Forget(listenId_); }
 
 void WindowReach::applyAllButtonClick() {
-  const int changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.currentRow);
+  int changed = 0;
+  {
+    EditScope scope(f, kApplyToAllPagesLabel);
+    changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.currentRow);
+    scope.Commit();
+  }
   f.platform.ShowStatus(changed == 0 ? "すべてのページが同じウィンドウの設定です"
                                      : IntToText(changed) + " 行にウィンドウの設定を適用しました");
   Refresh();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "editor/seam_check.h"
+#include "form/edit_scope.h"
 #include "form/main_form.h"
 #include "materials/page_clip.h"
 #include "scenario/page_operations.h"
@@ -22,20 +23,24 @@ void ShowRefusal(MainForm& f, const std::string& error) {
   f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
 }
 
+// The form with its burst of typing ended: a reshaping of pages never
+// continues the typing step before it.
+MainForm& BurstEnded(MainForm& form) {
+  form.project.Journal().EndBurst();
+  return form;
+}
+
 // An edit scope for input that enters elsewhere than a control or a
-// command of the form: what it changes is one step.
+// command of the form (a drag, a key on the overview): what it changes is
+// one step of that name. Ended without Commit (a refusal) it takes back
+// what it changed.
 class Step {
  public:
-  explicit Step(MainForm& form) : f_(form) {
-    f_.project.Journal().EndBurst();
-    f_.BeginEdit();
-  }
-  ~Step() { f_.EndEdit(); }
-  Step(const Step&) = delete;
-  Step& operator=(const Step&) = delete;
+  Step(MainForm& form, std::string_view label) : scope_(BurstEnded(form), label) {}
+  void Commit() { scope_.Commit(); }
 
  private:
-  MainForm& f_;
+  EditScope scope_;
 };
 
 // The runs of equal page numbers, also in a table whose numbers are damaged
@@ -192,23 +197,23 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
 void PageOverview::MoveSelection(int delta) {
   if (selection_.empty()) selection_ = {currentTile_};
   const int count = PageCount();
-  Step step(f);
-  Reorder(OrderMovedBy(count, selection_, delta));
+  Step step(f, kMovePagesLabel);
+  if (Reorder(OrderMovedBy(count, selection_, delta))) step.Commit();
 }
 
 void PageOverview::MoveCurrentPage(int delta) {
   const int page = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(0);
   if (page < 1) return;
   const int count = PageCount();
-  Step step(f);
+  Step step(f, kMovePagesLabel);
   selection_ = {page};
-  Reorder(OrderMovedBy(count, {page}, delta));
+  if (Reorder(OrderMovedBy(count, {page}, delta))) step.Commit();
 }
 
 void PageOverview::DropBefore(int before) {
   if (selection_.empty()) return;
-  Step step(f);
-  Reorder(OrderMovedBefore(PageCount(), selection_, before));
+  Step step(f, kMovePagesLabel);
+  if (Reorder(OrderMovedBefore(PageCount(), selection_, before))) step.Commit();
 }
 
 void PageOverview::CopyPages() {
@@ -234,7 +239,7 @@ void PageOverview::CutPages() {
     ShowRefusal(f, "すべてのページは切り取れません。");
     return;
   }
-  Step step(f);
+  Step step(f, kCutPagesLabel);
   f.editor.SetTmpImages();
   const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(1);
   auto change = DeletePages(f.mainDataGrid, pages);
@@ -258,6 +263,7 @@ void PageOverview::CutPages() {
   f.currentRow += section;
   const int first = pages.front();
   Follow(*change, {std::min(first, static_cast<int>(pagesNow->size()))});
+  step.Commit();
 }
 
 void PageOverview::PastePages() {
@@ -266,8 +272,8 @@ void PageOverview::PastePages() {
     f.platform.ShowStatus("クリップボードにページがありません");
     return;
   }
-  Step step(f);
-  PasteClip(*data);
+  Step step(f, kPastePagesLabel);
+  if (PasteClip(*data)) step.Commit();
 }
 
 void PageOverview::DuplicatePages() {
@@ -277,15 +283,15 @@ void PageOverview::DuplicatePages() {
     ShowRefusal(f, clip.error);
     return;
   }
-  Step step(f);
-  PasteClip(WritePageClip(*clip));
+  Step step(f, kDuplicatePagesLabel);
+  if (PasteClip(WritePageClip(*clip))) step.Commit();
 }
 
-void PageOverview::PasteClip(const std::string& data) {
+bool PageOverview::PasteClip(const std::string& data) {
   const auto clip = ReadPageClip(data);
   if (!clip) {
     ShowRefusal(f, clip.error);
-    return;
+    return false;
   }
   // Materials are found by name; those the project lacks are listed, and
   // the ones whose files are in this game folder can be registered.
@@ -305,7 +311,7 @@ void PageOverview::PasteClip(const std::string& data) {
     for (const ClipMaterial& m : inFolder) text += "\r\n" + MaterialLabel(m);
     const MessageAnswer answer =
         f.platform.ShowMessage(text, MessageIcon::Question, MessageButtons::YesNoCancel);
-    if (answer == MessageAnswer::Cancel) return;
+    if (answer == MessageAnswer::Cancel) return false;
     if (answer == MessageAnswer::Yes) {
       for (const ClipMaterial& m : inFolder) registered |= RegisterClipMaterial(m, f.materials);
     } else {
@@ -317,7 +323,7 @@ void PageOverview::PasteClip(const std::string& data) {
   auto change = InsertPages(f.mainDataGrid, after, clip->pages, !f.options.TenLineText());
   if (!change) {
     ShowRefusal(f, change.error);
-    return;
+    return false;
   }
   if (registered) {
     for (MaterialKind kind : kMaterialKinds) f.materialTab.RefillChoices(kind);
@@ -336,6 +342,7 @@ void PageOverview::PasteClip(const std::string& data) {
     for (const ClipMaterial& m : elsewhere) text += "\r\n" + MaterialLabel(m);
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
+  return true;
 }
 
 void PageOverview::Refresh() {

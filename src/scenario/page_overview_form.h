@@ -81,7 +81,8 @@ class PageOverview {
   // follow the pages; the seams are checked.
   // `recount`: the statistics change (a reordering keeps them).
   void Follow(const PageChange& change, std::vector<int> selection, bool recount = true);
-  void PasteClip(const std::string& data);
+  // Pastes the pages of a clip; false when it was refused or cancelled.
+  bool PasteClip(const std::string& data);
   const std::vector<PageRows>& Pages() const;
 
   MainForm& f;
