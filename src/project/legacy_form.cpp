@@ -3,51 +3,51 @@
 
 #include "form/main_form.h"
 #include "project/legacy_reader.h"
+#include "scenario/row_helpers.h"
 
 namespace kestrel {
-namespace {
 
-// Replaces the store's rows through its mutation points.
-void Install(Grid& store, const Grid& rows) {
-  store.SetRowCount(rows.RowCount());
-  for (int r = 0; r < rows.RowCount(); ++r) store.SetRow(r, rows.Row(r));
-}
-
-}  // namespace
-
-// The file is parsed completely before the project is touched: a refused
-// file leaves the project exactly as it was.
-Status ProjectFiles::LoadKPWData() {
-  const std::string path = OpenKPWDataDialogFileName;
+// The file is parsed completely before the project is touched.
+Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPWFile(const std::string& path) const {
   Result<LegacyProject> parsed = ReadLegacyProjectFile(path);
   if (!parsed) {
     f.platform.ShowMessage(parsed.error, MessageIcon::Error, MessageButtons::Ok);
-    return Status::Fail(parsed.error);
+    return Result<ReadProject>::Fail(parsed.code, parsed.error);
   }
+  ReadProject read;
+  read.pages = std::move(parsed->pages);
+  read.materials = std::move(parsed->materials);
+  read.legacy = true;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  read.fileName = ec ? path : full.lexically_normal().string();
+  return Result<ReadProject>::Ok(std::move(read));
+}
 
-  // Read inside a ProjectReading of the caller: nothing here is journaled.
+void ProjectFiles::Install(ReadProject read) {
+  // Inside a ProjectReading of the caller the tables are not watched, so
+  // the read ones move in whole; nothing here is journaled.
   f.ResetData();
-
-  Install(f.mainDataGrid, parsed->pages);
+  f.mainDataGrid = std::move(read.pages);
   for (MaterialKind kind : kMaterialKinds) {
-    Install(f.materials.Of(kind), parsed->materials.Of(kind));
+    f.materials.Of(kind) = std::move(read.materials.Of(kind));
   }
   f.materialTab.RefillAllChoices();
   f.materialTab.RefreshViews();
-
-  for (int r = 1; r < f.mainDataGrid.RowCount(); ++r) {
-    f.currentRow = r;
-    f.options.SetDefaultOption();
+  if (read.legacy) {
+    // A legacy file has no options of its own: every row takes the defaults.
+    for (int r = 1; r < f.mainDataGrid.RowCount(); ++r) {
+      f.currentRow = r;
+      f.options.SetDefaultOption();
+    }
+    f.currentRow = 1;
+    // Row 1 and the header row take what a fresh start's controls hold.
+    f.options.WriteStartOptions();
   }
   f.currentRow = 1;
   f.pageTopRow = 1;
-  // Row 1 and the header row take what a fresh start's controls hold.
-  f.options.WriteStartOptions();
-
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  f.currentFileName = ec ? path : full.lexically_normal().string();
-  return Status::Ok();
+  f.currentFileName = std::move(read.fileName);
+  EmptySingleSpaceCells(f.mainDataGrid);
 }
 
 }  // namespace kestrel

@@ -92,20 +92,26 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  Status status;
-  {
-    ProjectReading reading(f.project);
-    status = LoadNamedFile();
-    EmptySingleSpaceCells(f.mainDataGrid);
-    f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
-  }
-  if (status.ok()) ReportOpened();
+  (void)OpenNamedFile(true);  // a refusal was shown
 }
 
-Status ProjectFiles::LoadNamedFile() {
-  f.FollowProjectFolder(OpenKPWDataDialogFileName);
-  return HasFileExtension(OpenKPWDataDialogFileName, ".kps") ? LoadKPSData() : LoadKPWData();
+Result<ProjectFiles::ReadProject> ProjectFiles::ReadNamedProject(const std::string& path) const {
+  return HasFileExtension(path, ".kps") ? ReadKPSFile(path) : ReadKPWFile(path);
+}
+
+Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
+  const std::string path = OpenKPWDataDialogFileName;
+  auto read = ReadNamedProject(path);
+  if (!read) return read.AsStatus();
+  f.FollowProjectFolder(path);
+  {
+    ProjectReading reading(f.project);
+    Install(std::move(*read));
+    if (toMainSheet) f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
+  ReportOpened();
+  return Status::Ok();
 }
 
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
@@ -128,17 +134,7 @@ void ProjectFiles::ReportOpened() {
   f.ReportMissingMaterials();
 }
 
-Status ProjectFiles::DropData() {
-  Status status;
-  {
-    ProjectReading reading(f.project);
-    status = LoadNamedFile();
-    EmptySingleSpaceCells(f.mainDataGrid);
-    f.editor.SetMainDataToEdit();
-  }
-  if (status.ok()) ReportOpened();
-  return status;
-}
+Status ProjectFiles::DropData() { return OpenNamedFile(false); }
 
 void ProjectFiles::Saved(const std::string& target, const std::string& written) {
   f.currentFileName = target;

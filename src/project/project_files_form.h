@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "materials/material_lists.h"
+#include "scenario/columns.h"
+#include "scenario/grid.h"
 #include "text/result.h"
 
 namespace kestrel {
@@ -47,10 +50,23 @@ class ProjectFiles {
   // The leave check: true when the program may close.
   bool CloseExe();
 
-  // Reads the .kps / .kpw file named by the open dialog into the project.
-  // A refused file leaves a message shown and returns the failure.
-  Status LoadKPSData();
-  Status LoadKPWData();
+  // A project read from its file and checked whole, not yet the form's.
+  struct ReadProject {
+    Grid pages{col::kPageColumns, 2};
+    MaterialLists materials;
+    bool legacy = false;
+    std::string fileName;  // the name the project is known by once open
+  };
+  // Reads and parses a .kps / .kpw file (by its extension, or always as a
+  // save file) into a working copy; the project is not touched. A refused
+  // file leaves its message shown and returns the failure.
+  Result<ReadProject> ReadNamedProject(const std::string& path) const;
+  Result<ReadProject> ReadKPSFile(const std::string& path) const;
+  Result<ReadProject> ReadKPWFile(const std::string& path) const;
+  // Makes a project that was read the form's: everything that was open is
+  // given up. Called inside a ProjectReading of the caller; the page tab
+  // shows its first page.
+  void Install(ReadProject read);
 
   // Writing a project file: the lines of the page table with the material
   // lists folded into it. The tables themselves are not touched.
@@ -62,9 +78,11 @@ class ProjectFiles {
  private:
   // After a save: the project is in `target`.
   void Saved(const std::string& target, const std::string& written);
-  // Reads the file the open dialog names, with the loader its extension
-  // asks for, in the game folder it lies in when the program follows them.
-  Status LoadNamedFile();
+  // Opens the file the open dialog names, in the game folder it lies in
+  // when the program follows them. The file is read whole first: a refused
+  // one leaves the project, its history, its name and the window as they
+  // were. `toMainSheet`: the opened project is shown on the main tab.
+  Status OpenNamedFile(bool toMainSheet);
   // The status line and the list of missing materials after an open.
   void ReportOpened();
   MainForm& f;

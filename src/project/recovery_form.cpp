@@ -329,28 +329,23 @@ void Recovery::OfferRecovery() {
       }
       continue;
     }
-    const std::string openBefore = f.currentFileName;
-    // The work belongs to its project's game folder, as when it is opened.
-    if (!original.empty()) f.FollowProjectFolder(original);
-    f.projectFiles.OpenKPWDataDialogFileName = file.string();
-    Status status;
-    {
-      ProjectReading reading(f.project);
-      reading.KeepUnsaved(true);
-      status = f.projectFiles.LoadKPSData();
-      EmptySingleSpaceCells(f.mainDataGrid);
-      f.currentFileName = status.ok() ? original : std::string();
-      f.editor.SetMainDataToEdit();
-    }
-    if (status.ok()) {
+    // Read whole first: a file changed since it was checked is refused and
+    // leaves the project that was open as it was.
+    auto read = f.projectFiles.ReadKPSFile(file.string());
+    if (read) {
+      // The work belongs to its project's game folder, as when it is opened.
+      if (!original.empty()) f.FollowProjectFolder(original);
+      read->fileName = original;
+      {
+        ProjectReading reading(f.project);
+        reading.KeepUnsaved(true);
+        f.projectFiles.Install(std::move(*read));
+        f.editor.SetMainDataToEdit();
+      }
       // The restored work stays in this file until it is saved.
       written_ = (file.parent_path() / file.stem()).string();
       f.platform.ShowStatus("復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
-    } else if (!openBefore.empty()) {
-      // Changed since it was checked: the project that was open comes back.
-      f.projectFiles.OpenKPWDataDialogFileName = openBefore;
-      (void)f.projectFiles.DropData();
     }
     f.RefreshEditState();
     return;
@@ -448,19 +443,19 @@ void Recovery::OpenSavedVersion() {
     original.clear();
   }
   f.materialTab.StopPreviewPlayer();
+  // Read whole first: a refused version leaves the project as it was.
+  auto read = f.projectFiles.ReadKPSFile(*chosen);
+  if (!read) return;
   if (!original.empty()) f.FollowProjectFolder(original);
-  f.projectFiles.OpenKPWDataDialogFileName = *chosen;
-  Status status;
+  read->fileName = original;
   {
     ProjectReading reading(f.project);
-    status = f.projectFiles.LoadKPSData();
-    reading.KeepUnsaved(status.ok());
-    EmptySingleSpaceCells(f.mainDataGrid);
-    if (status.ok()) f.currentFileName = original;
+    reading.KeepUnsaved(true);
+    f.projectFiles.Install(std::move(*read));
     f.SetMainSheet();
     f.editor.SetMainDataToEdit();
   }
-  if (status.ok()) ProjectOpened(original);
+  ProjectOpened(original);
   f.RefreshEditState();
 }
 

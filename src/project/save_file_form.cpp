@@ -20,20 +20,20 @@ Result<std::string> ProjectFiles::ComposeProjectFile() const {
   return ComposeProjectFileBytes(f.mainDataGrid, f.materials);
 }
 
-Status ProjectFiles::LoadKPSData() {
-  // Read inside a ProjectReading of the caller: nothing here is journaled.
-  f.ResetData();
+Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPSFile(const std::string& path) const {
+  using Read = Result<ReadProject>;
   // The box shows the one fixed text; the failure also carries the reason
   // (the command-line tool prints it).
   const auto refuse = [this](ErrorCode code, const std::string& failure, bool tellWhy = false) {
     f.platform.ShowMessage(tellWhy ? failure : std::string(kUnreadableProjectMessage),
                            MessageIcon::Error, MessageButtons::Ok);
-    return Status::Fail(code, failure);
+    return Read::Fail(code, failure);
   };
   const auto because = [](const std::string& reason) {
     return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
   };
-  const std::string& path = OpenKPWDataDialogFileName;
+  ReadProject read;
+  read.fileName = path;
   Result<ProjectHeader> header = Result<ProjectHeader>::Fail({});
   {
     // Decoded line by line as it is read; the bytes go once it is in.
@@ -42,7 +42,7 @@ Status ProjectFiles::LoadKPSData() {
     // large) is named with the reason, so the author can tell it from a
     // broken project.
     if (!bytes) return refuse(ErrorCode::kUnreadable, because(bytes.error), true);
-    header = ReadProjectFileBytes(*bytes, f.mainDataGrid, f.materials);
+    header = ReadProjectFileBytes(*bytes, read.pages, read.materials);
   }
   if (!header) {
     if (header.code == ErrorCode::kNotShiftJis) {
@@ -52,17 +52,9 @@ Status ProjectFiles::LoadKPSData() {
   }
   // The magic and the row count are items of the file, not of the project:
   // a saved project and the same project loaded again are equal.
-  f.mainDataGrid.SetCell(col::kMagic, 0, "");
-  f.mainDataGrid.SetCell(col::kSavedRowCount, 0, "");
-
-  f.currentFileName = path;
-  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
-    f.editor.RefillChoices(kind);
-  }
-  f.materialTab.RefreshViews();
-  f.currentRow = 1;
-  f.pageTopRow = 1;
-  return Status::Ok();
+  read.pages.SetCell(col::kMagic, 0, "");
+  read.pages.SetCell(col::kSavedRowCount, 0, "");
+  return Read::Ok(std::move(read));
 }
 
 }  // namespace kestrel

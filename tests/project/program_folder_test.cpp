@@ -107,14 +107,21 @@ TEST(ProgramFolder, OpeningAProjectBringsItsGameFolderWhenTheProgramFollows) {
   TempFolder root;
   MakeGame(root / "own");
   MakeGame(root / "other");
-  root.Write("other/story.kps", "");
+  // A refused file is no project of that folder: the program stays.
+  root.Write("other/broken.kps", "");
   for (const bool follows : {false, true}) {
     RecordingPlatform platform;
     MainForm form(platform, root / "own/");
     form.programFolderFollowsProjects = follows;
     form.FormCreate({});
+    const auto fresh = form.projectFiles.ComposeProjectFile();
+    ASSERT_TRUE(fresh.ok());
+    root.Write("other/story.kps", *fresh);
+    form.projectFiles.OpenKPWDataDialogFileName = root / "other/broken.kps";
+    EXPECT_FALSE(form.projectFiles.DropData().ok());
+    EXPECT_EQ(form.programFolder, root / "own/");
     form.projectFiles.OpenKPWDataDialogFileName = root / "other/story.kps";
-    (void)form.projectFiles.DropData();  // an empty file: refused, the folder still followed
+    ASSERT_TRUE(form.projectFiles.DropData().ok());
     const std::string expected = follows ? root / "other/" : root / "own/";
     EXPECT_EQ(form.programFolder, expected);
     EXPECT_EQ(form.programFolderLabel.Caption(), "ゲームフォルダ: " + expected);

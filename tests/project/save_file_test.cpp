@@ -430,9 +430,11 @@ TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
   }
 }
 
-TEST_F(SaveFileForm, RefusedFileLeavesTheResetNewProject) {
+// A refused file leaves the project that was open as it was, and its name.
+TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
   form.mainDataGrid.SetCell(col::kText, 1, "old text");
   form.currentFileName = "/old.kps";
+  const Grid pages = form.mainDataGrid;
   const std::string valid = JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]});
   std::string badSjis = valid;
   badSjis.insert(badSjis.find("\r\n") + 2, "\x81\x20");  // a lead byte without its trail
@@ -446,13 +448,12 @@ TEST_F(SaveFileForm, RefusedFileLeavesTheResetNewProject) {
     EXPECT_EQ(platform.messages[0].text, "このファイルは読み込めません");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(form.currentFileName, "");
-    EXPECT_EQ(form.mainDataGrid.RowCount(), 2);
-    EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "");
-    EXPECT_EQ(form.mainDataGrid.Cell(col::kPage, 1), "1");
+    EXPECT_EQ(form.currentFileName, "/old.kps");
+    EXPECT_EQ(form.mainDataGrid, pages);
   }
   form.projectFiles.OpenKPWDataDialogFileName = folder / "missing.kps";
   EXPECT_FALSE(form.projectFiles.DropData().ok());
+  EXPECT_EQ(form.mainDataGrid, pages);
 }
 
 }  // namespace
