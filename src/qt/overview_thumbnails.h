@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qt/picture_cache.h"
 
@@ -49,6 +51,10 @@ class ScaledPictures : public PictureSource {
   ScaledPictures(PictureCache* shared, std::function<void()> arrived);
   Answer Picture(const std::string& path, QSize size, QImage& image) override;
   void Clear() { scaled_.clear(); }
+  // The files asked for from now on, each with the version it was drawn
+  // from, go into `into` (null: none are noted).
+  using Versions = std::vector<std::pair<std::string, std::string>>;
+  void NoteVersions(Versions* into) { noted_ = into; }
 
  private:
   struct Small {
@@ -56,7 +62,9 @@ class ScaledPictures : public PictureSource {
   };
   PictureCache* shared_;
   std::function<void()> arrived_;
+  // By path, file version and size: a file replaced on disk is another.
   QCache<QString, Small> scaled_;
+  Versions* noted_ = nullptr;
   // Asked of the shared cache, not answered yet.
   std::set<QString> pending_;
   // Answers that come after this is gone are dropped.
@@ -98,7 +106,10 @@ class ThumbnailCache {
     QPixmap pixmap;
     bool complete = true;
     int arrivals = 0;  // pictures arrived before it was drawn
+    ScaledPictures::Versions files;  // the picture files it was drawn from
   };
+  // Whether every picture file the entry was drawn from is as it was then.
+  static bool FilesUnchanged(const Entry& entry);
   QSize size_;
   QCache<int, Entry> kept_;
   int arrivals_ = 0;

@@ -52,6 +52,12 @@ bool PictureCache::VersionOf(const std::string& path, Version& version) {
   return true;
 }
 
+std::string PictureCache::VersionKey(const std::string& path) {
+  Version version;
+  if (!VersionOf(path, version)) return {};
+  return FlightKey({}, version);
+}
+
 std::string PictureCache::FlightKey(const std::string& path, const Version& version) {
   return path + '\0' + std::to_string(version.modified) + ':' + std::to_string(version.size) + ':' +
          std::to_string(version.inode);

@@ -56,6 +56,10 @@ class PictureCache : public QObject {
   // slow it down).
   void SetDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
 
+  // The file's version as the cache tells versions apart (modification
+  // time, size, inode); empty when the file cannot be looked at.
+  static std::string VersionKey(const std::string& path);
+
   size_t HeldBytes() const { return heldBytes_; }
   bool Holds(const std::string& path) const;
   // Pictures being decoded or queued.

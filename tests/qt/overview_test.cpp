@@ -1,10 +1,16 @@
 // The page overview in the window: F6, the tiles' keys, a drag, the
-// clipboard keys, thumbnails, and the find bar.
+// clipboard keys, thumbnails (drawn anew for a replaced picture file), and
+// the find bar.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <chrono>
+#include <filesystem>
+
+#include "qt/qt_text.h"
+#include "support/tables.h"
 
 #include "qt/overview_view.h"
 #include "qt/qt_fixture.h"
@@ -104,6 +110,33 @@ TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
   form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Stale(3)->toImage().pixelColor(2, 2), QColor(0, 255, 0));
+}
+
+// A picture file replaced on disk under the same name is drawn anew, not
+// kept from its old version.
+TEST_F(OverviewWindow, AThumbnailShowsTheNewVersionOfAReplacedPicture) {
+  const std::string file = folder / "bgp/hall.png";
+  const auto paint = [&](Qt::GlobalColor color) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(qt::ToQ(file)));
+  };
+  paint(Qt::blue);
+  form->BeginEdit();
+  testing::AppendListRow(form->BGPMaterialGrid, {"hall", "hall.png"});
+  form->mainDataGrid.SetCell(col::kBgp, 1, "hall");
+  form->EndEdit();
+  view->DrawPendingThumbnails();
+  const QPoint middle(qt::OverviewView::kThumbnailSize.width() / 2,
+                      qt::OverviewView::kThumbnailSize.height() / 4);
+  ASSERT_NE(view->Thumbnails().Stale(1), nullptr);
+  EXPECT_EQ(view->Thumbnails().Stale(1)->toImage().pixelColor(middle), QColor(Qt::blue));
+  // The same size, a later time.
+  paint(Qt::yellow);
+  std::filesystem::last_write_time(
+      file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+  view->DrawPendingThumbnails();
+  EXPECT_EQ(view->Thumbnails().Stale(1)->toImage().pixelColor(middle), QColor(Qt::yellow));
 }
 
 TEST_F(OverviewWindow, TheFindBarFindsAndSelectsTheMatchInThePageText) {
