@@ -3,10 +3,9 @@
 // Loaded as a classic script by kpw.html (as window.KpwCore) and by Node
 // through require() for the unit tests.
 (function (root, factory) {
-  const api = factory();
-  if (typeof module !== 'undefined' && module.exports) module.exports = api;
-  else root.KpwCore = api;
-})(typeof self !== 'undefined' ? self : this, function () {
+  if (typeof module !== 'undefined' && module.exports) module.exports = factory(require('./effect_kinds.js'));
+  else root.KpwCore = factory(root.KpwEffectKinds);
+})(typeof self !== 'undefined' ? self : this, function (EFFECTS) {
   'use strict';
 
   const HEADER_NAMES = ['materialCount', 'loadCheck', 'txtType', 'windowCheck', 'dataCount'];
@@ -71,39 +70,155 @@
     };
   }
 
+  // ------------------------------------------------------------ rows
+  // A long story has tens of thousands of rows, and a reader starts on the
+  // first page. So a row is read in two parts: the scan checks the line's
+  // form and finds where each value lies (with indexOf, making no strings),
+  // and a value becomes a string only when it is asked for. Row objects show
+  // every attribute by name (`row.p`, `row.lines`, `row.n`, `row.colour`).
+  const N_ATTR = ROW_NAMES.length;
+  const SLOTS_PER_ROW = 2 * N_ATTR + 2; // value bounds, then text start and `tl=` position
+  const ROW_MARKS = ROW_NAMES.map(function (n) { return '"' + n + '="'; });
+  // `"tN="`, the mark that ends text line N-1, made once per N.
+  const LINE_MARKS = [];
+  function lineMark(n) {
+    while (LINE_MARKS.length <= n) LINE_MARKS.push('"t' + LINE_MARKS.length + '="');
+    return LINE_MARKS[n];
+  }
+  function isDigit(c) { return c >= 48 && c <= 57; }
+  function isHex(c) { return isDigit(c) || (c >= 65 && c <= 70) || (c >= 97 && c <= 102); }
+
+  // Checks one line and writes the bounds of its values to at[base…].
+  // Returns false when the line does not have the published form.
+  function scanRow(line, at, base) {
+    const prefix = '<data p="';
+    if (!line.startsWith(prefix)) return false;
+    let pos = prefix.length;
+    for (let i = 0; i + 1 < N_ATTR; i++) {
+      const end = line.indexOf(ROW_MARKS[i + 1], pos);
+      if (end < 0) return false;
+      at[base + 2 * i] = pos;
+      at[base + 2 * i + 1] = end;
+      pos = end + ROW_MARKS[i + 1].length;
+    }
+    // `aw` is digits, then the closing quote.
+    let q = pos;
+    const len = line.length;
+    while (q < len && isDigit(line.charCodeAt(q))) q++;
+    if (line.charCodeAt(q) !== 34) return false;
+    at[base + 2 * N_ATTR - 2] = pos;
+    at[base + 2 * N_ATTR - 1] = q;
+    at[base + 2 * N_ATTR] = -1;
+    at[base + 2 * N_ATTR + 1] = -1;
+    if (len === q + 4 && line.endsWith(' />')) return true;
+    // ` t1="…"…tN="…"tl="N" />`, or ` tl="0" />`.
+    if (line.charCodeAt(q + 1) !== 32 || !line.endsWith('" />')) return false;
+    const tl = line.lastIndexOf('tl="');
+    if (tl < q + 2 || tl + 4 === len - 4) return false;
+    let count = 0;
+    for (let i = tl + 4; i < len - 4; i++) {
+      const c = line.charCodeAt(i);
+      if (!isDigit(c)) return false;
+      count = count * 10 + (c - 48);
+    }
+    const body = q + 2;
+    if (count === 0) return tl === body;
+    if (!line.startsWith('t1="', body) || line.charCodeAt(tl - 1) !== 34) return false;
+    pos = body + 4;
+    for (let k = 2; k <= count; k++) {
+      const mark = lineMark(k);
+      const end = line.indexOf(mark, pos);
+      if (end < 0 || end >= tl) return false;
+      pos = end + mark.length;
+    }
+    if (tl - 1 < pos) return false;
+    at[base + 2 * N_ATTR] = body;
+    at[base + 2 * N_ATTR + 1] = tl;
+    return true;
+  }
+
+  // The text lines of a scanned row (tl has been checked by the scan).
+  function readLines(line, body, tl) {
+    const out = [];
+    if (body < 0) return out;
+    let count = 0;
+    for (let i = tl + 4; line.charCodeAt(i) !== 34; i++) count = count * 10 + (line.charCodeAt(i) - 48);
+    let pos = body + 4;
+    for (let k = 2; k <= count; k++) {
+      const mark = lineMark(k);
+      const end = line.indexOf(mark, pos);
+      out.push(line.slice(pos, end));
+      pos = end + mark.length;
+    }
+    out.push(line.slice(pos, tl - 1));
+    return out;
+  }
+
+  function Row(line, at, base) {
+    this.line = line;
+    this.at = at;
+    this.base = base;
+    this.cache = null;
+  }
+  ROW_NAMES.forEach(function (name, i) {
+    Object.defineProperty(Row.prototype, name, {
+      enumerable: true,
+      get: function () { return this.line.slice(this.at[this.base + 2 * i], this.at[this.base + 2 * i + 1]); },
+    });
+  });
+  function rowCache(row) {
+    if (!row.cache) {
+      const at = row.at, b = row.base;
+      row.cache = {
+        lines: readLines(row.line, at[b + 2 * N_ATTR], at[b + 2 * N_ATTR + 1]),
+        n: {
+          eb: numberOf(row.eb, 'eb'), wa: numberOf(row.wa, 'wa'), ts: numberOf(row.ts, 'ts'),
+          as: numberOf(row.as, 'as'), aw: numberOf(row.aw, 'aw'),
+          cs: Math.max(1, toInt(row.cs, 1)), cp: toInt(row.cp, 0), ms: toInt(row.ms, 1),
+        },
+        colour: { ec: colourCss(row.ec, '#000000'), sc: colourCss(row.sc, '#000000'), wc: colourCss(row.wc, '#FFFFFF') },
+      };
+    }
+    return row.cache;
+  }
+  Object.defineProperty(Row.prototype, 'lines', { enumerable: true, get: function () { return rowCache(this).lines; } });
+  Object.defineProperty(Row.prototype, 'n', { enumerable: true, get: function () { return rowCache(this).n; } });
+  Object.defineProperty(Row.prototype, 'colour', { enumerable: true, get: function () { return rowCache(this).colour; } });
+
   // One page element, or null when the line does not have the published form.
   function parseRow(line) {
-    const prefix = '<data p="';
-    if (!line.startsWith(prefix)) return null;
-    const read = readOrdered(line, prefix.length, ROW_NAMES, function (l, pos) {
-      const m = /^\d*"/.exec(l.slice(pos));
-      return m ? pos + m[0].length - 1 : -1;
-    });
-    if (!read) return null;
-    const row = read.values;
-    const rest = read.rest;
-    row.lines = [];
-    if (rest === ' />') return row;
-    const m = /tl="(\d+)" \/>$/.exec(rest);
-    if (!m || rest[0] !== ' ') return null;
-    const count = parseInt(m[1], 10);
-    const body = rest.slice(1, rest.length - m[0].length);
-    if (count === 0) return body === '' ? row : null;
-    if (!body.startsWith('t1="') || !body.endsWith('"')) return null;
-    let pos = 4;
-    for (let k = 1; k <= count; k++) {
-      if (k < count) {
-        const mark = '"t' + (k + 1) + '="';
-        const end = body.indexOf(mark, pos);
-        if (end < 0) return null;
-        row.lines.push(body.slice(pos, end));
-        pos = end + mark.length;
-      } else {
-        if (body.length - 1 < pos) return null;
-        row.lines.push(body.slice(pos, body.length - 1));
+    const at = new Int32Array(SLOTS_PER_ROW);
+    return scanRow(line, at, 0) ? new Row(line, at, 0) : null;
+  }
+
+  // Reports the values of a scanned row that the player cannot use (they
+  // get their defaults), still without making strings of the good ones.
+  const NUMBERS = ['eb', 'wa', 'ts', 'as', 'aw'].map(function (n) { return ROW_NAMES.indexOf(n); });
+  const COLOURS = ['ec', 'sc', 'wc'].map(function (n) { return ROW_NAMES.indexOf(n); });
+  function isIntAt(line, from, to) {
+    if (from < to && line.charCodeAt(from) === 45) from++;
+    if (from >= to) return false;
+    for (let i = from; i < to; i++) if (!isDigit(line.charCodeAt(i))) return false;
+    return true;
+  }
+  function isColourAt(line, from, to) {
+    if (to - from !== 8 || line.charCodeAt(from) !== 48 || line.charCodeAt(from + 1) !== 120) return false;
+    for (let i = from + 2; i < to; i++) if (!isHex(line.charCodeAt(i))) return false;
+    return true;
+  }
+  function checkValues(line, at, base, problems, lineNo) {
+    for (const i of NUMBERS) {
+      const from = at[base + 2 * i], to = at[base + 2 * i + 1];
+      if (from < to && !isIntAt(line, from, to)) {
+        problems.push('line ' + lineNo + ': ' + ROW_NAMES[i] + '="' + line.slice(from, to) + '" is not a number');
       }
     }
-    return row;
+    for (const i of COLOURS) {
+      const from = at[base + 2 * i], to = at[base + 2 * i + 1];
+      if (from < to && !isColourAt(line, from, to)) {
+        problems.push('line ' + lineNo + ': colour ' + ROW_NAMES[i] + '="' + line.slice(from, to) + '" ignored');
+      }
+    }
   }
 
   // The whole scenario. Lines that cannot be read are skipped and reported
@@ -114,10 +229,13 @@
     const header = lines.length ? parseHeader(lines[0]) : null;
     if (!header) problems.push('header line unreadable');
     const rows = [];
+    const at = new Int32Array(Math.max(0, lines.length - 1) * SLOTS_PER_ROW);
     for (let i = 1; i < lines.length; i++) {
-      const row = parseRow(lines[i]);
-      if (row) rows.push(normaliseRow(row, problems, i + 1));
-      else problems.push('line ' + (i + 1) + ' skipped: not a page element');
+      const base = rows.length * SLOTS_PER_ROW;
+      if (scanRow(lines[i], at, base)) {
+        checkValues(lines[i], at, base, problems, i + 1);
+        rows.push(new Row(lines[i], at, base));
+      } else problems.push('line ' + (i + 1) + ' skipped: not a page element');
     }
     const head = header || { materialCount: 0, loadCheck: '0', txtType: 0, windowCheck: false, dataCount: -1 };
     if (head.dataCount !== rows.length) {
@@ -126,47 +244,40 @@
     return { header: head, rows, problems };
   }
 
+  // A decimal integer (optionally negative), or `fallback`.
   function toInt(text, fallback) {
-    return /^-?\d+$/.test(text) ? parseInt(text, 10) : fallback;
+    const len = text ? text.length : 0;
+    const neg = len > 0 && text.charCodeAt(0) === 45;
+    if (len === (neg ? 1 : 0)) return fallback;
+    if (len > 15) return /^-?\d+$/.test(text) ? parseInt(text, 10) : fallback;
+    let n = 0;
+    for (let i = neg ? 1 : 0; i < len; i++) {
+      const c = text.charCodeAt(i);
+      if (!isDigit(c)) return fallback;
+      n = n * 10 + (c - 48);
+    }
+    return neg ? -n : n;
   }
 
-  function numberIn(row, name, problems, where) {
-    const v = toInt(row[name], NaN);
-    if (Number.isNaN(v)) {
-      if (row[name] !== '' && problems) problems.push(where + ': ' + name + '="' + row[name] + '" is not a number');
-      return DEFAULTS[name];
-    }
+  // A number the player uses: the row's value within its range, else the default.
+  function numberOf(text, name) {
+    const v = toInt(text, NaN);
+    if (Number.isNaN(v)) return DEFAULTS[name];
     const [lo, hi] = RANGES[name];
     return Math.min(hi, Math.max(lo, v));
   }
 
+  // `0xRRGGBB` as CSS `#RRGGBB`. A story uses few colours, so each is
+  // worked out once.
+  const CSS_COLOURS = new Map();
   function colourCss(text, fallback) {
-    const m = /^0x([0-9A-Fa-f]{6})$/.exec(text || '');
-    return m ? '#' + m[1].toUpperCase() : fallback;
-  }
-
-  // Adds the numeric and colour values the player uses, with defaults.
-  function normaliseRow(row, problems, lineNo) {
-    const where = 'line ' + lineNo;
-    row.n = {
-      eb: numberIn(row, 'eb', problems, where),
-      wa: numberIn(row, 'wa', problems, where),
-      ts: numberIn(row, 'ts', problems, where),
-      as: numberIn(row, 'as', problems, where),
-      aw: numberIn(row, 'aw', problems, where),
-      cs: Math.max(1, toInt(row.cs, 1)),
-      cp: toInt(row.cp, 0),
-      ms: toInt(row.ms, 1),
-    };
-    row.colour = {
-      ec: colourCss(row.ec, '#000000'),
-      sc: colourCss(row.sc, '#000000'),
-      wc: colourCss(row.wc, '#FFFFFF'),
-    };
-    for (const k of ['ec', 'sc', 'wc']) {
-      if (row[k] !== '' && !/^0x[0-9A-Fa-f]{6}$/.test(row[k])) problems.push(where + ': colour ' + k + '="' + row[k] + '" ignored');
+    let css = CSS_COLOURS.get(text);
+    if (css === undefined) {
+      const m = /^0x([0-9A-Fa-f]{6})$/.exec(text || '');
+      css = m ? '#' + m[1].toUpperCase() : null;
+      if (CSS_COLOURS.size < 4096) CSS_COLOURS.set(text, css);
     }
-    return row;
+    return css || fallback;
   }
 
   // A material list: files[N-1] is the file of id KIND N.
@@ -190,11 +301,18 @@
     return { files, count: files.length, problems };
   }
 
-  // The file behind a material id, or null ("no material").
+  // The file behind a material id `KIND` + N (N from 1, no leading zero),
+  // or null ("no material").
   function resolveId(id, kind, files) {
-    const m = new RegExp('^' + kind + '([1-9][0-9]*)$').exec(id || '');
-    if (!m) return null;
-    const n = parseInt(m[1], 10);
+    if (!id || !id.startsWith(kind)) return null;
+    const len = id.length;
+    if (len === kind.length || id.charCodeAt(kind.length) === 48) return null;
+    let n = 0;
+    for (let i = kind.length; i < len; i++) {
+      const c = id.charCodeAt(i);
+      if (!isDigit(c)) return null;
+      n = n * 10 + (c - 48);
+    }
     return n <= files.length ? files[n - 1] || null : null;
   }
 
@@ -222,23 +340,15 @@
     return { tune, op };
   }
 
-  const EFFECT_KINDS = { 1: 'fade', 2: 'scroll', 3: 'fog', 4: 'curtain', 5: 'shake', 6: 'wait', 7: 'slice' };
-  const COVERING = { fade: true, scroll: true, fog: true, curtain: true, slice: true };
-  const ARROWS = { 1: 'up', 2: 'down', 3: 'right', 4: 'left' };
-  const FOG_AXES = { 1: 'vertical', 2: 'horizontal', 3: 'both' };
-  const SHAKE_AXES = { 1: 'vertical', 2: 'horizontal' };
-
   // The screen effect of a row, or null for none.
   function effectOf(row) {
-    const kind = EFFECT_KINDS[row.e];
+    const kind = EFFECTS.BY_CODE[row.e];
     if (!kind) return null;
-    const eff = { kind, duration: row.n.eb * EFFECT_PER_EB, pattern: null, direction: null, axis: null, colour: '#000000' };
-    if (COVERING[kind]) eff.pattern = row.ep === '2' ? 'out' : 'in';
-    if (kind === 'scroll' || kind === 'curtain' || kind === 'slice') eff.direction = ARROWS[row.et] || 'right';
-    if (kind === 'fog') eff.axis = FOG_AXES[row.et] || 'both';
-    if (kind === 'shake') eff.axis = SHAKE_AXES[row.et] || 'horizontal';
-    if (kind === 'fade' || kind === 'curtain' || kind === 'slice') eff.colour = row.colour.ec;
-    eff.covering = !!COVERING[kind];
+    const eff = { kind: kind.name, duration: row.n.eb * EFFECT_PER_EB, pattern: null, direction: null, axis: null, colour: '#000000' };
+    if (kind.pattern) eff.pattern = row.ep === '2' ? 'out' : 'in';
+    if (kind.type) eff[kind.type.param] = kind.type.values[row.et] || kind.type.fallback;
+    if (kind.colour) eff.colour = row.colour.ec;
+    eff.covering = kind.pattern;
     return eff;
   }
 
@@ -355,6 +465,9 @@
       lines: plan.text.lines.slice(0, plan.text.to),
       covered: !!(eff && eff.covering && eff.pattern === 'out'),
       effect: eff ? eff.kind : null,
+      // What an "out" effect leaves: a panel of its colour over the stage,
+      // or (kinds without a colour) the pictures gone from it.
+      cover: eff && eff.covering && eff.pattern === 'out' ? { kind: eff.kind, colour: EFFECTS.KINDS[eff.kind].colour ? eff.colour : null } : null,
     };
   }
 
@@ -371,9 +484,12 @@
     return { header: data.header, rows: data.rows, lists, problems };
   }
 
-  // The materials the rows use, each once: [{kind, file}]. An exported
+  // The materials the rows use, each once: [{kind, file, key}]. An exported
   // folder holds only these files, while the lists name every material.
-  function referencedMaterials(model) {
+  // `from` and `to` (rows, `to` exclusive) default to the whole story; the
+  // list is in story order, so loading it in order readies the story from
+  // its start.
+  function referencedMaterials(model, from, to) {
     const seen = new Set();
     const out = [];
     function add(kind, file) {
@@ -381,10 +497,12 @@
       const key = kind + '/' + file;
       if (seen.has(key)) return;
       seen.add(key);
-      out.push({ kind, file });
+      out.push({ kind, file, key });
     }
-    for (const row of model.rows) {
-      const f = resolveRow(row, model.lists);
+    const rows = model.rows;
+    const end = to === undefined ? rows.length : Math.min(to, rows.length);
+    for (let i = from || 0; i < end; i++) {
+      const f = resolveRow(rows[i], model.lists);
       add('bgp', f.background);
       add('cha', f.left);
       add('cha', f.center);
@@ -392,6 +510,27 @@
       add('bgm', f.bgm);
       add('se', f.se);
     }
+    return out;
+  }
+
+  // The rows of the first page (a start-page publish's setup row included):
+  // what must be ready before the title screen.
+  function firstPageEnd(rows) {
+    if (!rows.length) return 0;
+    const cp = rows[0].n.cp;
+    let i = 1;
+    while (i < rows.length && rows[i].n.cp === cp) i++;
+    return i;
+  }
+
+  // The pictures a step puts on the stage: it waits for these files only
+  // (sounds never hold play up), as `kind/file` keys, from its plan.
+  function picturesOfStep(plan) {
+    const out = [];
+    ['background', 'left', 'center', 'right'].forEach(function (t) {
+      const tr = plan.tracks[t];
+      if (tr.transition === 'cut-in' || tr.transition === 'fade-in') out.push((t === 'background' ? 'bgp/' : 'cha/') + tr.shown);
+    });
     return out;
   }
 
@@ -497,8 +636,8 @@
     HEADER_NAMES, ROW_NAMES, KINDS, SLOTS,
     parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
     pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
-    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, unresolvedIds, mediaUrl,
-    savesFile, mergeSaves,
+    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, firstPageEnd, picturesOfStep, unresolvedIds, mediaUrl,
+    savesFile, mergeSaves, EFFECTS,
     resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
   };
 });

@@ -9,10 +9,10 @@ namespace kestrel::cli {
 
 const char* const kCheckUsage =
     "  kestrel-cli check PROJECT\n"
-    "      Runs the editor's action check (\"エラーチェック\") on PROJECT (.kps or\n"
-    "      .kpw) and prints the text of each warning box, in order, each followed\n"
-    "      by an empty line. Exits 0 when nothing was found, 1 when something was,\n"
-    "      2 when the project could not be loaded (the message on standard error).\n";
+    "      プロジェクト PROJECT (.kps または .kpw) にエディタの「エラーチェック」を\n"
+    "      かけ、警告ごとにその文を順に、空行を挟んで出力します。問題がなければ 0、\n"
+    "      見つかれば 1、プロジェクトを読み込めなければ 2 で終わります (そのとき\n"
+    "      メッセージは標準エラー出力へ)。\n";
 
 namespace {
 // Exit statuses: nothing found, errors found, project not checked.
@@ -23,7 +23,7 @@ constexpr int kNotLoaded = 2;
 
 int RunCheck(const std::vector<std::string>& args, const std::string& programFolder) {
   if (args.size() != 1) {
-    std::fputs("usage: kestrel-cli check PROJECT\n", stderr);
+    std::fputs("使い方: kestrel-cli check PROJECT\n", stderr);
     return kNotLoaded;
   }
   Session session(programFolder);

@@ -12,10 +12,10 @@ namespace kestrel::cli {
 
 const char* const kConvertUsage =
     "  kestrel-cli convert INPUT OUTPUT.kps\n"
-    "      Opens INPUT (.kps or .kpw) as the editor's Open does and saves it as\n"
-    "      Save As does, page-length check included; \".kps\" is appended to\n"
-    "      OUTPUT unless it ends in \".kps\". Exits 0 on success; on failure\n"
-    "      prints the message to standard error and exits 1.\n";
+    "      INPUT (.kps または .kpw) をエディタの「開く」と同じく読み込み、「名前を\n"
+    "      つけて保存」と同じく (ページの長さの確認も含めて) OUTPUT に保存します。\n"
+    "      OUTPUT が \".kps\" で終わらないときは \".kps\" を付けます。成功すれば 0、\n"
+    "      失敗すればメッセージを標準エラー出力へ出して 1 で終わります。\n";
 
 namespace {
 constexpr int kConverted = 0;
@@ -24,7 +24,7 @@ constexpr int kFailed = 1;
 
 int RunConvert(const std::vector<std::string>& args, const std::string& programFolder) {
   if (args.size() != 2) {
-    std::fputs("usage: kestrel-cli convert INPUT OUTPUT.kps\n", stderr);
+    std::fputs("使い方: kestrel-cli convert INPUT OUTPUT.kps\n", stderr);
     return kFailed;
   }
   Session session(programFolder);

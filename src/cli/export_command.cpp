@@ -2,6 +2,7 @@
 // on a project loaded through the editor's own loader.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
@@ -10,19 +11,23 @@
 namespace kestrel::cli {
 
 const char* const kExportUsage =
-    "  kestrel-cli export PROJECT DIR [--folder PROGRAMDIR]\n"
-    "      Writes a game folder for readers into DIR, as the editor's\n"
-    "      \"ゲーム書き出し\" does: the player page, xml/ with the five files F12\n"
-    "      publishes (from the first page) and xml/published.js, img/, and the\n"
-    "      material files the scenario uses. The player and the materials come\n"
-    "      from the program folder PROGRAMDIR (default: the folder of kestrel-cli\n"
-    "      when it holds the material folders, else the folder of PROJECT when it\n"
-    "      does). DIR must not exist yet, be empty, or hold an earlier\n"
-    "      export of the same project, which is replaced. Prints nothing and\n"
-    "      exits 0 on success; exits 1 when the folder was not written (the\n"
-    "      message on standard error: missing material files, a folder that is\n"
-    "      not an export of this project, a write error), 2 on a usage error or\n"
-    "      a project that could not be loaded.\n";
+    "  kestrel-cli export PROJECT DIR [--title TEXT] [--folder PROGRAMDIR]\n"
+    "  kestrel-cli export PROJECT --zip FILE.zip [--title TEXT] [--folder PROGRAMDIR]\n"
+    "      エディタの「ゲーム書き出し」と同じく、読者に渡すゲームフォルダを DIR に\n"
+    "      書き出します: kpw.html と index.html としてのプレイヤーページ、F12 で\n"
+    "      公開する 5 つのファイル (最初のページから) と xml/published.js を入れた\n"
+    "      xml/、img/、シナリオが使う素材ファイル。--zip では同じファイルを 1 つの\n"
+    "      ZIP ファイルに書き出します。--title はゲームのタイトル (ページのタイトルと\n"
+    "      タイトル画面。省略時はプロジェクトのファイル名から拡張子を除いたもの)。\n"
+    "      プレイヤーと素材はゲームフォルダ PROGRAMDIR から取ります (省略時は、素材\n"
+    "      フォルダがあれば kestrel-cli のフォルダ、なければ PROJECT のフォルダ)。\n"
+    "      DIR はまだないか、空か、同じプロジェクトを前に書き出したフォルダで、その後\n"
+    "      ファイルが足されていないもの (置き換えます) でなければならず、PROJECT も\n"
+    "      PROGRAMDIR もその中にあってはなりません。FILE.zip は新しいファイルか ZIP\n"
+    "      ファイルです。成功すれば何も出力せず 0、書き出せなかったときは 1 (素材\n"
+    "      ファイルがない、このプロジェクトの書き出しではないフォルダ、書き出して\n"
+    "      いないファイルがあるフォルダ、書き込みの失敗などのメッセージを標準エラー\n"
+    "      出力へ)、使い方の誤りやプロジェクトを読み込めないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kExported = 0;
@@ -39,34 +44,53 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
   std::vector<std::string> operands;
   std::string folder = programFolder;
   bool folderGiven = false;
+  std::optional<std::string> zip, title;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--folder" || arg.rfind("--folder=", 0) == 0) {
-      std::string value;
-      if (arg == "--folder") {
-        if (i + 1 >= args.size()) return Usage("--folder needs a folder");
+    std::string value;
+    bool taken = false;
+    for (const char* option : {"--folder", "--zip", "--title"}) {
+      const std::string name = option;
+      if (arg != name && arg.rfind(name + "=", 0) != 0) continue;
+      if (arg == name) {
+        // "--zip --title T" is a missing value, not a file named "--title".
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+          return Usage(name + " needs a value");
+        }
         value = args[++i];
       } else {
-        value = arg.substr(9);
+        value = arg.substr(name.size() + 1);
       }
-      if (value.empty()) return Usage("--folder needs a folder");
-      folder = AsProgramFolder(value);
-      folderGiven = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      return Usage("unknown option '" + arg + "'");
-    } else {
-      operands.push_back(arg);
+      if (value.empty() && name != "--title") return Usage(name + " needs a value");
+      if (name == "--folder") {
+        folder = AsProgramFolder(value);
+        folderGiven = true;
+      } else if (name == "--zip") {
+        zip = value;
+      } else {
+        title = value;
+      }
+      taken = true;
     }
+    if (taken) continue;
+    if (arg.rfind("--", 0) == 0) return Usage("unknown option '" + arg + "'");
+    operands.push_back(arg);
   }
-  if (operands.size() != 2 || operands[1].empty()) return Usage("needs PROJECT and DIR");
+  const size_t wanted = zip ? 1 : 2;
+  if (operands.size() != wanted || operands.back().empty()) {
+    return Usage(zip ? "needs PROJECT, and no DIR beside --zip" : "needs PROJECT and DIR");
+  }
 
   Session session(folder, folderGiven);
   if (const Status loaded = session.Load(operands[0]); !loaded.ok()) {
     std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
     return kNotLoaded;
   }
-  const Status exported =
-      session.form->publisher.Export(std::filesystem::absolute(operands[1]).string());
+  ExportChoice choice;
+  choice.target = std::filesystem::absolute(zip ? *zip : operands[1]).string();
+  choice.zip = zip.has_value();
+  choice.title = title.value_or("");
+  const Status exported = session.form->publisher.Export(choice);
   if (!exported.ok()) {
     const std::string shown = session.TakeMessages();
     std::fprintf(stderr, "kestrel-cli: %s\n",

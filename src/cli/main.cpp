@@ -11,13 +11,17 @@ namespace {
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
-               "kestrel-cli: publish, check, convert and export Kestrel Page Work projects.\n"
+               "kestrel-cli: Kestrel Page Work のプロジェクトを公開・確認・変換・書き出し・\n"
+               "報告・検索をします。\n"
                "\n"
-               "usage:\n"
-               "%s%s%s%s"
-               "  kestrel-cli --help\n",
+               "使い方:\n"
+               "%s%s%s%s%s%s"
+               "  kestrel-cli --help\n"
+               "      この説明を出力します。\n"
+               "\n"
+               "詳しくは man kestrel-cli。\n",
                kestrel::cli::kPublishUsage, kestrel::cli::kCheckUsage, kestrel::cli::kConvertUsage,
-               kestrel::cli::kExportUsage);
+               kestrel::cli::kExportUsage, kestrel::cli::kReportUsage, kestrel::cli::kFindUsage);
 }
 
 }  // namespace
@@ -40,7 +44,9 @@ int main(int argc, char** argv) {
   if (command == "check") return kestrel::cli::RunCheck(args, folder);
   if (command == "convert") return kestrel::cli::RunConvert(args, folder);
   if (command == "export") return kestrel::cli::RunExport(args, folder);
-  std::fprintf(stderr, "kestrel-cli: unknown command '%s' (see kestrel-cli --help)\n",
+  if (command == "report") return kestrel::cli::RunReport(args, folder);
+  if (command == "find") return kestrel::cli::RunFind(args, folder);
+  std::fprintf(stderr, "kestrel-cli: '%s' というコマンドはありません (kestrel-cli --help を参照)\n",
                command.c_str());
   return 1;
 }

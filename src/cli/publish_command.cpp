@@ -12,15 +12,15 @@ namespace kestrel::cli {
 
 const char* const kPublishUsage =
     "  kestrel-cli publish PROJECT [--folder DIR] [--start-page N]\n"
-    "      Publishes PROJECT (.kps, or .kpw) as the editor's F12 does: writes\n"
-    "      xml/bgp.xml, xml/bgm.xml, xml/cha.xml, xml/se.xml and xml/data.xml into\n"
-    "      the program folder DIR (default: the folder of kestrel-cli when it holds\n"
-    "      the material folders, else the folder of PROJECT when it does), whose xml\n"
-    "      folder must exist and where the player page kpw.html is expected.\n"
-    "      --start-page N publishes from page N, as ticking\n"
-    "      \"指定ページからKestrel生成\" with the start page at N does.\n"
-    "      Prints nothing and exits 0 on success; on failure prints the message\n"
-    "      the editor would show to standard error and exits 1.\n";
+    "      プロジェクト PROJECT (.kps または .kpw) をエディタの F12 と同じく公開し、\n"
+    "      xml/bgp.xml、xml/bgm.xml、xml/cha.xml、xml/se.xml、xml/data.xml を\n"
+    "      ゲームフォルダ DIR に書き出します (省略時は、素材フォルダがあれば\n"
+    "      kestrel-cli のフォルダ、なければ PROJECT のフォルダ)。DIR には xml\n"
+    "      フォルダが要り、プレイヤーページ kpw.html を置くところです。\n"
+    "      --start-page N: 「指定ページからKestrel生成」にチェックを入れ開始ページを\n"
+    "      N にしたときと同じく、N ページ目から公開します。\n"
+    "      成功すれば何も出力せず 0、失敗すればエディタが出すメッセージを標準エラー\n"
+    "      出力へ出して 1 で終わります。\n";
 
 namespace {
 
@@ -48,30 +48,30 @@ std::string Parse(const std::vector<std::string>& args, PublishArgs& out) {
         hasValue = true;
       }
       if (name != "--folder" && name != "--start-page") {
-        return "kestrel-cli publish: unknown option '" + arg + "' (see kestrel-cli --help)";
+        return "kestrel-cli publish: '" + arg + "' というオプションはありません (kestrel-cli --help を参照)";
       }
       if (!hasValue) {
-        if (i + 1 >= args.size()) return "kestrel-cli publish: " + name + " needs a value";
+        if (i + 1 >= args.size()) return "kestrel-cli publish: " + name + " には値が要ります";
         value = args[++i];
       }
       if (name == "--folder") {
-        if (value.empty()) return "kestrel-cli publish: --folder needs a folder";
+        if (value.empty()) return "kestrel-cli publish: --folder にはフォルダを指定してください";
         out.folder = value;
       } else {
         const auto page = TextToInt(value);
         if (!page || *page < 1) {
-          return "kestrel-cli publish: --start-page needs a page number (1 or more), not '" +
+          return "kestrel-cli publish: --start-page にはページ番号 (1 以上) を指定してください: '" +
                  value + "'";
         }
         out.startPage = *page;
       }
       continue;
     }
-    if (!out.project.empty()) return "kestrel-cli publish: only one PROJECT may be given";
+    if (!out.project.empty()) return "kestrel-cli publish: PROJECT は1つだけ指定してください";
     out.project = arg;
   }
   if (out.project.empty())
-    return "kestrel-cli publish: PROJECT is missing (see kestrel-cli --help)";
+    return "kestrel-cli publish: PROJECT がありません (kestrel-cli --help を参照)";
   return {};
 }
 

@@ -3,6 +3,8 @@
 // following rows, and the stage preview's small controls.
 #include "editor/editor_form.h"
 
+#include "editor/stage_scene.h"
+
 #include "editor/carry_over.h"
 #include "form/main_form.h"
 #include "materials/material_tab_form.h"
@@ -429,12 +431,8 @@ void Editor::ShowTextWindowPanel() {
   textWindowPanel.SetVisible(MainTxt.Visible() && !o.windowCheckBox.Checked());
   // As the player draws it: black on a light panel that is at least half
   // opaque, white otherwise.
-  const int color = textWindowPanel.Color();
-  const double luminance =
-      (0.299 * (color & 0xFF) + 0.587 * ((color >> 8) & 0xFF) + 0.114 * ((color >> 16) & 0xFF)) /
-      255.0;
-  const bool light =
-      textWindowPanel.Visible() && luminance >= 0.5 && textWindowPanel.Opacity() >= 50;
+  const bool light = DarkTextOn(textWindowPanel.Color(), textWindowPanel.Opacity(),
+                                textWindowPanel.Visible());
   MainTxt.SetTextColor(light ? 0 : 0xFFFFFF);
 }
 

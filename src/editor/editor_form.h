@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "editor/stage_scene.h"
 #include "form/controls.h"
 #include "materials/material_lists.h"
 
@@ -57,7 +58,7 @@ class Editor {
   Label ownOptionsLabel{"このページは独自のウィンドウ設定です"};
 
   // Opacity of a character whose action makes it leave the stage.
-  static constexpr int kLeavingOpacity = 40;
+  static constexpr int kLeavingOpacity = kLeavingFigureOpacity;
 
   // The text box in the ten-line layout (the four-line switch moves it).
   static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};

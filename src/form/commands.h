@@ -26,6 +26,17 @@ enum class Command {
   ImportSheet,
   CheckSheet,
   OptionSheet,
+  // The page overview tab.
+  OverviewSheet,
+  // The current page (main tab) or the selected pages (overview) one place
+  // towards the start or the end.
+  MovePageUp,
+  MovePageDown,
+  // The overview: the selected pages copied in after the last of them.
+  DuplicatePages,
+  // The find bar, and the find bar with its replace line.
+  Find,
+  Replace,
   // The project's undo and redo; in a text box with its own text undo (the
   // material name, the import view) the shell runs that instead.
   Undo,

@@ -81,6 +81,11 @@ void Control::SetToolTip(std::string text) {
   Notify();
 }
 
+void Control::RequestFocus() {
+  ++focusRequests_;
+  Notify();
+}
+
 void ComboBox::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
   index_ = -1;

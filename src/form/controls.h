@@ -84,8 +84,13 @@ class Control : public Observable {
   // Shown when the pointer rests on the control (the key of its command).
   const std::string& ToolTip() const { return toolTip_; }
   void SetToolTip(std::string text);
+  // Asks the shell to give the control the keyboard focus; the count tells
+  // the shell (and tests) that a request came.
+  void RequestFocus();
+  int FocusRequests() const { return focusRequests_; }
 
  private:
+  int focusRequests_ = 0;
   bool enabled_ = true;
   bool visible_ = true;
   Rect geometry_;

@@ -39,12 +39,17 @@ MainForm::MainForm(Platform& p, std::string folder)
       publisher(*this),
       projectFiles(*this),
       recovery(*this),
-      options(*this) {
+      options(*this),
+      overview(*this),
+      findBar(*this),
+      windowReach(*this),
+      materialReport(*this) {
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
   redoCommand.SetEnabled(false);
-  MainPage.SetCaptions({"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション"});
+  MainPage.SetCaptions(
+      {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション", "ページ一覧"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
   for (TextBox* box : {&editor.MainTxt, &materialTab.materialNameEdit, &importTab.ImportTxt}) {
@@ -74,8 +79,16 @@ MainForm::MainForm(Platform& p, std::string folder)
   }
   options.optionCheckBox.Subscribe(
       [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
+  project.Listeners().Listen([this](const ProjectChanges& changes) { ProjectChanged(changes); });
   newControls_.Release();
 }
+
+void MainForm::ProjectChanged(const ProjectChanges& changes) {
+  if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
+  options.ShowChanges(changes);
+}
+
+void MainForm::TellListeners() { project.Listeners().Tell(); }
 
 MainForm::~MainForm() = default;
 
@@ -90,6 +103,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
     }
   }
   recovery.OfferRecovery();
+  TellListeners();
   RefreshEditState();
 }
 
@@ -105,15 +119,15 @@ void MainForm::StartEXE() {
   t.SetCell(col::kSectionCount, 1, "1");
   t.SetCell(col::kSectionPoints, 1, "0");
   t.SetCell(col::kEffectColor, 1, "0");
-  options.SetDefaultOption();
   t.SetCell(col::kStageColor, 1, "0");
   t.SetCell(col::kEffectBar, 1, "0");
-  options.GetOptionToMainData();
+  options.WriteStartOptions();
 }
 
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
+  recovery.ReleaseLock();
   reportedFiles_.clear();
   editor.ClearTmpImages();
   mainDataGrid.SetRowCount(2);
@@ -168,6 +182,11 @@ void MainForm::SetOptionSheet() {
   MainPageChange();
 }
 
+void MainForm::SetOverviewSheet() {
+  MainPage.SetIndex(kOverviewSheet);
+  MainPageChange();
+}
+
 void MainForm::MainPageChange() {
   const int index = MainPage.Index();
   if (index == kCheckSheet) {
@@ -176,7 +195,24 @@ void MainForm::MainPageChange() {
     publisher.UnloadPlayerPage();
   }
   importTab.importTimer.SetEnabled(index == kImportSheet);
-  if (index == kOptionSheet) options.Refresh();
+  if (index == kOptionSheet) {
+    options.Refresh();
+    windowReach.Refresh();
+  }
+  if (index == kOverviewSheet) overview.Refresh();
+  if (index == kMaterialSheet) materialReport.Refresh();
+  // A tab switch never lands in a text box with an undo of its own (the
+  // material name field, the import view): Ctrl+Z right after the switch is
+  // the project's.
+  if (index == kMaterialSheet || index == kImportSheet) {
+    materialTab.materialNameEdit.SetFocused(false);
+    importTab.ImportTxt.SetFocused(false);
+    if (index == kMaterialSheet) {
+      materialTab.FocusList();
+    } else {
+      MainPage.RequestFocus();
+    }
+  }
 }
 
 bool MainForm::KeyMapTakes(Command command) const {
@@ -195,6 +231,7 @@ bool MainForm::KeyMapTakes(Command command) const {
     case Command::ImportSheet:
     case Command::CheckSheet:
     case Command::OptionSheet:
+    case Command::OverviewSheet:
     // Alt+Left and Alt+Right would move the web view back and forth in its
     // history, away from the player; they do nothing off the main sheet.
     case Command::NextSection:
@@ -220,6 +257,10 @@ void MainForm::Run(Command command) {
   project.Journal().EndBurst();
   BeginEdit();
   const bool onMainSheet = MainPage.Index() == kMainSheet;
+  // On the overview the edit commands act on the pages, unless a text box
+  // of the find bar has the keys.
+  const bool onPages = MainPage.Index() == kOverviewSheet && !findBar.findEdit.Focused() &&
+                       !findBar.replaceEdit.Focused();
   switch (command) {
     case Command::Open:
       projectFiles.OpenClick();
@@ -269,6 +310,25 @@ void MainForm::Run(Command command) {
     case Command::OptionSheet:
       SetOptionSheet();
       break;
+    case Command::OverviewSheet:
+      SetOverviewSheet();
+      break;
+    case Command::MovePageUp:
+    case Command::MovePageDown: {
+      const int delta = command == Command::MovePageUp ? -1 : 1;
+      if (onMainSheet) overview.MoveCurrentPage(delta);
+      if (onPages) overview.MoveSelection(delta);
+      break;
+    }
+    case Command::DuplicatePages:
+      if (onPages) overview.DuplicatePages();
+      break;
+    case Command::Find:
+      findBar.Open(false);
+      break;
+    case Command::Replace:
+      findBar.Open(true);
+      break;
     case Command::NextPage:
       if (onMainSheet) navigation.PushRightPage();
       break;
@@ -296,11 +356,17 @@ void MainForm::Run(Command command) {
     case Command::MainTxtBreakLine:
       importTab.SetMainTxtBreakLine();
       break;
+    case Command::Cut:
+      if (onPages) overview.CutPages();
+      break;
+    case Command::Copy:
+      if (onPages) overview.CopyPages();
+      break;
+    case Command::Paste:
+      if (onPages) overview.PastePages();
+      break;
     case Command::Undo:
     case Command::Redo:
-    case Command::Cut:
-    case Command::Copy:
-    case Command::Paste:
     case Command::SelectAll:
       // Edit commands act on the focused widget; the shell carries them out.
       break;
@@ -313,8 +379,14 @@ EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTo
 void MainForm::BeginEdit(int mergeKey) { project.Journal().Begin(Place(), mergeKey); }
 void MainForm::EndEdit() {
   project.Journal().End(Place());
-  if (!project.Journal().InScope()) RefreshEditState();
+  if (project.Journal().InScope()) return;
+  // The input is complete: whoever shows the document refreshes from it.
+  inputSource_ = nullptr;
+  TellListeners();
+  RefreshEditState();
 }
+
+bool MainForm::FromUser(const Observable& control) const { return inputSource_ == &control; }
 
 void MainForm::RefreshEditState() {
   std::string title = WindowTitle();
@@ -325,6 +397,7 @@ void MainForm::RefreshEditState() {
 
 void MainForm::BeginUserInput(const Observable& source) {
   History& history = project.Journal();
+  if (!history.InScope()) inputSource_ = &source;
   typing_ = &source == &editor.MainTxt && !history.InScope();
   if (!typing_) {
     BeginEdit();
@@ -394,9 +467,8 @@ void MainForm::ShowProject() {
   FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
   FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
   materialTab.RefreshViews();
-  options.layoutOnly = true;
   editor.SetMainDataToEdit();
-  options.layoutOnly = false;
+  TellListeners();
   RefreshEditState();
 }
 
@@ -568,7 +640,6 @@ std::string MainForm::ProjectDialogFolder() const {
 
 void MainForm::RememberProject(const std::string& path) {
   lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
-  constexpr size_t kRecentProjects = 8;
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

@@ -14,13 +14,16 @@
 
 #include "editor/action_check_form.h"
 #include "editor/editor_form.h"
+#include "editor/find_bar_form.h"
 #include "form/commands.h"
 #include "form/controls.h"
 #include "form/platform.h"
 #include "import/import_form.h"
 #include "materials/material_lists.h"
+#include "materials/material_report_form.h"
 #include "materials/material_tab_form.h"
 #include "options/options_form.h"
+#include "options/window_reach_form.h"
 #include "project/project.h"
 #include "project/project_files_form.h"
 #include "project/recovery_form.h"
@@ -29,6 +32,7 @@
 #include "scenario/grid.h"
 #include "scenario/navigation_form.h"
 #include "scenario/page_operations_form.h"
+#include "scenario/page_overview_form.h"
 
 namespace kestrel {
 
@@ -44,7 +48,8 @@ enum TabIndex {
   kMaterialSheet = 1,
   kImportSheet = 2,
   kCheckSheet = 3,
-  kOptionSheet = 4
+  kOptionSheet = 4,
+  kOverviewSheet = 5
 };
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
@@ -80,6 +85,7 @@ class MainForm final : public InputGate {
   void SetImportSheet();
   void SetCheckSheet();
   void SetOptionSheet();
+  void SetOverviewSheet();
   void MainPageChange();
 
   // Runs a command of the menus, the context menu or the key map.
@@ -131,6 +137,12 @@ class MainForm final : public InputGate {
   // InputGate: user input gathers its changes into one edit.
   void BeginUserInput(const Observable& source) override;
   void EndUserInput() override;
+  // True while the user's input on `control` is being carried out (not while
+  // program code shows a value in it): its handler may write the document.
+  bool FromUser(const Observable& control) const;
+  // Tells the document's listeners what changed since they were last told;
+  // runs when an input, undo, redo or load is complete.
+  void TellListeners();
   // An edit scope for input that enters elsewhere than a control.
   void BeginEdit(int mergeKey = 0);
   void EndEdit();
@@ -192,6 +204,9 @@ class MainForm final : public InputGate {
   // than the program's own: a project opened from another game folder then
   // brings its folder with it.
   bool programFolderFollowsProjects = false;
+  // Set by the editor: an open project gets a lock file, so that a second
+  // editor on it tells its author (the command-line tool sets none).
+  bool lockOpenProjects = false;
   // Shows the program folder in the window.
   Label programFolderLabel;
   // Makes `folder` (ending with a separator) the program folder.
@@ -217,8 +232,16 @@ class MainForm final : public InputGate {
   ProjectFiles projectFiles;
   Recovery recovery;
   OptionsTab options;
+  PageOverview overview;
+  FindBar findBar;
+  WindowReach windowReach;
+  MaterialReportView materialReport;
 
  private:
+  // The form's listener: the tabs refresh what shows the changed cells.
+  void ProjectChanged(const ProjectChanges& changes);
+  // The control whose user input is being carried out.
+  const Observable* inputSource_ = nullptr;
   // Stands where an undone or redone step was made and shows the project.
   void GoTo(const std::optional<EditPlace>& place);
   // Typing into the page text: where the last typed change ended and where

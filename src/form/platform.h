@@ -28,6 +28,19 @@ struct FileDialogRequest {
   std::vector<std::string> recent;
 };
 
+// The export dialog: the game's title, and a folder or one ZIP file.
+struct ExportDialogRequest {
+  std::string title;   // offered in the title field
+  std::string target;  // the folder or ZIP file offered (the last one)
+  std::string folder;  // where choosing the folder or file starts
+  bool zip = false;    // the form offered first
+};
+struct ExportDialogAnswer {
+  std::string title;
+  std::string target;  // the folder, or the ZIP file when `zip`
+  bool zip = false;
+};
+
 // Sixteen custom colour slots; slot i holds "Color" + letter + "=" + hex.
 using CustomColors = std::array<std::string, 16>;
 
@@ -64,6 +77,15 @@ class Platform {
   virtual std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) = 0;
   // A folder, existing or newly named (only `folder` of the request is used).
   virtual std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) = 0;
+  // Asks for the title and where to export; nothing when cancelled. Without
+  // a dialog of its own, a platform asks for a folder only.
+  virtual std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) {
+    FileDialogRequest folder;
+    folder.folder = request.folder;
+    const auto chosen = ShowFolderDialog(folder);
+    if (!chosen) return std::nullopt;
+    return ExportDialogAnswer{request.title, *chosen, false};
+  }
   // Starts from `color` (the colour last confirmed); the chosen colour
   // number, or nothing when cancelled. The custom slots are shown and kept.
   virtual std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) = 0;
@@ -107,6 +129,18 @@ class Platform {
   // list the author can keep open while working (never modal); an empty
   // list closes it.
   virtual void ShowMissingFiles(const std::vector<std::string>& files) = 0;
+
+  // The desktop's clipboard: data under a type of the program's own with a
+  // plain-text form beside it for other programs; and the data of a type,
+  // nothing when the clipboard holds none. Without a desktop there is none.
+  virtual void SetClipboard(const std::string& mimeType, const std::string& data,
+                            const std::string& plainText) {
+    (void)mimeType, (void)data, (void)plainText;
+  }
+  virtual std::optional<std::string> ClipboardData(const std::string& mimeType) {
+    (void)mimeType;
+    return std::nullopt;
+  }
 };
 
 }  // namespace kestrel

@@ -46,6 +46,15 @@ std::optional<std::string> RecordingPlatform::ShowFolderDialog(const FileDialogR
   return answer;
 }
 
+std::optional<ExportDialogAnswer> RecordingPlatform::ShowExportDialog(
+    const ExportDialogRequest& request) {
+  exportRequests.push_back(request);
+  if (exportAnswers.empty()) return std::nullopt;
+  auto answer = exportAnswers.front();
+  exportAnswers.pop_front();
+  return answer;
+}
+
 std::optional<int> RecordingPlatform::ShowColorDialog(int, const CustomColors& customColors) {
   colorRequests.push_back(customColors);
   if (colorAnswers.empty()) return std::nullopt;

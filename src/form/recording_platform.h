@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class RecordingPlatform : public Platform {
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
   std::deque<std::optional<int>> colorAnswers;
+  std::deque<std::optional<ExportDialogAnswer>> exportAnswers;
   // When false, pictures are not read: every load succeeds with an empty
   // picture (the command-line tool shows nothing).
   bool decodePictures = true;
@@ -66,6 +68,7 @@ class RecordingPlatform : public Platform {
   std::vector<FileDialogRequest> saveRequests;
   std::vector<FileDialogRequest> folderRequests;
   std::vector<CustomColors> colorRequests;
+  std::vector<ExportDialogRequest> exportRequests;
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;
   RecordingWebView web;
@@ -79,6 +82,7 @@ class RecordingPlatform : public Platform {
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   void RequestPicture(const std::string& path, const PictureDone& done) override;
   void PreparePictures(const std::vector<std::string>& paths) override {
@@ -98,6 +102,19 @@ class RecordingPlatform : public Platform {
   void ShowPosition(const std::string& text) override { position = text; }
   void ShowMissingFiles(const std::vector<std::string>& files) override {
     missingFileLists.push_back(files);
+  }
+  // The clipboard: data by type, and the plain text beside it.
+  std::map<std::string, std::string> clipboard;
+  std::string clipboardText;
+  void SetClipboard(const std::string& mimeType, const std::string& data,
+                    const std::string& plainText) override {
+    clipboard = {{mimeType, data}};
+    clipboardText = plainText;
+  }
+  std::optional<std::string> ClipboardData(const std::string& mimeType) override {
+    const auto it = clipboard.find(mimeType);
+    if (it == clipboard.end()) return std::nullopt;
+    return it->second;
   }
   // The last status message, or empty.
   std::string Status() const { return statusMessages.empty() ? "" : statusMessages.back(); }

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,13 +22,33 @@ constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
 constexpr const char* kTooLarge = "画像が大きすぎて読み込めません";
 constexpr const char* kJpegUnreadable = "JPEG 画像を読み込めません";
 constexpr const char* kPngUnreadable = "PNG 画像を読み込めません";
+constexpr const char* kTooSlow = "画像の読み込みに時間がかかりすぎるため中止しました";
+constexpr const char* kTooManyScans = "JPEG 画像のスキャンが多すぎて読み込めません";
 
 bool TooLarge(unsigned long long width, unsigned long long height) {
   return width == 0 || height == 0 || width * height > kMaxPixels;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The budget of one decode and what it has spent; the reason is set when
+// the budget stops the decode.
+struct Spending {
+  const PictureBudget& budget;
+  Clock::time_point start = Clock::now();
+  const char* stopped = nullptr;
+
+  bool OutOfTime() {
+    if (Clock::now() - start < budget.maxTime) return false;
+    stopped = kTooSlow;
+    return true;
+  }
+};
+
 struct JpegError {
   jpeg_error_mgr mgr;
+  jpeg_progress_mgr progress;
+  Spending* spending;
   std::jmp_buf jump;
 };
 
@@ -37,45 +59,117 @@ void OnJpegError(j_common_ptr info) {
   std::longjmp(err->jump, 1);
 }
 
+// libjpeg calls this between the rows of MCUs it reads, at every scan
+// header and at every output row: the points where a decode is stopped.
+void WatchJpegProgress(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  Spending& spending = *err->spending;
+  const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+  if (decoder->input_scan_number > spending.budget.maxScans) {
+    spending.stopped = kTooManyScans;
+  } else if (!spending.OutOfTime()) {
+    return;
+  }
+  std::longjmp(err->jump, 1);
+}
+
+// The bytes of entropy-coded data: what follows each scan header up to the
+// next marker other than a restart marker. Headers, tables, comments and
+// application segments hold no pixels and do not count.
+unsigned long long JpegEntropyBytes(const std::string& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  unsigned long long total = 0;
+  size_t i = 2;  // past the start-of-image marker
+  while (i + 1 < n) {
+    // Bytes between segments are skipped by libjpeg as well.
+    if (p[i] != 0xFF || p[i + 1] == 0xFF) {
+      ++i;
+      continue;
+    }
+    const unsigned char marker = p[i + 1];
+    i += 2;
+    if (marker == 0xD9) break;  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (i + 1 >= n) break;
+    const size_t length = (size_t{p[i]} << 8) | p[i + 1];
+    i += length;
+    if (marker != 0xDA) continue;
+    while (i < n) {
+      if (p[i] != 0xFF) {
+        ++total;
+        ++i;
+      } else if (i + 1 >= n) {
+        break;
+      } else if (p[i + 1] == 0x00) {  // a stuffed 0xFF data byte
+        ++total;
+        i += 2;
+      } else if (p[i + 1] >= 0xD0 && p[i + 1] <= 0xD7) {
+        i += 2;
+      } else if (p[i + 1] == 0xFF) {  // fill before a marker
+        ++i;
+      } else {
+        break;
+      }
+    }
+  }
+  return total;
+}
+
 // Huffman coding spends at least one bit on every block of a scan that
-// holds DC coefficients, so a file has at least one bit per MCU. A file
-// shorter than that promises pixels it cannot hold (a truncated file whose
-// header claims a huge picture). Arithmetic coding has no such floor.
-bool JpegTooShortForItsPicture(const jpeg_decompress_struct& info, size_t fileBytes) {
+// holds DC coefficients, so the entropy-coded data has at least one bit per
+// MCU. A file with less promises pixels it cannot hold (a truncated file,
+// or one padded with comments, whose header claims a huge picture).
+// Arithmetic coding has no such floor.
+bool JpegTooShortForItsPicture(const jpeg_decompress_struct& info, const std::string& bytes) {
   if (info.arith_code || info.max_h_samp_factor <= 0 || info.max_v_samp_factor <= 0) return false;
   const unsigned long long mcuWidth = 8ull * info.max_h_samp_factor;
   const unsigned long long mcuHeight = 8ull * info.max_v_samp_factor;
   const unsigned long long mcus = ((info.image_width + mcuWidth - 1) / mcuWidth) *
                                   ((info.image_height + mcuHeight - 1) / mcuHeight);
-  return fileBytes * 8ull < mcus;
+  return JpegEntropyBytes(bytes) * 8ull < mcus;
 }
 
 // libjpeg reports errors by longjmp back into this function, so it keeps
 // no C++ object of its own that changes after setjmp: the picture lives in
 // the caller. Returns the message, or nothing when `picture` was filled.
-const char* DecodeJpegInto(const std::string& bytes, Picture* picture) {
+const char* DecodeJpegInto(const std::string& bytes, Spending* spending, Picture* picture) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = OnJpegError;
   err.mgr.output_message = IgnoreJpegMessage;
+  err.progress = {};
+  err.progress.progress_monitor = WatchJpegProgress;
+  err.spending = spending;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
-    return kJpegUnreadable;
+    return spending->stopped ? spending->stopped : kJpegUnreadable;
   }
   jpeg_create_decompress(&info);
+  info.progress = &err.progress;
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  const char* refusal = TooLarge(info.image_width, info.image_height)   ? kTooLarge
-                        : JpegTooShortForItsPicture(info, bytes.size()) ? kJpegUnreadable
-                                                                        : nullptr;
+  const unsigned long long outputBytes = 4ull * info.image_width * info.image_height;
+  const char* refusal = TooLarge(info.image_width, info.image_height) ||
+                                outputBytes >= spending->budget.maxBytes
+                            ? kTooLarge
+                        : JpegTooShortForItsPicture(info, bytes) ? kJpegUnreadable
+                                                                 : nullptr;
   if (refusal) {
     jpeg_destroy_decompress(&info);
     return refusal;
   }
+  // What libjpeg may take beside the picture; a progressive picture whose
+  // coefficients do not fit stops with an error (there is no backing store).
+  info.mem->max_memory_to_use = static_cast<long>(spending->budget.maxBytes - outputBytes);
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
+  if (info.output_width != info.image_width || info.output_height != info.image_height) {
+    jpeg_destroy_decompress(&info);
+    return kJpegUnreadable;
+  }
   picture->width = static_cast<int>(info.output_width);
   picture->height = static_cast<int>(info.output_height);
   picture->rgba.resize(static_cast<size_t>(picture->width) * picture->height * 4);
@@ -89,9 +183,11 @@ const char* DecodeJpegInto(const std::string& bytes, Picture* picture) {
   return nullptr;
 }
 
-Result<Picture> DecodeJpeg(const std::string& bytes) {
+Result<Picture> DecodeJpeg(const std::string& bytes, Spending* spending) {
   Picture picture;
-  if (const char* error = DecodeJpegInto(bytes, &picture)) return Result<Picture>::Fail(error);
+  if (const char* error = DecodeJpegInto(bytes, spending, &picture)) {
+    return Result<Picture>::Fail(error);
+  }
   return Result<Picture>::Ok(std::move(picture));
 }
 
@@ -128,11 +224,33 @@ void ReadPngBytes(png_structp png, png_bytep out, size_t length) {
 void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void IgnorePngWarning(png_structp, png_const_charp) {}
 
+// Called after every row libpng hands out.
+void WatchPngProgress(png_structp png, png_uint_32, int) {
+  if (static_cast<Spending*>(png_get_error_ptr(png))->OutOfTime()) png_error(png, "budget");
+}
+
+// The bytes of image data: the sum of the IDAT chunks' lengths. Other
+// chunks, private ones included, hold no pixels.
+unsigned long long PngImageDataBytes(const std::string& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  unsigned long long total = 0;
+  for (size_t i = 8; i + 8 <= bytes.size();) {
+    const unsigned long long length = (static_cast<unsigned long long>(p[i]) << 24) |
+                                      (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3];
+    const size_t data = i + 8;
+    const unsigned long long present = std::min<unsigned long long>(length, bytes.size() - data);
+    if (std::memcmp(p + i + 4, "IDAT", 4) == 0) total += present;
+    if (std::memcmp(p + i + 4, "IEND", 4) == 0 || present < length) break;
+    i = data + static_cast<size_t>(length) + 4;
+  }
+  return total;
+}
+
 // As DecodeJpegInto: libpng's errors longjmp back here, so nothing of C++
 // is created after setjmp; the picture lives in the caller.
-const char* DecodePngInto(const std::string& bytes, Picture* picture) {
+const char* DecodePngInto(const std::string& bytes, Spending* spending, Picture* picture) {
   png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, IgnorePngWarning);
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, spending, OnPngError, IgnorePngWarning);
   if (!png) return kPngUnreadable;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -142,9 +260,10 @@ const char* DecodePngInto(const std::string& bytes, Picture* picture) {
   PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return kPngUnreadable;
+    return spending->stopped ? spending->stopped : kPngUnreadable;
   }
   png_set_read_fn(png, &source, ReadPngBytes);
+  png_set_read_status_fn(png, WatchPngProgress);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_set_chunk_malloc_max(png, kPngChunkMallocMax);
   png_set_chunk_cache_max(png, kPngChunkCacheMax);
@@ -163,9 +282,11 @@ const char* DecodePngInto(const std::string& bytes, Picture* picture) {
   const unsigned long long rawBytes =
       (1 + (static_cast<unsigned long long>(width) * png_get_channels(png, info) * depth + 7) / 8) *
       height;
-  const char* refusal = TooLarge(width, height)                             ? kTooLarge
-                        : rawBytes > bytes.size() * kMaxDeflateRatio + 1024 ? kPngUnreadable
-                                                                            : nullptr;
+  const unsigned long long outputBytes = 4ull * width * height;
+  const char* refusal =
+      TooLarge(width, height) || outputBytes >= spending->budget.maxBytes ? kTooLarge
+      : rawBytes > PngImageDataBytes(bytes) * kMaxDeflateRatio + 1024     ? kPngUnreadable
+                                                                          : nullptr;
   if (refusal) {
     png_destroy_read_struct(&png, &info, nullptr);
     return refusal;
@@ -196,28 +317,33 @@ const char* DecodePngInto(const std::string& bytes, Picture* picture) {
   return nullptr;
 }
 
-Result<Picture> DecodePng(const std::string& bytes) {
+Result<Picture> DecodePng(const std::string& bytes, Spending* spending) {
   Picture picture;
-  if (const char* error = DecodePngInto(bytes, &picture)) return Result<Picture>::Fail(error);
+  if (const char* error = DecodePngInto(bytes, spending, &picture)) {
+    return Result<Picture>::Fail(error);
+  }
   return Result<Picture>::Ok(std::move(picture));
 }
 
 }  // namespace
 
-Result<Picture> DecodePicture(const std::string& bytes) {
+Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget) {
   static const unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0) return DecodePng(bytes);
+  Spending spending{budget};
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0) {
+    return DecodePng(bytes, &spending);
+  }
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xD8) {
-    return DecodeJpeg(bytes);
+    return DecodeJpeg(bytes, &spending);
   }
   return Result<Picture>::Fail("JPEG でも PNG でもない画像です");
 }
 
-Result<Picture> DecodePictureFile(const std::string& path) {
-  auto bytes = ReadFileBytes(path);
+Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget) {
+  auto bytes = ReadFileBytes(path, kMaxPictureFileBytes);
   if (!bytes) return Result<Picture>::Fail(bytes.error);
-  auto picture = DecodePicture(*bytes);
+  auto picture = DecodePicture(*bytes, budget);
   if (!picture) return Result<Picture>::Fail(picture.error + ": " + path);
   return picture;
 }

@@ -2,9 +2,14 @@
 // libpng, both straight to 8-bit RGBA. Files are outside input: a header
 // that promises more pixels than the file can hold is refused before the
 // picture is allocated, and PNG's ancillary chunks (texts, colour profiles,
-// gamma) are skipped unread, so the samples are shown as stored.
+// gamma) are skipped unread, so the samples are shown as stored. Beyond
+// that every decode runs within a budget of memory and time, so a hostile
+// file costs at most the budget. The functions keep no state between calls
+// and may run on several threads at once.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +24,24 @@ struct Picture {
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
 };
 
+// What decoding one picture may cost; a picture that needs more is
+// refused and its memory given back.
+struct PictureBudget {
+  // The decoded picture together with the decoder's own working memory (a
+  // progressive JPEG keeps every coefficient of the picture).
+  std::size_t maxBytes = std::size_t{384} << 20;
+  // Time spent decoding, measured from the start of the call.
+  std::chrono::milliseconds maxTime{5000};
+  // Scans of a progressive JPEG: encoders write about ten, and each scan
+  // costs a pass over the whole picture however few bytes it has.
+  int maxScans = 100;
+};
+
+// The largest picture file that is read at all.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{128} << 20;
+
 // Decodes a JPEG or PNG file, chosen by its first bytes, not its name.
-Result<Picture> DecodePictureFile(const std::string& path);
-Result<Picture> DecodePicture(const std::string& bytes);
+Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget = {});
+Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget = {});
 
 }  // namespace kestrel

@@ -58,6 +58,13 @@ ImportTab::ImportTab(MainForm& form) : f(form) {
   exportButton.onClick = [this] { exportButtonClick(); };
 }
 
+void ImportTab::ShowImportText(std::string text, BreakFlags breaks) {
+  ImportTxt.SetText(std::move(text));
+  importBreaks = std::move(breaks);
+  importButton.SetEnabled(!ImportTxt.Text().empty());
+  ShowMarkers();
+}
+
 void ImportTab::Reset() {
   ImportTxt.SetText({});
   importBreaks.assign(1, 0);
@@ -139,9 +146,26 @@ void ImportTab::importButtonClick() {
                            MessageButtons::Ok);
     return;
   }
+  // Undoing the import gives the view back the text and flags it took;
+  // redoing it empties the view again.
+  struct ViewBack final : StepAside {
+    ImportTab& tab;
+    std::string text, textAfter;
+    BreakFlags breaks, breaksAfter;
+    explicit ViewBack(ImportTab& t) : tab(t) {}
+    void Undone() override { tab.ShowImportText(text, breaks); }
+    void Redone() override { tab.ShowImportText(textAfter, breaksAfter); }
+  };
+  ResizeBreaks(importBreaks, DisplayLineCount());
+  const auto viewBack = std::make_shared<ViewBack>(*this);
+  viewBack->text = ImportTxt.Text();
+  viewBack->breaks = importBreaks;
+  // The cut takes the flags of the lines it turns into pages.
   const std::vector<std::string> pages = CutImportPages(
       ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(), ImportTxt.WrapCells());
   if (pages.empty()) return;
+  f.project.Journal().Label("インポート");
+  f.project.Journal().Attach(viewBack);
   f.editor.SetTmpImages();
   const int first = AppendImportedPages(f.mainDataGrid, pages);
   f.currentRow = first;
@@ -150,6 +174,8 @@ void ImportTab::importButtonClick() {
   ImportTxt.SetText({});
   importButton.SetEnabled(false);
   ShowMarkers();
+  viewBack->textAfter = ImportTxt.Text();
+  viewBack->breaksAfter = importBreaks;
   // Saving refuses a page this long; said now, not when the author saves.
   const std::vector<std::string> overlong = OverlongPages(f.mainDataGrid, first);
   if (!overlong.empty()) {

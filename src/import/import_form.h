@@ -45,6 +45,8 @@ class ImportTab {
   Button Button7{"txtファイルに保存"};
   Button exportButton{"エクスポート"};
 
+  // Shows `text` with its page-break flags in the view.
+  void ShowImportText(std::string text, BreakFlags breaks);
   // Empties the import text and resets the break array to one entry.
   void Reset();
   void importTimerTimer();

@@ -264,14 +264,14 @@ CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKin
     return CopyOutcome::Failed;
   };
   if (target.empty()) return fail("ファイル名が正しくありません: " + file);
-  const auto bytes = ReadFileBytes(source);
+  const auto bytes = ReadFileBytes(source, kMaxMaterialFileBytes);
   if (!bytes) return fail(bytes.error);
   // Created only under a free name, so a file of that name that appears
   // meanwhile is never overwritten.
   const auto created = CreateFileAtomic(target, *bytes);
   if (!created) return fail(created.error);
   if (*created) return CopyOutcome::Copied;
-  const auto there = ReadFileBytes(target);
+  const auto there = ReadFileBytes(target, kMaxMaterialFileBytes);
   return there && *there == *bytes ? CopyOutcome::AlreadyThere : CopyOutcome::NameTaken;
 }
 

@@ -245,6 +245,12 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
     unstorableLeftOut_.push_back(file);
     return;
   }
+  // "name_pattern.png" splits as bulk registration and drops split it.
+  if (kind == MaterialKind::Cha && charaNamesFromFilesCheckBox.Checked() &&
+      CharaNameAndPatternOf(file)) {
+    RegisterMaterialFiles(f.materials.Of(kind), kind, {file}, true, true);
+    return;
+  }
   AppendMaterial(kind, f.materials.Of(kind), file);
 }
 

@@ -104,6 +104,9 @@ class MaterialTab {
   // The tab switch: clears the preview, shows the player on the sound tabs.
   void MaterialPageChange();
 
+  // Gives the keyboard focus to the list of the active kind.
+  void FocusList() { ViewOf(ActiveKind()).RequestFocus(); }
+
   // Refills the choice lists of the kind from its list.
   void RefillChoices(MaterialKind kind);
   void RefillAllChoices();

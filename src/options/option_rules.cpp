@@ -1,11 +1,22 @@
 // Rules of the player options on the page table.
 #include "options/option_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "scenario/columns.h"
+#include "text/numbers.h"
 
 namespace kestrel {
+
+ProjectOptions ReadProjectOptions(const Grid& table) {
+  ProjectOptions options;
+  if (table.RowCount() == 0) return options;
+  options.loadCheck = std::clamp(TextToInt(table.Cell(col::kLoadCheck, 0)).value_or(0), 0, 1);
+  options.tenLineText = table.Cell(col::kTxtType, 0) == "1";
+  options.windowUncoloured = table.Cell(col::kWindowCheck, 0) == "1";
+  return options;
+}
 
 bool IsSharedRow(const Grid& table, int row) { return table.Cell(col::kOwnOptions, row).empty(); }
 

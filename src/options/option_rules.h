@@ -30,6 +30,18 @@ bool HasSeveralSections(const Grid& table);
 // text) and makes every page a one-section page. Row 0 and row 1 stay.
 void CutToFirstSections(Grid& table);
 
+// The project-wide options held in the page table's header row, as
+// whatever publishes, exports, checks or saves the project reads them.
+struct ProjectOptions {
+  int loadCheck = 0;         // 0 shows the loading percentage, 1 does not
+  bool tenLineText = false;  // the 10-line text display (with sections)
+  bool windowUncoloured = false;
+  int TextLines() const { return tenLineText ? 10 : 4; }
+};
+// A loading choice outside 0 .. 1 counts as the nearest one; a text type
+// other than "1" is the 4-line one.
+ProjectOptions ReadProjectOptions(const Grid& table);
+
 // The colour dialog's custom slot text: "Color" + letter + "=" + the colour
 // number as six upper-case hexadecimal digits (blue, green, red).
 std::string CustomColorSlotText(char letter, int color);

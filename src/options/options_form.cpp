@@ -14,15 +14,11 @@
 
 namespace kestrel {
 
-namespace {
-constexpr int kWhite = 16777215;
-}  // namespace
-
 OptionsTab::OptionsTab(MainForm& form) : f(form) {
   txtTypeRadio.SetCaption("文章表示タイプ");
   txtTypeRadio.SetItems({"4行", "10行"});
   txtTypeRadio.SetItemIndex(0);
-  windowColorPanel.SetColor(kWhite);
+  windowColorPanel.SetColor(kStartWindowColor);
   windowCheckBox.SetCaption("着色しない");
   optionCheckBox.SetCaption("現在のページを別指定");
   loadRadioGroup.SetCaption("ロード時の％表示");
@@ -47,14 +43,29 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
   startBar.onChange = [this] { startBarChange(); };
 }
 
+bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
+
 void OptionsTab::SetDefaultOption() {
   Grid& t = f.mainDataGrid;
   const int r = f.currentRow;
-  t.SetCell(col::kWindowColor, r, IntToText(kWhite));
+  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
   t.SetCell(col::kWindowAlpha, r, "80");
   t.SetCell(col::kTxtSpeed, r, "30");
   t.SetCell(col::kActionSpeed, r, "30");
   t.SetCell(col::kActionWait, r, "50");
+}
+
+void OptionsTab::WriteStartOptions() {
+  SetDefaultOption();
+  Grid& t = f.mainDataGrid;
+  const int r = f.currentRow;
+  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
+  t.SetCell(col::kWindowAlpha, r, IntToText(kStartWindowAlpha));
+  t.SetCell(col::kTxtSpeed, r, IntToText(kStartTxtSpeed));
+  t.SetCell(col::kActionSpeed, r, IntToText(kStartActionSpeed));
+  t.SetCell(col::kTxtType, 0, "0");
+  t.SetCell(col::kLoadCheck, 0, "0");
+  t.SetCell(col::kWindowCheck, 0, "");
 }
 
 void OptionsTab::GetOptionToMainData() {
@@ -69,13 +80,11 @@ void OptionsTab::GetOptionToMainData() {
   t.SetCell(col::kWindowCheck, 0, windowCheckBox.Checked() ? "1" : "");
 }
 
-void OptionsTab::SetMainDataToOption() {
+void OptionsTab::SetMainDataToOption(bool tellProblems) {
   const Grid& t = f.mainDataGrid;
-  // Showing a row is not editing it: the bars' handlers store nothing while
-  // the row's values are put into them (a shared row would otherwise spread
-  // a value of its own over every shared row).
-  const bool wasShowing = showingFlag_;
-  showingFlag_ = true;
+  // Showing a row is not editing it: the handlers store only what the user
+  // enters (a shared row would otherwise spread a value of its own over
+  // every shared row).
   std::vector<std::string> problems;
   // A cell that is not a number leaves its control as it was; the other
   // controls are still shown and the user is told once.
@@ -114,22 +123,44 @@ void OptionsTab::SetMainDataToOption() {
     actionWaitBar.SetPosition(*v);
   }
   optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
-  showingFlag_ = wasShowing;
   optionPageLabel.SetCaption("（" + t.Cell(col::kPage, f.currentRow) + "ページ）");
   // The box follows the project's flag both ways, so a project loaded while
   // the box was ticked shows its own flag (its handler keeps the colour
   // panel's visibility in step).
   windowCheckBox.SetChecked(t.Cell(col::kWindowCheck, 0) == "1");
+  loadRadioGroup.SetItemIndex(ReadProjectOptions(t).loadCheck);
+  LayOutForTextType();
 
-  if (!problems.empty()) {
+  if (tellProblems && !problems.empty()) {
     std::string text = "オプションの値に数値でないものがあります。";
     for (const auto& problem : problems) text += "\r\n" + problem;
     f.platform.ShowMessage(text, MessageIcon::Error, MessageButtons::Ok);
   }
 }
 
-void OptionsTab::StoreRowOption(int column, int value) {
-  if (showingFlag_) return;
+void OptionsTab::ShowChanges(const ProjectChanges& changes) {
+  for (const ShownCell& shown : kShownCells) {
+    if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.currentRow)) {
+      // Cells that are not numbers were told of when the row was shown.
+      SetMainDataToOption(false);
+      return;
+    }
+  }
+}
+
+void OptionsTab::LayOutForTextType() {
+  const bool tenLines = TenLineText();
+  const Rect& wanted = tenLines ? kMainTxt10LineGeometry : kMainTxt4LineGeometry;
+  if (f.editor.MainTxt.Geometry() == wanted) return;
+  if (tenLines) {
+    Set4to10();
+  } else {
+    Lay10to4();
+  }
+}
+
+void OptionsTab::StoreRowOption(const Observable& control, int column, int value) {
+  if (!f.FromUser(control)) return;
   SetRowOption(f.mainDataGrid, column, f.currentRow, IntToText(value));
 }
 
@@ -139,28 +170,30 @@ void OptionsTab::windowColorPanelClick() {
     f.ColorDialog.KeepInCustomSlot(2);
   }
   // A cancelled dialog still stores (and spreads) the panel's colour.
-  StoreRowOption(col::kWindowColor, windowColorPanel.Color());
+  StoreRowOption(windowColorPanel, col::kWindowColor, windowColorPanel.Color());
 }
 
 void OptionsTab::windowAlphaBarChange() {
-  StoreRowOption(col::kWindowAlpha, windowAlphaBar.Position());
+  StoreRowOption(windowAlphaBar, col::kWindowAlpha, windowAlphaBar.Position());
 }
-void OptionsTab::txtSpeedBarChange() { StoreRowOption(col::kTxtSpeed, txtSpeedBar.Position()); }
+void OptionsTab::txtSpeedBarChange() {
+  StoreRowOption(txtSpeedBar, col::kTxtSpeed, txtSpeedBar.Position());
+}
 void OptionsTab::actionSpeedBarChange() {
-  StoreRowOption(col::kActionSpeed, actionSpeedBar.Position());
+  StoreRowOption(actionSpeedBar, col::kActionSpeed, actionSpeedBar.Position());
 }
 void OptionsTab::actionWaitBarChange() {
-  StoreRowOption(col::kActionWait, actionWaitBar.Position());
+  StoreRowOption(actionWaitBar, col::kActionWait, actionWaitBar.Position());
 }
 
 void OptionsTab::windowCheckBoxClick() {
   const bool ticked = windowCheckBox.Checked();
-  f.mainDataGrid.SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
+  if (f.FromUser(windowCheckBox)) f.mainDataGrid.SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
   windowColorPanel.SetVisible(!ticked);
 }
 
 void OptionsTab::optionCheckBoxClick() {
-  if (showingFlag_) return;
+  if (!f.FromUser(optionCheckBox)) return;
   Grid& t = f.mainDataGrid;
   const int row = f.currentRow;
   if (optionCheckBox.Checked()) {
@@ -182,16 +215,14 @@ void OptionsTab::optionCheckBoxClick() {
 }
 
 void OptionsTab::loadRadioGroupClick() {
+  if (!f.FromUser(loadRadioGroup)) return;
   f.mainDataGrid.SetCell(col::kLoadCheck, 0, IntToText(loadRadioGroup.ItemIndex()));
 }
 
 void OptionsTab::txtTypeRadioClick() {
-  if (revertingTxtType_) return;
-  if (layoutOnly) {
-    if (txtTypeRadio.ItemIndex() == 0) Lay10to4();
-    if (txtTypeRadio.ItemIndex() == 1) Set4to10();
-    return;
-  }
+  // Showing the stored type lays the editor out for it (SetMainDataToOption);
+  // only the user's choice of the other type switches the project.
+  if (!f.FromUser(txtTypeRadio) || txtTypeRadio.ItemIndex() == (TenLineText() ? 1 : 0)) return;
   Grid& t = f.mainDataGrid;
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
@@ -200,13 +231,9 @@ void OptionsTab::txtTypeRadioClick() {
             f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？",
                                    MessageIcon::Information, MessageButtons::OkCancel);
         if (answer != MessageAnswer::Ok) {
-          // Refused: the choice goes back without switching anything, and
-          // the project stays a 10-line one also when a shown project's
-          // stored type asked for the switch.
-          revertingTxtType_ = true;
+          // Refused: the choice goes back to the stored type without
+          // switching anything.
           txtTypeRadio.SetItemIndex(1);
-          revertingTxtType_ = false;
-          t.SetCell(col::kTxtType, 0, "1");
           return;
         }
       }

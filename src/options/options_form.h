@@ -3,6 +3,8 @@
 #pragma once
 
 #include "form/controls.h"
+#include "project/project.h"
+#include "scenario/columns.h"
 
 namespace kestrel {
 
@@ -18,10 +20,16 @@ class OptionsTab {
 
   RadioGroup txtTypeRadio;       // "4行", "10行"
   ColorSwatch windowColorPanel;  // white at start
-  TrackBar windowAlphaBar{0, 100, 80};
+  // The values the controls start with.
+  static constexpr int kStartWindowColor = 16777215;
+  static constexpr int kStartWindowAlpha = 80;
+  static constexpr int kStartTxtSpeed = 15;
+  static constexpr int kStartActionSpeed = 30;
+
+  TrackBar windowAlphaBar{0, 100, kStartWindowAlpha};
   CheckBox windowCheckBox;  // "着色しない"
-  TrackBar txtSpeedBar{0, 100, 15};
-  TrackBar actionSpeedBar{30, 80, 30};
+  TrackBar txtSpeedBar{0, 100, kStartTxtSpeed};
+  TrackBar actionSpeedBar{30, 80, kStartActionSpeed};
   TrackBar actionWaitBar{0, 100, 0};
   Control actionWaitGroupBox;
   CheckBox optionCheckBox;
@@ -32,16 +40,20 @@ class OptionsTab {
   Label startLabel{"1"};
   ImageBox completionImage, loadingImage;
 
-  // The chosen text display: 10 lines with sections, or 4 lines.
-  bool TenLineText() const { return txtTypeRadio.ItemIndex() == 1; }
+  // The project's text display: 10 lines with sections, or 4 lines.
+  bool TenLineText() const;
   int TextLines() const { return TenLineText() ? 10 : 4; }
 
   void SetDefaultOption();
   void GetOptionToMainData();
-  // Shows the options of currentRow and the project-wide ones. Setting a
-  // bar or the text type runs its handler when the shown value changes, so
-  // the values of a shared row spread as a user's change would, and a stored
-  // text type switches the layout. Further rules of this program:
+  // What a fresh start stores: the defaults of SetDefaultOption in
+  // currentRow, then the values the controls start with (those a fresh
+  // start's GetOptionToMainData copies) in currentRow and the header row.
+  // Never the controls as they stand, which may still show the last project.
+  void WriteStartOptions();
+  // Shows the options of currentRow and the project-wide ones, and lays the
+  // editor out for the stored text type. Showing never writes the document:
+  // the handlers store only the user's changes. Further rules:
   // - "着色しない" follows the project's flag both ways (ticked for "1",
   //   unticked otherwise, with the colour panel hidden or shown), so a
   //   loaded project shows its own flag and no stale "1" is written back;
@@ -50,7 +62,8 @@ class OptionsTab {
   //   ("0") keeps its values whichever row was shown before;
   // - a cell that is not a number leaves its control as it was, the other
   //   controls are still shown, and one message names every such cell.
-  void SetMainDataToOption();
+  // `tellProblems` false leaves the message out (a refresh after a change).
+  void SetMainDataToOption(bool tellProblems = true);
 
   void windowColorPanelClick();
   void windowAlphaBarChange();
@@ -64,29 +77,35 @@ class OptionsTab {
   void startBarChange();
 
   void Set10to4();
-  // While set, the text-type choice only lays the editor out for the type
-  // it shows (showing a project as undo or redo left it: the table holds
-  // the rows of that type already, and the editor stays where it is).
-  bool layoutOnly = false;
   void Set4to10();
+  // The document's listener: shows the options again when a cell the tab
+  // shows changed.
+  void ShowChanges(const ProjectChanges& changes);
   // Refreshes the tab when it is shown: the loading pictures, the start bar.
   void Refresh();
 
  private:
   // The 4-line layout of the editor, without touching the table.
   void Lay10to4();
-  // A per-row option changed on the current row: store it, and spread it
-  // when the row is shared.
-  void StoreRowOption(int column, int value);
+  // Lays the editor out for the stored text type when it shows the other.
+  void LayOutForTextType();
+  // A per-row option the user changed on the current row: store it, and
+  // spread it when the row is shared.
+  void StoreRowOption(const Observable& control, int column, int value);
+  // The cells the tab shows: a column of the current row or of the header.
+  struct ShownCell {
+    int column;
+    bool headerRow;
+  };
+  static constexpr ShownCell kShownCells[] = {
+      {col::kWindowColor, false}, {col::kWindowAlpha, false}, {col::kTxtSpeed, false},
+      {col::kActionSpeed, false}, {col::kActionWait, false},  {col::kOwnOptions, false},
+      {col::kPage, false},        {col::kTxtType, true},      {col::kLoadCheck, true},
+      {col::kWindowCheck, true}};
   // Shows or hides the section controls, which only the 10-line type has.
   void ShowSectionControls(bool shown);
 
   MainForm& f;
-  // Set while a row's own-options flag is being shown, so that showing it
-  // never rewrites the row.
-  bool showingFlag_ = false;
-  // Set while a refused switch to 4 lines puts the choice back.
-  bool revertingTxtType_ = false;
 };
 
 }  // namespace kestrel

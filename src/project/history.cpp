@@ -227,6 +227,24 @@ void History::EndJoin() {
   burstOpen_ = burstOpen_ && key != 0;
 }
 
+void History::Label(std::string_view label) {
+  if (depth_ == 0 || !pending_.label.empty()) return;
+  pending_.label = label;
+}
+
+void History::Attach(std::shared_ptr<StepAside> aside) {
+  if (depth_ == 0 || !aside) return;
+  pending_.asides.push_back(std::move(aside));
+}
+
+std::string History::UndoLabel() const {
+  return position_ > 0 ? steps_[position_ - 1].label : std::string();
+}
+
+std::string History::RedoLabel() const {
+  return position_ < static_cast<int>(steps_.size()) ? steps_[position_].label : std::string();
+}
+
 int History::OpenBurstKey() const {
   if (!burstOpen_ || position_ == 0 || position_ != static_cast<int>(steps_.size())) return 0;
   return steps_.back().mergeKey;
@@ -306,6 +324,7 @@ std::optional<EditPlace> History::Undo() {
   const Step& step = steps_[--position_];
   Replay(step, false);
   revision_ = position_ > 0 ? steps_[position_ - 1].revision : baseRevision_;
+  for (auto it = step.asides.rbegin(); it != step.asides.rend(); ++it) (*it)->Undone();
   return step.before;
 }
 
@@ -316,6 +335,7 @@ std::optional<EditPlace> History::Redo() {
   const Step& step = steps_[position_++];
   Replay(step, true);
   revision_ = step.revision;
+  for (const auto& aside : step.asides) aside->Redone();
   return step.after;
 }
 
@@ -354,6 +374,7 @@ bool History::StartRecord(const Grid& grid, int kind) {
 }
 
 void History::CellChanging(const Grid& grid, int column, int row, const std::string& text) {
+  Tell(grid, column, row, row, false);
   if (replaying_) return;
   TakeUpJoinedStep();
   const int table = TableOf(grid);
@@ -380,6 +401,7 @@ void History::CellChanging(const Grid& grid, int column, int row, const std::str
 }
 
 void History::RowChanging(const Grid& grid, int row, const std::vector<std::string>& cells) {
+  Tell(grid, -1, row, row, false);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kRowOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(row));
@@ -388,6 +410,7 @@ void History::RowChanging(const Grid& grid, int row, const std::vector<std::stri
 }
 
 void History::RowsInserted(const Grid& grid, int at, int count) {
+  Tell(grid, -1, at, at + count - 1, true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kInsertOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(at));
@@ -395,6 +418,7 @@ void History::RowsInserted(const Grid& grid, int at, int count) {
 }
 
 void History::RowsErasing(const Grid& grid, int first, int count) {
+  Tell(grid, -1, first, first + count - 1, true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseOp)) return;
   PutNumber(pending_.ops, static_cast<uint64_t>(first));
@@ -403,12 +427,14 @@ void History::RowsErasing(const Grid& grid, int first, int count) {
 }
 
 void History::RowsInsertedAt(const Grid& grid, const std::vector<int>& rows) {
+  if (!rows.empty()) Tell(grid, -1, rows.front(), rows.back(), true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kInsertAtOp)) return;
   PutIndices(pending_.ops, rows);
 }
 
 void History::RowsErasingAt(const Grid& grid, const std::vector<int>& rows) {
+  if (!rows.empty()) Tell(grid, -1, rows.front(), rows.back(), true);
   TakeUpJoinedStep();
   if (!StartRecord(grid, kEraseAtOp)) return;
   PutIndices(pending_.ops, rows);

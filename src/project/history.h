@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario/grid.h"
@@ -25,6 +28,15 @@ struct EditPlace {
   int currentRow = 1;
   int pageTopRow = 1;
   bool operator==(const EditPlace&) const = default;
+};
+
+// State beside the tables that a step takes back and brings again with its
+// changes (the import view's text for an import).
+class StepAside {
+ public:
+  virtual ~StepAside() = default;
+  virtual void Undone() = 0;
+  virtual void Redone() = 0;
 };
 
 struct HistoryLimits {
@@ -58,6 +70,16 @@ class History final : public GridObserver {
   void EndJoin();
   // The merge key of the step a scope with that key would continue, or 0.
   int OpenBurstKey() const;
+  // Names the step the open scope makes ("背景", "ページの削除"); the first
+  // name given in a scope holds. Outside a scope nothing happens.
+  void Label(std::string_view label);
+  // Gives the step the open scope makes state of its own to take back and
+  // bring again; outside a scope nothing happens.
+  void Attach(std::shared_ptr<StepAside> aside);
+  // The names of the steps Undo and Redo would take; empty when there is
+  // none or it has no name.
+  std::string UndoLabel() const;
+  std::string RedoLabel() const;
 
   bool CanUndo() const;
   bool CanRedo() const;
@@ -81,6 +103,13 @@ class History final : public GridObserver {
   // (such changes are kept as a step of their own).
   bool ChangedOutsideScope() const { return changedOutsideScope_; }
 
+  // Told of every change of a watched table, also of those undo and redo
+  // make: the table's index, the column of a cell write (-1 for a whole
+  // row), the first and last row written, and whether rows came or went
+  // (rows from `first` on then moved).
+  using ChangeSink = std::function<void(int table, int column, int first, int last, bool rows)>;
+  void SetChangeSink(ChangeSink sink) { sink_ = std::move(sink); }
+
   // GridObserver.
   void CellChanging(const Grid& grid, int column, int row, const std::string& text) override;
   void RowChanging(const Grid& grid, int row, const std::vector<std::string>& cells) override;
@@ -98,6 +127,8 @@ class History final : public GridObserver {
     EditPlace before, after;
     int mergeKey = 0;
     uint64_t revision = 0;
+    std::string label;
+    std::vector<std::shared_ptr<StepAside>> asides;
     // The last change when it is a cell's: a later write of the same cell
     // in the same step only replaces the text it wrote.
     size_t lastCell = std::string::npos;
@@ -116,7 +147,12 @@ class History final : public GridObserver {
   static void Deflate(Step& step);
   static void Inflate(Step& step);
 
+  void Tell(const Grid& grid, int column, int first, int last, bool rows) const {
+    if (sink_) sink_(TableOf(grid), column, first, last, rows);
+  }
+
   std::vector<Grid*> tables_;
+  ChangeSink sink_;
   HistoryLimits limits_;
   std::deque<Step> steps_;
   int position_ = 0;  // steps before it are done, from it on undone

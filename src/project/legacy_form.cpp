@@ -28,8 +28,6 @@ Status ProjectFiles::LoadKPWData() {
   f.ResetData();
   // Reading is not editing: the history starts afresh once the project is in.
   f.project.Journal().Suspend();
-  // Legacy projects have one section per page.
-  f.options.txtTypeRadio.SetItemIndex(0);
 
   Install(f.mainDataGrid, parsed->pages);
   for (MaterialKind kind : kMaterialKinds) {
@@ -44,7 +42,8 @@ Status ProjectFiles::LoadKPWData() {
   }
   f.currentRow = 1;
   f.pageTopRow = 1;
-  f.options.GetOptionToMainData();
+  // Row 1 and the header row take what a fresh start's controls hold.
+  f.options.WriteStartOptions();
 
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(path, ec);

@@ -245,7 +245,7 @@ Result<LegacyProject> ReadLegacyProject(std::string_view text) {
 
 Result<LegacyProject> ReadLegacyProjectFile(const std::string& path) {
   using R = Result<LegacyProject>;
-  auto bytes = ReadFileBytes(path);
+  auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
   if (!bytes) return R::Fail(Refusal(bytes.error));
   auto text = DecodeCp932(*bytes);
   if (!text) return R::Fail(Refusal("Shift-JIS のテキストではありません: " + path));

@@ -1,6 +1,7 @@
 // Finding and making the program folder.
 #include "project/program_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "text/files.h"
@@ -34,6 +35,21 @@ std::string FindProgramFolder(const std::string& executableFolder, const std::st
   }
   if (IsGameFolder(remembered)) return WithTrailingSeparator(remembered);
   return {};
+}
+
+std::vector<std::string> RecentProjectsFromSettings(const std::vector<std::string>& stored) {
+  std::vector<std::string> kept;
+  for (const std::string& path : stored) {
+    if (kept.size() == kRecentProjects) break;
+    if (IsPlainAbsolutePath(path) && std::find(kept.begin(), kept.end(), path) == kept.end()) {
+      kept.push_back(path);
+    }
+  }
+  return kept;
+}
+
+std::string GameFolderFromSettings(const std::string& stored) {
+  return IsPlainAbsolutePath(stored) ? stored : std::string();
 }
 
 Status CreateGameFolder(const std::string& folder, const std::string& templateFolder) {

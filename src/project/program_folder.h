@@ -6,6 +6,7 @@
 // one chosen (and filled) on first start.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ bool IsGameFolder(const std::string& folder);
 // result ends with a separator.
 std::string FindProgramFolder(const std::string& executableFolder, const std::string& project,
                               const std::string& remembered);
+
+// The settings the editor keeps between runs are outside input (a settings
+// file may be damaged or edited by hand): only plain absolute paths are
+// taken back, and at most kRecentProjects of the recent projects.
+inline constexpr size_t kRecentProjects = 8;
+std::vector<std::string> RecentProjectsFromSettings(const std::vector<std::string>& stored);
+std::string GameFolderFromSettings(const std::string& stored);
 
 // Makes `folder` a game folder: creates the six folders and copies what
 // `templateFolder` holds (the player page, its scripts, the loading

@@ -7,8 +7,12 @@
 // save, the legacy reader's table) are plain grids and are never journaled.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "materials/material_lists.h"
 #include "project/history.h"
@@ -16,6 +20,62 @@
 #include "scenario/grid.h"
 
 namespace kestrel {
+
+// What changed in one table since its listeners were last told.
+struct TableChanges {
+  bool rowsMoved = false;  // rows came or went: every row from `first` on moved
+  int first = -1, last = -1;  // the rows written, inserted or erased (-1: none)
+  uint64_t columns = 0;       // bit c: a cell of column c (63 and above share bit 63)
+  bool wholeRows = false;     // a whole row was written (every column)
+
+  bool Any() const { return first >= 0; }
+  // Whether `row` may show something else now.
+  bool Touches(int row) const {
+    return Any() && row >= first && (rowsMoved || row <= last);
+  }
+  bool TouchesColumn(int column) const {
+    return Any() && (wholeRows || rowsMoved || (columns >> std::min(column, 63) & 1) != 0);
+  }
+  bool TouchesCell(int column, int row) const { return Touches(row) && TouchesColumn(column); }
+  void Add(int column, int from, int to, bool rows);
+};
+
+// What changed in the project since its listeners were last told. After
+// Open, New, a recovery (a fresh history) everything counts as changed.
+struct ProjectChanges {
+  bool everything = false;
+  TableChanges page;
+  std::array<TableChanges, 4> materials;  // in MaterialKind order
+
+  bool Any() const;
+  bool PageRow(int row) const { return everything || page.Touches(row); }
+  bool PageCell(int column, int row) const { return everything || page.TouchesCell(column, row); }
+  bool PageRowsMoved() const { return everything || page.rowsMoved; }
+  bool Materials() const;
+  bool MaterialList(int kind) const { return everything || materials[kind].Any(); }
+};
+
+// The document's listeners: each tab refreshes the controls that show the
+// changed cells. The listeners are told once a change is complete (an edit,
+// an undo or redo, a load), through Tell.
+class ProjectListeners {
+ public:
+  using Listener = std::function<void(const ProjectChanges&)>;
+  int Listen(Listener listener);
+  void Forget(int id);
+  // Gathers one change (from the history's sink).
+  void Gather(int table, int column, int first, int last, bool rows);
+  void GatherEverything() { pending_.everything = true; }
+  const ProjectChanges& Pending() const { return pending_; }
+  // Tells every listener what changed since the last time, when anything did.
+  void Tell();
+
+ private:
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextId_ = 1;
+  ProjectChanges pending_;
+  bool telling_ = false;
+};
 
 class Project {
  public:
@@ -29,6 +89,8 @@ class Project {
   const MaterialLists& Materials() const { return materials_; }
   History& Journal() { return history_; }
   const History& Journal() const { return history_; }
+  // Whoever shows the document listens here.
+  ProjectListeners& Listeners() { return listeners_; }
 
   // The path of the project file; empty for a project never saved or loaded.
   std::string fileName;
@@ -47,6 +109,7 @@ class Project {
   Grid page_{col::kPageColumns, 2};
   MaterialLists materials_;
   History history_;
+  ProjectListeners listeners_;
   uint64_t savedRevision_ = 0;
 };
 

@@ -39,7 +39,7 @@ bool PassesPageLengthCheck(MainForm& f) {
 // CR and LF never occur inside a Shift-JIS character, so the split is safe
 // on the raw bytes.
 std::optional<std::string> FileTextWithCrLf(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
+  const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
   if (!bytes) return std::nullopt;
   return JoinProjectLines(SplitLines(*bytes));
 }
@@ -120,6 +120,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 void ProjectFiles::ReportOpened() {
   f.RememberProject(OpenKPWDataDialogFileName);
   f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
 
@@ -137,6 +138,7 @@ void ProjectFiles::Saved(const std::string& target, const std::string& written) 
   f.project.MarkSaved();
   f.recovery.Discard();
   f.recovery.KeepVersion(target, &written);
+  f.recovery.ProjectOpened(target);
 }
 
 bool ProjectFiles::SaveData() {
@@ -209,7 +211,10 @@ bool ProjectFiles::CloseExe() {
       break;
   }
   // A clean exit leaves no recovery file behind.
-  if (leaving) f.recovery.Discard();
+  if (leaving) {
+    f.recovery.Discard();
+    f.recovery.ReleaseLock();
+  }
   return leaving;
 }
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "form/main_form.h"
+#include "project/project_lock.h"
+#include "project/save_file.h"
 #include "scenario/row_helpers.h"
 #include "text/files.h"
 
@@ -34,8 +36,29 @@ std::string HashName(const std::string& text) {
 }
 
 std::string ReadText(const std::string& path) {
-  auto bytes = ReadFileBytes(path);
+  auto bytes = ReadFileBytes(path, kMaxRecoveryPathBytes);
   return bytes ? *bytes : std::string();
+}
+
+// The project a recovery file belongs to, from the `.path` file beside it:
+// empty for an unnamed project, else an absolute path to a project file.
+// The file's key is derived from that path, so a `.path` that does not
+// give the key back belongs to another recovery file (or to none).
+Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
+  using R = Result<std::string>;
+  const auto bytes = ReadFileBytes(file.string(), kMaxRecoveryPathBytes);
+  if (!bytes) return R::Fail(bytes.error);
+  const std::string& path = *bytes;
+  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + file.string())); };
+  if (key.rfind("untitled-", 0) == 0) {
+    return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
+  }
+  if (!IsPlainAbsolutePath(path)) return wrong("プロジェクトファイルの名前が正しくありません");
+  if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
+    return wrong("プロジェクトファイルの名前ではありません");
+  }
+  if (key.substr(0, 16) != HashName(path)) return wrong("別の復元ファイルの名前です");
+  return R::Ok(path);
 }
 
 void RemoveQuietly(const std::string& path) {
@@ -51,127 +74,29 @@ bool NewerThan(const fs::path& a, const fs::path& b) {
   return !e1 && ta > tb;
 }
 
-// An unnamed project's recovery file carries the id of the process that
-// wrote it; one of a program still running is not offered.
+// A recovery file's key ends in the id of the process that wrote it (keys
+// of older runs may not); one of a program still running is not offered:
+// that editor still holds the work.
 bool WrittenByAnotherLiveRun(const std::string& key) {
-  if (key.rfind("untitled-", 0) != 0) return false;
-  const long pid = std::strtol(key.c_str() + 9, nullptr, 10);
+  const size_t dash = key.rfind('-');
+  if (dash == std::string::npos) return false;
+  const long pid = std::strtol(key.c_str() + dash + 1, nullptr, 10);
   return pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
-}  // namespace
-
-Recovery::Recovery(MainForm& form) : f(form) {
-  autosaveTimer.SetInterval(kAutosaveIntervalMs);
-  autosaveTimer.onTimer = [this] { Autosave(); };
-  autosaveTimer.SetEnabled(true);
-}
-
-std::string Recovery::RecoveryFolder() const {
-  const std::string data = f.platform.UserDataFolder();
-  if (data.empty()) return {};
-  return (fs::path(data) / "recovery").string();
-}
-
-std::string Recovery::VersionsFolder(const std::string& target) const {
-  const std::string data = f.platform.UserDataFolder();
-  if (data.empty() || target.empty()) return {};
-  return (fs::path(data) / "versions" / (HashName(target) + "-" + FileNameOf(target))).string();
-}
-
-std::string Recovery::KeyOf(const std::string& project) const {
-  if (project.empty()) return "untitled-" + std::to_string(getpid());
-  return HashName(project);
-}
-
-void Recovery::Autosave() {
-  if (!f.project.Unsaved() || f.project.Revision() == writtenRevision_) return;
-  const std::string folder = RecoveryFolder();
-  if (folder.empty()) return;
-  const auto bytes = f.projectFiles.ComposeProjectFile();
-  if (!bytes) return;
+// A name under `folder` that is free, made from `name`.
+fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
+  fs::path candidate = folder / name;
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return;
-  const std::string base = (fs::path(folder) / KeyOf(f.currentFileName)).string();
-  if (!written_.empty() && written_ != base) Discard();
-  // The name of the project first: a recovery file is never without it.
-  if (!WriteFileAtomic(base + ".path", f.currentFileName).ok()) return;
-  if (!WriteFileAtomic(base + ".kps", *bytes).ok()) return;
-  written_ = base;
-  writtenRevision_ = f.project.Revision();
+  for (int i = 2; fs::exists(fs::symlink_status(candidate, error)); ++i) {
+    candidate = folder / (name + "." + std::to_string(i));
+  }
+  return candidate;
 }
 
-void Recovery::Discard() {
-  if (written_.empty()) return;
-  RemoveQuietly(written_ + ".kps");
-  RemoveQuietly(written_ + ".path");
-  written_.clear();
-  writtenRevision_ = 0;
-}
-
-void Recovery::OfferRecovery() {
-  const std::string folder = RecoveryFolder();
-  std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".kps") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end(),
-            [](const fs::path& a, const fs::path& b) { return NewerThan(a, b); });
-  for (const fs::path& file : files) {
-    const std::string key = file.stem().string();
-    if (WrittenByAnotherLiveRun(key)) continue;
-    fs::path named = file;
-    named.replace_extension(".path");
-    const std::string original = ReadText(named.string());
-    const std::string base = (file.parent_path() / key).string();
-    if (!original.empty() && !NewerThan(file, original)) {
-      // The project was saved after this was written: nothing to restore.
-      RemoveQuietly(file.string());
-      RemoveQuietly(named.string());
-      continue;
-    }
-    const std::string shown = original.empty() ? std::string("無題") : original;
-    const auto answer =
-        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
-                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
-    if (answer != MessageAnswer::Yes) {
-      RemoveQuietly(file.string());
-      RemoveQuietly(named.string());
-      continue;
-    }
-    // The work belongs to its project's game folder, as when it is opened.
-    if (!original.empty()) f.FollowProjectFolder(original);
-    f.projectFiles.OpenKPWDataDialogFileName = file.string();
-    const Status status = f.projectFiles.LoadKPSData();
-    EmptySingleSpaceCells(f.mainDataGrid);
-    f.currentFileName = status.ok() ? original : std::string();
-    f.editor.SetMainDataToEdit();
-    f.project.StartFreshUnsaved();
-    if (status.ok()) {
-      // The restored work stays in this file until it is saved.
-      written_ = base;
-      f.platform.ShowStatus("復元しました: " + shown);
-    }
-    f.RefreshEditState();
-    return;
-  }
-}
-
-void Recovery::KeepVersion(const std::string& target, const std::string* written) {
-  const std::string folder = VersionsFolder(target);
-  if (folder.empty()) return;
-  Result<std::string> readBack = Result<std::string>::Fail({});
-  if (!written) {
-    readBack = ReadFileBytes(target);
-    if (!readBack) return;
-  }
-  const std::string& bytes = written ? *written : *readBack;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return;
+// The name a kept version gets: the time it was kept, to the millisecond,
+// so that the names sort as the versions were made.
+std::string VersionName() {
   const auto now = std::chrono::system_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -182,18 +107,283 @@ void Recovery::KeepVersion(const std::string& target, const std::string* written
   std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(ms % 1000));
-  // The folder's project name is written once, not at every save.
-  const std::string pathFile = (fs::path(folder) / "project.path").string();
-  const auto named = ReadFileBytes(pathFile);
-  if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return;
-  if (!WriteFileAtomic((fs::path(folder) / name).string(), bytes).ok()) return;
-  std::vector<std::string> versions = VersionsOf(target);
-  for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
+  return name;
 }
 
-std::vector<std::string> Recovery::VersionsOf(const std::string& target) const {
+}  // namespace
+
+Recovery::Recovery(MainForm& form) : f(form) {
+  autosaveTimer.SetInterval(kAutosaveIntervalMs);
+  autosaveTimer.onTimer = [this] { Autosave(); };
+  autosaveTimer.SetEnabled(true);
+}
+
+Recovery::~Recovery() { ReleaseLock(); }
+
+std::string Recovery::RecoveryFolder() const {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  return (fs::path(data) / "recovery").string();
+}
+
+std::string Recovery::VersionsFolder(const std::string& target) const {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty() || target.empty()) return {};
+  // The name only shows which project a folder is for; a long one is cut
+  // (at a character) so that the folder's name stays within the limit.
+  std::string name = FileNameOf(target);
+  if (name.size() > 120) {
+    size_t cut = 120;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return (fs::path(data) / "versions" / (HashName(target) + "-" + name)).string();
+}
+
+std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
+  if (!target.empty()) return VersionsFolder(target);
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  return (fs::path(data) / "versions" / "untitled").string();
+}
+
+std::string RecoveryFileKey(const std::string& project, long pid) {
+  if (project.empty()) return "untitled-" + std::to_string(pid);
+  return HashName(project) + "-" + std::to_string(pid);
+}
+
+std::string Recovery::KeyOf(const std::string& project) const {
+  return RecoveryFileKey(project, getpid());
+}
+
+void Recovery::Autosave() {
+  if (!f.project.Unsaved() || f.project.Revision() == writtenRevision_) return;
+  const std::string folder = RecoveryFolder();
+  if (folder.empty()) return;
+  const auto bytes = f.projectFiles.ComposeProjectFile();
+  if (!bytes) return;  // a character Shift-JIS cannot hold: refused where it was typed
+  const Status status = WriteRecovery(folder, *bytes);
+  if (!status.ok()) {
+    // The work is still in memory and the timer stays on: the next tick
+    // tries again, and the author knows meanwhile.
+    autosaveFailing_ = true;
+    f.platform.ShowStatus("自動保存できませんでした (次の自動保存でもう一度試みます): " +
+                          status.error);
+    return;
+  }
+  writtenRevision_ = f.project.Revision();
+  if (autosaveFailing_) {
+    autosaveFailing_ = false;
+    f.platform.ShowStatus("自動保存できました");
+  }
+}
+
+Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) {
+    return Status::Fail("フォルダを作成できません: " + folder +
+                        (error ? " (" + error.message() + ")" : std::string()));
+  }
+  std::string project;
+  if (!f.currentFileName.empty()) project = fs::absolute(f.currentFileName, error).string();
+  const std::string base = (fs::path(folder) / KeyOf(project)).string();
+  if (!written_.empty() && written_ != base) Discard();
+  // The pair is one set: the key of both names is made from the path the
+  // `.path` holds, so the path never changes under a key and is written
+  // before the first `.kps`; the `.kps` appearing is what makes the set.
+  if (ReadText(base + ".path") != project || !fs::exists(base + ".path", error)) {
+    const Status named = WriteFileAtomic(base + ".path", project);
+    if (!named.ok()) return named;
+  }
+  const Status written = WriteFileAtomic(base + ".kps", bytes);
+  if (!written.ok()) return written;
+  written_ = base;
+  return Status::Ok();
+}
+
+void Recovery::Discard() {
+  if (written_.empty()) return;
+  // The `.kps` first: a `.path` alone is never offered.
+  RemoveQuietly(written_ + ".kps");
+  RemoveQuietly(written_ + ".path");
+  written_.clear();
+  writtenRevision_ = 0;
+}
+
+Status Recovery::PutAside(const fs::path& file, const std::string& reason) {
+  const fs::path aside = fs::path(RecoveryFolder()) / "unreadable";
+  std::error_code error;
+  fs::create_directories(aside, error);
+  fs::path named = file;
+  named.replace_extension(".path");
+  const fs::path target = FreeNameIn(aside, file.filename().string());
+  fs::rename(file, target, error);
+  if (!error) {
+    std::error_code ignored;
+    fs::path targetName = target;
+    targetName += ".path";
+    if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
+  }
+  f.platform.ShowMessage(
+      "復元ファイルを読み込めませんでした。\r\n" + file.string() + "\r\n" + reason + "\r\n" +
+          (error ? "このファイルを移せませんでした (" + error.message() + ")。"
+                 : "次からは尋ねないよう、このファイルを次の場所へ移しました: " +
+                       target.string()),
+      MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+  return error ? Status::Fail(error.message()) : Status::Ok();
+}
+
+bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
+  return StoreVersion(VersionsFolderOrUnnamed(project), project, bytes);
+}
+
+void Recovery::OfferRecovery() {
+  const std::string folder = RecoveryFolder();
+  std::error_code error;
+  if (folder.empty() || !fs::is_directory(folder, error)) return;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const fs::path& path = entry.path();
+    if (path.extension() == ".kps") {
+      files.push_back(path);
+    } else if (path.extension() == ".path") {
+      // A name whose recovery file went (or never came): left by a run
+      // that died between the two.
+      fs::path project = path;
+      project.replace_extension(".kps");
+      std::error_code ignored;
+      if (!WrittenByAnotherLiveRun(path.stem().string()) &&
+          !fs::exists(fs::symlink_status(project, ignored))) {
+        RemoveQuietly(path.string());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return NewerThan(a, b); });
+  for (const fs::path& file : files) {
+    const std::string key = file.stem().string();
+    if (WrittenByAnotherLiveRun(key)) continue;
+    fs::path named = file;
+    named.replace_extension(".path");
+    // Read and checked whole before anything is asked or changed: a file
+    // that cannot be restored is put aside, never offered again.
+    const auto original = ReadRecoveryPath(named, key);
+    if (!original) {
+      (void)PutAside(file, original.error);
+      continue;
+    }
+    const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
+    if (!bytes) {
+      (void)PutAside(file, bytes.error);
+      continue;
+    }
+    {
+      // Copies of the open project's tables take the trial reading.
+      Grid page(f.mainDataGrid);
+      MaterialLists lists = f.materials;
+      const auto header = ReadProjectFileBytes(*bytes, page, lists);
+      if (!header) {
+        (void)PutAside(file, header.error);
+        continue;
+      }
+    }
+    if (!original->empty() && !NewerThan(file, *original)) {
+      // The project was saved after this was written: nothing to restore.
+      RemoveQuietly(file.string());
+      RemoveQuietly(named.string());
+      continue;
+    }
+    const std::string shown = original->empty() ? std::string("無題") : *original;
+    const auto answer =
+        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
+                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
+    if (answer != MessageAnswer::Yes) {
+      // Kept among the project's earlier versions for a while, in case the
+      // answer was a slip; the recovery file itself goes.
+      if (KeepDeclined(*original, *bytes)) {
+        RemoveQuietly(file.string());
+        RemoveQuietly(named.string());
+        f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
+      }
+      continue;
+    }
+    const std::string openBefore = f.currentFileName;
+    // The work belongs to its project's game folder, as when it is opened.
+    if (!original->empty()) f.FollowProjectFolder(*original);
+    f.projectFiles.OpenKPWDataDialogFileName = file.string();
+    const Status status = f.projectFiles.LoadKPSData();
+    EmptySingleSpaceCells(f.mainDataGrid);
+    f.currentFileName = status.ok() ? *original : std::string();
+    f.editor.SetMainDataToEdit();
+    f.project.StartFreshUnsaved();
+    if (status.ok()) {
+      // The restored work stays in this file until it is saved.
+      written_ = (file.parent_path() / key).string();
+      f.platform.ShowStatus("復元しました: " + shown);
+      if (!original->empty()) ProjectOpened(*original);
+    } else if (!openBefore.empty()) {
+      // Changed since it was checked: the project that was open comes back.
+      f.projectFiles.OpenKPWDataDialogFileName = openBefore;
+      (void)f.projectFiles.DropData();
+    }
+    f.RefreshEditState();
+    return;
+  }
+}
+
+void Recovery::KeepVersion(const std::string& target, const std::string* written) {
+  if (written) {
+    (void)StoreVersion(VersionsFolder(target), target, *written);
+    return;
+  }
+  const auto bytes = ReadFileBytes(target, kMaxProjectFileBytes);
+  if (!bytes) return;
+  (void)StoreVersion(VersionsFolder(target), target, *bytes);
+}
+
+bool Recovery::StoreVersion(const std::string& folder, const std::string& target,
+                            const std::string& bytes) {
+  if (folder.empty()) return false;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return false;
+  // The folder's project name is written once, not at every save.
+  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const auto named = ReadFileBytes(pathFile, target.size() + 1);
+  if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
+  if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
+  std::vector<std::string> versions = VersionsIn(folder);
+  for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
+  return true;
+}
+
+void Recovery::ProjectOpened(const std::string& project) {
+  if (!f.lockOpenProjects || project.empty()) return;
+  std::error_code error;
+  const std::string absolute = fs::absolute(project, error).string();
+  if (absolute == locked_) return;
+  ReleaseLock();
+  const auto holder = TakeProjectLock(absolute);
+  if (!holder) {
+    locked_ = absolute;
+    return;
+  }
+  f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
+                             "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
+                             holder->host +
+                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。",
+                         MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+}
+
+void Recovery::ReleaseLock() {
+  if (locked_.empty()) return;
+  ReleaseProjectLock(locked_);
+  locked_.clear();
+}
+
+std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   std::vector<std::string> versions;
-  const std::string folder = VersionsFolder(target);
   std::error_code error;
   if (folder.empty() || !fs::is_directory(folder, error)) return versions;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
@@ -201,6 +391,10 @@ std::vector<std::string> Recovery::VersionsOf(const std::string& target) const {
   }
   std::sort(versions.begin(), versions.end());
   return versions;
+}
+
+std::vector<std::string> Recovery::VersionsOf(const std::string& target) const {
+  return VersionsIn(VersionsFolder(target));
 }
 
 void Recovery::OpenSavedVersion() {
@@ -225,6 +419,7 @@ void Recovery::OpenSavedVersion() {
   f.editor.SetMainDataToEdit();
   if (status.ok()) {
     f.project.StartFreshUnsaved();
+    ProjectOpened(original);
   } else {
     f.project.StartFresh();
   }

@@ -26,9 +26,9 @@ Status ProjectFiles::LoadKPSData() {
   f.project.Journal().Suspend();
   // The box shows the one fixed text; the failure also carries the reason
   // (the command-line tool prints it).
-  const auto refuse = [this](const std::string& failure) {
-    f.platform.ShowMessage(std::string(kUnreadableProjectMessage), MessageIcon::Error,
-                           MessageButtons::Ok);
+  const auto refuse = [this](const std::string& failure, bool tellWhy = false) {
+    f.platform.ShowMessage(tellWhy ? failure : std::string(kUnreadableProjectMessage),
+                           MessageIcon::Error, MessageButtons::Ok);
     return Status::Fail(failure);
   };
   const auto because = [](const std::string& reason) {
@@ -38,8 +38,11 @@ Status ProjectFiles::LoadKPSData() {
   Result<ProjectHeader> header = Result<ProjectHeader>::Fail({});
   {
     // Decoded line by line as it is read; the bytes go once it is in.
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) return refuse(because(bytes.error));
+    const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
+    // A file that could not be read at all (missing, a FIFO, a device, too
+    // large) is named with the reason, so the author can tell it from a
+    // broken project.
+    if (!bytes) return refuse(because(bytes.error), true);
     header = ReadProjectFileBytes(*bytes, f.mainDataGrid, f.materials);
   }
   if (!header) {
@@ -60,8 +63,6 @@ Status ProjectFiles::LoadKPSData() {
   f.materialTab.RefreshViews();
   f.currentRow = 1;
   f.pageTopRow = 1;
-  const int items = static_cast<int>(f.options.loadRadioGroup.Items().size());
-  f.options.loadRadioGroup.SetItemIndex(std::clamp(header->loadCheck, 0, std::max(items - 1, 0)));
   return Status::Ok();
 }
 

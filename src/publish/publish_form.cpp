@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "form/main_form.h"
+#include "options/option_rules.h"
 #include "publish/chara_aliases.h"
 #include "publish/material_xml.h"
+#include "publish/published_folder.h"
 #include "publish/scenario_xml.h"
 #include "scenario/columns.h"
 #include "text/files.h"
@@ -71,8 +73,9 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
     texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, lists_.Of(kind)));
   }
   ScenarioOptions options;
-  options.loadCheck = f.options.loadRadioGroup.ItemIndex();
-  options.maxTextLines = f.options.TextLines();
+  const ProjectOptions project = ReadProjectOptions(f.mainDataGrid);
+  options.loadCheck = project.loadCheck;
+  options.maxTextLines = project.TextLines();
   options.startPage = startPage;
   options.charaAliasRows = aliasRows_;
   std::string unencodable;
@@ -107,33 +110,39 @@ Status Publisher::WriteFiles(std::vector<PublishedFile> files) {
   if (!std::filesystem::is_directory(folder, ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
-  // The five files are one set: the player reads material ids from
-  // data.xml and their files from the lists, so a failure while writing (a
-  // full disk) must leave the whole earlier set, not new lists beside an old
-  // data.xml.
-  std::vector<FileContent> contents;
-  for (PublishedFile& file : files) {
-    contents.push_back({folder + kPathSeparator + file.name, std::move(file.bytes)});
-  }
-  return WriteFileSetAtomic(contents);
+  // The five files are one set: a failure (a full disk) or a crash leaves
+  // the whole earlier set, never new lists beside an old data.xml.
+  return WritePublishedFolder(folder, files);
 }
 
-Status Publisher::Export(const std::string& dir) {
+Status Publisher::Export(const ExportChoice& choice) {
   const auto fail = [this](const std::string& message) {
     f.platform.ShowMessage(message, MessageIcon::Error, MessageButtons::Ok);
     return Status::Fail(message);
   };
-  if (Status allowed = CheckExportTarget(dir, f.currentFileName); !allowed.ok()) {
+  const std::string& dir = choice.target;
+  if (Status allowed = choice.zip ? CheckZipTarget(dir) : CheckExportTarget(dir, f.currentFileName);
+      !allowed.ok()) {
     return fail(allowed.error);
   }
   const std::string page = f.programFolder + "kpw.html";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(page, ec)) {
+  auto pageBytes = std::filesystem::is_regular_file(page, ec)
+                       ? ReadFileBytes(page)
+                       : Result<std::string>::Fail("");
+  if (!pageBytes) {
     return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
   }
 
   GameFolder game;
-  game.copies.emplace_back("kpw.html", page);
+  game.sources = {f.programFolder, f.currentFileName};
+  // The page carries the game's title (the browser's tab, the title
+  // screen); index.html is the same page, for web hosts that serve a
+  // folder's index.
+  const std::string titled = WithPageTitle(
+      *pageBytes, choice.title.empty() ? DefaultGameTitle(f.currentFileName, dir) : choice.title);
+  game.files.emplace_back("kpw.html", titled);
+  game.files.emplace_back("index.html", titled);
   if (const std::string player = f.programFolder + "player";
       std::filesystem::is_directory(player, ec)) {
     game.copies.emplace_back("player", player);
@@ -162,35 +171,96 @@ Status Publisher::Export(const std::string& dir) {
     for (const std::string& path : missing) message += "\r\n" + path;
     return fail(message);
   }
+  if (!choice.zip) {
+    if (Status sources = CheckExportSources(dir, game); !sources.ok()) return fail(sources.error);
+  }
+  if (Status replace = MayReplace(choice, game); !replace.ok()) return replace;
 
   auto files = BuildFiles(0);
   if (!files) return fail(files.error);
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
   game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
 
-  if (Status written = WriteGameFolder(dir, game, f.currentFileName); !written.ok()) {
-    return fail(written.error);
-  }
+  const Status written = choice.zip ? WriteGameZip(dir, game)
+                                    : WriteGameFolder(dir, game, f.currentFileName);
+  if (!written.ok()) return fail(written.error);
   return Status::Ok();
 }
 
+// An earlier export is replaced whole, so files someone added to it since
+// would be lost: they are listed, and the export stops unless the author
+// says to go on. Asking, an earlier export or ZIP file is never replaced
+// without a yes.
+Status Publisher::MayReplace(const ExportChoice& choice, const GameFolder& game) {
+  const std::string cancelled = "書き出しを取り消しました。";
+  std::error_code ec;
+  if (choice.zip) {
+    if (choice.ask && std::filesystem::exists(choice.target, ec) &&
+        !f.ConfirmReplace(choice.target)) {
+      return Status::Fail(cancelled);
+    }
+    return Status::Ok();
+  }
+  if (!IsEarlierExport(choice.target, f.currentFileName)) return Status::Ok();
+  const std::vector<std::string> foreign = ForeignFiles(choice.target, game);
+  if (foreign.empty()) {
+    return !choice.ask || f.ConfirmReplace(choice.target) ? Status::Ok()
+                                                          : Status::Fail(cancelled);
+  }
+  constexpr size_t kListed = 10;
+  std::string list;
+  for (size_t i = 0; i < foreign.size() && i < kListed; ++i) list += "\r\n" + foreign[i];
+  if (foreign.size() > kListed) {
+    list += "\r\nほか " + IntToText(static_cast<int>(foreign.size() - kListed)) + " 個";
+  }
+  if (!choice.ask) {
+    const std::string message =
+        "書き出し先のフォルダには、以前の書き出しで書いたものではないファイルがあるため、"
+        "書き出しを中止しました。\r\n" +
+        choice.target + list + "\r\nこれらのファイルを移すか、別のフォルダを指定してください。";
+    f.platform.ShowMessage(message, MessageIcon::Error, MessageButtons::Ok);
+    return Status::Fail(message);
+  }
+  const bool yes =
+      f.platform.ShowMessage("書き出し先のフォルダには、以前の書き出しのあとで加えられた"
+                             "ファイルがあります。置き換えると、これらのファイルは消えます。\r\n" +
+                                 choice.target + list + "\r\n\r\n置き換えますか？",
+                             MessageIcon::Warning, MessageButtons::YesNo,
+                             std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
+  return yes ? Status::Ok() : Status::Fail(cancelled);
+}
+
 void Publisher::ExportBtnClick() {
-  FileDialogRequest request;
+  ExportDialogRequest request;
   request.folder = !exportFolder.empty() ? exportFolder
                    : !f.currentFileName.empty()
                        ? std::filesystem::path(f.currentFileName).parent_path().string()
                        : f.programFolder;
-  const auto chosen = f.platform.ShowFolderDialog(request);
-  if (!chosen) return;
-  // An earlier export of this project is replaced only when the author
-  // says so; a folder that may not be written is refused by the export.
-  if (IsEarlierExport(*chosen, f.currentFileName) && !f.ConfirmReplace(*chosen)) return;
-  if (!Export(*chosen).ok()) return;
-  exportFolder = *chosen;
-  f.platform.ShowMessage("ゲームフォルダを書き出しました。\r\n" + *chosen +
-                             "\r\n\r\nこのフォルダをそのまま読者に渡してください。"
-                             "フォルダの中の kpw.html をブラウザで開くと遊べます。",
-                         MessageIcon::Information, MessageButtons::Ok);
+  // The title given for this project last time, else its name.
+  request.title = exportTitleProject == f.currentFileName && !exportTitle.empty()
+                      ? exportTitle
+                      : DefaultGameTitle(f.currentFileName, "");
+  request.zip = exportZip;
+  request.target = exportTarget;
+  auto chosen = f.platform.ShowExportDialog(request);
+  if (!chosen || chosen->target.empty()) return;
+  if (chosen->zip) chosen->target = WithFileExtension(chosen->target, ".zip");
+  if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
+  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
+                             : chosen->target;
+  exportTarget = chosen->target;
+  exportTitle = chosen->title;
+  exportTitleProject = f.currentFileName;
+  exportZip = chosen->zip;
+  f.platform.ShowMessage(
+      chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +
+                        "\r\n\r\nこのファイルをそのまま読者に渡すか、ゲームの公開サイトに"
+                        "アップロードしてください。展開した中の index.html（kpw.html）を"
+                        "ブラウザで開くと遊べます。"
+                  : "ゲームフォルダを書き出しました。\r\n" + chosen->target +
+                        "\r\n\r\nこのフォルダをそのまま読者に渡してください。"
+                        "フォルダの中の kpw.html をブラウザで開くと遊べます。",
+      MessageIcon::Information, MessageButtons::Ok);
 }
 
 void Publisher::ShowPlayerPage() {

@@ -15,6 +15,16 @@ namespace kestrel {
 
 class MainForm;
 
+// What to export and how.
+struct ExportChoice {
+  std::string target;  // the folder, or the ZIP file when `zip`
+  bool zip = false;
+  std::string title;  // the page's title; empty: DefaultGameTitle
+  // An earlier export that holds files it did not write is replaced only
+  // after asking; without asking it is refused.
+  bool ask = false;
+};
+
 class Publisher {
  public:
   explicit Publisher(MainForm& form);
@@ -39,11 +49,19 @@ class Publisher {
   // project's own options, from the first page. Nothing in the program
   // folder or the project changes. A failure is shown and returned.
   Button ExportBtn{"ゲーム書き出し"};
-  Status Export(const std::string& dir);
-  // Asks for the folder, exports, and says where the game now is.
+  Status Export(const ExportChoice& choice);
+  Status Export(const std::string& dir) { return Export(ExportChoice{dir, false, {}, false}); }
+  // Asks for the title and the folder or ZIP file, exports, and says where
+  // the game now is.
   void ExportBtnClick();
-  // The folder last exported to, where the folder dialog opens next.
+  // What the export dialog offers next: the folder last exported to (or the
+  // ZIP file's folder) to choose from, the last target, the title and the
+  // form last chosen.
   std::string exportFolder;
+  std::string exportTarget;
+  std::string exportTitle;
+  std::string exportTitleProject;  // the project exportTitle was given for
+  bool exportZip = false;
 
   // Fills sameCharaMemo and takes a working copy of the material lists with
   // the alias rows on top of its character list (publishing is not an edit:
@@ -60,6 +78,7 @@ class Publisher {
   // built with the aliases in place and checked, or the reason why not.
   Result<std::vector<PublishedFile>> BuildFiles(int startPage);
   Status PublishFrom(int startPage);
+  Status MayReplace(const ExportChoice& choice, const GameFolder& game);
   Status WriteFiles(std::vector<PublishedFile> files);
 
   MainForm& f;

@@ -69,6 +69,10 @@ void MirrorControl(QWidget* widget, const Control& control) {
   if (widget->isHidden() == control.Visible()) widget->setVisible(control.Visible());
   const QString tip = ToQ(control.ToolTip());
   if (widget->toolTip() != tip) widget->setToolTip(tip);
+  if (widget->property("kestrelFocusRequests").toInt() != control.FocusRequests()) {
+    widget->setProperty("kestrelFocusRequests", control.FocusRequests());
+    widget->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace

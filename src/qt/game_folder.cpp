@@ -10,11 +10,10 @@
 
 #include "project/program_folder.h"
 #include "qt/qt_text.h"
+#include "qt/settings.h"
 
 namespace kestrel::qt {
 namespace {
-
-constexpr const char* kGameFolderKey = "gameFolder";
 
 // Where an installed program keeps the player and the loading pictures
 // that a new game folder gets: share/kestrel/game beside bin/.
@@ -27,7 +26,7 @@ QString TemplateFolder() {
 ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
   const std::string exeFolder = ToUtf8(QCoreApplication::applicationDirPath());
   const std::string project = args.size() == 1 ? args[0] : std::string();
-  const std::string remembered = ToUtf8(QSettings().value(kGameFolderKey).toString());
+  const std::string remembered = ReadGameFolder(QSettings());
   std::string found = FindProgramFolder(exeFolder, project, remembered);
   if (!found.empty()) {
     const bool follows = found != WithTrailingSeparator(exeFolder);
@@ -60,7 +59,8 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
 }
 
 void RememberGameFolder(const std::string& folder) {
-  QSettings().setValue(kGameFolderKey, ToQ(folder));
+  QSettings settings;
+  WriteGameFolder(settings, folder);
 }
 
 }  // namespace kestrel::qt

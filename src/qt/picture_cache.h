@@ -37,7 +37,8 @@ class PictureCache : public QObject {
 
   static constexpr size_t kDefaultBudget = size_t{64} << 20;
 
-  explicit PictureCache(size_t budgetBytes = kDefaultBudget, Decoder decoder = DecodePictureFile);
+  explicit PictureCache(size_t budgetBytes = kDefaultBudget,
+                        Decoder decoder = [](const std::string& path) { return DecodePictureFile(path); });
   // Waits for the pictures being decoded; the ones still queued are dropped.
   ~PictureCache() override;
 

@@ -29,8 +29,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "qt/export_dialog.h"
 #include "qt/game_folder.h"
 #include "qt/qt_text.h"
+#include "qt/settings.h"
 
 // Qt's own setter of the context that every OpenGL context shares with.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -324,8 +326,6 @@ std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogReques
   return ToUtf8(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
-constexpr const char* kRecentKey = "recentProjects";
-
 }  // namespace
 
 std::optional<std::string> QtPlatform::ShowOpenDialog(const FileDialogRequest& request) {
@@ -341,17 +341,12 @@ std::string QtPlatform::UserDataFolder() {
 }
 
 std::vector<std::string> QtPlatform::RecentProjects() {
-  std::vector<std::string> paths;
-  for (const QString& path : QSettings().value(kRecentKey).toStringList()) {
-    paths.push_back(ToUtf8(path));
-  }
-  return paths;
+  return ReadRecentProjects(QSettings());
 }
 
 void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
-  QStringList list;
-  for (const std::string& path : paths) list << ToQ(path);
-  QSettings().setValue(kRecentKey, list);
+  QSettings settings;
+  WriteRecentProjects(settings, paths);
 }
 
 void QtPlatform::RememberGameFolder(const std::string& folder) {
@@ -365,6 +360,11 @@ std::optional<std::string> QtPlatform::ShowFolderDialog(const FileDialogRequest&
       QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return std::nullopt;
   return ToUtf8(QDir::toNativeSeparators(chosen));
+}
+
+std::optional<ExportDialogAnswer> QtPlatform::ShowExportDialog(
+    const ExportDialogRequest& request) {
+  return RunExportDialog(window_, request);
 }
 
 std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& customColors) {

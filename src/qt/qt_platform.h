@@ -90,6 +90,7 @@ class QtPlatform : public Platform {
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowFolderDialog(const FileDialogRequest& request) override;
   std::optional<int> ShowColorDialog(int color, const CustomColors& customColors) override;
+  std::optional<ExportDialogAnswer> ShowExportDialog(const ExportDialogRequest& request) override;
   Result<Picture> LoadPicture(const std::string& path) override;
   // Decoded off the window's thread and kept between page moves.
   void RequestPicture(const std::string& path, const PictureDone& done) override;

@@ -38,14 +38,15 @@ void Navigation::SetMainDataToSectionAndPage() {
   maxSectionLabel.SetCaption(t.Cell(col::kSectionCount, f.currentRow));
   currentPageLabel.SetCaption(t.Cell(col::kPage, f.currentRow));
   ShowPageCount();
-  f.platform.ShowPosition("ページ " + currentPageLabel.Caption() + " / " +
-                          maxPageLabel.Caption() + "　セクション " +
-                          currentSectionLabel.Caption() + " / " + maxSectionLabel.Caption());
 }
 
 void Navigation::ShowPageCount() {
   maxPageLabel.SetCaption(f.mainDataGrid.Cell(col::kPageCount, 1));
   jumpBar.SetMax(PageCount(f));
+  // The status bar says what the labels say, also when only the total changed.
+  f.platform.ShowPosition("ページ " + currentPageLabel.Caption() + " / " +
+                          maxPageLabel.Caption() + "　セクション " +
+                          currentSectionLabel.Caption() + " / " + maxSectionLabel.Caption());
 }
 
 void Navigation::SectionReset() {

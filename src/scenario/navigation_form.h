@@ -38,7 +38,8 @@ class Navigation {
   void SectionReset();
   void SetMainDataToSectionPoint();
   void GetFinalLine();
-  // The page total label and the jump bar's range follow the page count cell.
+  // The page total label and the jump bar's range follow the page count
+  // cell; the status bar's position line follows the labels.
   void ShowPageCount();
 
   // Table actions.

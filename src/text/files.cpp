@@ -8,13 +8,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "text/comma_text.h"
 #include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace kestrel {
 namespace {
@@ -74,9 +79,28 @@ std::string FreshTempName(const fs::path& target) {
       .string();
 }
 
-// Writes the bytes to a fresh temporary file beside the file behind `path`,
-// complete and flushed to disk, with the target's permission bits.
-Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes) {
+// Writes all of `bytes` to `fd`; 0 or the error.
+int WriteAll(int fd, std::string_view bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = WriteSome(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// What fills a temporary file: 0 when done, else the write error; a failure
+// of its own (reading a source) is put into `own` instead.
+using Filler = std::function<int(int fd, Status& own)>;
+
+// Makes a fresh, exclusively created temporary file beside the file behind
+// `path` and lets `fill` write it; the file is flushed to disk and has the
+// target's permission bits.
+Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill) {
   using R = Result<PendingFile>;
   auto target = FileBehindLinks(path);
   if (!target) return R::Fail(target.error);
@@ -104,14 +128,12 @@ Result<PendingFile> WriteTemporary(const std::string& path, std::string_view byt
     return R::Fail(Failure("ファイルに書き込めません", path, error).error);
   };
   if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = WriteSome(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    written += static_cast<size_t>(n);
+  Status own = Status::Ok();
+  if (const int error = fill(fd, own); error != 0) return fail(error);
+  if (!own.ok()) {
+    ::close(fd);
+    ::unlink(pending.temp.c_str());
+    return R::Fail(own.error);
   }
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {
@@ -120,6 +142,10 @@ Result<PendingFile> WriteTemporary(const std::string& path, std::string_view byt
     return R::Fail(Failure("ファイルに書き込めません", path, error).error);
   }
   return R::Ok(std::move(pending));
+}
+
+Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes) {
+  return WriteTemporary(path, [bytes](int fd, Status&) { return WriteAll(fd, bytes); });
 }
 
 // Makes the renames in a folder durable; a failure here loses nothing that
@@ -138,18 +164,30 @@ void SyncFolder(const std::string& file) {
 ScopedDiskSpace::ScopedDiskSpace(size_t bytes) { imitatedDiskSpace = bytes; }
 ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
 
-Result<std::string> ReadFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result<std::string>::Fail("ファイルを開けません: " + path);
-  const auto unreadable = [&] {
+Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
+  using R = Result<std::string>;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come; nothing is read from what turns out not to be a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return R::Fail("ファイルを開けません: " + path + " (" + std::strerror(errno) + ")");
+  const auto refuse = [&](const std::string& why) {
     ::close(fd);
-    return Result<std::string>::Fail("ファイルを読み込めません: " + path);
+    return R::Fail(why + path);
   };
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return unreadable();
-  // Read straight into a buffer of the file's size; a file that grows or is
-  // not a regular file is read on to its end.
-  std::string bytes(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0, '\0');
+  if (::fstat(fd, &info) != 0) return refuse("ファイルを読み込めません: ");
+  if (S_ISDIR(info.st_mode)) return refuse("フォルダは読み込めません: ");
+  if (!S_ISREG(info.st_mode)) {
+    return refuse("通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: ");
+  }
+  const auto tooLarge = [&] {
+    return refuse("ファイルが大きすぎるため読み込みませんでした (上限 " +
+                  std::to_string(maxBytes / 1024) + " KB): ");
+  };
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge();
+  // Read straight into a buffer of the file's size; a file that grows is
+  // read on to its end, as long as it stays within the limit.
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
   size_t got = 0;
   char more[4096];
   for (;;) {
@@ -160,10 +198,11 @@ Result<std::string> ReadFileBytes(const std::string& path) {
         full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return unreadable();
+      return refuse("ファイルを読み込めません: ");
     }
     if (n == 0) break;
     if (full) {
+      if (got + static_cast<size_t>(n) > maxBytes) return tooLarge();
       bytes.append(more, static_cast<size_t>(n));
       bytes.resize(bytes.capacity());
     }
@@ -171,7 +210,7 @@ Result<std::string> ReadFileBytes(const std::string& path) {
   }
   ::close(fd);
   bytes.resize(got);
-  return Result<std::string>::Ok(std::move(bytes));
+  return R::Ok(std::move(bytes));
 }
 
 namespace {
@@ -184,6 +223,15 @@ struct FileView {
 };
 
 Status WriteViewsAtomic(const std::vector<FileView>& files) {
+  // Each folder written into loses the leftovers of killed writes first.
+  std::set<std::string> folders;
+  for (const FileView& file : files) {
+    if (auto target = FileBehindLinks(file.path)) {
+      std::string folder = fs::path(*target).parent_path().string();
+      if (folder.empty()) folder = ".";
+      if (folders.insert(folder).second) RemoveStaleTemporaries(folder);
+    }
+  }
   std::vector<PendingFile> pending;
   const auto removeTemporaries = [&](size_t from) {
     for (size_t i = from; i < pending.size(); ++i) ::unlink(pending[i].temp.c_str());
@@ -213,6 +261,140 @@ Status WriteViewsAtomic(const std::vector<FileView>& files) {
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
   return WriteViewsAtomic({{path, bytes}});
+}
+
+Status CopyFileAtomic(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Failure("ファイルを開けません", source, errno);
+  struct stat info {};
+  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    return Failure("ファイルを読み込めません", source, EINVAL);
+  }
+  auto written = WriteTemporary(target, [&](int fd, Status& own) {
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        own = Failure("ファイルを読み込めません", source, errno);
+        return 0;
+      }
+      if (n == 0) return 0;
+      if (const int error = WriteAll(fd, {buffer, static_cast<size_t>(n)}); error != 0) {
+        return error;
+      }
+    }
+  });
+  ::close(in);
+  if (!written) return Status::Fail(written.error);
+  if (std::rename(written->temp.c_str(), written->target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(written->temp.c_str());
+    return Failure("ファイルを置き換えられません", target, error);
+  }
+  SyncFolder(written->target);
+  return Status::Ok();
+}
+
+Status ReplaceFileBy(const std::string& path,
+                     const std::function<Status(const std::string& temp)>& write) {
+  auto made = WriteTemporary(path, [](int, Status&) { return 0; });
+  if (!made) return Status::Fail(made.error);
+  const PendingFile pending = std::move(*made);
+  struct stat before {};
+  ::stat(pending.temp.c_str(), &before);
+  const auto fail = [&](Status status) {
+    ::unlink(pending.temp.c_str());
+    return status;
+  };
+  if (Status done = write(pending.temp); !done.ok()) return fail(done);
+  // The writer may have replaced the file under the temporary name: flush
+  // what is there now, with the target's mode, and only a regular file.
+  const int fd = ::open(pending.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail(Failure("ファイルに書き込めません", path, errno));
+  struct stat after {};
+  const bool regular = ::fstat(fd, &after) == 0 && S_ISREG(after.st_mode);
+  const bool synced = regular && ::fchmod(fd, before.st_mode & 07777) == 0 && ::fsync(fd) == 0;
+  const int error = regular ? errno : EINVAL;
+  ::close(fd);
+  if (!synced) return fail(Failure("ファイルに書き込めません", path, error));
+  if (std::rename(pending.temp.c_str(), pending.target.c_str()) != 0) {
+    return fail(Failure("ファイルを置き換えられません", path, errno));
+  }
+  SyncFolder(pending.target);
+  return Status::Ok();
+}
+
+namespace {
+
+bool AllOf(std::string_view text, const char* letters) {
+  return !text.empty() &&
+         text.find_first_not_of(letters) == std::string_view::npos;
+}
+
+constexpr const char* kTempLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr const char* kFolderLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".NAME.SUFFIX.tmp", with the suffix FreshTempName gives; a writer handed
+// such a file may have added ".XXXXXX" of its own.
+bool IsTemporaryFileName(std::string_view name) {
+  if (name.size() > 7 && name[name.size() - 7] == '.' &&
+      AllOf(name.substr(name.size() - 6), kFolderLetters)) {
+    name.remove_suffix(7);
+  }
+  if (name.size() < 2 + 1 + 12 + 4 || name[0] != '.' || !name.ends_with(".tmp")) return false;
+  name.remove_suffix(4);
+  return name[name.size() - 13] == '.' && AllOf(name.substr(name.size() - 12), kTempLetters);
+}
+
+// ".NAME.KIND-XXXXXX", a hidden folder made with mkdtemp, and the same with
+// ".old" once it holds what was replaced.
+bool IsTemporaryFolderName(std::string_view name) {
+  if (name.ends_with(".old")) name.remove_suffix(4);
+  if (name.size() < 2 || name[0] != '.') return false;
+  for (std::string_view kind : kTemporaryFolderKinds) {
+    const size_t tail = kind.size() + 1 + 6;  // "KIND-XXXXXX"
+    if (name.size() < tail + 2) continue;
+    const std::string_view end = name.substr(name.size() - tail);
+    if (name[name.size() - tail - 1] == '.' && end.starts_with(kind) && end[kind.size()] == '-' &&
+        AllOf(end.substr(kind.size() + 1), kFolderLetters)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsTemporaryName(std::string_view name) {
+  return IsTemporaryFileName(name) || IsTemporaryFolderName(name);
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  const std::time_t now = std::time(nullptr);
+  std::vector<fs::path> stale;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTemporaryName(name)) continue;
+    struct stat st;
+    if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime < kStaleTemporarySeconds) continue;
+    // Only what this program makes: files for the temporary file names,
+    // folders for the folder names; never a link.
+    if (S_ISREG(st.st_mode) ? IsTemporaryFileName(name)
+                            : S_ISDIR(st.st_mode) && IsTemporaryFolderName(name)) {
+      stale.push_back(it->path());
+    }
+  }
+  for (const fs::path& path : stale) fs::remove_all(path, ec);
+}
+
+void CrashPoint(std::string_view step) {
+  const char* at = std::getenv("KESTREL_CRASH_AT");
+  if (at && step == at) ::_exit(kCrashExitStatus);
 }
 
 Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes) {
@@ -250,8 +432,8 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
   return WriteViewsAtomic(views);
 }
 
-Result<std::string> ReadCp932File(const std::string& path) {
-  auto bytes = ReadFileBytes(path);
+Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
+  auto bytes = ReadFileBytes(path, maxBytes);
   if (!bytes) return bytes;
   auto text = DecodeCp932(*bytes);
   if (!text) return Result<std::string>::Fail("Shift-JIS のテキストとして読み込めません: " + path);
@@ -267,6 +449,18 @@ Status WriteCp932File(const std::string& path, const std::string& text) {
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsPlainAbsolutePath(std::string_view path) {
+  if (path.empty() || path.size() > kMaxPathBytes || path[0] != '/') return false;
+  std::string again;
+  for (size_t pos = 0; pos < path.size();) {
+    const char32_t c = NextCodePoint(path, pos);
+    if (c < 0x20 || c == 0x7F) return false;
+    AppendUtf8(again, c);
+  }
+  // Malformed bytes decode to U+FFFD, which encodes differently.
+  return again == path;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

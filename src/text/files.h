@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,17 @@ namespace kestrel {
 // Paths are built with the platform's own separator.
 inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
 
-// The bytes of a file.
-Result<std::string> ReadFileBytes(const std::string& path);
+// Size limits of the files the program reads, each fitting what it holds.
+inline constexpr size_t kMaxProjectFileBytes = size_t{64} << 20;    // .kps, .kpw
+inline constexpr size_t kMaxTextFileBytes = size_t{16} << 20;       // import texts
+inline constexpr size_t kMaxMaterialFileBytes = size_t{512} << 20;  // copied materials
+inline constexpr size_t kMaxFileBytes = kMaxProjectFileBytes;       // anything else
+
+// The bytes of a regular file of at most `maxBytes` bytes. Anything else is
+// refused with a message that names the file and says why: a FIFO or a
+// device (opened without blocking and never read), a folder, or a file
+// larger than the limit (also one that grows past it while it is read).
+Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes = kMaxFileBytes);
 
 // Replaces the file as a whole: the bytes go to a temporary file beside it,
 // which is then renamed over the target, so a failure never leaves a torn
@@ -34,6 +44,41 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 // written nothing, when the name is taken.
 Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes);
 
+// Copies the regular file `source` to `target` as WriteFileAtomic writes
+// it: the target appears complete or not at all. A failure names the file
+// that could not be read or written.
+Status CopyFileAtomic(const std::string& source, const std::string& target);
+
+// Replaces `path` as WriteFileAtomic does with a file another writer makes:
+// `write` gets the name of a fresh, empty temporary file beside the target,
+// fills it (a library may replace it by a file of its own under that name),
+// and the result is flushed and renamed over the target. A failure of
+// `write` is returned as it is, and nothing is left behind.
+Status ReplaceFileBy(const std::string& path,
+                     const std::function<Status(const std::string& temp)>& write);
+
+// The kinds of hidden folders assembled beside a target: ".NAME.KIND-XXXXXX".
+inline constexpr std::string_view kTemporaryFolderKinds[] = {"export", "publish"};
+
+// True for a name this program gives its temporary files and folders, which
+// a killed write may leave behind.
+bool IsTemporaryName(std::string_view name);
+
+// How old a leftover must be before it is taken for one of a killed write:
+// no write of this program takes that long.
+inline constexpr long kStaleTemporarySeconds = 3600;
+
+// Removes, directly inside `folder`, this program's temporary files and
+// folders that are older than kStaleTemporarySeconds and belong to this
+// user. Every save, publish and export tidies the folders it writes into.
+void RemoveStaleTemporaries(const std::string& folder);
+
+// A seam for tests of crash safety: when the environment variable
+// KESTREL_CRASH_AT equals `step`, the process ends there at once, as a
+// killed one would, with kCrashExitStatus. Inert otherwise.
+inline constexpr int kCrashExitStatus = 86;
+void CrashPoint(std::string_view step);
+
 struct FileContent {
   std::string path;
   std::string bytes;
@@ -46,7 +91,7 @@ struct FileContent {
 Status WriteFileSetAtomic(const std::vector<FileContent>& files);
 
 // Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
-Result<std::string> ReadCp932File(const std::string& path);
+Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
@@ -61,6 +106,15 @@ bool HasFileExtension(const std::string& path, std::string_view extension);
 
 // The path with `extension` added unless it already ends in it.
 std::string WithFileExtension(const std::string& path, std::string_view extension);
+
+// The longest path the program takes from its own files (recovery names,
+// settings): the system's own limit.
+inline constexpr size_t kMaxPathBytes = 4096;
+
+// True for an absolute path of at most kMaxPathBytes bytes of valid UTF-8
+// without control characters: what a path read back from a file the
+// program wrote must look like before it is used.
+bool IsPlainAbsolutePath(std::string_view path);
 
 // Splits on CR LF, a lone CR or a lone LF. A final line end adds no line.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -42,8 +42,8 @@ TEST(CliCheck, ProjectsThatCannotBeLoaded) {
        "このファイルは読み込めません\nShift-JIS のテキストではありません: " +
            folder / "broken.kps"},
       {{"check", folder / "notes.txt"}, "notes.txt"},
-      {{"check"}, "usage"},
-      {{"check", kLegacyFixtures + "sample.kpw", "extra"}, "usage"},
+      {{"check"}, "使い方"},
+      {{"check", kLegacyFixtures + "sample.kpw", "extra"}, "使い方"},
   };
   for (const auto& [args, expected] : cases) {
     const testing::CliRun run = testing::RunCli(args);

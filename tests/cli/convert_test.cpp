@@ -132,7 +132,7 @@ TEST(CliConvert, Failures) {
       {{"convert", folder / "long.kpw", folder / "long.kps"},
        "1ページ目の文字数が多すぎます。\n450文字程度に収めて下さい。"},
       {{"convert", kLegacyFixtures + "sample.kpw", folder / "no/such/folder/out.kps"}, "out.kps"},
-      {{"convert", kLegacyFixtures + "sample.kpw"}, "usage"},
+      {{"convert", kLegacyFixtures + "sample.kpw"}, "使い方"},
       // A folder is no output name: no hidden ".kps" is written in it.
       {{"convert", kLegacyFixtures + "sample.kpw", folder.path()}, "保存できませんでした"},
   };

@@ -3,12 +3,15 @@
 // the target as it was, with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 #include "cli/check_cli_runner.h"
 #include "support/base64_decode.h"
+#include "text/files.h"
 
 namespace kestrel::testing {
 namespace {
@@ -50,11 +53,10 @@ TEST(ExportCli, WritesTheGameFolderSilentlyAndAgainOverItself) {
     EXPECT_EQ(result.err, "");
   }
   EXPECT_EQ(FilesUnder(t.out()),
-            (std::set<std::string>{".kestrel-export", "kpw.html", "player/kpw.js",
+            (std::set<std::string>{".kestrel-export", "kpw.html", "index.html", "player/kpw.js",
                                    "img/loading.jpg", "img/load_complete.jpg", "xml/data.xml",
                                    "xml/bgp.xml", "xml/bgm.xml", "xml/cha.xml", "xml/se.xml",
-                                   "xml/published.js", "bgp/sky.jpg", "cha/a1.png",
-                                   "cha/b1.png"}));
+                                   "xml/published.js", "bgp/sky.jpg", "cha/a1.png", "cha/b1.png"}));
   const std::string script = t.dest.Read("game/xml/published.js");
   for (const char* name : {"data.xml", "bgp.xml", "bgm.xml", "cha.xml", "se.xml"}) {
     const std::string expected = ReadWhole(kExpected + name);
@@ -82,16 +84,27 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
          fs::remove(t.program / "cha/b1.png");
          fs::remove(t.program / "bgp/sky.jpg");
        },
-       {}, 1, {"kestrel-cli: ", "cha/b1.png", "bgp/sky.jpg", "見つからない"}},
+       {},
+       1,
+       {"kestrel-cli: ", "cha/b1.png", "bgp/sky.jpg", "見つからない"}},
       {"a folder that is not an export",
-       [](ExportCli& t) { t.dest.Write("game/mine.txt", "mine"); }, {}, 1, {"空ではなく"}},
-      {"no player page", [](ExportCli& t) { fs::remove(t.program / "kpw.html"); }, {}, 1,
+       [](ExportCli& t) { t.dest.Write("game/mine.txt", "mine"); },
+       {},
+       1,
+       {"空ではなく"}},
+      {"no player page",
+       [](ExportCli& t) { fs::remove(t.program / "kpw.html"); },
+       {},
+       1,
        {"kpw.html"}},
       {"DIR missing", [](ExportCli&) {}, {"export", kProject}, 2, {"PROJECT and DIR"}},
       {"DIR empty", [](ExportCli&) {}, {"export", kProject, ""}, 2, {"PROJECT and DIR"}},
       {"unknown option", [](ExportCli&) {}, {"export", kProject, "x", "--fast"}, 2, {"--fast"}},
-      {"a project that is not there", [](ExportCli&) {},
-       {"export", "/nonexistent/p.kps", "OUT"}, 2, {"見つかりません"}},
+      {"a project that is not there",
+       [](ExportCli&) {},
+       {"export", "/nonexistent/p.kps", "OUT"},
+       2,
+       {"見つかりません"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +125,52 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
               static_cast<long>(before.empty() ? 0 : 1))
         << "nothing left beside the target";
   }
+}
+
+TEST(ExportCli, AReExportNeverDeletesWhatItDidNotWrite) {
+  ExportCli t;
+  ASSERT_EQ(t.Export().status, 0);
+  // The program folder moved into the earlier export, then a file added.
+  fs::copy(t.program.path(), t.out() + "/prog", fs::copy_options::recursive);
+  const std::set<std::string> before = FilesUnder(t.out());
+  CliRun result = RunCli({"export", kProject, t.out(), "--folder", t.out() + "/prog"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("書き出しに使うファイルやフォルダ"), std::string::npos) << result.err;
+  EXPECT_EQ(FilesUnder(t.out()), before);
+
+  fs::remove_all(t.out() + "/prog");
+  t.dest.Write("game/bgp/mine.jpg", "mine");
+  result = t.Export();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("bgp/mine.jpg"), std::string::npos) << result.err;
+  EXPECT_EQ(t.dest.Read("game/bgp/mine.jpg"), "mine");
+}
+
+TEST(ExportCli, AKilledReExportLeavesAWholeExportAndItsLeftoverGoesLater) {
+  ExportCli t;
+  ASSERT_EQ(t.Export().status, 0);
+  t.program.Write("player/odd\nname.js", "a name the marker must carry");
+  ::setenv("KESTREL_CRASH_AT", "export-exchanged", 1);
+  const CliRun killed = t.Export();
+  ::unsetenv("KESTREL_CRASH_AT");
+  EXPECT_EQ(killed.status, kCrashExitStatus) << killed.err;
+  EXPECT_EQ(t.dest.Read("game/player/odd\nname.js"), "a name the marker must carry");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(t.dest.path())) {
+    if (entry.path().filename() != "game") left.push_back(entry.path());
+  }
+  ASSERT_EQ(left.size(), 1u) << "the earlier export, swapped out";
+
+  // Every file is one the marker lists, so the next export goes ahead; the
+  // leftover goes once it is an hour old.
+  ASSERT_EQ(t.Export().status, 0);
+  ASSERT_TRUE(fs::exists(left[0]));
+  const auto old =
+      fs::file_time_type::clock::now() - std::chrono::seconds(kStaleTemporarySeconds + 60);
+  fs::last_write_time(left[0], old);
+  const CliRun again = t.Export();
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_FALSE(fs::exists(left[0]));
 }
 
 }  // namespace

@@ -100,9 +100,53 @@ TEST_F(NewProject, CancelChangesNothingOkResets) {
   EXPECT_EQ(form.importTab.ImportTxt.Text(), "");
   EXPECT_EQ(form.importTab.importBreaks.size(), 1u);
   EXPECT_EQ(form.currentFileName, "");
-  // The option values on screen before New, and the action wait default.
-  EXPECT_EQ(form.mainDataGrid.Cell(col::kTxtSpeed, 1), "42");
+  // A fresh start's option values, whatever the controls showed before.
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kTxtSpeed, 1), "15");
   EXPECT_EQ(form.mainDataGrid.Cell(col::kActionWait, 1), "50");
+}
+
+// New after a 10-line project with options of its own gives exactly what a
+// fresh start gives, in the tables, the option controls and what publishing
+// writes.
+TEST_F(NewProject, GivesTheStateOfAFreshStart) {
+  form.FormCreate({});
+  OptionsTab& o = form.options;
+  o.txtTypeRadio.UserSelect(1);
+  o.loadRadioGroup.UserSelect(1);
+  o.windowCheckBox.UserToggle();
+  o.windowAlphaBar.UserSetPosition(35);
+  o.txtSpeedBar.UserSetPosition(70);
+  platform.colorAnswers = {255};
+  o.windowColorPanel.Click();
+  form.Run(Command::New);
+
+  testing::TempFolder otherFolder;
+  otherFolder.MakeProgramFolders();
+  RecordingPlatform otherPlatform;
+  MainForm fresh(otherPlatform, otherFolder.path());
+  fresh.FormCreate({});
+  const auto sameTable = [](const Grid& a, const Grid& b, const char* name) {
+    ASSERT_EQ(a.RowCount(), b.RowCount()) << name;
+    for (int r = 0; r < a.RowCount(); ++r) EXPECT_EQ(a.Row(r), b.Row(r)) << name << " row " << r;
+  };
+  sameTable(form.mainDataGrid, fresh.mainDataGrid, "page table");
+  for (MaterialKind kind : kMaterialKinds) {
+    sameTable(form.materials.Of(kind), fresh.materials.Of(kind), "material list");
+  }
+  const OptionsTab& n = fresh.options;
+  EXPECT_EQ(o.txtTypeRadio.ItemIndex(), n.txtTypeRadio.ItemIndex());
+  EXPECT_EQ(o.loadRadioGroup.ItemIndex(), n.loadRadioGroup.ItemIndex());
+  EXPECT_EQ(o.windowCheckBox.Checked(), n.windowCheckBox.Checked());
+  EXPECT_EQ(o.windowColorPanel.Visible(), n.windowColorPanel.Visible());
+  EXPECT_EQ(o.windowColorPanel.Color(), n.windowColorPanel.Color());
+  EXPECT_EQ(o.windowAlphaBar.Position(), n.windowAlphaBar.Position());
+  EXPECT_EQ(o.txtSpeedBar.Position(), n.txtSpeedBar.Position());
+  EXPECT_EQ(form.editor.MainTxt.Geometry(), fresh.editor.MainTxt.Geometry());
+  EXPECT_EQ(form.navigation.SectionLabel1.Visible(), fresh.navigation.SectionLabel1.Visible());
+
+  form.Run(Command::Publish);
+  fresh.Run(Command::Publish);
+  EXPECT_EQ(folder.Read("xml/data.xml"), otherFolder.Read("xml/data.xml"));
 }
 
 using Tabs = Fixture;
@@ -139,8 +183,10 @@ TEST_F(Tabs, PreviewLeavesThePlayersKeysToThePage) {
       Command::Open,      Command::New,           Command::Save,        Command::SaveAs,
       Command::Exit,      Command::Publish,       Command::PublishFromCurrentPage,
       Command::MainSheet, Command::MaterialSheet, Command::ImportSheet, Command::CheckSheet,
-      Command::OptionSheet, Command::NextSection, Command::PreviousSection};
-  for (int tab : {kMainSheet, kMaterialSheet, kImportSheet, kCheckSheet, kOptionSheet}) {
+      Command::OptionSheet, Command::OverviewSheet, Command::NextSection,
+      Command::PreviousSection};
+  for (int tab :
+       {kMainSheet, kMaterialSheet, kImportSheet, kCheckSheet, kOptionSheet, kOverviewSheet}) {
     form.MainPage.UserSelect(tab);
     for (const KeyBinding& binding : KeyMap()) {
       const bool takes = tab != kCheckSheet || kept.count(binding.command) > 0;

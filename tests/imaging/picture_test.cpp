@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -395,5 +396,215 @@ TEST(Picture, AChunkThatDeclaresGigabytesCostsNoMemory) {
     EXPECT_FALSE(DecodePicture(png)) << type;
   }
 }
+// A progressive JPEG of a colour gradient.
+std::string EncodeProgressiveJpeg(int w, int h) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = w;
+  info.image_height = h;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(w * 3);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < w; ++x) {
+      row[x * 3] = static_cast<unsigned char>(x);
+      row[x * 3 + 1] = static_cast<unsigned char>(info.next_scanline);
+      row[x * 3 + 2] = 90;
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return out;
+}
+
+// The JPEG with its last scan (header and data) repeated `times` more times:
+// each copy costs the decoder a pass over the picture for a few bytes.
+std::string WithRepeatedLastScan(const std::string& jpeg, int times) {
+  const size_t lastScan = jpeg.rfind("\xFF\xDA");
+  const size_t end = jpeg.rfind("\xFF\xD9");
+  std::string out = jpeg.substr(0, end);
+  const std::string scan = jpeg.substr(lastScan, end - lastScan);
+  for (int i = 0; i < times; ++i) out += scan;
+  return out + "\xFF\xD9";
+}
+
+// The JPEG with comment segments of `bytes` bytes in all after its start.
+std::string WithComments(const std::string& jpeg, size_t bytes) {
+  std::string comments;
+  while (bytes > 0) {
+    const size_t body = std::min<size_t>(bytes, 65533);
+    comments += std::string("\xFF\xFE", 2);
+    comments += static_cast<char>((body + 2) >> 8);
+    comments += static_cast<char>((body + 2) & 0xFF);
+    comments += std::string(body, 'c');
+    bytes -= body;
+  }
+  return jpeg.substr(0, 2) + comments + jpeg.substr(2);
+}
+
+// Pictures made to cost far more than their bytes: refused before the
+// memory is taken, or stopped by the budget.
+TEST(Picture, DecodeBombsAreRefusedCheaply) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  // A JPEG claiming 4096 x 8192 whose bytes are mostly comments: as many
+  // bytes as one bit per MCU would need, but none of them image data, and a
+  // picture that would fit the memory budget.
+  std::string padded = WithComments(EncodeProgressiveJpeg(8, 8), 200 * 1024);
+  for (size_t i = 0; i + 8 < padded.size(); ++i) {
+    if (static_cast<unsigned char>(padded[i]) == 0xFF &&
+        static_cast<unsigned char>(padded[i + 1]) == 0xC2) {
+      padded[i + 5] = 0x20;  // 8192 rows
+      padded[i + 6] = 0x00;
+      padded[i + 7] = 0x10;  // 4096 columns
+      padded[i + 8] = 0x00;
+      break;
+    }
+  }
+  // A PNG claiming 8192 x 8192 at one bit a pixel, with a private chunk as
+  // large as the image stream would need and two rows of image data.
+  const std::string rows(2 * (1 + 8192 / 8), '\0');
+  std::string stream(compressBound(rows.size()), '\0');
+  uLongf streamSize = stream.size();
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &streamSize,
+                      reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
+            Z_OK);
+  stream.resize(streamSize);
+  std::string png = PngOf(8192, 8192, stream, std::string("\x01\x00", 2));
+  const auto be32 = [](unsigned v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const std::string privateData(9 * 1024, 'p');
+  const std::string body = "prVt" + privateData;
+  png.insert(8 + 25, be32(static_cast<unsigned>(privateData.size())) + body +
+                         be32(static_cast<unsigned>(crc32(
+                             0, reinterpret_cast<const Bytef*>(body.data()), body.size()))));
+  const Case cases[] = {
+      {"JPEG padded with comments", padded},
+      {"PNG padded with a private chunk", png},
+  };
+  for (const Case& c : cases) {
+    const long growth = PeakMemoryGrowthKb([&] { (void)DecodePicture(c.bytes); });
+    ASSERT_GE(growth, 0) << c.what;
+    EXPECT_LT(growth, 32 * 1024) << c.what << ": peak memory grew by " << growth << " kB";
+    EXPECT_FALSE(DecodePicture(c.bytes)) << c.what;
+  }
+}
+
+TEST(Picture, AJpegOfEndlessScansIsStoppedAtTheScanLimit) {
+  const std::string jpeg = EncodeProgressiveJpeg(64, 64);
+  ASSERT_TRUE(DecodePicture(jpeg));
+  // A few repeated scans are harmless and still decode.
+  const auto some = DecodePicture(WithRepeatedLastScan(jpeg, 20));
+  EXPECT_TRUE(some) << some.error;
+  const auto endless = DecodePicture(WithRepeatedLastScan(jpeg, 300));
+  ASSERT_FALSE(endless);
+  EXPECT_NE(endless.error.find("スキャンが多すぎ"), std::string::npos) << endless.error;
+}
+
+// The budget covers the decoder's own memory: a progressive picture keeps
+// every coefficient of the picture besides the decoded pixels.
+TEST(Picture, TheBudgetBoundsMemoryAndTime) {
+  const std::string progressive = EncodeProgressiveJpeg(512, 512);
+  const std::string baseline = EncodeJpeg(512, 512, 9, 9, 9);
+  const std::string png = EncodePng(512, 512, std::vector<unsigned char>(512 * 512 * 4, 7));
+  PictureBudget small;
+  small.maxBytes = 3u << 19;  // the pixels (1 MiB) fit, the coefficients (768 KB) do not
+  EXPECT_TRUE(DecodePicture(baseline, small));
+  EXPECT_TRUE(DecodePicture(png, small));
+  const auto refused = DecodePicture(progressive, small);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(DecodePicture(progressive));
+  small.maxBytes = 1u << 20;  // not even the pixels
+  for (const std::string* bytes : {&baseline, &png}) {
+    const auto result = DecodePicture(*bytes, small);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error.find("大きすぎ"), std::string::npos) << result.error;
+  }
+
+  PictureBudget spent;
+  spent.maxTime = std::chrono::milliseconds(0);
+  for (const std::string* bytes : {&progressive, &baseline, &png}) {
+    const auto result = DecodePicture(*bytes, spent);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error.find("時間がかかりすぎる"), std::string::npos) << result.error;
+  }
+}
+
+// Restart markers sit inside the image data and count as no data of their
+// own; a baseline picture that uses them still decodes.
+TEST(Picture, AcceptsJpegWithRestartMarkers) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 1024;
+  info.image_height = 1024;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  info.optimize_coding = TRUE;
+  info.restart_interval = 1;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(1024, 200);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  const std::string jpeg(reinterpret_cast<char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  const auto picture = DecodePicture(jpeg);
+  ASSERT_TRUE(picture) << picture.error << " (" << jpeg.size() << " bytes)";
+  EXPECT_NEAR(picture->rgba[0], 200, 2);
+}
+
+// Decoding keeps no state between calls: threads decoding at once get what
+// one alone gets.
+TEST(Picture, DecodesOnSeveralThreadsAtOnce) {
+  const std::string inputs[] = {EncodeProgressiveJpeg(200, 120),
+                                EncodePng(64, 64, std::vector<unsigned char>(64 * 64 * 4, 42)),
+                                EncodeJpeg(100, 50, 3, 4, 5),
+                                WithRepeatedLastScan(EncodeProgressiveJpeg(32, 32), 300)};
+  std::vector<Result<Picture>> alone;
+  for (const std::string& bytes : inputs) alone.push_back(DecodePicture(bytes));
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 10; ++round) {
+        for (size_t i = 0; i < std::size(inputs); ++i) {
+          const auto result = DecodePicture(inputs[i]);
+          if (result.ok() != alone[i].ok() || result.error != alone[i].error ||
+              (result && result->rgba != alone[i]->rgba)) {
+            ++mismatches[t];
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -64,6 +64,31 @@ TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
   EXPECT_FALSE(tab.importButton.Enabled());
 }
 
+// Undoing an import gives the view back the text and the flags it took;
+// right after the tab switch, Ctrl+Z is the project's, not the view's.
+TEST_F(ImportForm, UndoingAnImportGivesTheViewItsTextBack) {
+  Type("AB\nCD\nEF");
+  Caret(0);
+  form.Run(Command::ImportPointShortCut);
+  tab.importButton.Click();
+  ASSERT_EQ(form.mainDataGrid.RowCount(), 4);
+  EXPECT_EQ(form.project.Journal().UndoLabel(), "インポート");
+  form.SetMainSheet();
+  tab.ImportTxt.SetFocused(true);  // the import view held the focus before
+  form.SetImportSheet();
+  EXPECT_FALSE(form.TextUndoHasFocus());
+  form.Run(Command::Undo);
+  EXPECT_EQ(form.mainDataGrid.RowCount(), 2);
+  EXPECT_EQ(tab.ImportTxt.Text(), "AB\nCD\nEF");
+  EXPECT_EQ(Flagged(), std::vector<int>{0});
+  EXPECT_TRUE(tab.ImportLines[0].Visible());
+  EXPECT_TRUE(tab.importButton.Enabled());
+  form.Run(Command::Redo);
+  EXPECT_EQ(form.mainDataGrid.RowCount(), 4);
+  EXPECT_EQ(tab.ImportTxt.Text(), "");
+  EXPECT_TRUE(Flagged().empty());
+}
+
 TEST_F(ImportForm, ParagraphBreaksThenImport) {
   tab.spaceCheckBox.SetChecked(false);
   Type("A\n\nB\nC");
@@ -110,6 +135,7 @@ TEST_F(ImportForm, AltEnterNeedsTheFocusAndTheImportTab) {
   form.Run(Command::ImportPointShortCut);
   EXPECT_TRUE(Flagged().empty());
   form.SetImportSheet();
+  tab.ImportTxt.SetFocused(true);  // the author clicks into the view
   Caret(2);  // on line 1
   form.Run(Command::ImportPointShortCut);
   EXPECT_EQ(Flagged(), std::vector<int>{1});
@@ -146,11 +172,11 @@ TEST_F(ImportForm, MarkersAndButtonsFollowTheFirstVisibleLine) {
 
 TEST_F(ImportForm, SectionPointsFromThePageTextOnlyInTenLineDisplay) {
   form.editor.MainTxt.UserSetText("A\nB\n\nC");
-  form.options.txtTypeRadio.SetItemIndex(0);
+  ASSERT_FALSE(form.options.TenLineText());
   form.Run(Command::MainTxtBreakLine);
   for (auto& line : form.navigation.Lines) EXPECT_FALSE(line.Visible());
 
-  form.options.txtTypeRadio.SetItemIndex(1);
+  form.options.txtTypeRadio.UserSelect(1);
   form.navigation.Lines[7].SetVisible(true);
   form.Run(Command::MainTxtBreakLine);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(form.navigation.Lines[i].Visible(), i < 3) << i;

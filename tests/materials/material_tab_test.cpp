@@ -1,6 +1,10 @@
 // Registering single files on the material tab.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "support/form_fixture.h"
@@ -46,6 +50,39 @@ TEST_F(MaterialTabTest, RegistersIntoTheKindOfTheActiveTab) {
   EXPECT_EQ(platform.openRequests[0].filter,
             "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg");
   EXPECT_EQ(platform.openRequests.back().filter, "mp3ファイル (*.mp3)|*.mp3");
+}
+
+// A single registration splits "name_pattern.png" as bulk registration and
+// drops do, while the box is ticked.
+TEST_F(MaterialTabTest, RegistrationSplitsCharacterNamesLikeBulkRegistration) {
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(true);
+  Register(MaterialKind::Cha, folder / "cha/alice_angry.png");
+  Register(MaterialKind::Cha, folder / "cha/alice_angry.png");
+  Register(MaterialKind::Cha, folder / "cha/bob.png");
+  form.materialTab.charaNamesFromFilesCheckBox.SetChecked(false);
+  Register(MaterialKind::Cha, folder / "cha/carol_sad.png");
+  EXPECT_EQ(ListOf(MaterialKind::Cha),
+            (Rows{{"alice", "angry", "alice_angry.png"},
+                  {"alice", "angry’", "alice_angry.png"},
+                  {"bob.png", "bob.png", "bob.png"},
+                  {"carol_sad.png", "carol_sad.png", "carol_sad.png"}}));
+  EXPECT_EQ(form.editor.charaLeftCombo.Items(),
+            (std::vector<std::string>{"alice", "bob.png", "carol_sad.png", ""}));
+}
+
+// The switch to the tab puts the focus on the list, not in the name field
+// whose own text undo would take Ctrl+Z.
+TEST_F(MaterialTabTest, TheTabSwitchLeavesCtrlZToTheProject) {
+  form.SetMaterialSheet();
+  Register(MaterialKind::Bgp, folder / "bgp/room.jpg");
+  form.materialTab.materialNameEdit.SetFocused(true);
+  form.SetMainSheet();
+  const int requests = form.materialTab.gridViews[0].FocusRequests();
+  form.Run(Command::MaterialSheet);
+  EXPECT_FALSE(form.materialTab.materialNameEdit.Focused());
+  EXPECT_EQ(form.materialTab.gridViews[0].FocusRequests(), requests + 1);
+  form.Run(Command::Undo);
+  EXPECT_EQ(form.BGPMaterialGrid.RowCount(), 1);
 }
 
 // Backgrounds and characters share the picture dialog; each kind's dialog
@@ -123,6 +160,23 @@ TEST_F(MaterialTabTest, AFileFromElsewhereIsCopiedInOnRequest) {
   EXPECT_EQ(folder.Read("bgp/taken.jpg"), "old");
   EXPECT_NE(platform.messages.empty() ? "" : platform.messages[0].text, "");
   EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{"sky.jpg", "same.jpg", ""}));
+}
+
+// A FIFO or a device is never read, so it can neither hang the editor
+// nor fill its memory; the status bar says it was left out.
+TEST_F(MaterialTabTest, DroppedFifosAndDevicesAreLeftOut) {
+  folder.Write("drop/fine.png", "f");
+  ASSERT_EQ(::mkfifo((folder / "drop/pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "drop/zero.jpg");
+  form.materialTab.RegisterDroppedFiles(
+      {folder / "drop/pipe.png", folder / "drop/zero.jpg", folder / "drop/fine.png"});
+  EXPECT_EQ(ListOf(MaterialKind::Bgp), (Rows{{"fine.png", "fine.png"}}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "bgp/pipe.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "bgp/zero.jpg"));
+  const std::string status = platform.Status();
+  EXPECT_NE(status.find("コピーできなかった"), std::string::npos) << status;
+  EXPECT_NE(status.find("pipe.png"), std::string::npos) << status;
+  EXPECT_NE(status.find("zero.jpg"), std::string::npos) << status;
 }
 
 // Dropped files go to their kind by extension and the tab shown, are copied

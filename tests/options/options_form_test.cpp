@@ -355,20 +355,19 @@ TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {
   ExpectTenLineLayout(form, true);
 }
 
-// A shown project that says 4 lines while a page has sections asks as the
-// user's switch does; refused, the project stays a 10-line one, in the table
-// as on screen.
-TEST_F(OptionsFixture, RefusingTheFourLinesOfAShownProjectKeepsItTenLines) {
+// Showing is never editing: a shown project that says 4 lines while a page
+// has sections is laid out for 4 lines, without a question and without
+// losing a row.
+TEST_F(OptionsFixture, ShowingAStoredTypeNeitherAsksNorCutsRows) {
   options.txtTypeRadio.UserSelect(1);
   form.mainDataGrid = PageTable({1, 3});
   form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
-  platform.messageAnswers.push_back(MessageAnswer::Cancel);
   Show(1);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);
-  EXPECT_EQ(form.mainDataGrid.Cell(col::kTxtType, 0), "1");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 0);
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kTxtType, 0), "0");
   EXPECT_EQ(form.mainDataGrid.RowCount(), 5);
-  ExpectTenLineLayout(form, true);
+  ExpectTenLineLayout(form, false);
 }
 
 TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
@@ -407,6 +406,32 @@ TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRef
   EXPECT_EQ(options.startBar.Max(), 3);
   EXPECT_EQ(options.startBar.Position(), 2);
   EXPECT_EQ(options.startLabel.Caption(), "2");
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The loading display choice is the document's: after undo and redo the
+// control shows the cell, and publishing writes the cell.
+TEST_F(OptionsFixture, AnUndoneLoadingChoiceIsShownAndNotPublished) {
+  const auto published = [&] {
+    form.Run(Command::Publish);
+    const std::string xml = folder.Read("xml/data.xml");
+    return xml.substr(0, xml.find("txtType"));
+  };
+  form.SetOptionSheet();
+  options.loadRadioGroup.UserSelect(1);
+  ASSERT_EQ(form.mainDataGrid.Cell(col::kLoadCheck, 0), "1");
+  form.Undo();
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kLoadCheck, 0), "0");
+  EXPECT_EQ(options.loadRadioGroup.ItemIndex(), 0);
+  EXPECT_NE(published().find("loadCheck=\"0\""), std::string::npos);
+  form.Redo();
+  EXPECT_EQ(options.loadRadioGroup.ItemIndex(), 1);
+  EXPECT_NE(published().find("loadCheck=\"1\""), std::string::npos);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ const path = require('path');
 const P = require('./support/project');
 const { serve } = require('./support/server');
 const { launch } = require('./support/browser');
+const R = require('./support/reader');
 
 const KIND = process.env.KPW_BROWSER || 'chromium';
-const WAIT = { timeout: 20000, polling: 50 };
 
 const MATERIALS = {
   bgp: [['room', 'room.png'], ['sky', 'sky #1.png'], ['unused', 'unused.png']],
@@ -95,24 +95,8 @@ describe('player page in ' + KIND, () => {
     fs.rmSync(root, { recursive: true, force: true });
   });
 
-  async function open(game, via) {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 800, height: 600 });
-    page.errors = [];
-    page.on('pageerror', (e) => page.errors.push(e.message));
-    const url = via === 'file' ? 'file://' + path.join(root, game, 'kpw.html') : server.url + game + '/kpw.html';
-    await page.goto(url);
-    return page;
-  }
-  const state = (page) => page.evaluate(() => window.kpwPlayer.state());
-  const until = (page, fn, arg) => page.waitForFunction(fn, WAIT, arg);
-  const atRow = (page, row) => until(page, (r) => { const s = window.kpwPlayer.state(); return s.waiting && s.row === r; }, row);
-  const onScreen = (page, screen) => until(page, (w) => window.kpwPlayer && window.kpwPlayer.state().screen === w, screen);
-  // The element a reader sees at a point of the stage (stage coordinates).
-  async function clickStage(page, x, y) {
-    const box = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width / 640]; });
-    await page.mouse.click(box[0] + x * box[2], box[1] + y * box[2]);
-  }
+  const open = (game, via) => R.openGame(browser, root, server.url, game, via);
+  const { state, until, atRow, onScreen, clickStage } = R;
 
   it('plays the story by mouse: pictures, text, window, music and sound at each step', async () => {
     const page = await open('story');
@@ -120,8 +104,9 @@ describe('player page in ' + KIND, () => {
     let s = await state(page);
     assert.equal(s.loading.percentShown, true);
     assert.equal(s.loading.text, '100%');
-    // Only what the rows use is loaded: room, sky, a1, a2, b1, theme, calm, bell.
-    assert.equal(s.loading.total, 8);
+    // Only what the rows use is loaded: room, sky, a1, a2, b1, theme, calm,
+    // bell; the title comes with the first page's, the rest follow.
+    await until(page, () => { const l = window.kpwPlayer.state().loading; return l.done === l.total && l.total === 8; });
     assert.ok(!server.requests.some((u) => u.includes('unused')));
     // The published files are asked for past any cache.
     const xml = server.requests.filter((u) => u.startsWith('/story/xml/'));
@@ -165,6 +150,8 @@ describe('player page in ' + KIND, () => {
     assert.deepEqual([s.background, s.center, s.bgm, s.lines], [null, null, null, ['終わり']]);
 
     await page.keyboard.press('Enter');
+    await onScreen(page, 'end');
+    await page.click('#button-end-title');
     await onScreen(page, 'title');
     s = await state(page);
     assert.deepEqual([s.background, s.lines, s.bgm, s.windowVisible], [null, [], null, false]);
@@ -243,8 +230,8 @@ describe('player page in ' + KIND, () => {
   it('loads and plays an exported folder whose lists name absent files', async () => {
     const page = await open('missing');
     await onScreen(page, 'title');
-    let s = await state(page);
-    assert.deepEqual([s.loading.done, s.loading.total], [8, 8]);
+    await until(page, () => { const l = window.kpwPlayer.state().loading; return l.done === 8 && l.total === 8; });
+    let s;
     await page.keyboard.press('Enter');
     await atRow(page, 0);
     await page.keyboard.press('Enter');
@@ -380,6 +367,11 @@ describe('player page in ' + KIND, () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'button-new');
     assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'solid');
     await page.keyboard.press('Enter');
+    // The place saved by the earlier tests: asked, いいえ focused; → はい.
+    await until(page, () => window.kpwPlayer.state().overlay === 'confirm');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'confirm-no');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Enter');
     await atRow(page, 0);
     await page.keyboard.press('Enter');
     await atRow(page, 1);
@@ -441,7 +433,7 @@ describe('player page in ' + KIND, () => {
     await onScreen(page, 'title');
     const rect = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     assert.deepEqual(rect, [160, 0, 960, 720]);
-    await page.click('#button-new');
+    await R.startOver(page);
     await atRow(page, 0);
     assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('[data-action=fullscreen]')).map((b) => b.offsetParent === null)), [true, true]);
     await page.click('#bar [data-action=settings]');
@@ -458,7 +450,7 @@ describe('player page in ' + KIND, () => {
     // The settings are kept for the next visit.
     const again = await open('story');
     await onScreen(again, 'title');
-    await again.click('#button-new');
+    await R.startOver(again);
     await atRow(again, 0);
     assert.equal((await state(again)).bgmVolume, 0.4);
     await again.close();
@@ -473,8 +465,9 @@ describe('player page in ' + KIND, () => {
     await page.keyboard.press('Escape');
     await until(page, () => window.kpwPlayer.state().overlay === 'menu');
     await page.click('#menu [data-action=title]');
+    await page.click('#confirm-yes');
     await onScreen(page, 'title');
-    await page.click('#button-new');
+    await R.startOver(page);
     await atRow(page, 0);
     await page.keyboard.press('Tab');
     await atRow(page, 3);

@@ -59,6 +59,9 @@ test('page elements: values, text lines and literal characters', () => {
     // Text that holds the next line's opening is split at the first one.
     { line: element({}, ['one"t2="two', 'three']), want: { lines: ['one', 'two"t2="three'] } },
     { line: element({}, ['行"末"']), want: { lines: ['行"末"'] } },
+    // Text that looks like the end of the line is still text.
+    { line: element({}, ['a tl="1" />', 'b']), want: { lines: ['a tl="1" />', 'b'] } },
+    { line: element({ ts: '-3' }, Array.from({ length: 12 }, (_, i) => 'L' + (i + 1))), want: { ts: '-3', lines: Array.from({ length: 12 }, (_, i) => 'L' + (i + 1)) } },
   ];
   for (const { line, want } of cases) {
     const row = C.parseRow(line);
@@ -79,6 +82,8 @@ test('malformed page elements are refused, not half read', () => {
     element({}).replace('aw="50"', 'aw="5x"'),      // aw not digits
     element({}).replace(' />', ' tl="0"  />'),
     element({}).replace(' />', ' junk tl="0" />'),
+    element({}).replace(' />', ' tl="" />'),
+    good.replace('t2="', 't3="'),                   // lines out of order
   ];
   for (const line of cases) assert.equal(C.parseRow(line), null, JSON.stringify(line));
 });
@@ -91,6 +96,16 @@ test('a scenario with bad lines keeps the good rows and reports the rest', () =>
   assert.equal(d.rows[1].colour.sc, '#000000');
   assert.equal(d.problems.length, 4, d.problems.join('\n')); // garbage, wa, sc, dataCount
   assert.equal(C.parseData('nonsense\r\n').header.txtType, 0);
+});
+
+test('rows of a whole scenario read the same as each line alone', () => {
+  const lines = [element({ p: 'bgp1', cp: '1', eb: '12' }, ['a', 'b']), element({ p: 'bgp22', cp: '1', cs: '2', ms: '2', sp: '10' }),
+    element({ m: 'bgm3', cp: '2', wc: '0x123456' }, ['c'])];
+  const rows = C.parseData(dataText(lines)).rows;
+  lines.forEach((line, i) => {
+    const alone = C.parseRow(line);
+    for (const k of C.ROW_NAMES.concat(['lines', 'n', 'colour'])) assert.deepEqual(rows[i][k], alone[k], i + ' ' + k);
+  });
 });
 
 test('numbers are clamped and colours become CSS', () => {
@@ -300,6 +315,26 @@ test('effects: kinds, defaults and colours', () => {
   const out = C.endState(model([element({ e: '4', ep: '2' }, ['a'])]), 0);
   assert.equal(out.covered, true);
   assert.equal(C.endState(model([element({ e: '4', ep: '1' }, ['a'])]), 0).covered, false);
+  // What the cover of an "out" is, for the save thumbnails.
+  const covers = [
+    [{ e: '4', ep: '2', ec: '0x00FF00' }, { kind: 'curtain', colour: '#00FF00' }],
+    [{ e: '1', ep: '2', ec: '0xFF0000' }, { kind: 'fade', colour: '#FF0000' }],
+    [{ e: '2', ep: '2', ec: '0xFF0000' }, { kind: 'scroll', colour: null }],
+    [{ e: '3', ep: '1' }, null],
+    [{ e: '5' }, null],
+  ];
+  for (const [attrs, want] of covers) assert.deepEqual(C.endState(model([element(attrs, ['a'])]), 0).cover, want, JSON.stringify(attrs));
+});
+
+test('every effect kind in the table has a code of its own and a drawing', () => {
+  const codes = Object.values(C.EFFECTS.KINDS).map((k) => k.code);
+  assert.equal(new Set(codes).size, codes.length);
+  for (const kind of Object.values(C.EFFECTS.KINDS)) {
+    assert.equal(typeof kind.draw, 'function', kind.name);
+    assert.equal(C.EFFECTS.BY_CODE[kind.code], kind);
+    // A kind with a colour covers the stage with panels of it.
+    if (kind.colour) assert.ok(kind.pieces > 0, kind.name);
+  }
 });
 
 test('only the materials the rows use are loaded, each once', () => {
@@ -311,6 +346,31 @@ test('only the materials the rows use are loaded, each once', () => {
   ];
   assert.deepEqual(C.referencedMaterials(model(rows, lists)).map((r) => r.kind + '/' + r.file),
     ['bgp/a.jpg', 'cha/c.png', 'se/s.mp3', 'bgp/b.jpg', 'bgm/m.mp3']);
+});
+
+test('loading order: the first page first, then the rest in story order; a step waits for the pictures it brings in', () => {
+  const lists = { bgp: ['a.jpg', 'b.jpg'], bgm: ['m.mp3'], cha: ['c.png', 'd.png'], se: [] };
+  const rows = [
+    element({ cp: '1', p: 'bgp2', e: '6' }),                                   // a start-page setup row
+    element({ cp: '1', p: 'bgp2', cl: 'cha2', m: 'bgm1' }, ['a']),
+    element({ cp: '1', cs: '2', ms: '2', p: 'bgp2', cl: 'cha2' }),
+    element({ cp: '2', p: 'bgp1', cr: 'cha1' }, ['b']),
+    element({ cp: '3', p: 'bgp2', cr: 'cha1', cl: 'cha2', cla: '2' }, ['c']),
+  ];
+  const m = model(rows, lists);
+  const keys = (refs) => refs.map((r) => r.key);
+  assert.equal(C.firstPageEnd(m.rows), 3);
+  assert.deepEqual(keys(C.referencedMaterials(m, 0, C.firstPageEnd(m.rows))), ['bgp/b.jpg', 'cha/d.png', 'bgm/m.mp3']);
+  assert.deepEqual(keys(C.referencedMaterials(m)), ['bgp/b.jpg', 'cha/d.png', 'bgm/m.mp3', 'bgp/a.jpg', 'cha/c.png']);
+  assert.deepEqual(C.firstPageEnd([]), 0);
+  // What each step waits for, from the stage before it: only pictures it
+  // brings in (a kept or leaving picture, music and sounds never wait).
+  const empty = { background: null, left: null, center: null, right: null, bgm: null };
+  const plan1 = C.planStep(m, 1, empty);
+  assert.deepEqual(C.picturesOfStep(plan1), ['bgp/b.jpg', 'cha/d.png']);
+  const after1 = { background: 'b.jpg', left: 'd.png', center: null, right: null, bgm: 'm.mp3' };
+  assert.deepEqual(C.picturesOfStep(C.planStep(m, 2, after1)), []);
+  assert.deepEqual(C.picturesOfStep(C.planStep(m, 4, { background: 'a.jpg', left: null, center: null, right: 'c.png', bgm: null })), ['bgp/b.jpg']);
 });
 
 test('media URLs escape characters that mean something in URLs', () => {

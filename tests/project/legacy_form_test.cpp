@@ -2,6 +2,8 @@
 // option defaults, and refused files that leave the project as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "form/main_form.h"
@@ -104,6 +106,9 @@ TEST_F(LegacyOpen, ReplacesTheProjectThatWasOpen) {
 TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
   folder.Write("bad_bytes.kpw", "0,,0,,,0,,0,,1\r\n\x81\x20\r\n");
   folder.Write("empty.kpw", "");
+  // Neither a FIFO without a writer nor an endless device is read.
+  ASSERT_EQ(::mkfifo((folder / "pipe.kpw").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.kpw");
   struct Case {
     std::string path, reason;
   };
@@ -112,6 +117,8 @@ TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
       {folder / "bad_bytes.kpw", "Shift-JIS のテキストではありません"},
       {folder / "empty.kpw", "1行目の背景画の数が空欄です"},
       {folder / "missing.kpw", "ファイルを開けません"},
+      {folder / "pipe.kpw", "通常のファイルではない"},
+      {folder / "zero.kpw", "通常のファイルではない"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

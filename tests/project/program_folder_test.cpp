@@ -9,6 +9,7 @@
 #include "form/main_form.h"
 #include "form/recording_platform.h"
 #include "support/temp_folder.h"
+#include "text/files.h"
 
 namespace kestrel {
 namespace {
@@ -44,6 +45,43 @@ TEST(ProgramFolder, TheProgramsOwnFolderFirstThenTheProjectsThenTheRemembered) {
     EXPECT_EQ(FindProgramFolder(c.exe, c.project, c.remembered), c.found)
         << c.exe << " | " << c.project << " | " << c.remembered;
   }
+}
+
+// The settings file is outside input: only plain absolute paths come back,
+// each once, and no more of them than the editor keeps.
+TEST(ProgramFolder, SettingsGiveBackPlainAbsolutePathsOnly) {
+  const std::string longest = "/" + std::string(kMaxPathBytes - 1, 'a');
+  struct Case {
+    std::string path;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"/home/author/story.kps", true},
+      {"/home/作者/物語.kps", true},
+      {longest, true},
+      {longest + "a", false},
+      {"", false},
+      {"story.kps", false},
+      {"./game/", false},
+      {"/home/a\nb.kps", false},
+      {std::string("/home/a\0b.kps", 13), false},
+      {"/home/\x1B[2J.kps", false},
+      {"/home/\x7F.kps", false},
+      {"/home/\xFF\xFE.kps", false},
+      {"/home/\xE3\x81.kps", false},  // a character cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameFolderFromSettings(c.path), c.kept ? c.path : "") << c.path;
+    EXPECT_EQ(RecentProjectsFromSettings({c.path}).size(), c.kept ? 1u : 0u) << c.path;
+  }
+  std::vector<std::string> many;
+  for (int i = 0; i < 100000; ++i) many.push_back("/p/" + std::to_string(i % 50) + ".kps");
+  const auto kept = RecentProjectsFromSettings(many);
+  ASSERT_EQ(kept.size(), kRecentProjects);
+  EXPECT_EQ(kept[0], "/p/0.kps");
+  EXPECT_EQ(kept.back(), "/p/" + std::to_string(kRecentProjects - 1) + ".kps");
+  EXPECT_EQ(RecentProjectsFromSettings({"/a.kps", "/a.kps", "x", "/b.kps"}),
+            (std::vector<std::string>{"/a.kps", "/b.kps"}));
 }
 
 TEST(ProgramFolder, ANewGameFolderGetsThePlayerAndKeepsWhatIsThere) {

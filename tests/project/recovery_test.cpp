@@ -1,8 +1,13 @@
 // Autosave into recovery files, restoring after a crash, and the kept
 // versions of saved projects.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "editor/editor_fixture.h"
+#include "project/project_lock.h"
 #include "text/files.h"
 
 namespace kestrel {
@@ -29,12 +34,12 @@ struct RecoveryTest : testing::EditorFixture {
     RecordingPlatform platform;
     std::unique_ptr<MainForm> form;
     NextRun(const std::string& program, const std::string& data,
-            std::deque<MessageAnswer> answers) {
+            std::deque<MessageAnswer> answers, std::vector<std::string> args = {}) {
       platform.decodePictures = false;
       platform.userDataFolder = data;
       platform.messageAnswers = std::move(answers);
       form = std::make_unique<MainForm>(platform, program);
-      form->FormCreate({});
+      form->FormCreate(args);
     }
   };
 };
@@ -80,8 +85,13 @@ TEST_F(RecoveryTest, ANewRunOffersTheLeftWorkAndRestoresItUnsaved) {
   NextRun declined(folder.path(), data.path(), {MessageAnswer::No});
   ASSERT_EQ(declined.platform.messages.size(), 1u);
   EXPECT_NE(declined.platform.messages[0].text.find(folder / "story.kps"), std::string::npos);
-  EXPECT_TRUE(RecoveryFiles().empty()) << "a declined recovery is removed";
+  EXPECT_TRUE(RecoveryFiles().empty()) << "a declined recovery is not offered again";
   EXPECT_FALSE(declined.form->project.Unsaved());
+  // ... but kept a while among the project's versions, in case "No" was a slip.
+  const auto versions = form.recovery.VersionsOf(folder / "story.kps");
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_NE(ReadFileBytes(versions.back())->find("left behind"), std::string::npos);
+  EXPECT_NE(declined.platform.Status().find("以前の版"), std::string::npos);
 
   ed.MainTxt.UserSetText("left behind again");
   Tick();
@@ -181,6 +191,194 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
   EXPECT_EQ(form.currentFileName, folder / "story.kps");
   EXPECT_TRUE(form.project.Unsaved());
   EXPECT_NE(folder.Read("story.kps").find("version 6"), std::string::npos) << "until saved";
+}
+
+// The recovery file of the project in hand, and its `.path` beside it.
+struct RecoveryPair {
+  fs::path kps, path;
+};
+
+// Every way a recovery set can be broken: the next start names the file,
+// moves it aside so that it is never offered again, and still opens the
+// project named on the command line.
+TEST_F(RecoveryTest, AnUnreadableRecoveryFileIsPutAsideAndTheNamedProjectStillOpens) {
+  platform.saveAnswers = {folder / "story.kps"};
+  ed.MainTxt.UserSetText("the saved story");
+  form.Run(Command::SaveAs);
+  struct Case {
+    const char* what;
+    std::function<void(const RecoveryPair&)> spoil;
+  };
+  const auto write = [](const fs::path& file, const std::string& bytes) {
+    fs::remove(file);
+    ASSERT_TRUE(WriteFileAtomic(file.string(), bytes).ok());
+  };
+  const Case cases[] = {
+      {"a control byte in the name",
+       [&](const RecoveryPair& p) { write(p.path, folder / "sto\x1Bry.kps"); }},
+      {"a relative name", [&](const RecoveryPair& p) { write(p.path, "story.kps"); }},
+      {"not a project's name", [&](const RecoveryPair& p) { write(p.path, folder / "story.txt"); }},
+      {"another project's name", [&](const RecoveryPair& p) { write(p.path, folder / "other.kps"); }},
+      {"a name of 210 kB", [&](const RecoveryPair& p) { write(p.path, std::string(210000, 'a')); }},
+      {"no name",
+       [&](const RecoveryPair& p) {
+         fs::remove(p.path);
+       }},
+      {"a FIFO for the name",
+       [&](const RecoveryPair& p) {
+         fs::remove(p.path);
+         ASSERT_EQ(::mkfifo(p.path.c_str(), 0600), 0);
+       }},
+      {"the recovery file linked to /dev/zero",
+       [&](const RecoveryPair& p) {
+         fs::remove(p.kps);
+         fs::create_symlink("/dev/zero", p.kps);
+       }},
+      {"a broken recovery file", [&](const RecoveryPair& p) { write(p.kps, "not a project\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ed.MainTxt.UserSetText(std::string("unsaved work: ") + c.what);
+    Tick();
+    ASSERT_EQ(RecoveryFiles().size(), 1u);
+    RecoveryPair pair{RecoveryFiles()[0], RecoveryFiles()[0]};
+    pair.path.replace_extension(".path");
+    c.spoil(pair);
+
+    NextRun next(folder.path(), data.path(), {}, {folder / "story.kps"});
+    ASSERT_EQ(next.platform.messages.size(), 1u);
+    const RecordedMessage& shown = next.platform.messages[0];
+    EXPECT_NE(shown.text.find("復元ファイルを読み込めませんでした"), std::string::npos)
+        << shown.text;
+    EXPECT_NE(shown.text.find(pair.kps.string()), std::string::npos) << shown.text;
+    EXPECT_NE(shown.text.find("unreadable"), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.icon, MessageIcon::Warning);
+    EXPECT_EQ(next.form->currentFileName, folder / "story.kps");
+    EXPECT_EQ(next.form->editor.MainTxt.Text(), "the saved story");
+    EXPECT_FALSE(next.form->project.Unsaved());
+    EXPECT_TRUE(RecoveryFiles().empty());
+
+    NextRun again(folder.path(), data.path(), {}, {folder / "story.kps"});
+    EXPECT_TRUE(again.platform.messages.empty()) << "asked again";
+    // This run's own recovery file is written afresh.
+    form.project.MarkSaved();
+  }
+}
+
+// Autosave that cannot write says so on the status bar, asks nothing and
+// keeps trying at every tick; once it can write again, it does.
+TEST_F(RecoveryTest, AutosaveThatCannotWriteSaysSoAndKeepsTrying) {
+  struct Case {
+    const char* what;
+    std::function<void()> block, unblock;
+  };
+  const std::string recovery = data / "recovery";
+  std::unique_ptr<ScopedDiskSpace> full;
+  const Case cases[] = {
+      {"the folder is a file", [&] { data.Write("recovery", "x"); },
+       [&] { fs::remove(recovery); }},
+      {"the folder is a dangling link",
+       [&] { fs::create_symlink(data / "gone", recovery); }, [&] { fs::remove(recovery); }},
+      {"the disk is full", [&] { full = std::make_unique<ScopedDiskSpace>(0); },
+       [&] { full.reset(); }},
+  };
+  int edit = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(recovery);
+    c.block();
+    ed.MainTxt.UserSetText("work " + std::to_string(++edit));
+    Tick();
+    EXPECT_NE(platform.Status().find("自動保存できませんでした"), std::string::npos)
+        << platform.Status();
+    Tick();
+    EXPECT_NE(platform.Status().find("自動保存できませんでした"), std::string::npos);
+    EXPECT_TRUE(platform.messages.empty());
+    c.unblock();
+    Tick();
+    ASSERT_EQ(RecoveryFiles().size(), 1u);
+    EXPECT_NE(ReadFileBytes(RecoveryFiles()[0].string())->find("work " + std::to_string(edit)),
+              std::string::npos);
+    EXPECT_EQ(platform.Status(), "自動保存できました");
+  }
+}
+
+// A pid no process has: a child that has ended and been waited for.
+long DeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A second editor on a project is told that another has it open; a lock
+// whose editor died, or that is no lock at all, is taken over silently.
+TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
+  form.lockOpenProjects = true;
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  const std::string lock = LockFileOf(folder / "story.kps");
+  const LockHolder me = ThisEditor();
+  EXPECT_EQ(folder.Read(".story.kps.lock"), std::to_string(me.pid) + "\n" + me.host + "\n");
+  form.Run(Command::New);
+  EXPECT_FALSE(fs::exists(lock)) << "released when the project is left";
+
+  struct Case {
+    const char* what;
+    std::string lock;
+    bool told;
+  };
+  const Case cases[] = {
+      {"a live editor on this host",
+       std::to_string(::getppid()) + "\n" + me.host + "\n", true},
+      {"an editor on another host", "1\nanother-host\n", true},
+      {"an editor that died", std::to_string(DeadPid()) + "\n" + me.host + "\n", false},
+      {"no lock at all", "garbage", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write(".story.kps.lock", c.lock);
+    platform.messages.clear();
+    platform.openAnswers = {folder / "story.kps"};
+    form.Run(Command::Open);
+    EXPECT_EQ(form.currentFileName, folder / "story.kps") << "it opens all the same";
+    if (c.told) {
+      ASSERT_EQ(platform.messages.size(), 1u);
+      EXPECT_NE(platform.messages[0].text.find("ほかのエディタでも開かれています"),
+                std::string::npos);
+      EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+      form.Run(Command::New);
+      EXPECT_EQ(folder.Read(".story.kps.lock"), c.lock) << "another editor's lock stays";
+    } else {
+      EXPECT_TRUE(platform.messages.empty()) << platform.MessageTexts()[0];
+      EXPECT_EQ(folder.Read(".story.kps.lock"), std::to_string(me.pid) + "\n" + me.host + "\n");
+      form.Run(Command::New);
+      EXPECT_FALSE(fs::exists(lock));
+    }
+  }
+}
+
+// Each editor writes a recovery file of its own; one whose editor still
+// runs is neither offered nor removed by another start.
+TEST_F(RecoveryTest, TheRecoveryFileOfAnEditorStillRunningIsLeftAlone) {
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  ed.MainTxt.UserSetText("still being written");
+  Tick();
+  ASSERT_EQ(RecoveryFiles().size(), 1u);
+  const fs::path mine = RecoveryFiles()[0];
+  const std::string stem = mine.stem().string();
+  EXPECT_EQ(stem.substr(stem.rfind('-') + 1), std::to_string(::getpid()));
+  // As if the editor that runs this test's parent had written it.
+  const std::string other = stem.substr(0, stem.rfind('-') + 1) + std::to_string(::getppid());
+  fs::rename(mine, mine.parent_path() / (other + ".kps"));
+  fs::path named = mine;
+  fs::rename(named.replace_extension(".path"), mine.parent_path() / (other + ".path"));
+  NextRun next(folder.path(), data.path(), {});
+  EXPECT_TRUE(next.platform.messages.empty());
+  EXPECT_EQ(RecoveryFiles().size(), 1u);
+  EXPECT_TRUE(fs::exists(mine.parent_path() / (other + ".path")));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "form/main_form.h"
@@ -406,6 +408,25 @@ TEST_F(SaveFileForm, LoadedProjectSavesBackIdentically) {
   EXPECT_EQ(form.projectFiles.ComposeProjectLines(), file);
   EXPECT_EQ(form.mainDataGrid, loaded);
   EXPECT_EQ(form.materials, lists);
+}
+
+// What is not a regular file is refused at once, never read (a FIFO would
+// wait for a writer, a device would never end), and the box says why.
+TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
+  testing::TempFolder there;
+  ASSERT_EQ(::mkfifo((there / "pipe.kps").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", there / "zero.kps");
+  for (const std::string name : {"pipe.kps", "zero.kps"}) {
+    platform.messages.clear();
+    form.projectFiles.OpenKPWDataDialogFileName = there / name;
+    EXPECT_FALSE(form.projectFiles.DropData().ok()) << name;
+    ASSERT_EQ(platform.messages.size(), 1u) << name;
+    const std::string& text = platform.messages[0].text;
+    EXPECT_EQ(text.rfind("このファイルは読み込めません\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("通常のファイルではない"), std::string::npos) << text;
+    EXPECT_NE(text.find(there / name), std::string::npos) << text;
+    EXPECT_EQ(form.currentFileName, "");
+  }
 }
 
 TEST_F(SaveFileForm, RefusedFileLeavesTheResetNewProject) {

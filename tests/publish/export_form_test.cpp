@@ -3,6 +3,7 @@
 // materials, and the refusals that leave every folder as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -11,6 +12,7 @@
 #include "support/base64_decode.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "text/files.h"
 
 namespace kestrel {
 namespace {
@@ -84,7 +86,7 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(FilesUnder(Out()),
-            (std::set<std::string>{".kestrel-export", "kpw.html", "player/kpw.js",
+            (std::set<std::string>{".kestrel-export", "kpw.html", "index.html", "player/kpw.js",
                                    "player/lib/extra.css", "img/loading.jpg",
                                    "img/load_complete.jpg", "xml/data.xml", "xml/bgp.xml",
                                    "xml/bgm.xml", "xml/cha.xml", "xml/se.xml", "xml/published.js",
@@ -207,7 +209,6 @@ TEST_F(ExportForm, RefusesWhatIsNotAnEarlierExportOfThisProject) {
 TEST_F(ExportForm, ExportingAgainReplacesTheEarlierExportOfTheSameProject) {
   form.currentFileName = dest / "story.kps";
   ASSERT_TRUE(Export().ok());
-  dest.Write("game/stale.txt", "left over");
   // The page no longer shows A, and now shows night.
   for (int column : {col::kLeftName, col::kRightName}) form.mainDataGrid.SetCell(column, 2, "");
   form.mainDataGrid.SetCell(col::kBgp, 3, "night");
@@ -216,7 +217,6 @@ TEST_F(ExportForm, ExportingAgainReplacesTheEarlierExportOfTheSameProject) {
 
   ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
   const std::set<std::string> files = FilesUnder(Out());
-  EXPECT_EQ(files.count("stale.txt"), 0u);
   EXPECT_EQ(files.count("cha/a1.png"), 0u);
   EXPECT_EQ(files.count("bgp/night.jpg"), 1u);
   EXPECT_EQ(files.count("bgp/sky.jpg"), 1u);
@@ -228,13 +228,105 @@ TEST_F(ExportForm, ExportingAgainReplacesTheEarlierExportOfTheSameProject) {
   EXPECT_EQ(FilesUnder(dest / "empty"), FilesUnder(Out()));
 }
 
+TEST_F(ExportForm, FilesAddedToAnEarlierExportAreNeverReplacedUnasked) {
+  form.currentFileName = dest / "story.kps";
+  ASSERT_TRUE(Export().ok());
+  dest.Write("game/notes.txt", "mine");
+  dest.Write("game/bgp/extra.jpg", "mine too");
+  // Files the export wrote may change; that is no reason to stop.
+  dest.Write("game/xml/data.xml", "edited");
+  const std::set<std::string> before = FilesUnder(Out());
+
+  // Without asking (the command-line tool): refused, with the files named.
+  platform.messages.clear();
+  const Status refused = Export();
+  ASSERT_FALSE(refused.ok());
+  for (const char* part : {"notes.txt", "bgp/extra.jpg", "以前の書き出しで書いたものではない"}) {
+    EXPECT_NE(refused.error.find(part), std::string::npos) << part << "\n" << refused.error;
+  }
+  EXPECT_EQ(refused.error.find("data.xml"), std::string::npos) << refused.error;
+  EXPECT_EQ(FilesUnder(Out()), before);
+
+  // Asking: "No" keeps everything, "Yes" replaces the folder.
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+    platform.messages.clear();
+    platform.messageAnswers.push_back(answer);
+    const Status status = form.publisher.Export(ExportChoice{Out(), false, {}, true});
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_NE(platform.messages[0].text.find("notes.txt"), std::string::npos);
+    EXPECT_EQ(status.ok(), answer == MessageAnswer::Yes);
+    EXPECT_EQ(FilesUnder(Out()).count("notes.txt"), answer == MessageAnswer::No ? 1u : 0u);
+  }
+  EXPECT_NE(dest.Read("game/xml/data.xml"), "edited");
+}
+
+TEST_F(ExportForm, TheMarkerListsWhatTheExportWrote) {
+  form.currentFileName = dest / "story.kps";
+  ASSERT_TRUE(Export().ok());
+  const std::vector<std::string> lines = SplitLines(dest.Read("game/.kestrel-export"));
+  ASSERT_GE(lines.size(), 2u);
+  std::set<std::string> listed(lines.begin() + 2, lines.end());
+  std::set<std::string> files = FilesUnder(Out());
+  files.erase(".kestrel-export");
+  EXPECT_EQ(listed, files);
+
+  // An export made before the marker listed its files counts as having
+  // written what this export writes.
+  dest.Write("game/.kestrel-export", lines[0] + "\n" + lines[1] + "\n");
+  dest.Write("game/notes.txt", "mine");
+  const Status refused = Export();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error.find("notes.txt"), std::string::npos);
+  EXPECT_EQ(refused.error.find("sky.jpg"), std::string::npos) << refused.error;
+}
+
+TEST_F(ExportForm, RefusesWhenWhatItReadsLiesInsideTheTarget) {
+  form.currentFileName = dest / "story.kps";
+  ASSERT_TRUE(Export().ok());
+  const struct {
+    const char* what;
+    std::function<void(ExportForm&)> arrange;
+  } cases[] = {
+      {"the program folder moved into an earlier export",
+       [](ExportForm& t) {
+         fs::copy(t.folder.path(), t.Out() + "/prog", fs::copy_options::recursive);
+         t.form.SetProgramFolder(t.Out() + "/prog/");
+       }},
+      {"the project saved into it",
+       [](ExportForm& t) {
+         t.dest.Write("game/story.kps", "project");
+         t.form.currentFileName = t.dest / "game/story.kps";
+         // Taken for this project's export, so only the sources stop it.
+         const std::string marker = t.dest.Read("game/.kestrel-export");
+         const std::string rest = marker.substr(marker.find('\n', marker.find('\n') + 1));
+         t.dest.Write("game/.kestrel-export",
+                      "Kestrel Page Work export\n" +
+                          fs::weakly_canonical(t.form.currentFileName).string() + rest);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange(*this);
+    const std::set<std::string> before = FilesUnder(Out());
+    platform.messages.clear();
+    const Status status = form.publisher.Export(ExportChoice{Out(), false, {}, true});
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error.find("書き出しに使うファイルやフォルダ"), std::string::npos)
+        << status.error;
+    ASSERT_EQ(platform.messages.size(), 1u) << "refused before any question";
+    EXPECT_EQ(FilesUnder(Out()), before);
+  }
+}
+
 TEST_F(ExportForm, TheButtonAsksForTheFolderAndSaysWhereTheGameIs) {
   form.publisher.ExportBtn.Click();  // cancelled
-  EXPECT_EQ(platform.folderRequests.size(), 1u);
+  ASSERT_EQ(platform.exportRequests.size(), 1u);
+  EXPECT_EQ(platform.exportRequests[0].folder, folder.path());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(NamesIn(dest.path()).empty());
 
-  platform.folderAnswers.push_back(Out());
+  platform.exportAnswers.push_back(ExportDialogAnswer{"", Out(), false});
   form.publisher.ExportBtn.Click();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
@@ -244,8 +336,8 @@ TEST_F(ExportForm, TheButtonAsksForTheFolderAndSaysWhereTheGameIs) {
 
   // The dialog opens where the last export went.
   form.publisher.ExportBtn.Click();
-  ASSERT_EQ(platform.folderRequests.size(), 3u);
-  EXPECT_EQ(platform.folderRequests[2].folder, Out());
+  ASSERT_EQ(platform.exportRequests.size(), 3u);
+  EXPECT_EQ(platform.exportRequests[2].folder, Out());
 
   // Writing over an earlier export of the saved project asks first.
   form.currentFileName = dest / "story.kps";
@@ -254,13 +346,110 @@ TEST_F(ExportForm, TheButtonAsksForTheFolderAndSaysWhereTheGameIs) {
   dest.Write("again/xml/data.xml", "earlier");
   for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
     platform.messages.clear();
-    platform.folderAnswers.push_back(again);
+    platform.exportAnswers.push_back(ExportDialogAnswer{"", again, false});
     platform.messageAnswers.push_back(answer);
     form.publisher.ExportBtn.Click();
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_EQ(platform.messages[0].title, kReplaceFileTitle);
     EXPECT_EQ(dest.Read("again/xml/data.xml") == "earlier", answer == MessageAnswer::No);
   }
+}
+
+TEST_F(ExportForm, TheGameIsTitledByTheProjectTheAuthorOrTheTarget) {
+  folder.Write("kpw.html", "<html><head><title>Kestrel Page Work</title></head><body></body></html>");
+  const auto titleIn = [&](const std::string& name) {
+    const std::string page = dest.Read(name);
+    const size_t begin = page.find("<title>") + 7;
+    return page.substr(begin, page.find("</title>") - begin);
+  };
+  // Unsaved: the folder's name; saved: the project's name.
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(titleIn("game/kpw.html"), "game");
+  EXPECT_EQ(dest.Read("game/index.html"), dest.Read("game/kpw.html"));
+  form.currentFileName = dest / "はじまりの森.kps";
+  ASSERT_TRUE(form.publisher.Export(dest / "forest").ok());
+  EXPECT_EQ(titleIn("forest/kpw.html"), "はじまりの森");
+
+  // The dialog offers the project's name, and the author's title is
+  // escaped into the page and offered again next time.
+  platform.exportAnswers.push_back(
+      ExportDialogAnswer{"<Tom & \"Jerry\">\nの冒険", dest / "tom", false});
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.exportRequests.size(), 1u);
+  EXPECT_EQ(platform.exportRequests[0].title, "はじまりの森");
+  EXPECT_EQ(titleIn("tom/index.html"), "&lt;Tom &amp; &quot;Jerry&quot;&gt; の冒険");
+  form.publisher.ExportBtn.Click();
+  EXPECT_EQ(platform.exportRequests[1].title, "<Tom & \"Jerry\">\nの冒険");
+  // Another project is offered its own name; an unsaved one nothing.
+  form.currentFileName = dest / "other.kps";
+  form.publisher.ExportBtn.Click();
+  EXPECT_EQ(platform.exportRequests[2].title, "other");
+  form.currentFileName.clear();
+  form.publisher.ExportBtn.Click();
+  EXPECT_EQ(platform.exportRequests[3].title, "");
+}
+
+TEST_F(ExportForm, AFullDiskNamesTheTargetAndLeavesNothing) {
+  folder.Write("bgp/sky.jpg", std::string(200000, 'p'));
+  for (size_t space : {size_t{10}, size_t{150000}}) {
+    SCOPED_TRACE(space);
+    platform.messages.clear();
+    Status status;
+    {
+      ScopedDiskSpace disk(space);
+      status = Export();
+    }
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error.find(Out() + "/"), std::string::npos) << status.error;
+    EXPECT_NE(status.error.find(std::strerror(ENOSPC)), std::string::npos) << status.error;
+    EXPECT_EQ(status.error.find(".game.export-"), std::string::npos) << status.error;
+    EXPECT_EQ(status.error.find(folder.path()), std::string::npos) << status.error;
+    EXPECT_TRUE(NamesIn(dest.path()).empty());
+  }
+}
+
+TEST_F(ExportForm, TheButtonWritesAZipFileAndAsksBeforeReplacingOne) {
+  platform.exportAnswers.push_back(ExportDialogAnswer{"t", dest / "game", true});
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
+  EXPECT_NE(platform.messages[0].text.find("ZIP"), std::string::npos);
+  EXPECT_EQ(NamesIn(dest.path()), std::set<std::string>{"game.zip"});
+  const std::string first = dest.Read("game.zip");
+  EXPECT_TRUE(first.starts_with("PK\x03\x04"));
+
+  // Offered again; replacing it asks.
+  form.mainDataGrid.SetCell(col::kText, 1, "書き直した");
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+    platform.messages.clear();
+    platform.exportAnswers.push_back(ExportDialogAnswer{"t", dest / "game.zip", true});
+    platform.messageAnswers.push_back(answer);
+    form.publisher.ExportBtn.Click();
+    EXPECT_EQ(platform.exportRequests.back().target, dest / "game.zip");
+    EXPECT_TRUE(platform.exportRequests.back().zip);
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].title, kReplaceFileTitle);
+    EXPECT_EQ(dest.Read("game.zip") == first, answer == MessageAnswer::No);
+  }
+  EXPECT_EQ(NamesIn(dest.path()), std::set<std::string>{"game.zip"});
+}
+
+TEST(PageTitle, ReplacesTheTextOfTheOneTitleElement) {
+  const struct {
+    std::string page, title, expected;
+  } cases[] = {
+      {"<head><title>old</title></head>", "新しい", "<head><title>新しい</title></head>"},
+      {"<title></title>", "a<b>&'c'", "<title>a&lt;b&gt;&amp;&#39;c&#39;</title>"},
+      {"<title>x</title>", "tab\there\r\n", "<title>tab here  </title>"},
+      {"<title>x</title>", std::string("bad\xff"), "<title>bad\xEF\xBF\xBD</title>"},
+      {"<html>no title</html>", "t", "<html>no title</html>"},
+      {"<title>unclosed", "t", "<title>unclosed"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithPageTitle(c.page, c.title), c.expected) << c.page;
+  EXPECT_EQ(DefaultGameTitle("/a/b/game.kps", "/out/x"), "game");
+  EXPECT_EQ(DefaultGameTitle("", "/out/mygame.zip"), "mygame");
+  EXPECT_EQ(DefaultGameTitle("", "/out/folder/"), "folder");
+  EXPECT_EQ(DefaultGameTitle("", ""), "");
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(PublishForm, DoubledCharacterGetsAliasRowsForOneRun) {
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(Xml(kXmlFiles[i]), first[i]) << kXmlFiles[i];
 }
 
-TEST_F(PublishForm, OptionsOfTheTabAreUsed) {
+TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
   Grid& t = form.mainDataGrid;
   t.SetRowCount(4);
   for (int row : {2, 3}) {
@@ -129,8 +129,8 @@ TEST_F(PublishForm, OptionsOfTheTabAreUsed) {
   t.SetCell(col::kPageCount, 1, "3");
   t.SetCell(col::kText, 3, "1\\n2\\n3\\n4\\n5\\n6");
   t.SetCell(col::kBgpAct, 3, "フェードイン");
-  form.options.txtTypeRadio.SetItemIndex(1);
-  form.options.loadRadioGroup.SetItemIndex(1);
+  t.SetCell(col::kTxtType, 0, "1");
+  t.SetCell(col::kLoadCheck, 0, "1");
   form.options.startCheckBox.SetChecked(true);
   form.options.startBar.SetRange(1, 3);
   form.options.startBar.SetPosition(3);

@@ -116,10 +116,23 @@ TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOth
   EXPECT_EQ(SectionColumn(t, col::kTxtSpeed), (Strings{"10", "10", "30"}));
 }
 
+// An insert leaves the editor where it is; the status bar's total follows.
+TEST_F(PageCommands, TheStatusBarCountsAnInsertedPage) {
+  Load({1, 1}, 2, 2);
+  form.editor.SetMainDataToEdit();
+  ASSERT_EQ(platform.position, "ページ 2 / 2　セクション 1 / 1");
+  form.Run(Command::InsertPage);
+  EXPECT_EQ(platform.position, "ページ 2 / 3　セクション 1 / 1");
+  form.Run(Command::InsertPageEX);
+  EXPECT_EQ(platform.position, "ページ 2 / 4　セクション 1 / 1");
+  form.Undo();
+  EXPECT_EQ(platform.position, "ページ 2 / 3　セクション 1 / 1");
+}
+
 TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage) {
   Load({1, 1}, 1, 1);
   form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
-  ASSERT_EQ(form.options.txtTypeRadio.ItemIndex(), 0);  // 4 lines
+  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
   form.Run(Command::InsertPageEX);
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2", "3"}));

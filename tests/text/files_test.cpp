@@ -2,8 +2,13 @@
 // folder, permission bits, symlinked targets and a disk that fills up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <ctime>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,6 +201,115 @@ TEST(CreateFile, WritesOnlyUnderAFreeName) {
   }
   EXPECT_FALSE(fs::exists(folder / "full.png"));
   EXPECT_EQ(Names(folder.path()).size(), 4u) << "temporary files left";
+}
+
+// Reads open regular files only and never block: a FIFO with no writer, a
+// device that never ends, a folder and a file past its limit are refused
+// at once, each with the file's name and the reason.
+TEST(FileRead, RefusesWhatIsNotARegularFileOfAFittingSize) {
+  testing::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe.kps").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.kps");
+  fs::create_symlink(folder / "pipe.kps", folder / "link-to-pipe.jpg");
+  fs::create_directory(folder / "folder.kps");
+  folder.Write("big.path", std::string(5000, 'x'));
+  struct Case {
+    const char* name;
+    size_t limit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"pipe.kps", kMaxProjectFileBytes, "通常のファイルではない"},
+      {"zero.kps", kMaxProjectFileBytes, "通常のファイルではない"},
+      {"link-to-pipe.jpg", kMaxProjectFileBytes, "通常のファイルではない"},
+      {"folder.kps", kMaxProjectFileBytes, "フォルダ"},
+      {"big.path", 4096, "大きすぎる"},
+      {"missing.kps", kMaxProjectFileBytes, "開けません"},
+  };
+  for (const Case& c : cases) {
+    const auto read = ReadFileBytes(folder / c.name, c.limit);
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
+    EXPECT_NE(read.error.find(folder / c.name), std::string::npos) << read.error;
+  }
+  EXPECT_FALSE(ReadCp932File(folder / "pipe.kps"));
+  // At the limit is still fine.
+  folder.Write("fits.path", std::string(4096, 'x'));
+  const auto fits = ReadFileBytes(folder / "fits.path", 4096);
+  ASSERT_TRUE(fits) << fits.error;
+  EXPECT_EQ(fits->size(), 4096u);
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+void MakeOld(const std::string& path) {
+  const struct timespec times[2] = {{std::time(nullptr) - kStaleTemporarySeconds - 60, 0},
+                                    {std::time(nullptr) - kStaleTemporarySeconds - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(AtomicWrite, ASaveRemovesWhatKilledWritesLeftAnHourAgo) {
+  testing::TempFolder folder;
+  // Leftovers of killed saves, exports and publishes, old and young, and
+  // names that only look alike.
+  const std::set<std::string> stale = {".story.kps.abcdefghij01.tmp",
+                                       ".game.zip.0123456789ab.tmp.Xy12Z9",
+                                       ".game.export-Ab12Cd", ".game.export-Ab12Cd.old",
+                                       ".xml.publish-zz99QQ"};
+  const std::set<std::string> kept = {
+      ".story.kps.abcdefghij02.tmp",  // young
+      "story.kps.abcdefghij01.tmp",   // not hidden
+      ".story.kps.ABCDEFGHIJ01.tmp",  // not a name this program makes
+      ".story.kps.abc.tmp", ".game.export-Ab12", ".notes.export-Ab12Cd.txt", "story.kps"};
+  for (const std::string& name : stale) {
+    if (name.find(".tmp") != std::string::npos) {
+      folder.Write(name, "left");
+    } else {
+      folder.Write(name + "/xml/data.xml", "left");
+    }
+  }
+  for (const std::string& name : kept) folder.Write(name, "mine");
+  fs::create_symlink(folder / "story.kps", folder / ".link.kps.abcdefghij03.tmp");
+  for (const std::string& name : stale) MakeOld(folder / name);
+  for (const std::string& name : kept) {
+    if (name != ".story.kps.abcdefghij02.tmp") MakeOld(folder / name);
+  }
+  MakeOld(folder / ".link.kps.abcdefghij03.tmp");
+  // A temporary-looking folder where only files are made is kept too.
+  fs::create_directories(folder / ".dir.kps.abcdefghij04.tmp");
+  MakeOld(folder / ".dir.kps.abcdefghij04.tmp");
+
+  ASSERT_TRUE(WriteFileAtomic(folder / "story.kps", "saved").ok());
+  std::set<std::string> expected = kept;
+  expected.insert(".link.kps.abcdefghij03.tmp");
+  expected.insert(".dir.kps.abcdefghij04.tmp");
+  EXPECT_EQ(Names(folder.path()), expected);
+  for (const std::string& name : stale) EXPECT_TRUE(IsTemporaryName(name)) << name;
+}
+
+TEST(AtomicWrite, ACopyIsWholeOrAbsentAndNamesWhatFailed) {
+  testing::TempFolder folder;
+  const std::string big(100000, 'x');
+  folder.Write("source.jpg", big);
+  folder.Write("target.jpg", "old");
+  {
+    ScopedDiskSpace disk(1000);
+    const Status full = CopyFileAtomic(folder / "source.jpg", folder / "target.jpg");
+    ASSERT_FALSE(full.ok());
+    EXPECT_NE(full.error.find(folder / "target.jpg"), std::string::npos) << full.error;
+    EXPECT_NE(full.error.find(std::strerror(ENOSPC)), std::string::npos) << full.error;
+  }
+  EXPECT_EQ(folder.Read("target.jpg"), "old");
+  EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"source.jpg", "target.jpg"}));
+
+  const Status missing = CopyFileAtomic(folder / "none.jpg", folder / "target.jpg");
+  EXPECT_NE(missing.error.find(folder / "none.jpg"), std::string::npos) << missing.error;
+  ASSERT_TRUE(CopyFileAtomic(folder / "source.jpg", folder / "target.jpg").ok());
+  EXPECT_EQ(folder.Read("target.jpg"), big);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@ const TYPES = {
   '.xml': 'application/octet-stream', '.png': 'image/png', '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg',
 };
 
-// `requests` lists every URL asked for, query included.
-function serve(root) {
+// `requests` lists every URL asked for, query included. `delay(url)` may
+// hold an answer back for that many milliseconds (a slow network).
+function serve(root, options) {
   const requests = [];
-  const server = http.createServer((req, res) => {
+  const delay = (options && options.delay) || (() => 0);
+  const server = http.createServer((req, res) => setTimeout(() => answer(req, res), delay(req.url)));
+  function answer(req, res) {
     requests.push(req.url);
     const url = new URL(req.url, 'http://localhost');
     const file = path.join(root, decodeURIComponent(url.pathname));
@@ -22,7 +25,7 @@ function serve(root) {
       res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
       res.end(body);
     });
-  });
+  }
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({
       url: 'http://127.0.0.1:' + server.address().port + '/',

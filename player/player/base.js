@@ -1,0 +1,115 @@
+// The player page's namespace and what every part of it uses: element
+// look-up, the console log, storage, the reader's settings and the tweens
+// that run every transition. The page's parts are classic scripts that hang
+// their functions on window.Kpw (stage, effects, audio, text, saves,
+// overlays, input, loader, play) and reach each other through it when they
+// run, so they load in any order; kpw.html calls Kpw.start() last.
+(function () {
+  'use strict';
+  const K = window.Kpw = window.Kpw || {};
+  const C = K.C = window.KpwCore;
+  K.$ = function (id) { return document.getElementById(id); };
+  K.log = function () { console.warn.apply(console, ['[kpw]'].concat(Array.from(arguments))); };
+  K.TRACKS = ['background', 'left', 'center', 'right'];
+
+  // ------------------------------------------------------------ storage
+  // Keys are namespaced by the page's folder, so two games on one origin
+  // keep their saves apart. Without storage (a locked-down browser) values
+  // last as long as the page.
+  const folder = C.folderOf(location.pathname);
+  const memoryStore = {};
+  const store = K.store = {
+    folder,
+    get: function (name) {
+      const key = C.storageKey(folder, name);
+      try { return localStorage.getItem(key); } catch (e) { return memoryStore[key] || null; }
+    },
+    set: function (name, value) {
+      const key = C.storageKey(folder, name);
+      try { localStorage.setItem(key, value); } catch (e) { memoryStore[key] = value; }
+    },
+    json: function (name, fallback) {
+      try { const v = JSON.parse(store.get(name) || 'null'); return v === null ? fallback : v; } catch (e) { return fallback; }
+    },
+  };
+
+  // ------------------------------------------------------------ settings
+  const settings = K.settings = { text: 1, auto: 1, bgm: 80, se: 80, mute: false };
+  (function restoreSettings(stored) {
+    // Stored values are taken only when they are what the controls offer.
+    if (!stored || typeof stored !== 'object') return;
+    if ([0.5, 1, 2, 0].includes(stored.text)) settings.text = stored.text;
+    if ([0.5, 1, 1.5, 2].includes(stored.auto)) settings.auto = stored.auto;
+    for (const k of ['bgm', 'se']) if (Number.isInteger(stored[k]) && stored[k] >= 0 && stored[k] <= 100) settings[k] = stored[k];
+    settings.mute = stored.mute === true;
+  })(store.json('settings', null));
+  K.saveSettings = function () { store.set('settings', JSON.stringify(settings)); };
+
+  // ------------------------------------------------------------ tweens
+  // Every transition is a tween that can be finished at once: an advance
+  // input during a transition shows its end state. `pace.instant` (a skipped
+  // or restored step) and `pace.hurry` (the reader asked to finish) make new
+  // tweens end at once.
+  const pace = K.pace = { instant: false, hurry: false };
+  const stageTweens = new Set();
+  // Music fades run on their own: finishing the stage's transitions leaves them.
+  const musicTweens = K.musicTweens = new Set();
+  // All running tweens advance together, once a frame, with a timer that
+  // keeps them going where frames are throttled (a page in the background).
+  const running = new Set();
+  let frameAsked = false;
+  let fallback = 0;
+  function askFrame() {
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(function () { frameAsked = false; stepTweens(); });
+    }
+    if (!fallback) fallback = setTimeout(stepTweens, 50);
+  }
+  function stepTweens() {
+    clearTimeout(fallback);
+    fallback = 0;
+    const now = performance.now();
+    running.forEach(function (step) { step(now); });
+    if (running.size) askFrame();
+  }
+  K.tween = function (duration, frame, group) {
+    const set = group || stageTweens;
+    let done;
+    const promise = new Promise(function (resolve) { done = resolve; });
+    const handle = { promise, finish: null };
+    if (duration <= 0 || pace.instant || pace.hurry) {
+      frame(1);
+      done();
+      handle.finish = function () {};
+      return handle;
+    }
+    const start = performance.now();
+    let finished = false;
+    function step(now) {
+      const t = Math.max(0, Math.min(1, (now - start) / duration));
+      if (t >= 1) handle.finish(); else frame(t);
+    }
+    handle.finish = function () {
+      if (finished) return;
+      finished = true;
+      running.delete(step);
+      set.delete(handle);
+      frame(1);
+      done();
+    };
+    set.add(handle);
+    running.add(step);
+    askFrame();
+    return handle;
+  };
+  K.finishTweens = function (group) { Array.from(group || stageTweens).forEach(function (t) { t.finish(); }); };
+  K.pause = function (ms) { return K.tween(ms, function () {}).promise; };
+
+  // A play session ends when the reader starts another one or goes to the
+  // title; its pending steps then stop at their next guard.
+  class Stale extends Error {}
+  K.Stale = Stale;
+  K.session = 0;
+  K.guard = function (session) { if (session !== K.session) throw new Stale(); };
+})();

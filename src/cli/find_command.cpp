@@ -1,0 +1,89 @@
+// kestrel-cli find: every place a text occurs in the page texts.
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/json_text.h"
+#include "cli/session.h"
+#include "editor/find_replace.h"
+#include "scenario/page_operations.h"
+#include "text/numbers.h"
+#include "text/sjis.h"
+
+namespace kestrel::cli {
+
+const char* const kFindUsage =
+    "  kestrel-cli find PROJECT TEXT [--json] [--fold-width]\n"
+    "      PROJECT のページの文章から TEXT をすべて探し、見つかったページ、\n"
+    "      セクション、始まる表示行 (エディタと同じく 52 桁で折り返した行) と、\n"
+    "      その行 (改行から改行まで) をそのまま出力します。--fold-width では\n"
+    "      全角と半角 (Ａ と A、ｶ と カ) を同じ文字として探します。--json では\n"
+    "      {\"matches\": [{\"page\", \"section\", \"line\", \"text\"}]} (UTF-8)。\n"
+    "      見つかれば 0、見つからなければ 1、使い方の誤りやプロジェクトを読み\n"
+    "      込めないときは 2 で終わります。\n";
+
+namespace {
+constexpr int kFound = 0;
+constexpr int kNotFound = 1;
+constexpr int kNotLoaded = 2;
+}  // namespace
+
+int RunFind(const std::vector<std::string>& args, const std::string& programFolder) {
+  std::vector<std::string> operands;
+  bool json = false;
+  FindOptions options;
+  for (const std::string& arg : args) {
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--fold-width") {
+      options.foldWidth = true;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 2 || operands[1].empty()) {
+    std::fputs("kestrel-cli: 使い方: kestrel-cli find PROJECT TEXT [--json] [--fold-width]\n",
+               stderr);
+    return kNotLoaded;
+  }
+  // The text is searched as the editor would take it in.
+  std::string bad;
+  const auto needle = NormalizeCp932(operands[1], &bad);
+  if (!needle) {
+    std::fprintf(stderr, "kestrel-cli: この文字は使用できません: %s\n", bad.c_str());
+    return kNotLoaded;
+  }
+  Session session(programFolder);
+  const Status loaded = session.Load(operands[0]);
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    return kNotLoaded;
+  }
+  const Grid& table = session.form->mainDataGrid;
+  const auto matches = FindInPages(table, *needle, options);
+  std::string out = json ? "{\"matches\": [" : "";
+  int lastRow = -1;
+  std::string text;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    const TextMatch& m = matches[i];
+    if (m.row != lastRow) {
+      text = PageTextFromStored(table.Cell(col::kText, m.row));
+      lastRow = m.row;
+    }
+    const std::string line = WrittenLineAt(text, m.begin);
+    if (json) {
+      out += i == 0 ? "\n  " : ",\n  ";
+      out += "{\"page\": " + IntToText(m.page) + ", \"section\": " + IntToText(m.section) +
+             ", \"line\": " + IntToText(m.line) + ", \"text\": " + JsonString(line) + "}";
+    } else {
+      out += IntToText(m.page) + "ページ " + IntToText(m.section) + "セクション " +
+             IntToText(m.line) + "行: " + line + "\n";
+    }
+  }
+  if (json) out += matches.empty() ? "]}\n" : "\n]}\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return matches.empty() ? kNotFound : kFound;
+}
+
+}  // namespace kestrel::cli

@@ -1,0 +1,109 @@
+// kestrel-cli report: the material report and the story statistics of a
+// project, as text or as JSON.
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/json_text.h"
+#include "cli/session.h"
+#include "materials/material_report.h"
+#include "scenario/story_statistics.h"
+#include "text/numbers.h"
+
+namespace kestrel::cli {
+
+const char* const kReportUsage =
+    "  kestrel-cli report PROJECT [--json] [--folder DIR]\n"
+    "      PROJECT の統計 (ページ数、セクション数、文字数、読み終えるまでの目安の\n"
+    "      時間) と、登録した素材ごとにそれを使うページ、使われていない素材、\n"
+    "      ゲームフォルダ DIR (省略時は publish と同じく探します) にファイルが\n"
+    "      ない素材を出力します。--json では 1 つの JSON オブジェクト (UTF-8) で\n"
+    "      \"pages\"、\"sections\"、\"characters\"、\"materials\" を出力します。\n"
+    "      0 で終わり、使い方の誤りやプロジェクトを読み込めないときは 2 で終わります。\n";
+
+namespace {
+constexpr int kReported = 0;
+constexpr int kNotLoaded = 2;
+
+std::string PageList(const std::vector<int>& pages, std::string_view separator) {
+  std::string text;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) text += separator;
+    text += IntToText(pages[i]);
+  }
+  return text;
+}
+
+std::string Json(const StoryStatistics& stats, const std::vector<MaterialUse>& report) {
+  std::string out = "{\"pages\": " + IntToText(stats.pages) +
+                    ", \"sections\": " + IntToText(stats.sections) +
+                    ", \"characters\": " + IntToText(stats.characters) + ", \"materials\": [";
+  for (size_t i = 0; i < report.size(); ++i) {
+    const MaterialUse& m = report[i];
+    out += i == 0 ? "\n  " : ",\n  ";
+    out += "{\"kind\": " + JsonString(MaterialKindKey(m.kind)) + ", \"name\": " + JsonString(m.name);
+    if (m.kind == MaterialKind::Cha) out += ", \"face\": " + JsonString(m.face);
+    out += ", \"file\": " + JsonString(m.file) + ", \"pages\": [" + PageList(m.pages, ", ") +
+           "], \"missing\": " + (m.missing ? "true" : "false") + "}";
+  }
+  out += report.empty() ? "]}\n" : "\n]}\n";
+  return out;
+}
+
+std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& report) {
+  std::string out = "ページ数: " + IntToText(stats.pages) + "\n" +
+                    "セクション数: " + IntToText(stats.sections) + "\n" +
+                    "文字数: " + IntToText(stats.characters) + "\n" +
+                    "読了時間の目安: " + ReadingTimeText(stats.readingMs) + "\n";
+  std::string unused, missing;
+  for (const MaterialUse& m : report) {
+    std::string label = std::string(MaterialKindKey(m.kind)) + " " + m.name;
+    if (m.kind == MaterialKind::Cha) label += " " + m.face;
+    label += " (" + m.file + ")";
+    out += label + ": " + IntToText(m.rows) + "行";
+    if (!m.pages.empty()) out += ", ページ " + PageList(m.pages, ",");
+    out += "\n";
+    if (m.Unused()) unused += "  " + label + "\n";
+    if (m.missing) missing += "  " + label + "\n";
+  }
+  if (!unused.empty()) out += "使われていない素材:\n" + unused;
+  if (!missing.empty()) out += "ファイルが見つからない素材:\n" + missing;
+  return out;
+}
+}  // namespace
+
+int RunReport(const std::vector<std::string>& args, const std::string& programFolder) {
+  std::vector<std::string> operands;
+  bool json = false;
+  std::string folder;
+  bool usable = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      json = true;
+    } else if (args[i] == "--folder") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) usable = false;
+      else folder = args[++i];
+    } else {
+      operands.push_back(args[i]);
+    }
+  }
+  if (!usable || operands.size() != 1) {
+    std::fputs("kestrel-cli: 使い方: kestrel-cli report PROJECT [--json] [--folder DIR]\n", stderr);
+    return kNotLoaded;
+  }
+  Session session(folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
+  const Status loaded = session.Load(operands[0]);
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    return kNotLoaded;
+  }
+  const MainForm& form = *session.form;
+  const StoryStatistics stats = ComputeStoryStatistics(form.mainDataGrid);
+  const auto report = BuildMaterialReport(form.mainDataGrid, form.materials, form.programFolder);
+  const std::string out = json ? Json(stats, report) : Text(stats, report);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return kReported;
+}
+
+}  // namespace kestrel::cli

@@ -1,0 +1,28 @@
+// The reach of window settings on the options tab.
+#include "options/window_reach_form.h"
+
+#include "form/main_form.h"
+#include "options/window_reach.h"
+#include "text/numbers.h"
+
+namespace kestrel {
+
+WindowReach::WindowReach(MainForm& form) : f(form) {
+  applyAllButton.onClick = [this] { applyAllButtonClick(); };
+  // The flag of the row shown decides the words.
+  f.options.optionCheckBox.Subscribe([this] { Refresh(); });
+}
+
+void WindowReach::applyAllButtonClick() {
+  const int changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.currentRow);
+  f.platform.ShowStatus(changed == 0 ? "すべてのページが同じウィンドウの設定です"
+                                     : IntToText(changed) + " 行にウィンドウの設定を適用しました");
+  Refresh();
+}
+
+void WindowReach::Refresh() {
+  reachLabel.SetCaption(
+      WindowSettingsReachText(f.mainDataGrid, f.currentRow, f.options.TenLineText()));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,47 @@
+// Reading and writing the editor's settings.
+#include "qt/settings.h"
+
+#include <QStringList>
+
+#include "project/program_folder.h"
+
+namespace kestrel::qt {
+namespace {
+
+constexpr const char* kRecentKey = "recentProjects";
+constexpr const char* kGameFolderKey = "gameFolder";
+
+// The settings' own conversions: this file needs Qt Core only.
+std::string Utf8Of(const QString& text) { return text.toUtf8().toStdString(); }
+QString QOf(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+std::vector<std::string> ReadRecentProjects(const QSettings& settings) {
+  std::vector<std::string> paths;
+  const QStringList stored = settings.value(kRecentKey).toStringList();
+  // More than a few are never written; the rest of a longer list is not
+  // even converted.
+  for (qsizetype i = 0; i < stored.size() && i < qsizetype{4 * kRecentProjects}; ++i) {
+    paths.push_back(Utf8Of(stored[i]));
+  }
+  return RecentProjectsFromSettings(paths);
+}
+
+void WriteRecentProjects(QSettings& settings, const std::vector<std::string>& paths) {
+  QStringList list;
+  for (const std::string& path : paths) list << QOf(path);
+  settings.setValue(kRecentKey, list);
+}
+
+std::string ReadGameFolder(const QSettings& settings) {
+  return GameFolderFromSettings(Utf8Of(settings.value(kGameFolderKey).toString()));
+}
+
+void WriteGameFolder(QSettings& settings, const std::string& folder) {
+  settings.setValue(kGameFolderKey, QOf(folder));
+}
+
+}  // namespace kestrel::qt

@@ -1,0 +1,20 @@
+// The editor's own settings between runs (recent projects, the game folder
+// chosen on a first start), kept in Qt's settings file in the user's
+// config folder. Read back through the core's rules, since the file is
+// outside input.
+#pragma once
+
+#include <QSettings>
+#include <string>
+#include <vector>
+
+namespace kestrel::qt {
+
+std::vector<std::string> ReadRecentProjects(const QSettings& settings);
+void WriteRecentProjects(QSettings& settings, const std::vector<std::string>& paths);
+
+// Empty when none is kept (or what is kept is no plain absolute path).
+std::string ReadGameFolder(const QSettings& settings);
+void WriteGameFolder(QSettings& settings, const std::string& folder);
+
+}  // namespace kestrel::qt

@@ -1,0 +1,97 @@
+// Publishing is all or nothing even when the process dies: kestrel-cli
+// publish is stopped at every step of swapping in the new files, and the
+// xml folder then holds the whole earlier set or the whole new one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "cli/check_cli_runner.h"
+#include "publish/published_folder.h"
+#include "text/files.h"
+
+namespace kestrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGolden = std::string(KESTREL_FIXTURES) + "/publish/";
+
+// Name and bytes of every file directly inside `folder`.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename()] = ReadWhole(entry.path());
+  }
+  return files;
+}
+
+std::vector<std::string> HiddenIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename());
+  }
+  return names;
+}
+
+CliRun Publish(const TempFolder& program, const std::string& project, const char* crashAt) {
+  if (crashAt) ::setenv("KESTREL_CRASH_AT", crashAt, 1);
+  const CliRun run =
+      RunCli({"publish", kGolden + project + "/project.kps", "--folder", program.path()});
+  ::unsetenv("KESTREL_CRASH_AT");
+  return run;
+}
+
+TEST(PublishCrash, TheXmlFolderHoldsTheOldSetOrTheNewOneAfterAKillAtAnyStep) {
+  // The sets of two projects, and a file of the author's own in xml/.
+  std::map<std::string, std::string> oldSet, newSet;
+  {
+    TempFolder program;
+    program.MakeProgramFolders();
+    ASSERT_EQ(Publish(program, "doubled-chara", nullptr).status, 0);
+    oldSet = Contents(program / "xml");
+    ASSERT_EQ(Publish(program, "special-chars", nullptr).status, 0);
+    newSet = Contents(program / "xml");
+    ASSERT_EQ(newSet.size(), 5u);
+    ASSERT_NE(oldSet.at("data.xml"), newSet.at("data.xml"));
+    ASSERT_NE(oldSet.at("cha.xml"), newSet.at("cha.xml"));
+  }
+  oldSet["notes.txt"] = newSet["notes.txt"] = "the author's";
+
+  bool sawNew = false;
+  for (std::string_view step : kPublishCrashSteps) {
+    SCOPED_TRACE(std::string(step));
+    TempFolder program;
+    program.MakeProgramFolders();
+    ASSERT_EQ(Publish(program, "doubled-chara", nullptr).status, 0);
+    program.Write("xml/notes.txt", "the author's");
+
+    const CliRun killed = Publish(program, "special-chars", std::string(step).c_str());
+    EXPECT_EQ(killed.status, kCrashExitStatus) << killed.err;
+    const auto after = Contents(program / "xml");
+    EXPECT_TRUE(after == oldSet || after == newSet);
+    // Once the new set has shown, every later step keeps it.
+    if (after == newSet) sawNew = true;
+    EXPECT_EQ(after == newSet, sawNew);
+
+    // The next publish succeeds beside what the kill left; a leftover an
+    // hour old goes at the next publish.
+    ASSERT_EQ(Publish(program, "special-chars", nullptr).status, 0);
+    EXPECT_EQ(Contents(program / "xml"), newSet);
+    for (const std::string& name : HiddenIn(program.path())) {
+      const std::string path = program / name;
+      struct utimbuf old {};
+      old.actime = old.modtime = std::time(nullptr) - kStaleTemporarySeconds - 60;
+      ASSERT_EQ(::utime(path.c_str(), &old), 0);
+    }
+    ASSERT_EQ(Publish(program, "special-chars", nullptr).status, 0);
+    EXPECT_TRUE(HiddenIn(program.path()).empty());
+  }
+  EXPECT_TRUE(sawNew);
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -1,0 +1,391 @@
+// The player page as a reader uses it (KPW_BROWSER=chromium or firefox):
+// the reader's place is never lost, skip and its limits, the end of the
+// story, confirmations, keys, menu and touch, small screens, and the page
+// opened from disk.
+'use strict';
+const { describe, it, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const P = require('./support/project');
+const R = require('./support/reader');
+const { serve } = require('./support/server');
+const { launch } = require('./support/browser');
+
+const KIND = process.env.KPW_BROWSER || 'chromium';
+const { state, until, atRow, onScreen, overlayIs, clickStage, settle } = R;
+
+const MATERIALS = {
+  bgp: [['room', 'room.png']],
+  bgm: [['theme', 'theme.mp3']],
+  se: [],
+  cha: [['A', 'smile', 'a1.png']],
+};
+const page = (cp, extra) => Object.assign({ cp, bg: 'room', bgm: 'theme', text: 'ページ' + cp }, extra || {});
+const SHORT = [page(1, { bgAct: 'カットイン', bgmAct: 'カットイン' }), page(2), page(3)];
+const LONG = Array.from({ length: 40 }, (_, i) => page(i + 1, i === 0 ? { bgAct: 'カットイン', bgmAct: 'カットイン' } : {}));
+
+// The automatic slot's row as stored, or null.
+const autoRow = (p) => p.evaluate(() => {
+  const all = JSON.parse(localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':saves') || '{}');
+  return all.auto ? all.auto.row : null;
+});
+
+describe('reading the player page in ' + KIND, () => {
+  let root, browser, server;
+  const open = (game, via, viewport) => R.openGame(browser, root, server.url, game, via, viewport);
+
+  before(async () => {
+    root = P.scratchDir('kpw-reader-');
+    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens']) {
+      P.publishGame(root, name, name === 'ctrlclick' ? LONG : SHORT, MATERIALS);
+    }
+    // The first page ends under a blue cover, which its save thumbnail shows.
+    P.publishGame(root, 'covers', [page(1, { bgAct: 'カットイン', effect: 'フェード', pattern: 'アウト', bar: '1', effectColour: '16711680' }), page(2)], MATERIALS);
+    P.publishGame(root, 'notune', SHORT, MATERIALS, {}, { absent: ['bgm/theme.mp3'] });
+    // A story whose second picture comes late over a slow network.
+    const late = { bgp: [['room', 'room.png'], ['late', 'late.png']], bgm: [], se: [], cha: [] };
+    P.publishGame(root, 'slow', [{ cp: 1, bg: 'room', bgAct: 'カットイン', text: '一' }, { cp: 2, bg: 'late', bgAct: 'カットイン', text: '二' }], late);
+    server = await serve(root, { delay: (url) => (url.startsWith('/slow/bgp/late.png') ? 2500 : 0) });
+    browser = await launch(KIND);
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  });
+
+  // Opens a game and starts it from the title screen by keyboard.
+  async function begin(game) {
+    const p = await open(game);
+    await onScreen(p, 'title');
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    return p;
+  }
+  // Reads the story from its first page to `row` by keyboard.
+  async function readTo(p, row) {
+    await p.keyboard.press('Enter');
+    for (let i = 0; i < row; i++) { await atRow(p, i); await p.keyboard.press('Enter'); }
+    await atRow(p, row);
+  }
+
+  it('keeps the reader\'s place: a click on the title screen starts nothing, はじめから asks first', async () => {
+    let p = await open('title');
+    await onScreen(p, 'title');
+    assert.equal(await p.evaluate(() => getComputedStyle(document.querySelector('.start-caption')).display !== 'none'), true);
+    await readTo(p, 1);
+    await p.close();
+
+    p = await open('title');
+    await onScreen(p, 'title');
+    assert.equal(await p.evaluate(() => document.querySelector('.start-caption').offsetParent), null, 'no "click to start" with a place to resume');
+    await clickStage(p, 320, 200);
+    await settle(p);
+    let s = await state(p);
+    assert.equal(s.screen, 'title', 'a click beside the buttons starts nothing');
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'button-continue');
+    assert.equal(await autoRow(p), 1);
+
+    await p.click('#button-new');
+    await overlayIs(p, 'confirm');
+    assert.match(await p.evaluate(() => document.getElementById('confirm-text').textContent), /はじめから/);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    assert.equal((await state(p)).screen, 'title');
+    assert.equal(await autoRow(p), 1);
+
+    await p.click('#button-new');
+    await overlayIs(p, 'confirm');
+    await p.click('#confirm-yes');
+    await atRow(p, 0);
+    await p.close();
+  });
+
+  it('stops skipping on the last page, and Tab skips a fully read story to its last page', async () => {
+    const p = await begin('skipend');
+    await p.keyboard.down('Control');
+    await atRow(p, 2);
+    await settle(p, 600);
+    let s = await state(p);
+    assert.deepEqual([s.screen, s.row, s.waiting], ['playing', 2, true], 'held Ctrl waits on the last page');
+    await p.keyboard.up('Control');
+    assert.equal(await autoRow(p), 2);
+
+    // Every step is read now: from the first page, Tab runs to the last one and waits.
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'menu');
+    await p.click('#menu [data-action=title]');
+    if ((await state(p)).overlay === 'confirm') await p.click('#confirm-yes');
+    await onScreen(p, 'title');
+    await p.click('#button-new');
+    await overlayIs(p, 'confirm');
+    await p.click('#confirm-yes');
+    await atRow(p, 0);
+    await p.keyboard.press('Tab');
+    await atRow(p, 2);
+    await settle(p, 600);
+    s = await state(p);
+    assert.deepEqual([s.screen, s.row, s.skip], ['playing', 2, false]);
+    await p.close();
+  });
+
+  it('stops skipping on a click while Ctrl is held', async () => {
+    const p = await begin('ctrlclick');
+    await p.keyboard.down('Control');
+    await until(p, () => window.kpwPlayer.state().row >= 3);
+    await clickStage(p, 320, 200);
+    await until(p, () => window.kpwPlayer.state().waiting);
+    const at = (await state(p)).row;
+    await settle(p, 500);
+    const s = await state(p);
+    await p.keyboard.up('Control');
+    assert.equal(s.skip, false);
+    assert.equal(s.row, at, 'no step after the click');
+    assert.ok(at < LONG.length - 1, 'stopped before the end: ' + at);
+    await p.close();
+  });
+
+  it('does not arm skip with Tab on an unread step, and says why', async () => {
+    const p = await begin('unread');
+    await p.keyboard.press('Tab');
+    const s = await state(p);
+    assert.equal(s.skip, false);
+    assert.equal(await p.evaluate(() => { const t = document.getElementById('toast'); return t.hidden ? null : t.textContent; }), '未読のため停止');
+    await clickStage(p, 320, 200);
+    await atRow(p, 1);
+    await p.close();
+  });
+
+  it('does not report a tune whose file failed as playing', async () => {
+    const p = await begin('notune');
+    await until(p, () => window.kpwPlayer.state().bgm === 'theme.mp3');
+    for (let i = 0; i < 100 && !p.warnings.some((w) => w.includes('music not played')); i++) await settle(p, 50);
+    assert.ok(p.warnings.some((w) => w.includes('music not played')), p.warnings.join(' | '));
+    const s = await state(p);
+    assert.deepEqual([s.bgm, s.bgmPlaying], ['theme.mp3', false]);
+    await p.close();
+  });
+  it('ends on an end screen with はじめから and タイトルへ, and the finished story leaves no place to resume', async () => {
+    const p = await open('end');
+    await onScreen(p, 'title');
+    await readTo(p, 2);
+    await p.keyboard.press('Enter');
+    await onScreen(p, 'end');
+    const shown = await p.evaluate(() => Array.from(document.querySelectorAll('#screen-end .caption, #screen-end button'))
+      .filter((e) => e.offsetParent !== null).map((e) => e.textContent));
+    assert.deepEqual(shown, ['おわり', 'はじめから', 'タイトルへ']);
+    await until(p, () => document.activeElement.id === 'button-end-title');
+    let s = await state(p);
+    assert.deepEqual([s.bgm, s.saves.includes('auto'), s.phase], [null, false, 'idle']);
+    // A click or a key beside the buttons leaves the end screen up.
+    await clickStage(p, 320, 100);
+    await settle(p);
+    assert.equal((await state(p)).screen, 'end');
+    await p.click('#button-end-new');
+    await atRow(p, 0);
+    s = await state(p);
+    assert.deepEqual([s.screen, s.overlay, s.lines], ['playing', null, ['ページ1']]);
+    await p.close();
+  });
+
+  it('asks before overwriting a slot and before タイトルへ; quick load by key and menu; key help by F1, ? and menu', async () => {
+    const p = await begin('confirm');
+    await p.keyboard.press('s');
+    await overlayIs(p, 'saves');
+    await p.click('#slots [data-slot="1"]');
+    await until(p, () => window.kpwPlayer.state().saves.includes('1'));
+    assert.equal((await state(p)).overlay, 'saves', 'an empty slot is written at once');
+    const slotDate = () => p.evaluate(() => JSON.parse(localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':saves'))['1'].date);
+    const first = await slotDate();
+    await settle(p, 20);
+    await p.click('#slots [data-slot="1"]');
+    await overlayIs(p, 'confirm');
+    assert.equal(await p.evaluate(() => document.getElementById('confirm-text').textContent), 'スロット 1 に上書きしますか？');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'saves');
+    assert.equal(await slotDate(), first, 'いいえ keeps the slot');
+    await p.click('#slots [data-slot="1"]');
+    await overlayIs(p, 'confirm');
+    await p.click('#confirm-yes');
+    await overlayIs(p, 'saves');
+    assert.notEqual(await slotDate(), first);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+
+    // Quick save on row 0, quick load from row 1 by F9 and by the menu.
+    await p.keyboard.press('q');
+    await p.keyboard.press('Enter');
+    await atRow(p, 1);
+    await p.keyboard.press('F9');
+    await atRow(p, 0);
+    await p.keyboard.press('Enter');
+    await atRow(p, 1);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'menu');
+    await p.click('#menu [data-action=quickload]');
+    await atRow(p, 0);
+
+    // タイトルへ asks; いいえ goes back to the menu.
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'menu');
+    await p.click('#menu [data-action=title]');
+    await overlayIs(p, 'confirm');
+    assert.equal(await p.evaluate(() => document.getElementById('confirm-text').textContent), 'タイトルへ戻りますか？');
+    await p.click('#confirm-no');
+    await overlayIs(p, 'menu');
+    assert.equal((await state(p)).screen, 'playing');
+
+    // The key help lists every key the page answers to.
+    await p.click('#menu [data-action=keys]');
+    await overlayIs(p, 'keys');
+    const listed = await p.evaluate(() => Array.from(document.querySelectorAll('#keys-table th')).map((t) => t.textContent).join(' '));
+    for (const key of ['Enter', 'Space', 'PageDown', 'PageUp', 'Esc', 'Ctrl', 'Tab', 'A', 'H', 'Ctrl+Backspace', 'S', 'L', 'Q', 'F9', 'M', 'F', 'F1', '?']) {
+      assert.ok(listed.split(/[ /（]+/).includes(key), key + ' in ' + listed);
+    }
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    for (const key of ['F1', '?']) {
+      await p.keyboard.press(key);
+      await overlayIs(p, 'keys');
+      await p.keyboard.press('Escape');
+      await overlayIs(p, null);
+    }
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  });
+
+  // On screen size of an element in CSS px, and whether it lies in the viewport.
+  const boxes = (p, selector) => p.evaluate((sel) => Array.from(document.querySelectorAll(sel)).filter((e) => e.offsetParent !== null).map((e) => {
+    const r = e.getBoundingClientRect();
+    return { text: e.textContent, w: r.width, h: r.height, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5, top: r.top };
+  }), selector);
+  const TOUCH = KIND === 'chromium';
+  const small = (list, min) => list.filter((b) => b.w < min - 0.5 || b.h < min - 0.5 || !b.inside);
+
+  for (const [name, viewport] of [
+    ['phone', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+    ['tablet', { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+  ]) {
+    it('plays on a portrait ' + name + ': menu button, controls below the picture' + (TOUCH ? ', 44 px touch targets, tap and long press' : ''), async () => {
+      const vp = TOUCH ? viewport : { width: viewport.width, height: viewport.height };
+      const p = await open(name, 'http', vp);
+      await onScreen(p, 'title');
+      await p.click('#button-new');
+      await atRow(p, 0);
+      const stage = await p.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.width, r.height, r.bottom]; });
+      assert.deepEqual(stage.slice(0, 2), [viewport.width, viewport.width * 0.75]);
+      const controls = await boxes(p, '#controls button');
+      assert.ok(controls.some((b) => b.text === '≡'), 'a menu button');
+      assert.deepEqual(controls.filter((b) => !b.inside || b.top < stage[2]), [], 'all below the picture, on screen');
+      if (!TOUCH) { await p.close(); return; }
+      assert.deepEqual(small(controls, 44), []);
+
+      // A tap advances; a long press opens the menu and advances nothing.
+      const x = viewport.width / 2;
+      const y = (viewport.height - stage[1]) / 2 + 100;
+      await p.touchscreen.tap(x, y);
+      await atRow(p, 1);
+      await p.touchscreen.touchStart(x, y);
+      await settle(p, 900);
+      await p.touchscreen.touchEnd();
+      await overlayIs(p, 'menu');
+      await settle(p);
+      assert.equal((await state(p)).row, 1);
+      assert.deepEqual(small(await boxes(p, '#menu button'), 44), [], 'menu buttons of 44 px, all on screen');
+      await p.tap('#menu [data-action=close]');
+      await overlayIs(p, null);
+      await p.tap('#menu-button');
+      await overlayIs(p, 'menu');
+      await p.tap('#menu [data-action=save]');
+      await overlayIs(p, 'saves');
+      assert.deepEqual(small(await boxes(p, '#slots button'), 44).map((b) => b.h), [], 'slots of 44 px');
+      assert.deepEqual(p.errors, []);
+      await p.close();
+    });
+  }
+
+  it('shows the title before later pages are loaded, and a step waits only for the picture it needs', async () => {
+    const p = await open('slow');
+    await onScreen(p, 'title');
+    let s = await state(p);
+    assert.ok(s.loading.done < 2, 'the late picture is not needed for the title');
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    assert.equal((await state(p)).background, 'room.png');
+    await p.keyboard.press('Enter');
+    await until(p, () => !document.getElementById('wait-percent').hidden);
+    s = await state(p);
+    assert.deepEqual([s.row, s.phase, s.background], [1, 'transition', 'room.png']);
+    assert.match(await p.evaluate(() => document.getElementById('wait-percent').textContent), /^\d+%$/);
+    await atRow(p, 1);
+    s = await state(p);
+    assert.deepEqual([s.background, s.lines, s.loading.done, s.loading.total], ['late.png', ['二'], 2, 2]);
+    assert.equal(await p.evaluate(() => document.getElementById('wait-percent').hidden), true);
+    await p.close();
+  });
+
+  it('screens that read well: log over no text window, every slot in view, thumbnail cover, mute label, hidden window hides the bar', async () => {
+    let p = await open('screens', 'http', { width: 640, height: 480 });
+    await onScreen(p, 'title');
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    await p.keyboard.press('Enter');
+    await atRow(p, 1);
+    await p.keyboard.press('PageUp');
+    await overlayIs(p, 'backlog');
+    assert.equal(await p.evaluate(() => getComputedStyle(document.getElementById('window')).visibility), 'hidden');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    assert.equal(await p.evaluate(() => getComputedStyle(document.getElementById('window')).visibility), 'visible');
+
+    for (const mode of ['s', 'l']) {
+      await p.keyboard.press(mode);
+      await overlayIs(p, 'saves');
+      const cut = await p.evaluate(() => {
+        const box = document.getElementById('slots').getBoundingClientRect();
+        return Array.from(document.querySelectorAll('#slots button')).filter((b) => {
+          const r = b.getBoundingClientRect();
+          return r.top < box.top || r.bottom > box.bottom + 0.5;
+        }).map((b) => b.dataset.slot);
+      });
+      assert.deepEqual(cut, [], mode + ': slots cut off');
+      await p.keyboard.press('Escape');
+      await overlayIs(p, null);
+    }
+
+    await p.click('#bar [data-action=settings]');
+    await overlayIs(p, 'settings');
+    const gap = await p.evaluate(() => {
+      const box = document.getElementById('set-mute');
+      const range = document.createRange();
+      range.selectNodeContents(box.parentElement);
+      range.setStartAfter(box);
+      return range.getBoundingClientRect().left - box.getBoundingClientRect().right;
+    });
+    assert.ok(gap >= 0 && gap < 16, 'mute label ' + gap + ' px from its box');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+
+    await p.keyboard.press('h');
+    assert.deepEqual(await p.evaluate(() => [document.getElementById('window').hidden, document.getElementById('bar').offsetParent, document.getElementById('menu-button').offsetParent]),
+      [true, null, null]);
+    await p.close();
+
+    p = await open('covers', 'http', { width: 640, height: 480 });
+    await onScreen(p, 'title');
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    assert.deepEqual((await state(p)).cover, { kind: 'fade', colour: '#0000FF' });
+    await p.keyboard.press('s');
+    await overlayIs(p, 'saves');
+    await p.click('#slots [data-slot="2"]');
+    await until(p, () => window.kpwPlayer.state().saves.includes('2'));
+    const thumb = await p.evaluate(() => {
+      const cover = document.querySelector('#slots [data-slot="2"] .thumb .t-cover');
+      return cover && getComputedStyle(cover).backgroundColor;
+    });
+    assert.equal(thumb, 'rgb(0, 0, 255)');
+    await p.close();
+  });
+});

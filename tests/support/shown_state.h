@@ -1,0 +1,25 @@
+// Every control of the form that shows the document, as lines of text, so
+// two forms (one after a session, one freshly shown from a copy of its
+// document) can be compared control by control.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "form/main_form.h"
+#include "form/recording_platform.h"
+
+namespace kestrel::testing {
+
+// "name: value" per control that mirrors a cell of the document.
+std::vector<std::string> ShownState(const MainForm& form);
+
+// A second form, on its own platform and program folder, freshly started
+// and shown from a copy of `form`'s document at the same place.
+struct FreshlyShown {
+  FreshlyShown(const MainForm& form, const std::string& programFolder);
+  RecordingPlatform platform;
+  MainForm copy;
+};
+
+}  // namespace kestrel::testing
