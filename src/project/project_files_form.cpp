@@ -138,7 +138,7 @@ void ProjectFiles::Saved(const std::string& target, const std::string& written) 
   f.project.MarkSaved();
   f.recovery.Discard();
   f.recovery.KeepVersion(target, &written);
-  f.recovery.ProjectOpened(target);
+  f.recovery.ProjectOpened(target, /*saved=*/true);
 }
 
 bool ProjectFiles::SaveData() {

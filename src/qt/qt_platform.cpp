@@ -4,12 +4,14 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QColorDialog>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibrary>
@@ -19,6 +21,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QOpenGLContext>
 #include <QSettings>
 #include <QStandardPaths>
@@ -430,6 +433,21 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
 }
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) { return DecodePictureFile(path); }
+
+void QtPlatform::SetClipboard(const std::string& mimeType, const std::string& data,
+                              const std::string& plainText) {
+  auto* mime = new QMimeData;
+  mime->setData(ToQ(mimeType), QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+  mime->setText(ToQ(plainText));
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+std::optional<std::string> QtPlatform::ClipboardData(const std::string& mimeType) {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (!mime || !mime->hasFormat(ToQ(mimeType))) return std::nullopt;
+  const QByteArray bytes = mime->data(ToQ(mimeType));
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
 
 void QtPlatform::RequestPicture(const std::string& path, const PictureDone& done) {
   pictures_.Request(path, done);

@@ -105,6 +105,9 @@ class QtPlatform : public Platform {
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override;
   void ShowMissingFiles(const std::vector<std::string>& files) override;
+  void SetClipboard(const std::string& mimeType, const std::string& data,
+                    const std::string& plainText) override;
+  std::optional<std::string> ClipboardData(const std::string& mimeType) override;
 
   QtAudioPlayer& QtAudio() { return audio_; }
   QtWebView& QtWeb() { return web_; }
