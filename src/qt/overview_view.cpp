@@ -31,9 +31,11 @@ OverviewView::OverviewView(MainForm& form, PictureCache* pictures, QWidget* pare
   verticalScrollBar()->setSingleStep(kTileHeight / 4);
   drawTimer_.setInterval(0);
   connect(&drawTimer_, &QTimer::timeout, this, [this] { DrawSome(); });
-  pollTimer_.setInterval(150);
-  connect(&pollTimer_, &QTimer::timeout, this, [this] { Poll(); });
+  // The document tells what changed; the tiles read it when they paint.
+  listenId_ = f.project.Listeners().Listen([this](const ProjectChanges&) { Changed(); });
 }
+
+OverviewView::~OverviewView() { f.project.Listeners().Forget(listenId_); }
 
 int OverviewView::Columns() const {
   return std::max(1, (viewport()->width() - kMargin) / kTileWidth);
@@ -86,8 +88,7 @@ void OverviewView::EnsureVisible(int page) {
 
 void OverviewView::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
-  pollTimer_.start();
-  Poll();
+  Changed();
 }
 
 void OverviewView::resizeEvent(QResizeEvent* event) {
@@ -95,16 +96,8 @@ void OverviewView::resizeEvent(QResizeEvent* event) {
   UpdateScrollRange();
 }
 
-void OverviewView::Poll() {
-  if (!isVisible()) {
-    pollTimer_.stop();
-    return;
-  }
-  const uint64_t revision = f.project.Revision();
-  const int pages = f.overview.PageCount();
-  if (revision == shownRevision_ && pages == shownPages_) return;
-  shownRevision_ = revision;
-  shownPages_ = pages;
+void OverviewView::Changed() {
+  if (!isVisible()) return;  // shown afresh when it appears
   UpdateScrollRange();
   EnsureVisible(f.overview.CurrentTile());
   viewport()->update();
@@ -308,7 +301,6 @@ void OverviewView::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     pressAt_.reset();
     f.overview.DropBefore(before);
-    Poll();
     viewport()->update();
     return;
   }

@@ -24,6 +24,7 @@ class OverviewView : public QAbstractScrollArea {
   // `pictures`: the editor's picture cache, which decodes on its workers;
   // null decodes on the spot.
   OverviewView(MainForm& form, PictureCache* pictures, QWidget* parent);
+  ~OverviewView() override;
 
   static constexpr int kTileWidth = 176;
   static constexpr int kTileHeight = 170;
@@ -54,8 +55,8 @@ class OverviewView : public QAbstractScrollArea {
 
  private:
   void UpdateScrollRange();
-  // Looks at the document now and then: a change repaints the tiles.
-  void Poll();
+  // After a change of the document: the tiles are shown afresh.
+  void Changed();
   // Draws waiting thumbnails for a few milliseconds.
   void DrawSome();
   int DropBeforeAt(const QPoint& point) const;
@@ -67,9 +68,7 @@ class OverviewView : public QAbstractScrollArea {
   ThumbnailCache thumbnails_;
   std::deque<int> waiting_;
   QTimer drawTimer_;
-  QTimer pollTimer_;
-  uint64_t shownRevision_ = 0;
-  int shownPages_ = -1;
+  int listenId_ = 0;
   // A press on a selected tile may start a drag.
   std::optional<QPoint> pressAt_;
   int pressedPage_ = 0;

@@ -346,6 +346,10 @@ void PageOverview::Refresh() {
 }
 
 void PageOverview::RefreshStatistics() {
+  // Counting a long story takes a while: only after a change.
+  const uint64_t revision = f.project.Revision() ^ (static_cast<uint64_t>(f.mainDataGrid.RowCount()) << 40);
+  if (statisticsFor_ && *statisticsFor_ == revision) return;
+  statisticsFor_ = revision;
   const StoryStatistics stats = ComputeStoryStatistics(f.mainDataGrid);
   statisticsLabel.SetCaption(IntToText(stats.pages) + " ページ　" + IntToText(stats.sections) +
                              " セクション　" + IntToText(stats.characters) + " 文字　読了時間の目安 " +

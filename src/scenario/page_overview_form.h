@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,7 @@ class PageOverview {
   std::vector<int> selection_;
   int currentTile_ = 1;
   int anchor_ = 1;
+  std::optional<uint64_t> statisticsFor_;  // the revision the label counts
   mutable std::vector<PageRows> pages_;
   mutable uint64_t pagesRevision_ = UINT64_MAX;
   mutable const void* pagesGrid_ = nullptr;
