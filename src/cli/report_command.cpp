@@ -19,7 +19,8 @@ const char* const kReportUsage =
     "      ゲームフォルダ DIR (省略時は publish と同じく探します) にファイルが\n"
     "      ない素材を出力します。--json では 1 つの JSON オブジェクト (UTF-8) で\n"
     "      \"pages\"、\"sections\"、\"characters\"、\"materials\" を出力します。\n"
-    "      0 で終わり、使い方の誤りやプロジェクトを読み込めないときは 2 で終わります。\n";
+    "      0 で終わり、使い方の誤りやプロジェクトを読み込めないとき、結果を書き込め\n"
+    "      ないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kReported = 0;
@@ -100,10 +101,8 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   const MainForm& form = *session.form;
   const StoryStatistics stats = ComputeStoryStatistics(form.mainDataGrid);
   const auto report = BuildMaterialReport(form.mainDataGrid, form.materials, form.programFolder);
-  const std::string out = json ? Json(stats, report) : Text(stats, report);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  return kReported;
+  WriteOut(json ? Json(stats, report) : Text(stats, report));
+  return FinishOut() ? kReported : kNotLoaded;
 }
 
 }  // namespace kestrel::cli
