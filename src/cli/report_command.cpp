@@ -1,6 +1,7 @@
 // kestrel-cli report: the material report and the story statistics of a
 // project, as text or as JSON.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
@@ -84,12 +85,21 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
     } else if (args[i] == "--folder") {
       if (i + 1 >= args.size() || args[i + 1].empty()) usable = false;
       else folder = args[++i];
+    } else if (args[i].rfind("--folder=", 0) == 0) {
+      folder = args[i].substr(9);
+      if (folder.empty()) usable = false;
     } else {
       operands.push_back(args[i]);
     }
   }
   if (!usable || operands.size() != 1) {
     std::fputs("kestrel-cli: 使い方: kestrel-cli report PROJECT [--json] [--folder DIR]\n", stderr);
+    return kNotLoaded;
+  }
+  // A mistyped folder would report every material file as missing.
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    std::fprintf(stderr, "kestrel-cli: ゲームフォルダがありません: %s\n", folder.c_str());
     return kNotLoaded;
   }
   Session session(folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());

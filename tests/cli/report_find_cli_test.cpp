@@ -21,8 +21,13 @@ TEST(CliReport, MaterialsAndStatisticsAsJsonAndAsText) {
   folder.Write("bgp/garden.jpg", "x");
   folder.Write("cha/alice_smile.png", "x");
   for (const auto& [json, golden] : {std::pair{true, "report.json"}, {false, "report.txt"}}) {
-    std::vector<std::string> args = {"report", kStory, "--folder", folder.path()};
-    if (json) args.push_back("--json");
+    // The folder may also be given as --folder=DIR, as for publish and export.
+    std::vector<std::string> args = {"report", kStory};
+    if (json) {
+      args.insert(args.end(), {"--json", "--folder=" + folder.path()});
+    } else {
+      args.insert(args.end(), {"--folder", folder.path()});
+    }
     const testing::CliRun run = testing::RunCli(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, testing::ReadWhole(kFixtures + golden)) << golden;
@@ -53,6 +58,9 @@ TEST(CliReportAndFind, UsageErrorsAndProjectsThatCannotBeLoaded) {
       {{"report", kStory, "extra"}, "使い方"},
       {{"report", kStory, "--folder"}, "使い方"},
       {{"report", folder / "missing.kps"}, "missing.kps"},
+      {{"report", kStory, "--folder", folder / "no-such-folder"}, "no-such-folder"},
+      {{"report", kStory, "--folder=" + kStory}, "ゲームフォルダがありません"},
+      {{"report", kStory, "--folder="}, "使い方"},
       {{"find", kStory}, "使い方"},
       {{"find", kStory, ""}, "使い方"},
       {{"find", kStory, "😀"}, "使用できません"},
