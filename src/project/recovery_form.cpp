@@ -366,7 +366,7 @@ void Recovery::ProjectOpened(const std::string& project) {
                              "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
                              holder->host +
                              ")\r\n両方で保存すると、先に保存した方の変更が失われます。",
-                         MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+                         MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void Recovery::ReleaseLock() {

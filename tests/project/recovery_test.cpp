@@ -347,6 +347,8 @@ TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
       EXPECT_NE(platform.messages[0].text.find("ほかのエディタでも開かれています"),
                 std::string::npos);
       EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+      // Nothing is being restored: the box goes under the program's own title.
+      EXPECT_EQ(platform.messages[0].title, "");
       form.Run(Command::New);
       EXPECT_EQ(folder.Read(".story.kps.lock"), c.lock) << "another editor's lock stays";
     } else {
