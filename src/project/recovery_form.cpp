@@ -157,6 +157,12 @@ std::string Recovery::KeyOf(const std::string& project) const {
 }
 
 void Recovery::Autosave() {
+  // Once the editor that held the lock has let go, this one holds it, so a
+  // third editor that opens the project is warned too.
+  if (!lockedElsewhere_.empty() && !TakeProjectLock(lockedElsewhere_)) {
+    locked_ = lockedElsewhere_;
+    lockedElsewhere_.clear();
+  }
   if (!f.project.Unsaved() || f.project.Revision() == writtenRevision_) return;
   const std::string folder = RecoveryFolder();
   if (folder.empty()) return;
@@ -362,6 +368,7 @@ void Recovery::ProjectOpened(const std::string& project) {
     locked_ = absolute;
     return;
   }
+  lockedElsewhere_ = absolute;
   f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
                              "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
                              holder->host +
@@ -370,6 +377,7 @@ void Recovery::ProjectOpened(const std::string& project) {
 }
 
 void Recovery::ReleaseLock() {
+  lockedElsewhere_.clear();
   if (locked_.empty()) return;
   ReleaseProjectLock(locked_);
   locked_.clear();

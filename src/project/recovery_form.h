@@ -91,6 +91,8 @@ class Recovery {
   uint64_t writtenRevision_ = 0;
   bool autosaveFailing_ = false;
   std::string locked_;  // the project whose lock this editor holds
+  // The project open here whose lock another editor held when it was opened.
+  std::string lockedElsewhere_;
 };
 
 }  // namespace kestrel
