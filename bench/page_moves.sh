@@ -3,8 +3,9 @@
 # as on a desktop), on the generated project (see generate.h) in a game
 # folder of its own with every picture present (make_pictures.cpp). Each
 # run starts the editor on the project, lets it settle, and then sends
-# MOVES presses of Ctrl+Right (pages not shown before) followed by MOVES
-# presses of Ctrl+Left (back over pages whose pictures are held). The CPU
+# MOVES presses of Ctrl+Right (pages not shown before), then MOVES presses
+# back and forth over the last four pages (three Ctrl+Left, three
+# Ctrl+Right: pages whose pictures are held), 100 ms apart. The CPU
 # comes from the process's own counters (/proc: the whole process, all
 # threads, and the window's thread alone), less what the idle editor spends
 # in the same time. Prints the medians over the runs with their ranges, in
@@ -12,7 +13,8 @@
 #
 #   bench/page_moves.sh [BUILD_FOLDER] [RUNS] [PAGES] [MOVES]
 #
-# Defaults: build, 5 runs, 10000 pages (30,001 rows), 60 moves. Needs Xvfb
+# Defaults: build, 5 runs, 10000 pages (30,001 rows), 60 moves (a multiple
+# of 6). Needs Xvfb
 # and xdotool.
 set -e
 build="${1:-build}"
@@ -77,10 +79,12 @@ settle() {
   done
 }
 
-# MOVES presses of KEY; prints "process_us gui_us wall_us".
+# The KEYS sequence REPEAT times; prints "process_us gui_us wall_us".
 press() {
+  repeat=$1
+  shift
   p0=$(cpu_us "$editor_pid"); g0=$(gui_us "$editor_pid"); t0=$(now_us)
-  xdotool key --delay 100 --repeat "$moves" "$1"
+  xdotool key --delay 100 --repeat "$repeat" --repeat-delay 100 "$@"
   sleep 0.5
   p1=$(cpu_us "$editor_pid"); g1=$(gui_us "$editor_pid"); t1=$(now_us)
   echo "$((p1 - p0)) $((g1 - g0)) $((t1 - t0))"
@@ -105,9 +109,9 @@ while [ "$run" -lt "$runs" ]; do
   sleep $(( (moves + 9) / 10 ))
   p1=$(cpu_us "$editor_pid"); g1=$(gui_us "$editor_pid"); t1=$(now_us)
   idle="$((p1 - p0)) $((g1 - g0)) $((t1 - t0))"
-  forward=$(press ctrl+Right)
+  forward=$(press "$moves" ctrl+Right)
   settle "$editor_pid"
-  back=$(press ctrl+Left)
+  back=$(press $((moves / 6)) ctrl+Left ctrl+Left ctrl+Left ctrl+Right ctrl+Right ctrl+Right)
   echo "$idle $forward $back" | awk -v n="$moves" '{
     ip = $1 / $3; ig = $2 / $3
     printf "%.3f %.3f %.3f %.3f\n", ($4 - ip * $6) / n / 1000, ($5 - ig * $6) / n / 1000,
@@ -127,4 +131,4 @@ stat() {
 echo "CPU ms per page move, $runs runs of $moves moves, $((pages * 3 + 1)) rows; median (range)"
 printf '%-26s %-22s %s\n' "" "process" "window thread"
 printf '%-26s %-22s %s\n' "new pages (Ctrl+Right)" "$(stat 1)" "$(stat 2)"
-printf '%-26s %-22s %s\n' "pages seen (Ctrl+Left)" "$(stat 3)" "$(stat 4)"
+printf '%-26s %-22s %s\n' "pages seen (back, forth)" "$(stat 3)" "$(stat 4)"

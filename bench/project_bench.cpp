@@ -52,6 +52,23 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
+// Ctrl+S on a project that has a file: the page-length check, compose,
+// encode, the atomic write, and the copy kept among the earlier versions.
+void BM_CtrlSWithKeptVersion(benchmark::State& state) {
+  BigForm big;
+  big.platform.userDataFolder = big.folder.path() + "user";
+  big.form.currentFileName = big.folder.path() + "big.kps";
+  for (auto _ : state) {
+    big.form.projectFiles.SaveClick();
+  }
+  if (!big.platform.messages.empty() &&
+      big.platform.messages.back().text != "上書き保存しました") {
+    state.SkipWithError(big.platform.messages.back().text.c_str());
+  }
+  state.counters["rows"] = big.form.mainDataGrid.RowCount();
+}
+BENCHMARK(BM_CtrlSWithKeptVersion)->Unit(benchmark::kMillisecond);
+
 // Open through DropData: read, decode, parse, unfold the lists, empty the
 // single-space cells and show row 1.
 void BM_LoadProject(benchmark::State& state) {

@@ -3,7 +3,8 @@
 // that run every transition. The page's parts are classic scripts that hang
 // their functions on window.Kpw (stage, effects, audio, text, saves,
 // overlays, input, loader, play) and reach each other through it when they
-// run, so they load in any order; kpw.html calls Kpw.start() last.
+// run, so after this file they load in any order; kpw.html calls
+// Kpw.start() last.
 (function () {
   'use strict';
   const K = window.Kpw = window.Kpw || {};
@@ -11,6 +12,14 @@
   K.$ = function (id) { return document.getElementById(id); };
   K.log = function () { console.warn.apply(console, ['[kpw]'].concat(Array.from(arguments))); };
   K.TRACKS = ['background', 'left', 'center', 'right'];
+  // Sets an inline style only when it changes: a step sets the stage's
+  // styles every time, and an unchanged style need not be worked out again.
+  K.put = function (el, prop, value) {
+    const last = el.kpwStyle || (el.kpwStyle = {});
+    if (last[prop] === value) return;
+    last[prop] = value;
+    el.style[prop] = value;
+  };
 
   // ------------------------------------------------------------ storage
   // Keys are namespaced by the page's folder, so two games on one origin

@@ -72,12 +72,14 @@
 
   // ------------------------------------------------------------ rows
   // A long story has tens of thousands of rows, and a reader starts on the
-  // first page. So a row is read in two parts: the scan checks the line's
-  // form and finds where each value lies (with indexOf, making no strings),
-  // and a value becomes a string only when it is asked for. Row objects show
-  // every attribute by name (`row.p`, `row.lines`, `row.n`, `row.colour`).
+  // first page. So the scenario is read in place: the scan goes through the
+  // text once, checks each line's form and notes where each value lies
+  // (with indexOf, making no strings, not even of the lines), and a value
+  // becomes a string only when it is asked for. Row objects show every
+  // attribute by name (`row.p`, `row.lines`, `row.n`, `row.colour`).
   const N_ATTR = ROW_NAMES.length;
   const SLOTS_PER_ROW = 2 * N_ATTR + 2; // value bounds, then text start and `tl=` position
+  const ROWS_PER_BLOCK = 4096;
   const ROW_MARKS = ROW_NAMES.map(function (n) { return '"' + n + '="'; });
   // `"tN="`, the mark that ends text line N-1, made once per N.
   const LINE_MARKS = [];
@@ -88,46 +90,46 @@
   function isDigit(c) { return c >= 48 && c <= 57; }
   function isHex(c) { return isDigit(c) || (c >= 65 && c <= 70) || (c >= 97 && c <= 102); }
 
-  // Checks one line and writes the bounds of its values to at[base…].
-  // Returns false when the line does not have the published form.
-  function scanRow(line, at, base) {
+  // Checks the line text[s, e) and writes the bounds of its values to
+  // at[base…]. Returns false when the line does not have the published form.
+  function scanRow(text, s, e, at, base) {
     const prefix = '<data p="';
-    if (!line.startsWith(prefix)) return false;
-    let pos = prefix.length;
+    if (e - s < prefix.length || !text.startsWith(prefix, s)) return false;
+    let pos = s + prefix.length;
     for (let i = 0; i + 1 < N_ATTR; i++) {
-      const end = line.indexOf(ROW_MARKS[i + 1], pos);
-      if (end < 0) return false;
+      const mark = ROW_MARKS[i + 1];
+      const end = text.indexOf(mark, pos);
+      if (end < 0 || end + mark.length > e) return false;
       at[base + 2 * i] = pos;
       at[base + 2 * i + 1] = end;
-      pos = end + ROW_MARKS[i + 1].length;
+      pos = end + mark.length;
     }
     // `aw` is digits, then the closing quote.
     let q = pos;
-    const len = line.length;
-    while (q < len && isDigit(line.charCodeAt(q))) q++;
-    if (line.charCodeAt(q) !== 34) return false;
+    while (q < e && isDigit(text.charCodeAt(q))) q++;
+    if (q >= e || text.charCodeAt(q) !== 34) return false;
     at[base + 2 * N_ATTR - 2] = pos;
     at[base + 2 * N_ATTR - 1] = q;
     at[base + 2 * N_ATTR] = -1;
     at[base + 2 * N_ATTR + 1] = -1;
-    if (len === q + 4 && line.endsWith(' />')) return true;
+    if (e === q + 4 && text.startsWith(' />', q + 1)) return true;
     // ` t1="…"…tN="…"tl="N" />`, or ` tl="0" />`.
-    if (line.charCodeAt(q + 1) !== 32 || !line.endsWith('" />')) return false;
-    const tl = line.lastIndexOf('tl="');
-    if (tl < q + 2 || tl + 4 === len - 4) return false;
+    if (text.charCodeAt(q + 1) !== 32 || e - 4 <= q || !text.startsWith('" />', e - 4)) return false;
+    const tl = text.lastIndexOf('tl="', e - 4);
+    if (tl < q + 2 || tl + 4 === e - 4) return false;
     let count = 0;
-    for (let i = tl + 4; i < len - 4; i++) {
-      const c = line.charCodeAt(i);
+    for (let i = tl + 4; i < e - 4; i++) {
+      const c = text.charCodeAt(i);
       if (!isDigit(c)) return false;
       count = count * 10 + (c - 48);
     }
     const body = q + 2;
     if (count === 0) return tl === body;
-    if (!line.startsWith('t1="', body) || line.charCodeAt(tl - 1) !== 34) return false;
+    if (!text.startsWith('t1="', body) || text.charCodeAt(tl - 1) !== 34) return false;
     pos = body + 4;
     for (let k = 2; k <= count; k++) {
       const mark = lineMark(k);
-      const end = line.indexOf(mark, pos);
+      const end = text.indexOf(mark, pos);
       if (end < 0 || end >= tl) return false;
       pos = end + mark.length;
     }
@@ -137,25 +139,25 @@
     return true;
   }
 
-  // The text lines of a scanned row (tl has been checked by the scan).
-  function readLines(line, body, tl) {
+  // The text lines of a scanned row (the scan has checked them).
+  function readLines(text, body, tl) {
     const out = [];
     if (body < 0) return out;
     let count = 0;
-    for (let i = tl + 4; line.charCodeAt(i) !== 34; i++) count = count * 10 + (line.charCodeAt(i) - 48);
+    for (let i = tl + 4; text.charCodeAt(i) !== 34; i++) count = count * 10 + (text.charCodeAt(i) - 48);
     let pos = body + 4;
     for (let k = 2; k <= count; k++) {
       const mark = lineMark(k);
-      const end = line.indexOf(mark, pos);
-      out.push(line.slice(pos, end));
+      const end = text.indexOf(mark, pos);
+      out.push(text.slice(pos, end));
       pos = end + mark.length;
     }
-    out.push(line.slice(pos, tl - 1));
+    out.push(text.slice(pos, tl - 1));
     return out;
   }
 
-  function Row(line, at, base) {
-    this.line = line;
+  function Row(text, at, base) {
+    this.text = text;
     this.at = at;
     this.base = base;
     this.cache = null;
@@ -163,14 +165,14 @@
   ROW_NAMES.forEach(function (name, i) {
     Object.defineProperty(Row.prototype, name, {
       enumerable: true,
-      get: function () { return this.line.slice(this.at[this.base + 2 * i], this.at[this.base + 2 * i + 1]); },
+      get: function () { return this.text.slice(this.at[this.base + 2 * i], this.at[this.base + 2 * i + 1]); },
     });
   });
   function rowCache(row) {
     if (!row.cache) {
       const at = row.at, b = row.base;
       row.cache = {
-        lines: readLines(row.line, at[b + 2 * N_ATTR], at[b + 2 * N_ATTR + 1]),
+        lines: readLines(row.text, at[b + 2 * N_ATTR], at[b + 2 * N_ATTR + 1]),
         n: {
           eb: numberOf(row.eb, 'eb'), wa: numberOf(row.wa, 'wa'), ts: numberOf(row.ts, 'ts'),
           as: numberOf(row.as, 'as'), aw: numberOf(row.aw, 'aw'),
@@ -188,60 +190,92 @@
   // One page element, or null when the line does not have the published form.
   function parseRow(line) {
     const at = new Int32Array(SLOTS_PER_ROW);
-    return scanRow(line, at, 0) ? new Row(line, at, 0) : null;
+    return scanRow(line, 0, line.length, at, 0) ? new Row(line, at, 0) : null;
   }
 
   // Reports the values of a scanned row that the player cannot use (they
   // get their defaults), still without making strings of the good ones.
   const NUMBERS = ['eb', 'wa', 'ts', 'as', 'aw'].map(function (n) { return ROW_NAMES.indexOf(n); });
   const COLOURS = ['ec', 'sc', 'wc'].map(function (n) { return ROW_NAMES.indexOf(n); });
-  function isIntAt(line, from, to) {
-    if (from < to && line.charCodeAt(from) === 45) from++;
+  function isIntAt(text, from, to) {
+    if (from < to && text.charCodeAt(from) === 45) from++;
     if (from >= to) return false;
-    for (let i = from; i < to; i++) if (!isDigit(line.charCodeAt(i))) return false;
+    for (let i = from; i < to; i++) if (!isDigit(text.charCodeAt(i))) return false;
     return true;
   }
-  function isColourAt(line, from, to) {
-    if (to - from !== 8 || line.charCodeAt(from) !== 48 || line.charCodeAt(from + 1) !== 120) return false;
-    for (let i = from + 2; i < to; i++) if (!isHex(line.charCodeAt(i))) return false;
+  function isColourAt(text, from, to) {
+    if (to - from !== 8 || text.charCodeAt(from) !== 48 || text.charCodeAt(from + 1) !== 120) return false;
+    for (let i = from + 2; i < to; i++) if (!isHex(text.charCodeAt(i))) return false;
     return true;
   }
-  function checkValues(line, at, base, problems, lineNo) {
+  function checkValues(text, at, base, problems, lineNo) {
     for (const i of NUMBERS) {
       const from = at[base + 2 * i], to = at[base + 2 * i + 1];
-      if (from < to && !isIntAt(line, from, to)) {
-        problems.push('line ' + lineNo + ': ' + ROW_NAMES[i] + '="' + line.slice(from, to) + '" is not a number');
+      if (from < to && !isIntAt(text, from, to)) {
+        problems.push('line ' + lineNo + ': ' + ROW_NAMES[i] + '="' + text.slice(from, to) + '" is not a number');
       }
     }
     for (const i of COLOURS) {
       const from = at[base + 2 * i], to = at[base + 2 * i + 1];
-      if (from < to && !isColourAt(line, from, to)) {
-        problems.push('line ' + lineNo + ': colour ' + ROW_NAMES[i] + '="' + line.slice(from, to) + '" ignored');
+      if (from < to && !isColourAt(text, from, to)) {
+        problems.push('line ' + lineNo + ': colour ' + ROW_NAMES[i] + '="' + text.slice(from, to) + '" ignored');
       }
     }
   }
 
-  // The whole scenario. Lines that cannot be read are skipped and reported
-  // in `problems`, so the story still plays.
-  function parseData(text) {
-    const lines = splitLines(text);
-    const problems = [];
-    const header = lines.length ? parseHeader(lines[0]) : null;
+  // The scenario read a part at a time: `read(count)` reads up to `count`
+  // more lines into `rows` and tells whether every line is read. Lines end
+  // with CR LF or LF; a last line without one counts too. Lines that cannot
+  // be read are skipped and reported in `problems`, so the story still plays.
+  function dataReader(text, problems) {
+    let pos = 0;      // start of the next line
+    let lineNo = 0;   // its number, from 1
+    let s = 0, e = 0; // the line read by nextLine()
+    function nextLine() {
+      if (pos >= text.length) return false;
+      const nl = text.indexOf('\n', pos);
+      s = pos;
+      e = nl < 0 ? text.length : nl;
+      pos = nl < 0 ? text.length : nl + 1;
+      if (e > s && text.charCodeAt(e - 1) === 13) e--;
+      lineNo++;
+      return true;
+    }
+    const header = nextLine() ? parseHeader(text.slice(s, e)) : null;
     if (!header) problems.push('header line unreadable');
-    const rows = [];
-    const at = new Int32Array(Math.max(0, lines.length - 1) * SLOTS_PER_ROW);
-    for (let i = 1; i < lines.length; i++) {
-      const base = rows.length * SLOTS_PER_ROW;
-      if (scanRow(lines[i], at, base)) {
-        checkValues(lines[i], at, base, problems, i + 1);
-        rows.push(new Row(lines[i], at, base));
-      } else problems.push('line ' + (i + 1) + ' skipped: not a page element');
-    }
     const head = header || { materialCount: 0, loadCheck: '0', txtType: 0, windowCheck: false, dataCount: -1 };
-    if (head.dataCount !== rows.length) {
-      problems.push('dataCount ' + head.dataCount + ' but ' + rows.length + ' page elements');
+    const rows = [];
+    let at = null;  // the block of value bounds being filled
+    let used = 0;   // rows in it
+    let done = false;
+    function finish() {
+      done = true;
+      if (head.dataCount !== rows.length) problems.push('dataCount ' + head.dataCount + ' but ' + rows.length + ' page elements');
+      return true;
     }
-    return { header: head, rows, problems };
+    function read(count) {
+      if (done) return true;
+      for (let n = 0; n < count; n++) {
+        if (!nextLine()) return finish();
+        if (!at || used === ROWS_PER_BLOCK) { at = new Int32Array(ROWS_PER_BLOCK * SLOTS_PER_ROW); used = 0; }
+        const base = used * SLOTS_PER_ROW;
+        if (scanRow(text, s, e, at, base)) {
+          checkValues(text, at, base, problems, lineNo);
+          rows.push(new Row(text, at, base));
+          used++;
+        } else problems.push('line ' + lineNo + ' skipped: not a page element');
+      }
+      return pos >= text.length ? finish() : false;
+    }
+    return { header: head, rows, read };
+  }
+
+  // The whole scenario.
+  function parseData(text) {
+    const problems = [];
+    const d = dataReader(text, problems);
+    d.read(Infinity);
+    return { header: d.header, rows: d.rows, problems };
   }
 
   // A decimal integer (optionally negative), or `fallback`.
@@ -473,15 +507,23 @@
 
   // The stored lists of a published folder, in the model's form.
   function buildModel(texts) {
-    const data = parseData(texts['data.xml']);
+    const reader = modelReader(texts);
+    reader.read(Infinity);
+    return reader.model;
+  }
+  // The model with its rows read a part at a time (see dataReader): the
+  // page reads the first page, starts loading its pictures and reads the
+  // rest meanwhile.
+  function modelReader(texts) {
+    const problems = [];
+    const data = dataReader(texts['data.xml'], problems);
     const lists = {};
-    const problems = data.problems.slice();
     for (const kind of KINDS) {
       const parsed = parseMaterialList(texts[kind + '.xml'] || '<data cnt="0" />', kind);
       lists[kind] = parsed.files;
       problems.push.apply(problems, parsed.problems);
     }
-    return { header: data.header, rows: data.rows, lists, problems };
+    return { model: { header: data.header, rows: data.rows, lists, problems }, read: data.read };
   }
 
   // The materials the rows use, each once: [{kind, file, key}]. An exported
@@ -636,7 +678,7 @@
     HEADER_NAMES, ROW_NAMES, KINDS, SLOTS,
     parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
     pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
-    pageContinues, resolveRow, planStep, endState, buildModel, referencedMaterials, firstPageEnd, picturesOfStep, unresolvedIds, mediaUrl,
+    pageContinues, resolveRow, planStep, endState, buildModel, modelReader, referencedMaterials, firstPageEnd, picturesOfStep, unresolvedIds, mediaUrl,
     savesFile, mergeSaves, EFFECTS,
     resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
   };

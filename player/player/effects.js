@@ -17,9 +17,9 @@
   function applyFx() {
     const fx = effects.fx;
     const pics = $('pictures');
-    pics.style.transform = fx.shiftX || fx.shiftY ? 'translate(' + fx.shiftX + 'px,' + fx.shiftY + 'px)' : '';
-    pics.style.opacity = fx.opacity === 1 ? '' : String(fx.opacity);
-    pics.style.filter = fx.blur > 0 ? 'url(#kpw-fog)' : '';
+    K.put(pics, 'transform', fx.shiftX || fx.shiftY ? 'translate(' + fx.shiftX + 'px,' + fx.shiftY + 'px)' : '');
+    K.put(pics, 'opacity', fx.opacity === 1 ? '' : String(fx.opacity));
+    K.put(pics, 'filter', fx.blur > 0 ? 'url(#kpw-fog)' : '');
   }
   function setBlur(axis, amount) {
     const x = axis === 'vertical' ? 0 : amount;
@@ -65,8 +65,8 @@
 
   effects.clearCover = function () {
     const cover = $('cover');
-    cover.replaceChildren();
-    cover.className = '';
+    if (cover.firstChild) cover.replaceChildren();
+    if (cover.className) cover.className = '';
     effects.fx = noEffect();
     setBlur('both', 0);
     applyFx();

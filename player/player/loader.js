@@ -5,7 +5,8 @@
   'use strict';
   const C = K.C;
   const $ = K.$;
-  const XML_FILES = ['data.xml', 'bgp.xml', 'bgm.xml', 'cha.xml', 'se.xml'];
+  const XML_FILES = K.reads.XML_FILES;
+  const versioned = K.reads.versioned;
   const PRELOAD_TIMEOUT = 10000;
   // Sounds are fetched ahead only for the start of the story; the others
   // stream when they are played (play never waits for a sound), and a media
@@ -16,40 +17,26 @@
     model: null,
     problems: [],
     progress: { done: 0, total: 0 },
+    source: null,    // files | script | folder: where the five files came from
+    compared: false, // the xml files, once read, have been checked against the script
   };
 
   // ------------------------------------------------------------ reading
-  function xhrBytes(url) {
-    return new Promise(function (resolve) {
-      let xhr;
-      try {
-        xhr = new XMLHttpRequest();
-        xhr.open('GET', url);
-        xhr.responseType = 'arraybuffer';
-      } catch (e) { resolve(null); return; }
-      xhr.onload = function () {
-        const body = xhr.response;
-        if (xhr.status === 200 || (xhr.status === 0 && body && body.byteLength > 0)) resolve(new Uint8Array(body));
-        else resolve(null);
-      };
-      xhr.onerror = function () { resolve(null); };
-      xhr.ontimeout = function () { resolve(null); };
-      try { xhr.send(); } catch (e) { resolve(null); }
-    });
-  }
-  function versioned(url) { return /^https?:$/.test(location.protocol) ? url + '?v=' + Date.now() : url; }
-
+  // The answers to the reads read.js started as the page began.
   async function readByXhr() {
     const out = {};
+    const bytes = {};
     const failed = [];
-    await Promise.all(XML_FILES.map(async function (name) {
-      const bytes = await xhrBytes(versioned('xml/' + name));
-      if (bytes) out[name] = C.decodeShiftJis(bytes);
-      else failed.push('xml/' + name);
-    }));
-    return { texts: out, failed };
+    const got = await Promise.all(K.reads.files);
+    XML_FILES.forEach(function (name, i) {
+      if (got[i]) { bytes[name] = got[i]; out[name] = C.decodeShiftJis(got[i]); } else failed.push('xml/' + name);
+    });
+    return { texts: out, bytes, failed };
   }
-  function readByScript() {
+  // xml/published.js, the export's copy of the five files for a page opened
+  // from disk, whose browser refuses to read files: their bytes, or null
+  // when the script is missing or damaged.
+  function scriptBytes() {
     return new Promise(function (resolve) {
       const s = document.createElement('script');
       s.src = versioned('xml/published.js');
@@ -60,7 +47,7 @@
         try {
           for (const name of XML_FILES) {
             if (typeof files[name] !== 'string') { resolve(null); return; }
-            out[name] = C.decodeShiftJis(C.base64ToBytes(files[name]));
+            out[name] = C.base64ToBytes(files[name]);
           }
         } catch (e) { K.log('xml/published.js unreadable:', e.message); resolve(null); return; }
         resolve(out);
@@ -68,6 +55,31 @@
       s.onerror = function () { resolve(null); };
       document.head.appendChild(s);
     });
+  }
+  async function readByScript() {
+    const bytes = await scriptBytes();
+    if (!bytes) return null;
+    const out = {};
+    for (const name of XML_FILES) out[name] = C.decodeShiftJis(bytes[name]);
+    return out;
+  }
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  // Opened from disk where the browser reads the files too: they are what
+  // plays, and a script that says otherwise (a file edited by hand after the
+  // export) is reported, as a browser that refuses the files plays the script.
+  async function compareWithScript(read) {
+    const bytes = await scriptBytes();
+    if (!bytes) return;
+    const differ = XML_FILES.filter(function (name) { return !sameBytes(bytes[name], read[name]); });
+    if (!differ.length) return;
+    const text = 'xml/published.js differs from ' + differ.map(function (n) { return 'xml/' + n; }).join(', ') +
+      ': playing the xml files; a browser that cannot read them plays the script';
+    K.log(text);
+    loader.problems.push(text);
   }
   async function readFromFiles(map) {
     const out = {};
@@ -93,6 +105,7 @@
     const got = await readFromFiles(map);
     if (!got.texts) { showNotice('ファイルを読み込めません: ' + got.missing, true); return; }
     K.stage.blobs = map;
+    loader.source = 'folder';
     await begin(got.texts);
   }
   function readDropped(items) {
@@ -164,7 +177,9 @@
 
   // The materials in story order, fetched a few at a time; a step that
   // needs one not fetched yet has it fetched at once and waits for it only.
-  const WORKERS = 16;
+  // Few at a time: the rest loads while the reader reads, and each answer
+  // costs the page's main thread a little.
+  const WORKERS = 6;
   let queue = [];       // refs not started, in story order
   let next = 0;
   const loads = new Map(); // key -> promise, once started (or done)
@@ -241,34 +256,54 @@
     $('wait-percent').hidden = true;
   };
 
+  // Rows read at a time until the first page is known.
+  const FIRST_ROWS = 64;
   async function begin(texts) {
     K.play.screen = 'loading';
     K.stage.showScreen('screen-loading');
     performance.mark('kpw-read');
-    const model = loader.model = C.buildModel(texts);
+    let t0 = performance.now();
+    const reader = C.modelReader(texts);
+    const model = loader.model = reader.model;
+    // The first page, and the row after it: its pictures start loading
+    // while the rest of the story is read.
+    let all = reader.read(FIRST_ROWS);
+    while (!all && C.firstPageEnd(model.rows) === model.rows.length) all = reader.read(FIRST_ROWS);
+    const first = C.referencedMaterials(model, 0, C.firstPageEnd(model.rows));
+    // The title waits for the first page's pictures; its sounds load too,
+    // but sounds never hold play up.
+    const firstPictures = first.filter(function (r) { return r.kind === 'bgp' || r.kind === 'cha'; });
+    firstKeys = firstPictures.map(function (r) { return r.key; });
+    byKey = new Map(first.map(function (r) { return [r.key, r]; }));
+    const progress = loader.progress;
+    progress.total = first.length;
+    progress.done = 0;
+    $('loading-percent').hidden = model.header.loadCheck === '1';
+    showProgress();
+    loadAll(first);
+    const firstLoaded = Promise.all(firstPictures.map(startLoad));
+    let parseMs = performance.now() - t0;
+    if (!all) {
+      // Let the requests go out before the main thread is busy reading.
+      await new Promise(function (resolve) { setTimeout(resolve, 0); });
+      t0 = performance.now();
+      reader.read(Infinity);
+      parseMs += performance.now() - t0;
+    }
+    loader.parseMs = parseMs;
     performance.mark('kpw-parsed');
     loader.problems = model.problems.slice();
     loader.problems.forEach(function (p) { K.log(p); });
     if (!model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
     K.play.read = (K.store.get('read') || '').padEnd(model.rows.length, '0').slice(0, model.rows.length);
-    $('loading-percent').hidden = model.header.loadCheck === '1';
-    // The first page's materials, then the title; the rest in the background.
-    const first = C.referencedMaterials(model, 0, C.firstPageEnd(model.rows));
-    firstKeys = first.map(function (r) { return r.key; });
-    byKey = new Map(first.map(function (r) { return [r.key, r]; }));
-    const progress = loader.progress;
-    progress.total = first.length;
-    progress.done = 0;
-    showProgress();
-    loadAll(first);
-    await Promise.all(first.map(startLoad));
+    await firstLoaded;
     K.play.toTitle();
     performance.mark('kpw-ready');
     setTimeout(function () {
-      const all = C.referencedMaterials(model);
-      all.forEach(function (r) { if (!byKey.has(r.key)) byKey.set(r.key, r); });
-      progress.total = all.length;
-      loadAll(all);
+      const refs = C.referencedMaterials(model);
+      refs.forEach(function (r) { if (!byKey.has(r.key)) byKey.set(r.key, r); });
+      progress.total = refs.length;
+      loadAll(refs);
       const unresolved = C.unresolvedIds(model);
       unresolved.forEach(function (p) { K.log(p); });
       loader.problems = loader.problems.concat(unresolved);
@@ -280,9 +315,16 @@
     $('loading-picture').onerror = function () { $('loading-picture').hidden = true; };
     $('complete-picture').onerror = function () { $('complete-picture').hidden = true; };
     const byXhr = await readByXhr();
-    if (!byXhr.failed.length) { await begin(byXhr.texts); return; }
+    if (!byXhr.failed.length) {
+      loader.source = 'files';
+      await begin(byXhr.texts);
+      // Over http(s) every browser reads the files, so all make this choice.
+      if (location.protocol === 'file:') await compareWithScript(byXhr.bytes);
+      loader.compared = true;
+      return;
+    }
     const byScript = await readByScript();
-    if (byScript) { await begin(byScript); return; }
+    if (byScript) { loader.source = 'script'; loader.compared = true; await begin(byScript); return; }
     const failed = byXhr.failed.sort(function (a, b) { return XML_FILES.indexOf(a.slice(4)) - XML_FILES.indexOf(b.slice(4)); });
     K.log('cannot read', failed.join(', '));
     showNotice('ファイルを読み込めません: ' + failed[0], location.protocol === 'file:');

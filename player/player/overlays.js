@@ -24,12 +24,14 @@
     OVERLAYS.forEach(function (o) { $(o).hidden = o !== id; });
     overlays.open = id;
     $('stage').dataset.overlay = id;
+    document.body.classList.add('overlay-open');
   };
   overlays.close = function () {
     dropQuestion();
     OVERLAYS.forEach(function (o) { $(o).hidden = true; });
     overlays.open = null;
     delete $('stage').dataset.overlay;
+    document.body.classList.remove('overlay-open');
     if (K.play.screen === 'playing') $('stage').focus();
   };
   overlays.openMenu = function () { overlays.show('menu'); overlays.focusFirst($('menu')); };

@@ -66,7 +66,7 @@
     K.stage.setColour(plan.stageColour);
     // Where the reader is within a page of several sections.
     const label = plan.row.n.ms > 1 && plan.text.top >= 0 ? plan.row.n.cs + '/' + plan.row.n.ms : '';
-    $('section-label').textContent = label;
+    if ($('section-label').textContent !== label) $('section-label').textContent = label;
     $('section-label').hidden = !label;
     text.layout();
 
@@ -325,6 +325,8 @@
       loading: { done: load.done, total: load.total, percentShown: !$('loading-percent').hidden, text: $('loading-percent').textContent },
       saves: Object.keys(K.saves.all()),
       problems: K.loader.problems.slice(),
+      source: K.loader.source,
+      compared: K.loader.compared,
     };
   };
 })(window.Kpw);

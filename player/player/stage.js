@@ -87,7 +87,7 @@
 
   stage.setColour = function (css) {
     stage.colour = css;
-    $('base').style.background = css;
+    K.put($('base'), 'background', css);
   };
   stage.colour = '#000000';
 

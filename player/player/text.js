@@ -16,8 +16,8 @@
     const header = K.loader.model.header;
     const w = $('window');
     w.className = header.txtType === 1 ? 'ten' : 'four';
-    $('panel').style.background = text.colour;
-    $('panel').style.opacity = String(text.opacity);
+    K.put($('panel'), 'background', text.colour);
+    K.put($('panel'), 'opacity', String(text.opacity));
     $('panel').hidden = header.windowCheck;
     const dark = C.textIsDark(text.colour, text.opacity, header.windowCheck);
     $('lines').classList.toggle('light', !dark);

@@ -3,7 +3,7 @@
 // following rows, and the stage preview's small controls.
 #include "editor/editor_form.h"
 
-#include "editor/stage_scene.h"
+#include "materials/stage_scene.h"
 
 #include "editor/carry_over.h"
 #include "form/main_form.h"

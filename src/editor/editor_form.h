@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "editor/stage_scene.h"
+#include "materials/stage_scene.h"
 #include "form/controls.h"
 #include "materials/material_lists.h"
 

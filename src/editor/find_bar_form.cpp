@@ -53,7 +53,8 @@ void FindBar::Search() {
   if (revision == revision_ && needle_ == findEdit.Text() && folded_ == foldCheckBox.Checked()) {
     return;
   }
-  matches_ = FindInPages(f.mainDataGrid, findEdit.Text(), Options());
+  // Every match is counted; the place of one is worked out when it is shown.
+  matches_ = FindInPages(f.mainDataGrid, findEdit.Text(), Options(), false);
   revision_ = revision;
   needle_ = findEdit.Text();
   folded_ = foldCheckBox.Checked();
@@ -94,6 +95,7 @@ void FindBar::FindNext() { Step(+1); }
 void FindBar::FindPrevious() { Step(-1); }
 
 void FindBar::ShowCurrent() {
+  if (current_ >= 0) PlaceMatch(f.mainDataGrid, matches_[current_]);
   ShowCount();
   if (current_ < 0) return;
   const TextMatch& m = matches_[current_];

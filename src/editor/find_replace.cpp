@@ -78,19 +78,55 @@ int LineOf(const std::vector<DisplayLineSpan>& spans, size_t pos) {
 
 }  // namespace
 
-std::string FoldWidth(std::string_view text, std::vector<size_t>* origin) {
-  std::string out;
-  out.reserve(text.size());
-  if (origin) {
-    origin->clear();
-    origin->reserve(text.size() + 1);
-  }
+namespace {
+
+// A folded text and where its changed characters came from: each anchor is
+// one character that folding changed (or two joined), with its bytes in the
+// folded text and in the original; between anchors the bytes are the same.
+struct Anchor {
+  size_t foldedBegin, foldedEnd, begin, end;
+};
+struct FoldedText {
+  std::string text;
+  std::vector<Anchor> anchors;
+};
+
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Folding touches only U+3000 (E3 80 80) and U+FF01 .. U+FF9F (EF BC 81 ..
+// EF BE 9F): every other byte is copied as it is, which keeps this quick on
+// long texts.
+void FoldInto(std::string_view text, FoldedText& out) {
+  out.text.clear();
+  out.anchors.clear();
+  out.text.reserve(text.size());
   size_t pos = 0;
   while (pos < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    const bool candidate =
+        lead == 0xEF || (lead == 0xE3 && pos + 2 < text.size() && text[pos + 1] == '\x80' &&
+                         text[pos + 2] == '\x80');
+    if (!candidate) {
+      const size_t length = std::min(SequenceLength(lead), text.size() - pos);
+      out.text.append(text, pos, length);
+      pos += length;
+      continue;
+    }
     const size_t start = pos;
     char32_t c = NextCodePoint(text, pos);
     const bool halfKana = c >= 0xFF61 && c <= 0xFF9D;
-    c = Folded(c);
+    const char32_t folded = Folded(c);
+    if (folded == c) {
+      out.text.append(text, start, pos - start);
+      continue;
+    }
+    c = folded;
     if (halfKana && pos < text.size()) {
       size_t next = pos;
       const char32_t mark = NextCodePoint(text, next);
@@ -99,19 +135,90 @@ std::string FoldWidth(std::string_view text, std::vector<size_t>* origin) {
         pos = next;
       }
     }
-    const size_t before = out.size();
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c == 0xFFFD && pos - start == 1) {
-      // A byte that is not UTF-8 stays as it was.
-      out += text[start];
-    } else {
-      AppendUtf8(out, c);
-    }
-    if (origin) origin->insert(origin->end(), out.size() - before, start);
+    const size_t foldedBegin = out.text.size();
+    AppendUtf8(out.text, c);
+    out.anchors.push_back({foldedBegin, out.text.size(), start, pos});
   }
-  if (origin) origin->push_back(text.size());
-  return out;
+}
+
+// The offset in the original of folded offset `at`, and whether it falls
+// inside a folded character (where no match may begin or end).
+size_t OriginOf(const FoldedText& folded, size_t at, bool& inside) {
+  auto it = std::upper_bound(folded.anchors.begin(), folded.anchors.end(), at,
+                             [](size_t p, const Anchor& a) { return p < a.foldedBegin; });
+  inside = false;
+  if (it == folded.anchors.begin()) return at;
+  const Anchor& a = *(it - 1);
+  if (at == a.foldedBegin) return a.begin;
+  if (at < a.foldedEnd) {
+    inside = true;
+    return a.begin;
+  }
+  return a.end + (at - a.foldedEnd);
+}
+
+// The folded needle's matches in `text`, as byte ranges of `text`.
+std::vector<std::pair<size_t, size_t>> FindFolded(std::string_view text,
+                                                  std::string_view foldedNeedle,
+                                                  FoldedText& scratch) {
+  std::vector<std::pair<size_t, size_t>> found;
+  FoldInto(text, scratch);
+  const std::string& folded = scratch.text;
+  for (size_t at = folded.find(foldedNeedle); at != std::string::npos;
+       at = folded.find(foldedNeedle, at + 1)) {
+    const size_t end = at + foldedNeedle.size();
+    bool insideBegin = false, insideEnd = false;
+    const size_t begin = OriginOf(scratch, at, insideBegin);
+    const size_t stop = OriginOf(scratch, end, insideEnd);
+    // A match must begin and end on whole characters of the text: a needle
+    // "カ" does not match the first half of "ｶﾞ".
+    if (insideBegin || insideEnd) continue;
+    found.emplace_back(begin, stop);
+    at = end - 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+// At least as many display lines as the text has, found without laying it
+// out: a display line that is not the last of its written line holds at
+// least 50 cells (52, less a character of two cells with a sound mark that
+// did not fit), so a written line of c cells gives at most 1 + c / 50. A
+// character counts 1 cell when it is ASCII or half-width katakana and 2
+// otherwise, which is never less than its real width.
+size_t DisplayLinesAtMost(std::string_view text) {
+  size_t lines = 0, cells = 0;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      lines += 1 + cells / 50;
+      cells = 0;
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      ++cells;
+      ++i;
+      continue;
+    }
+    const size_t length = std::min(SequenceLength(c), text.size() - i);
+    // U+FF61 .. U+FF9F: EF BD A1 .. EF BE 9F.
+    const bool halfKana = length == 3 && c == 0xEF &&
+                          ((static_cast<unsigned char>(text[i + 1]) == 0xBD &&
+                            static_cast<unsigned char>(text[i + 2]) >= 0xA1) ||
+                           (static_cast<unsigned char>(text[i + 1]) == 0xBE &&
+                            static_cast<unsigned char>(text[i + 2]) <= 0x9F));
+    cells += halfKana ? 1 : 2;
+    i += length;
+  }
+  return lines + 1 + cells / 50;
+}
+
+std::string FoldWidth(std::string_view text) {
+  FoldedText folded;
+  FoldInto(text, folded);
+  return std::move(folded.text);
 }
 
 std::vector<std::pair<size_t, size_t>> FindInText(std::string_view text, std::string_view needle,
@@ -125,42 +232,97 @@ std::vector<std::pair<size_t, size_t>> FindInText(std::string_view text, std::st
     }
     return found;
   }
-  const std::string foldedNeedle = FoldWidth(needle);
-  // Most texts do not hold the needle at all: a quick look at the folded
-  // text first, the offsets only when needed.
-  std::vector<size_t> origin;
-  const std::string folded = FoldWidth(text, &origin);
-  for (size_t at = folded.find(foldedNeedle); at != std::string::npos;
-       at = folded.find(foldedNeedle, at + foldedNeedle.size())) {
-    const size_t end = at + foldedNeedle.size();
-    // A match must begin and end on whole characters of the text: a needle
-    // "カ" does not match the first half of "ｶﾞ".
-    if (at > 0 && origin[at - 1] == origin[at]) continue;
-    if (end < folded.size() && origin[end - 1] == origin[end]) continue;
-    found.emplace_back(origin[at], origin[end]);
+  FoldedText scratch;
+  return FindFolded(text, FoldWidth(needle), scratch);
+}
+
+namespace {
+
+// Matches found in a stored page text (breaks as backslash and "n") as
+// byte ranges of the text with real breaks: the text need not be converted,
+// and most pages do not hold the needle. A match from the "n" of a break or
+// up to its backslash is dropped (the needle holds neither a backslash nor
+// a break, so no match holds a whole break).
+void StoredToText(std::string_view stored, std::vector<std::pair<size_t, size_t>>& found) {
+  size_t breaksBefore = 0, counted = 0, kept = 0;
+  for (const auto& [at, end] : found) {
+    if (at > 0 && stored[at - 1] == '\\' && stored[at] == 'n') continue;
+    if (end > at && stored[end - 1] == '\\' && end < stored.size() && stored[end] == 'n') continue;
+    for (; counted < at; ++counted) {
+      if (stored[counted] == '\\' && counted + 1 < stored.size() && stored[counted + 1] == 'n') {
+        ++breaksBefore;
+        ++counted;
+      }
+    }
+    found[kept++] = {at - breaksBefore, end - breaksBefore};
   }
+  found.resize(kept);
+}
+
+std::vector<std::pair<size_t, size_t>> FindInStored(std::string_view stored,
+                                                    std::string_view needle) {
+  std::vector<std::pair<size_t, size_t>> found;
+  for (size_t at = stored.find(needle); at != std::string_view::npos;
+       at = stored.find(needle, at + 1)) {
+    // A match that starts on the "n" of a break is no match; the search goes
+    // on from the next byte, as it would in the converted text.
+    if (at > 0 && stored[at - 1] == '\\' && stored[at] == 'n') continue;
+    found.emplace_back(at, at + needle.size());
+    at += needle.size() - 1;
+  }
+  StoredToText(stored, found);
   return found;
 }
 
+void Place(const std::string& text, std::string_view points, TextMatch& match,
+           const std::vector<DisplayLineSpan>& spans) {
+  match.line = LineOf(spans, match.begin);
+  match.section = SectionOfLine(points, match.line);
+}
+
+}  // namespace
+
 std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
-                                   const FindOptions& options) {
+                                   const FindOptions& options, bool withPlaces) {
   std::vector<TextMatch> matches;
   if (needle.empty()) return matches;
+  const bool direct = needle.find_first_of("\\\n\r") == std::string_view::npos;
+  const std::string foldedNeedle = options.foldWidth ? FoldWidth(needle) : std::string();
+  FoldedText scratch;
   ForEachPageTop(table, [&](int top) {
     const std::string_view stored = table.Cell(col::kText, top);
     if (stored.empty()) return;
-    const std::string text = PageTextFromStored(stored);
-    const auto found = FindInText(text, needle, options);
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> found;
+    if (direct && options.foldWidth) {
+      found = FindFolded(stored, foldedNeedle, scratch);
+      StoredToText(stored, found);
+    } else if (direct) {
+      found = FindInStored(stored, needle);
+    } else {
+      text = PageTextFromStored(stored);
+      found = FindInText(text, needle, options);
+    }
     if (found.empty()) return;
-    const auto spans = DisplayLineSpans(text);
     const int page = TextToInt(table.Cell(col::kPage, top)).value_or(0);
+    if (!withPlaces) {
+      for (const auto& [begin, end] : found) matches.push_back({top, page, 1, 1, begin, end});
+      return;
+    }
+    if (direct) text = PageTextFromStored(stored);
+    const auto spans = DisplayLineSpans(text);
     const std::string_view points = table.Cell(col::kSectionPoints, top);
     for (const auto& [begin, end] : found) {
-      const int line = LineOf(spans, begin);
-      matches.push_back({top, page, SectionOfLine(points, line), line, begin, end});
+      TextMatch& m = matches.emplace_back(TextMatch{top, page, 1, 1, begin, end});
+      Place(text, points, m, spans);
     }
   });
   return matches;
+}
+
+void PlaceMatch(const Grid& table, TextMatch& match) {
+  const std::string text = PageTextFromStored(table.Cell(col::kText, match.row));
+  Place(text, table.Cell(col::kSectionPoints, match.row), match, DisplayLineSpans(text));
 }
 
 std::string DisplayLineText(std::string_view text, int line) {
@@ -221,9 +383,13 @@ Result<ReplaceOutcome> ReplaceInPages(Grid& table, std::string_view needle,
     }
     changed.append(text, at);
     const std::string storedChanged = PageTextToStored(changed);
-    const size_t lines = DisplayLineSpans(changed).size();
-    const bool tooManyLines =
-        lines > static_cast<size_t>(windowLines) && lines > DisplayLineSpans(text).size();
+    // The exact count only when the quick bound does not settle it.
+    bool tooManyLines = false;
+    if (DisplayLinesAtMost(changed) > static_cast<size_t>(windowLines)) {
+      const size_t lines = DisplayLineSpans(changed).size();
+      tooManyLines =
+          lines > static_cast<size_t>(windowLines) && lines > DisplayLineSpans(text).size();
+    }
     const bool tooLong = SjisByteLength(storedChanged) > kMaxPageTextBytes &&
                          SjisByteLength(storedChanged) > SjisByteLength(stored);
     const int page = TextToInt(table.Cell(col::kPage, top)).value_or(0);

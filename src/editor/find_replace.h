@@ -31,19 +31,22 @@ struct TextMatch {
 
 // The text with every full-width ASCII form and the ideographic space made
 // half-width and every half-width katakana made full-width (a following
-// sound mark joined to it). `origin`, when given, receives for every byte of
-// the result the offset of the character of `text` it came from, and one
-// more entry: the size of `text`.
-std::string FoldWidth(std::string_view text, std::vector<size_t>* origin = nullptr);
+// sound mark joined to it).
+std::string FoldWidth(std::string_view text);
 
 // The matches of `needle` in one text, leftmost first, none overlapping, as
 // byte ranges of `text`. The empty needle matches nothing.
 std::vector<std::pair<size_t, size_t>> FindInText(std::string_view text, std::string_view needle,
                                                   const FindOptions& options);
 
-// Every match in the page texts, in page order.
+// Every match in the page texts, in page order. Without `withPlaces` the
+// section and line are left at 1 (PlaceMatch gives them when needed): the
+// find bar counts every match but shows one.
 std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
-                                   const FindOptions& options);
+                                   const FindOptions& options, bool withPlaces = true);
+
+// Sets the section and display line of a match found without them.
+void PlaceMatch(const Grid& table, TextMatch& match);
 
 // The display line `line` (from 1) of a page text.
 std::string DisplayLineText(std::string_view text, int line);
@@ -51,6 +54,10 @@ std::string DisplayLineText(std::string_view text, int line);
 // The whole line (between line breaks) of a page text that holds the byte
 // offset `pos`: a match on a wrapped line shows the line as written.
 std::string WrittenLineAt(std::string_view text, size_t pos);
+
+// A number of display lines the text (with "\n" breaks) has at most,
+// found quickly without laying it out.
+size_t DisplayLinesAtMost(std::string_view text);
 
 // The number of display lines the text window shows: 10 in the 10-line
 // display, else 4.

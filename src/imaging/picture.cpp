@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "text/files.h"
 
@@ -143,8 +144,13 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, Picture
   err.progress.progress_monitor = WatchJpegProgress;
   err.spending = spending;
   if (setjmp(err.jump)) {
+    // The memory limit shows as a missing backing store (libjpeg's way of
+    // spilling what does not fit).
+    const int code = err.mgr.msg_code;
     jpeg_destroy_decompress(&info);
-    return spending->stopped ? spending->stopped : kJpegUnreadable;
+    if (spending->stopped) return spending->stopped;
+    return code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? kTooLarge
+                                                                        : kJpegUnreadable;
   }
   jpeg_create_decompress(&info);
   info.progress = &err.progress;

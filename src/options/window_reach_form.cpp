@@ -9,9 +9,15 @@ namespace kestrel {
 
 WindowReach::WindowReach(MainForm& form) : f(form) {
   applyAllButton.onClick = [this] { applyAllButtonClick(); };
-  // The flag of the row shown decides the words.
+  // The flag of the row shown decides the words, and every page's flag
+  // the count: after any change, while the options tab is shown.
   f.options.optionCheckBox.Subscribe([this] { Refresh(); });
+  listenId_ = f.project.Listeners().Listen([this](const ProjectChanges&) {
+    if (f.MainPage.Index() == kOptionSheet) Refresh();
+  });
 }
+
+WindowReach::~WindowReach() { f.project.Listeners().Forget(listenId_); }
 
 void WindowReach::applyAllButtonClick() {
   const int changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.currentRow);

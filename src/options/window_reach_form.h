@@ -16,6 +16,9 @@ inline constexpr std::string_view kApplyToAllPagesLabel = "全ページに適用
 class WindowReach {
  public:
   explicit WindowReach(MainForm& form);
+  ~WindowReach();
+  WindowReach(const WindowReach&) = delete;
+  WindowReach& operator=(const WindowReach&) = delete;
 
   Label reachLabel;
   Button applyAllButton{"全ページに適用"};
@@ -26,6 +29,7 @@ class WindowReach {
 
  private:
   MainForm& f;
+  int listenId_ = 0;
 };
 
 }  // namespace kestrel

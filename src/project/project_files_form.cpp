@@ -133,12 +133,12 @@ Status ProjectFiles::DropData() {
   return status;
 }
 
-void ProjectFiles::Saved(const std::string& target) {
+void ProjectFiles::Saved(const std::string& target, const std::string& written) {
   f.currentFileName = target;
   f.project.MarkSaved();
   f.recovery.Discard();
-  f.recovery.KeepVersion(target);
-  f.recovery.ProjectOpened(target);
+  f.recovery.KeepVersion(target, &written);
+  f.recovery.ProjectOpened(target, /*saved=*/true);
 }
 
 bool ProjectFiles::SaveData() {
@@ -153,7 +153,7 @@ bool ProjectFiles::SaveData() {
     f.ShowWriteFailure(status.error);
     return false;
   }
-  Saved(*target);
+  Saved(*target, *composed);
   f.RememberProject(*target);
   f.platform.ShowStatus("保存しました: " + *target);
   return true;
@@ -170,7 +170,7 @@ bool ProjectFiles::ClobberData() {
     f.ShowWriteFailure(status.error);
     return false;
   }
-  Saved(target);
+  Saved(target, *composed);
   f.platform.ShowStatus("上書き保存しました: " + target);
   f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
   return true;

@@ -61,7 +61,7 @@ class ProjectFiles {
 
  private:
   // After a save: the project is in `target`.
-  void Saved(const std::string& target);
+  void Saved(const std::string& target, const std::string& written);
   // Reads the file the open dialog names, with the loader its extension
   // asks for, in the game folder it lies in when the program follows them.
   Status LoadNamedFile();

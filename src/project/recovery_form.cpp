@@ -217,7 +217,7 @@ void Recovery::Discard() {
   writtenRevision_ = 0;
 }
 
-Status Recovery::PutAside(const fs::path& file, const std::string& reason) {
+std::string Recovery::PutAside(const fs::path& file, const std::string& reason) {
   const fs::path aside = fs::path(RecoveryFolder()) / "unreadable";
   std::error_code error;
   fs::create_directories(aside, error);
@@ -231,13 +231,9 @@ Status Recovery::PutAside(const fs::path& file, const std::string& reason) {
     targetName += ".path";
     if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
   }
-  f.platform.ShowMessage(
-      "復元ファイルを読み込めませんでした。\r\n" + file.string() + "\r\n" + reason + "\r\n" +
-          (error ? "このファイルを移せませんでした (" + error.message() + ")。"
-                 : "次からは尋ねないよう、このファイルを次の場所へ移しました: " +
-                       target.string()),
-      MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
-  return error ? Status::Fail(error.message()) : Status::Ok();
+  std::string note = file.string() + "\r\n    " + reason;
+  if (error) note += "\r\n    (移せませんでした: " + error.message() + ")";
+  return note;
 }
 
 bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
@@ -267,32 +263,38 @@ void Recovery::OfferRecovery() {
   }
   std::sort(files.begin(), files.end(),
             [](const fs::path& a, const fs::path& b) { return NewerThan(a, b); });
+
+  // Every file is read and checked whole before anything is asked or
+  // changed; one that cannot be restored is put aside, never offered again,
+  // and all of them are named in one message.
+  struct Offer {
+    fs::path file;
+    std::string original;
+  };
+  std::vector<Offer> offers;
+  std::vector<std::string> putAside;
   for (const fs::path& file : files) {
     const std::string key = file.stem().string();
     if (WrittenByAnotherLiveRun(key)) continue;
     fs::path named = file;
     named.replace_extension(".path");
-    // Read and checked whole before anything is asked or changed: a file
-    // that cannot be restored is put aside, never offered again.
     const auto original = ReadRecoveryPath(named, key);
     if (!original) {
-      (void)PutAside(file, original.error);
+      putAside.push_back(PutAside(file, original.error));
       continue;
     }
     const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
     if (!bytes) {
-      (void)PutAside(file, bytes.error);
+      putAside.push_back(PutAside(file, bytes.error));
       continue;
     }
-    {
-      // Copies of the open project's tables take the trial reading.
-      Grid page(f.mainDataGrid);
-      MaterialLists lists = f.materials;
-      const auto header = ReadProjectFileBytes(*bytes, page, lists);
-      if (!header) {
-        (void)PutAside(file, header.error);
-        continue;
-      }
+    // Copies of the open project's tables take the trial reading.
+    Grid page(f.mainDataGrid);
+    MaterialLists lists = f.materials;
+    const auto header = ReadProjectFileBytes(*bytes, page, lists);
+    if (!header) {
+      putAside.push_back(PutAside(file, header.error));
+      continue;
     }
     if (!original->empty() && !NewerThan(file, *original)) {
       // The project was saved after this was written: nothing to restore.
@@ -300,14 +302,33 @@ void Recovery::OfferRecovery() {
       RemoveQuietly(named.string());
       continue;
     }
-    const std::string shown = original->empty() ? std::string("無題") : *original;
+    offers.push_back({file, *original});
+  }
+  if (!putAside.empty()) {
+    constexpr size_t kNamed = 10;
+    std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
+                       (fs::path(folder) / "unreadable").string() + " へ移しました。";
+    for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
+    if (putAside.size() > kNamed) {
+      text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
+    }
+    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+  }
+
+  for (const Offer& offer : offers) {
+    const fs::path& file = offer.file;
+    const std::string& original = offer.original;
+    fs::path named = file;
+    named.replace_extension(".path");
+    const std::string shown = original.empty() ? std::string("無題") : original;
     const auto answer =
         f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
                                MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
-      if (KeepDeclined(*original, *bytes)) {
+      const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
+      if (bytes && KeepDeclined(original, *bytes)) {
         RemoveQuietly(file.string());
         RemoveQuietly(named.string());
         f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
@@ -316,18 +337,18 @@ void Recovery::OfferRecovery() {
     }
     const std::string openBefore = f.currentFileName;
     // The work belongs to its project's game folder, as when it is opened.
-    if (!original->empty()) f.FollowProjectFolder(*original);
+    if (!original.empty()) f.FollowProjectFolder(original);
     f.projectFiles.OpenKPWDataDialogFileName = file.string();
     const Status status = f.projectFiles.LoadKPSData();
     EmptySingleSpaceCells(f.mainDataGrid);
-    f.currentFileName = status.ok() ? *original : std::string();
+    f.currentFileName = status.ok() ? original : std::string();
     f.editor.SetMainDataToEdit();
     f.project.StartFreshUnsaved();
     if (status.ok()) {
       // The restored work stays in this file until it is saved.
-      written_ = (file.parent_path() / key).string();
+      written_ = (file.parent_path() / file.stem()).string();
       f.platform.ShowStatus("復元しました: " + shown);
-      if (!original->empty()) ProjectOpened(*original);
+      if (!original.empty()) ProjectOpened(original);
     } else if (!openBefore.empty()) {
       // Changed since it was checked: the project that was open comes back.
       f.projectFiles.OpenKPWDataDialogFileName = openBefore;
@@ -338,7 +359,13 @@ void Recovery::OfferRecovery() {
   }
 }
 
-void Recovery::KeepVersion(const std::string& target) {
+void Recovery::KeepVersion(const std::string& target, const std::string* written) {
+  // The bytes just saved are the version; reading the file back is only
+  // needed when the caller has not got them.
+  if (written) {
+    (void)StoreVersion(VersionsFolder(target), target, *written);
+    return;
+  }
   const auto bytes = ReadFileBytes(target, kMaxProjectFileBytes);
   if (!bytes) return;
   (void)StoreVersion(VersionsFolder(target), target, *bytes);
@@ -350,14 +377,17 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return false;
-  if (!WriteFileAtomic((fs::path(folder) / "project.path").string(), target).ok()) return false;
+  // The folder's project name is written once, not at every save.
+  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
+  if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
   if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
   std::vector<std::string> versions = VersionsIn(folder);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
   return true;
 }
 
-void Recovery::ProjectOpened(const std::string& project) {
+void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
   const std::string absolute = fs::absolute(project, error).string();
@@ -366,13 +396,20 @@ void Recovery::ProjectOpened(const std::string& project) {
   const auto holder = TakeProjectLock(absolute);
   if (!holder) {
     locked_ = absolute;
+    told_.clear();
     return;
   }
   lockedElsewhere_ = absolute;
+  // Said when the project is opened, and on a save only when it is news.
+  if (saved && absolute == told_) return;
+  told_ = absolute;
   f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
                              "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
                              holder->host +
-                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。",
+                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n"
+                             "そのエディタがもう動いていないときは、次のロックファイルを削除して"
+                             "ください: " +
+                             LockFileOf(absolute),
                          MessageIcon::Warning, MessageButtons::Ok);
 }
 
@@ -408,8 +445,12 @@ void Recovery::OpenSavedVersion() {
   if (!f.projectFiles.AskToSaveChanges()) return;
   const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
   if (!chosen) return;
-  const std::string original =
-      ReadText((fs::path(*chosen).parent_path() / "project.path").string());
+  std::string original = ReadText((fs::path(*chosen).parent_path() / "project.path").string());
+  // A damaged name is no project's: the version opens unnamed.
+  if (!IsPlainAbsolutePath(original) ||
+      !(HasFileExtension(original, ".kps") || HasFileExtension(original, ".kpw"))) {
+    original.clear();
+  }
   f.materialTab.StopPreviewPlayer();
   if (!original.empty()) f.FollowProjectFolder(original);
   f.projectFiles.OpenKPWDataDialogFileName = *chosen;

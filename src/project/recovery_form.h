@@ -52,7 +52,9 @@ class Recovery {
   // named in a message and put aside, so it is never offered again.
   void OfferRecovery();
   // After a save into `target`: keeps a copy of the file among its versions.
-  void KeepVersion(const std::string& target);
+  // `written`, when given, is what the save wrote (so the file is not read
+  // back).
+  void KeepVersion(const std::string& target, const std::string* written = nullptr);
   // The earlier versions of the project file `target`, oldest first.
   std::vector<std::string> VersionsOf(const std::string& target) const;
   // Opens one of the current project's earlier versions through the open
@@ -64,10 +66,10 @@ class Recovery {
   std::string RecoveryFolder() const;
   std::string VersionsFolder(const std::string& target) const;
 
-  // The project `project` is now the open one: this editor takes its lock
-  // (when the form locks projects) and tells the author when another
-  // editor has it open too.
-  void ProjectOpened(const std::string& project);
+  // The project `project` is now the open one (opened, or `saved` under
+  // its name): this editor takes its lock (when the form locks projects)
+  // and tells the author when another editor has it open too.
+  void ProjectOpened(const std::string& project, bool saved = false);
   // Gives up the lock of the project this editor had open.
   void ReleaseLock();
 
@@ -77,8 +79,9 @@ class Recovery {
   std::vector<std::string> VersionsIn(const std::string& folder) const;
   // Writes the project into this editor's recovery file pair.
   Status WriteRecovery(const std::string& folder, const std::string& bytes);
-  // Moves a recovery file that cannot be restored out of the way and says so.
-  Status PutAside(const std::filesystem::path& file, const std::string& reason);
+  // Moves a recovery file that cannot be restored out of the way; gives the
+  // lines that name it for the message.
+  std::string PutAside(const std::filesystem::path& file, const std::string& reason);
   // Keeps a declined recovery among its project's versions.
   bool KeepDeclined(const std::string& project, const std::string& bytes);
   // Adds `bytes` as the newest version in `folder`, keeping the last ones.
@@ -91,6 +94,7 @@ class Recovery {
   uint64_t writtenRevision_ = 0;
   bool autosaveFailing_ = false;
   std::string locked_;  // the project whose lock this editor holds
+  std::string told_;    // the project another editor holds, as last told
   // The project open here whose lock another editor held when it was opened.
   std::string lockedElsewhere_;
 };

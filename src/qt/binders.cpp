@@ -385,10 +385,15 @@ void BindLabel(QLabel* widget, Label& model) {
   FallbackGeometry(widget);
   Watch(widget, model, [widget, &model] {
     MirrorControl(widget, model);
-    widget->setText(ToQ(model.Caption()));
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ColorOf(model.Color()));
-    widget->setPalette(palette);
+    const QString caption = ToQ(model.Caption());
+    if (widget->text() != caption) widget->setText(caption);
+    // An unchanged palette set again still repaints the label.
+    const QColor ink = ColorOf(model.Color());
+    if (widget->palette().color(QPalette::WindowText) != ink) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::WindowText, ink);
+      widget->setPalette(palette);
+    }
   });
 }
 
@@ -523,6 +528,7 @@ SwatchWidget::SwatchWidget(QWidget* parent, bool framed) : QFrame(parent) {
 }
 
 void SwatchWidget::SetColor(const QColor& color) {
+  if (palette().color(QPalette::Window) == color) return;  // no repaint for the same colour
   QPalette p = palette();
   p.setColor(QPalette::Window, color);
   setPalette(p);

@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include "qt/binders.h"
+#include "qt/overview_view.h"
+#include "qt/overview_widgets.h"
 #include "qt/page_text.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -136,9 +138,9 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   mainPage_ = new QTabWidget(this);
   mainPage_->setObjectName("MainPage");
   mainPage_->setTabPosition(QTabWidget::South);
-  const char* pageNames[] = {"MainSheet", "MaterialSheet", "ImportSheet", "CheckSheet",
-                             "OptionSheet"};
-  for (int i = 0; i < 5; ++i) {
+  const char* pageNames[] = {"MainSheet",  "MaterialSheet", "ImportSheet",
+                             "CheckSheet", "OptionSheet",   "OverviewSheet"};
+  for (int i = 0; i < 6; ++i) {
     auto* page = new QWidget;
     page->setObjectName(pageNames[i]);
     mainPage_->addTab(page, QString());
@@ -149,6 +151,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   BuildImportSheet(mainPage_->widget(kImportSheet));
   BuildCheckSheet(mainPage_->widget(kCheckSheet));
   BuildOptionSheet(mainPage_->widget(kOptionSheet));
+  BuildOverviewSheet(mainPage_->widget(kOverviewSheet));
   BindTabs(mainPage_, f.MainPage);
 
   BuildMenus();
@@ -394,6 +397,7 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // the form says.
   Swatch(page, "textWindowPanel", e.textWindowPanel, 37, 385, 573, 90, false);
   auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
+  mainTxt_ = mainTxt;
   mainTxt->setFrameShape(QFrame::NoFrame);
   mainTxt->viewport()->setAutoFillBackground(false);
   mainTxt->setStyleSheet("QTextEdit#MainTxt { background: transparent; }");
@@ -621,6 +625,47 @@ void MainWindow::BuildOptionSheet(QWidget* page) {
   Caption(page, "ローディング完了画像", 616, 288, 200);
   Picture(&platform_.Pictures(), page, "completionImage", o.completionImage, PictureBox::Scale::Fit,
           616, 308, 320, 240);
+
+  WindowReach& reach = f.windowReach;
+  auto* reachLabel = ModelLabel(page, "windowReachLabel", reach.reachLabel, 16, 452, 590, 44);
+  reachLabel->setWordWrap(true);
+  PushButton(page, "applyAllButton", reach.applyAllButton, 16, 500, 140, 28);
+}
+
+void MainWindow::BuildOverviewSheet(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* statistics = new QLabel(page);
+  statistics->setObjectName("statisticsLabel");
+  BindLabel(statistics, f.overview.statisticsLabel);
+  layout->addWidget(statistics);
+  overview_ = new OverviewView(f, &platform_.Pictures(), page);
+  layout->addWidget(overview_, 1);
+  // The find bar belongs to the window: it finds from any tab.
+  findBar_ = new FindBarWidget(f, this, mainTxt_);
+  // The material report opens from the material tab.
+  auto* report = Place(new QPushButton("素材レポート", mainPage_->widget(kMaterialSheet)),
+                       "materialReportButton", 840, 552, 100, 28);
+  connect(report, &QPushButton::clicked, this, [this] {
+    auto* dialog = findChild<MaterialReportDialog*>();
+    if (!dialog) dialog = new MaterialReportDialog(f, this);
+    f.materialReport.Refresh();
+    dialog->Fill();
+    dialog->show();
+    dialog->raise();
+  });
+  // The overview takes the keys when it is shown.
+  int shownTab = -1;
+  Watch(overview_, f.MainPage, [this, shownTab]() mutable {
+    const int index = f.MainPage.Index();
+    if (index == kOverviewSheet && shownTab != kOverviewSheet) overview_->setFocus();
+    shownTab = index;
+  });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (findBar_ && findBar_->isVisible()) findBar_->Place();
 }
 
 }  // namespace kestrel::qt

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QTabWidget;
+class QTextEdit;
 
 namespace kestrel::qt {
 
@@ -28,9 +29,11 @@ class MainWindow : public QMainWindow {
   void RunCommand(Command command);
   QTabWidget* MainPage() const { return mainPage_; }
   QMenu* ContextMenu() const { return contextMenu_; }
+  class OverviewView* Overview() const { return overview_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -41,6 +44,9 @@ class MainWindow : public QMainWindow {
   void BuildImportSheet(QWidget* page);
   void BuildCheckSheet(QWidget* page);
   void BuildOptionSheet(QWidget* page);
+  // The page overview tab, the find bar over the window and the material
+  // report (qt/overview_*).
+  void BuildOverviewSheet(QWidget* page);
   // Enables the undo and redo actions as the form's commands are, or, while
   // a text box with its own text undo has the focus, as that box's undo is.
   void ShowHistoryCommands();
@@ -52,6 +58,9 @@ class MainWindow : public QMainWindow {
   MainForm& f;
   QtPlatform& platform_;
   QTabWidget* mainPage_ = nullptr;
+  class OverviewView* overview_ = nullptr;
+  class FindBarWidget* findBar_ = nullptr;
+  QTextEdit* mainTxt_ = nullptr;
   QMenu* contextMenu_ = nullptr;
   std::vector<std::pair<QKeyCombination, Command>> keys_;
   bool closingForExit_ = false;

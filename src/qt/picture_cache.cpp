@@ -93,8 +93,9 @@ void PictureCache::Request(const std::string& path, Done done) {
   if (auto it = flying_.find(key); it != flying_.end()) {
     Flight& flight = it->second;
     flight.waiting.push_back(std::move(done));
-    // Queued ahead of time, behind others perhaps: it is wanted now.
-    if (!flight.urgent) {
+    // Queued ahead of time, behind others perhaps, and not started: it is
+    // wanted now.
+    if (!flight.urgent && !flight.claimed->load()) {
       flight.urgent = true;
       Start({Task{path, version, flight.claimed}}, kRequestPriority);
     }

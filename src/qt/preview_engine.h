@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ class PreviewEngine {
   // Nothing until a page was shown.
   virtual QWidget* View() const = 0;
   virtual bool IsFullScreen() const = 0;
+  // Called each time a page has finished loading.
+  virtual void SetLoadedHandler(std::function<void()> loaded) = 0;
 };
 
 // The module's entry point, looked up by this name.

@@ -13,6 +13,7 @@
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/settings.h"
 
 namespace kestrel::qt {
 
@@ -28,6 +29,8 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   QCoreApplication::setOrganizationName("Kestrel");
   QCoreApplication::setApplicationName("Kestrel Page Work");
   InstallJapaneseQtTexts(app);
+  // Before the first QSettings reads it.
+  const auto settingsNote = SetAsideUnreadableSettings();
 
   std::vector<std::string> args;
   const QStringList arguments = QCoreApplication::arguments();
@@ -45,6 +48,7 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   }
   MainWindow window(form, platform);
   form.FormCreate(args);
+  if (settingsNote) platform.ShowStatus(*settingsNote);
   window.show();
   if (started) started(form, window);
   return app.exec();

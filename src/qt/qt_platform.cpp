@@ -4,12 +4,14 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QColorDialog>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibrary>
@@ -19,6 +21,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QOpenGLContext>
 #include <QSettings>
 #include <QStandardPaths>
@@ -179,16 +182,34 @@ void QtWebView::Navigate(const std::string& target) {
   if (!engine_) {
     // Nothing shown yet: a blank page needs no engine.
     if (target == "about:blank" || !host_) return;
+    // Starting the engine takes a while: say so on the tab first, drawn
+    // before the work begins, until the first page has loaded.
+    ShowStarting();
     QString errors;
     engine_ = LoadPreviewEngine(errors);
     if (!engine_) {
+      delete starting_;
       ShowUnavailable(errors);
       return;
     }
     delete unavailable_;
     engine_->SetHost(host_);
+    engine_->SetLoadedHandler([this] { delete starting_; });
   }
   engine_->Navigate(target);
+  if (starting_) starting_->raise();
+}
+
+void QtWebView::ShowStarting() {
+  if (!host_) return;
+  starting_ = new QLabel(QStringLiteral("プレビューを起動しています…"), host_);
+  starting_->setObjectName("PreviewStarting");
+  starting_->setAlignment(Qt::AlignCenter);
+  starting_->setAutoFillBackground(true);
+  starting_->setGeometry(host_->rect());
+  starting_->show();
+  starting_->raise();
+  starting_->repaint();
 }
 
 void QtWebView::ShowUnavailable(const QString& errors) {
@@ -412,6 +433,21 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
 }
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) { return DecodePictureFile(path); }
+
+void QtPlatform::SetClipboard(const std::string& mimeType, const std::string& data,
+                              const std::string& plainText) {
+  auto* mime = new QMimeData;
+  mime->setData(ToQ(mimeType), QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+  mime->setText(ToQ(plainText));
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+std::optional<std::string> QtPlatform::ClipboardData(const std::string& mimeType) {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (!mime || !mime->hasFormat(ToQ(mimeType))) return std::nullopt;
+  const QByteArray bytes = mime->data(ToQ(mimeType));
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
 
 void QtPlatform::RequestPicture(const std::string& path, const PictureDone& done) {
   pictures_.Request(path, done);

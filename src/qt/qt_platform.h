@@ -68,10 +68,13 @@ class QtWebView : public WebView {
  private:
   // Tells on the tab why there is no preview.
   void ShowUnavailable(const QString& errors);
+  // Tells on the tab that the preview is on its way.
+  void ShowStarting();
 
   QPointer<QWidget> host_;
   std::unique_ptr<PreviewEngine> engine_;
   QPointer<QLabel> unavailable_;
+  QPointer<QLabel> starting_;
 };
 
 class QtPlatform : public Platform {
@@ -102,6 +105,9 @@ class QtPlatform : public Platform {
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override;
   void ShowMissingFiles(const std::vector<std::string>& files) override;
+  void SetClipboard(const std::string& mimeType, const std::string& data,
+                    const std::string& plainText) override;
+  std::optional<std::string> ClipboardData(const std::string& mimeType) override;
 
   QtAudioPlayer& QtAudio() { return audio_; }
   QtWebView& QtWeb() { return web_; }

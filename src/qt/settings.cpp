@@ -1,9 +1,12 @@
 // Reading and writing the editor's settings.
 #include "qt/settings.h"
 
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "project/program_folder.h"
+#include "text/files.h"
 
 namespace kestrel::qt {
 namespace {
@@ -18,6 +21,20 @@ QString QOf(const std::string& text) {
 }
 
 }  // namespace
+
+std::string SettingsFilePath() {
+  return Utf8Of(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+                QCoreApplication::organizationName() + "/" +
+                QCoreApplication::applicationName() + ".conf");
+}
+
+std::optional<std::string> SetAsideUnreadableSettings() {
+  // A few recent projects and a folder: far below this.
+  constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
+  const auto note = SetAsideUnreadable(SettingsFilePath(), kMaxSettingsBytes);
+  if (!note) return std::nullopt;
+  return "設定ファイルを読み込めないため、使わずに始めました: " + *note;
+}
 
 std::vector<std::string> ReadRecentProjects(const QSettings& settings) {
   std::vector<std::string> paths;

@@ -5,10 +5,21 @@
 #pragma once
 
 #include <QSettings>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrel::qt {
+
+// The file QSettings() reads for this application (Qt's own rule for the
+// user's scope: the XDG config folder, the organisation, the application),
+// known without opening it.
+std::string SettingsFilePath();
+
+// Before anything opens the settings: a settings file that cannot be read
+// safely (a FIFO would block Qt, a device or a huge file would fill the
+// memory) is moved aside; gives the message for the status bar.
+std::optional<std::string> SetAsideUnreadableSettings();
 
 std::vector<std::string> ReadRecentProjects(const QSettings& settings);
 void WriteRecentProjects(QSettings& settings, const std::vector<std::string>& paths);

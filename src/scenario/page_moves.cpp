@@ -132,23 +132,31 @@ Result<PageChange> ReorderPages(Grid& table, const std::vector<int>& order) {
     }
   }
 
-  // Only the rows between the first and the last that change are copied.
-  int first = 1, last = table.RowCount() - 1;
-  while (first <= last && source[first] == first) ++first;
-  while (last >= first && source[last] == last) --last;
-  if (first <= last) {
-    std::vector<std::vector<std::string>> old;
-    old.reserve(last - first + 1);
-    for (int r = first; r <= last; ++r) old.push_back(table.Row(r));
-    std::vector<std::string_view> cells(col::kPageColumns);
-    for (int r = first; r <= last; ++r) {
-      const std::vector<std::string>& from = old[source[r] - first];
-      for (int c = 0; c < col::kPageColumns; ++c) cells[c] = from[c];
-      const std::string number = IntToText(pageOfRow[r]);
-      cells[col::kPage] = number;
-      // The page count belongs to row 1, not to the page that stood there.
-      cells[col::kPageCount] = old[r - first][col::kPageCount];
-      table.SetRow(r, cells);
+  // Only the rows that change place are copied and written; a row that
+  // stays may still get a new page number.
+  std::vector<int> moving;
+  for (int r = 1; r < static_cast<int>(source.size()); ++r) {
+    if (source[r] != r) moving.push_back(r);
+  }
+  std::vector<std::vector<std::string>> old;
+  old.reserve(moving.size());
+  for (int r : moving) old.push_back(table.Row(source[r]));
+  std::vector<std::string_view> cells(col::kPageColumns);
+  std::string number, pageCount;
+  for (size_t i = 0; i < moving.size(); ++i) {
+    const int r = moving[i];
+    for (int c = 0; c < col::kPageColumns; ++c) cells[c] = old[i][c];
+    number = IntToText(pageOfRow[r]);
+    cells[col::kPage] = number;
+    // The page count belongs to row 1, not to the page that stood there.
+    pageCount = table.Cell(col::kPageCount, r);
+    cells[col::kPageCount] = pageCount;
+    table.SetRow(r, cells);
+  }
+  for (int r = 1; r < static_cast<int>(source.size()); ++r) {
+    if (source[r] != r) continue;
+    if (TextToInt(table.Cell(col::kPage, r)) != pageOfRow[r]) {
+      table.SetCell(col::kPage, r, IntToText(pageOfRow[r]));
     }
   }
   change.seamRows = SeamsOf(source);

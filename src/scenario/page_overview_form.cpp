@@ -140,7 +140,7 @@ int PageOverview::InsertionPoint() const {
   return std::clamp(currentTile_, 0, PageCount());
 }
 
-void PageOverview::Follow(const PageChange& change, std::vector<int> selection) {
+void PageOverview::Follow(const PageChange& change, std::vector<int> selection, bool recount) {
   const Grid& t = f.mainDataGrid;
   f.ShowProject();
   f.navigation.ShowPageCount();
@@ -156,7 +156,7 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection) 
   selection_ = NormalizedSelection(count, std::move(selection));
   if (!selection_.empty()) currentTile_ = anchor_ = selection_.front();
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));
-  Refresh();
+  if (recount) RefreshStatistics();
   f.platform.ShowStatus(SeamStatusText(CheckSeams(t, change.seamRows)));
 }
 
@@ -185,7 +185,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
     // Nothing moved: no step, nothing to report.
     return true;
   }
-  Follow(*change, std::move(selected));
+  Follow(*change, std::move(selected), false);
   return true;
 }
 
@@ -342,6 +342,14 @@ void PageOverview::Refresh() {
   const int count = PageCount();
   std::erase_if(selection_, [&](int p) { return p > count; });
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));
+  RefreshStatistics();
+}
+
+void PageOverview::RefreshStatistics() {
+  // Counting a long story takes a while: only after a change.
+  const uint64_t revision = f.project.Revision() ^ (static_cast<uint64_t>(f.mainDataGrid.RowCount()) << 40);
+  if (statisticsFor_ && *statisticsFor_ == revision) return;
+  statisticsFor_ = revision;
   const StoryStatistics stats = ComputeStoryStatistics(f.mainDataGrid);
   statisticsLabel.SetCaption(IntToText(stats.pages) + " ページ　" + IntToText(stats.sections) +
                              " セクション　" + IntToText(stats.characters) + " 文字　読了時間の目安 " +

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,7 @@ class PageOverview {
   void Refresh();
 
  private:
+  void RefreshStatistics();
   // Where the pages go: after the last selected page, else after the tile
   // the keyboard stands on.
   int InsertionPoint() const;
@@ -77,7 +79,8 @@ class PageOverview {
   bool Reorder(const std::vector<int>& order);
   // After a change: the editor, the start-page option and the selection
   // follow the pages; the seams are checked.
-  void Follow(const PageChange& change, std::vector<int> selection);
+  // `recount`: the statistics change (a reordering keeps them).
+  void Follow(const PageChange& change, std::vector<int> selection, bool recount = true);
   void PasteClip(const std::string& data);
   const std::vector<PageRows>& Pages() const;
 
@@ -85,6 +88,7 @@ class PageOverview {
   std::vector<int> selection_;
   int currentTile_ = 1;
   int anchor_ = 1;
+  std::optional<uint64_t> statisticsFor_;  // the revision the label counts
   mutable std::vector<PageRows> pages_;
   mutable uint64_t pagesRevision_ = UINT64_MAX;
   mutable const void* pagesGrid_ = nullptr;

@@ -432,6 +432,20 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
   return WriteViewsAtomic(views);
 }
 
+std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing to read
+  const auto read = ReadFileBytes(path, maxBytes);
+  if (read) return std::nullopt;
+  const std::string aside = path + ".unreadable";
+  std::error_code error;
+  fs::remove_all(aside, error);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    return read.error + " (" + std::strerror(errno) + ")";
+  }
+  return read.error + " → " + aside;
+}
+
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
   auto bytes = ReadFileBytes(path, maxBytes);
   if (!bytes) return bytes;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ namespace kestrel {
 inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
 
 // Size limits of the files the program reads, each fitting what it holds.
-inline constexpr size_t kMaxProjectFileBytes = size_t{64} << 20;    // .kps, .kpw
-inline constexpr size_t kMaxTextFileBytes = size_t{16} << 20;       // import texts
+// A project of 100,000 pages of three sections takes about 100 MB.
+inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;   // .kps, .kpw
+inline constexpr size_t kMaxTextFileBytes = size_t{64} << 20;       // import texts
 inline constexpr size_t kMaxMaterialFileBytes = size_t{512} << 20;  // copied materials
 inline constexpr size_t kMaxFileBytes = kMaxProjectFileBytes;       // anything else
 
@@ -92,6 +94,13 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files);
 
 // Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
+
+// For a file that another library reads (Qt's settings file), which might
+// block on a FIFO or fill memory from a device: when `path` names anything
+// ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
+// renamed to `path` + ".unreadable" so the reader finds nothing there.
+// Gives the message that says so, or nothing when there was nothing to do.
+std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);

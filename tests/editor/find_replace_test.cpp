@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/find_replace.h"
+#include "text/display_lines.h"
+#include "scenario/page_operations.h"
 #include "scenario/page_operations_fixture.h"
 
 namespace kestrel {
@@ -112,6 +114,60 @@ TEST(ReplaceInPages, RefusesReplacementsAProjectCannotStoreWithoutChangingAnythi
   const auto outcome = ReplaceInPages(full, "Bob", "Robert", {});
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->refusedPages, Ints{1});
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The quick search over stored texts and the one over converted texts agree.
+TEST(FindInPages, StoredAndConvertedSearchesAgree) {
+  Grid t = testing::PageTable({1, 1});
+  t.SetCell(col::kText, 1, "n\\nnn\\n\\nan\\nb");
+  t.SetCell(col::kText, 2, "aaa\\naa");
+  for (const char* needle : {"n", "nn", "an", "b", "a", "aa", "x"}) {
+    SCOPED_TRACE(needle);
+    // A needle with a line break takes the converted search.
+    const auto quick = FindInPages(t, needle, {});
+    std::vector<TextMatch> converted;
+    for (int row : {1, 2}) {
+      const std::string text = PageTextFromStored(t.Cell(col::kText, row));
+      for (const auto& [b, e] : FindInText(text, needle, {})) {
+        TextMatch m{row, row, 1, 1, b, e};
+        PlaceMatch(t, m);
+        converted.push_back(m);
+      }
+    }
+    EXPECT_EQ(quick, converted);
+    auto unplaced = FindInPages(t, needle, {}, false);
+    for (TextMatch& m : unplaced) PlaceMatch(t, m);
+    EXPECT_EQ(unplaced, converted);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The quick bound is never below the lines the display-line rule lays out.
+TEST(DisplayLinesAtMost, NeverBelowTheLaidOutLines) {
+  const char* const pieces[] = {"a", " ", "　", "あ", "ｶ", "ﾞ", "カ", "\t", "\n", "ﾟ", "漢字",
+                                "\xEF\xBE\xA0" /* half-width Hangul filler */, "€"};
+  uint32_t seed = 12345;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(seed % 400);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    seed = seed * 1103515245 + 12345;
+    ASSERT_GE(DisplayLinesAtMost(text), DisplayLineSpans(text).size()) << text;
+  }
 }
 
 }  // namespace

@@ -36,7 +36,13 @@ std::string EncodePng(int w, int h, const std::vector<unsigned char>& rgba) {
   return out;
 }
 
-std::string EncodeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+using JpegTuning = std::function<void(jpeg_compress_struct&)>;
+
+// A JPEG written by libjpeg: `components` 1 (grey) or 3 (RGB), row y filled
+// by `fill`, the coding chosen by `tune` after the defaults.
+std::string EncodeJpegWith(int w, int h, int components,
+                           const std::function<void(std::vector<unsigned char>&, int)>& fill,
+                           const JpegTuning& tune) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -46,18 +52,14 @@ std::string EncodeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned 
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = w;
   info.image_height = h;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  tune(info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(w * 3);
-  for (int x = 0; x < w; ++x) {
-    row[x * 3] = r;
-    row[x * 3 + 1] = g;
-    row[x * 3 + 2] = b;
-  }
+  std::vector<unsigned char> row(static_cast<size_t>(w) * components);
   while (info.next_scanline < info.image_height) {
+    fill(row, static_cast<int>(info.next_scanline));
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&info, &p, 1);
   }
@@ -66,6 +68,27 @@ std::string EncodeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned 
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+std::string EncodeJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+  return EncodeJpegWith(
+      w, h, 3,
+      [&](std::vector<unsigned char>& row, int) {
+        for (size_t x = 0; x < row.size(); x += 3) {
+          row[x] = r;
+          row[x + 1] = g;
+          row[x + 2] = b;
+        }
+      },
+      [](jpeg_compress_struct& info) { jpeg_set_quality(&info, 95, TRUE); });
+}
+
+// A flat grey square JPEG; `tune` sets the coding (progression, tables,
+// restart markers) after the defaults.
+std::string EncodeGreyJpeg(int side, unsigned char value, const JpegTuning& tune) {
+  return EncodeJpegWith(
+      side, side, 1, [&](std::vector<unsigned char>& row, int) { row.assign(row.size(), value); },
+      tune);
 }
 
 // A PNG of any colour type, depth and interlacing, written with libpng's
@@ -242,21 +265,34 @@ TEST(Picture, RefusesBrokenAndMissingFilesCleanly) {
 
 // A PNG whose header claims the given size, with a tiny image stream.
 // A PNG of the given header (8-bit RGBA unless told) and image stream.
+std::string Be32(unsigned v) {
+  return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// One PNG chunk: length, type, data and CRC.
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+  return Be32(static_cast<unsigned>(data.size())) + body + Be32(static_cast<unsigned>(crc));
+}
+
+// zlib's strongest compression of `bytes`.
+std::string Deflated(const std::string& bytes) {
+  std::string stream(compressBound(bytes.size()), '\0');
+  uLongf size = stream.size();
+  compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+            reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 9);
+  stream.resize(size);
+  return stream;
+}
+
 std::string PngOf(unsigned width, unsigned height, const std::string& stream,
                   const std::string& depthAndColour = std::string("\x08\x06", 2)) {
-  const auto be32 = [](unsigned v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 8), static_cast<char>(v)};
-  };
-  const auto chunk = [&](const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-    return be32(static_cast<unsigned>(data.size())) + body + be32(static_cast<unsigned>(crc));
-  };
   const std::string ihdr =
-      be32(width) + be32(height) + depthAndColour + std::string("\x00\x00\x00", 3);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", stream) +
-         chunk("IEND", "");
+      Be32(width) + Be32(height) + depthAndColour + std::string("\x00\x00\x00", 3);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
+         PngChunk("IDAT", stream) + PngChunk("IEND", "");
 }
 
 // A PNG whose header claims the given size, with a tiny image stream.
@@ -265,8 +301,8 @@ std::string PngClaiming(unsigned width, unsigned height) {
 }
 
 // A JPEG whose frame header claims the given size.
-std::string JpegClaiming(unsigned width, unsigned height) {
-  std::string jpeg = EncodeJpeg(8, 8, 1, 2, 3);
+std::string JpegClaiming(unsigned width, unsigned height,
+                         std::string jpeg = EncodeJpeg(8, 8, 1, 2, 3)) {
   for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
     const auto c = static_cast<unsigned char>(jpeg[i + 1]);
     if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (c == 0xC0 || c == 0xC2)) {
@@ -308,13 +344,7 @@ TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
   // 2048 x 2048 black pixels at one bit each: zlib packs the rows about
   // 1000 to 1.
   const std::string rows(2048 * (1 + 2048 / 8), '\0');
-  std::string stream(compressBound(rows.size()), '\0');
-  uLongf streamSize = stream.size();
-  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &streamSize,
-                      reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
-            Z_OK);
-  stream.resize(streamSize);
-  const std::string png = PngOf(2048, 2048, stream, std::string("\x01\x00", 2));
+  const std::string png = PngOf(2048, 2048, Deflated(rows), std::string("\x01\x00", 2));
   ASSERT_LT(png.size(), rows.size() / 800);
   const auto picture = DecodePicture(png);
   ASSERT_TRUE(picture) << picture.error;
@@ -322,30 +352,10 @@ TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
   EXPECT_EQ(picture->rgba[3], 255);
 
   // A flat grey JPEG of 2048 x 2048, progressive with optimised tables.
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 2048;
-  info.image_height = 2048;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  info.optimize_coding = TRUE;
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(2048, 128);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  const std::string jpeg(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+  const std::string jpeg = EncodeGreyJpeg(2048, 128, [](jpeg_compress_struct& info) {
+    info.optimize_coding = TRUE;
+    jpeg_simple_progression(&info);
+  });
   const auto grey = DecodePicture(jpeg);
   ASSERT_TRUE(grey) << grey.error << " (" << jpeg.size() << " bytes)";
   EXPECT_EQ(grey->width, 2048);
@@ -398,35 +408,16 @@ TEST(Picture, AChunkThatDeclaresGigabytesCostsNoMemory) {
 }
 // A progressive JPEG of a colour gradient.
 std::string EncodeProgressiveJpeg(int w, int h) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(w * 3);
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < w; ++x) {
-      row[x * 3] = static_cast<unsigned char>(x);
-      row[x * 3 + 1] = static_cast<unsigned char>(info.next_scanline);
-      row[x * 3 + 2] = 90;
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return out;
+  return EncodeJpegWith(
+      w, h, 3,
+      [](std::vector<unsigned char>& row, int y) {
+        for (size_t x = 0; x < row.size() / 3; ++x) {
+          row[x * 3] = static_cast<unsigned char>(x);
+          row[x * 3 + 1] = static_cast<unsigned char>(y);
+          row[x * 3 + 2] = 90;
+        }
+      },
+      [](jpeg_compress_struct& info) { jpeg_simple_progression(&info); });
 }
 
 // The JPEG with its last scan (header and data) repeated `times` more times:
@@ -464,36 +455,13 @@ TEST(Picture, DecodeBombsAreRefusedCheaply) {
   // A JPEG claiming 4096 x 8192 whose bytes are mostly comments: as many
   // bytes as one bit per MCU would need, but none of them image data, and a
   // picture that would fit the memory budget.
-  std::string padded = WithComments(EncodeProgressiveJpeg(8, 8), 200 * 1024);
-  for (size_t i = 0; i + 8 < padded.size(); ++i) {
-    if (static_cast<unsigned char>(padded[i]) == 0xFF &&
-        static_cast<unsigned char>(padded[i + 1]) == 0xC2) {
-      padded[i + 5] = 0x20;  // 8192 rows
-      padded[i + 6] = 0x00;
-      padded[i + 7] = 0x10;  // 4096 columns
-      padded[i + 8] = 0x00;
-      break;
-    }
-  }
+  const std::string padded =
+      JpegClaiming(4096, 8192, WithComments(EncodeProgressiveJpeg(8, 8), 200 * 1024));
   // A PNG claiming 8192 x 8192 at one bit a pixel, with a private chunk as
   // large as the image stream would need and two rows of image data.
-  const std::string rows(2 * (1 + 8192 / 8), '\0');
-  std::string stream(compressBound(rows.size()), '\0');
-  uLongf streamSize = stream.size();
-  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &streamSize,
-                      reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 9),
-            Z_OK);
-  stream.resize(streamSize);
-  std::string png = PngOf(8192, 8192, stream, std::string("\x01\x00", 2));
-  const auto be32 = [](unsigned v) {
-    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 8), static_cast<char>(v)};
-  };
-  const std::string privateData(9 * 1024, 'p');
-  const std::string body = "prVt" + privateData;
-  png.insert(8 + 25, be32(static_cast<unsigned>(privateData.size())) + body +
-                         be32(static_cast<unsigned>(crc32(
-                             0, reinterpret_cast<const Bytef*>(body.data()), body.size()))));
+  std::string png =
+      PngOf(8192, 8192, Deflated(std::string(2 * (1 + 8192 / 8), '\0')), std::string("\x01\x00", 2));
+  png.insert(8 + 25, PngChunk("prVt", std::string(9 * 1024, 'p')));
   const Case cases[] = {
       {"JPEG padded with comments", padded},
       {"PNG padded with a private chunk", png},
@@ -528,7 +496,8 @@ TEST(Picture, TheBudgetBoundsMemoryAndTime) {
   EXPECT_TRUE(DecodePicture(baseline, small));
   EXPECT_TRUE(DecodePicture(png, small));
   const auto refused = DecodePicture(progressive, small);
-  EXPECT_FALSE(refused);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error.find("大きすぎ"), std::string::npos) << refused.error;
   EXPECT_TRUE(DecodePicture(progressive));
   small.maxBytes = 1u << 20;  // not even the pixels
   for (const std::string* bytes : {&baseline, &png}) {
@@ -549,30 +518,10 @@ TEST(Picture, TheBudgetBoundsMemoryAndTime) {
 // Restart markers sit inside the image data and count as no data of their
 // own; a baseline picture that uses them still decodes.
 TEST(Picture, AcceptsJpegWithRestartMarkers) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 1024;
-  info.image_height = 1024;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  info.optimize_coding = TRUE;
-  info.restart_interval = 1;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(1024, 200);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  const std::string jpeg(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+  const std::string jpeg = EncodeGreyJpeg(1024, 200, [](jpeg_compress_struct& info) {
+    info.optimize_coding = TRUE;
+    info.restart_interval = 1;
+  });
   const auto picture = DecodePicture(jpeg);
   ASSERT_TRUE(picture) << picture.error << " (" << jpeg.size() << " bytes)";
   EXPECT_NEAR(picture->rgba[0], 200, 2);

@@ -65,6 +65,11 @@ done
 if printf '%s' "$help" | grep -q "Writes a game folder\|Publishes PROJECT\|Runs the editor\|Prints the story\|Prints every match"; then
   fail "help still in English"
 fi
+# Every command and option the help names is in the manual page too.
+for word in $(printf '%s\n' "$help" | sed -n 's/^  kestrel-cli \([a-z]*\).*/\1/p' | sort -u) \
+    $(printf '%s\n' "$help" | grep -o -- '--[a-z-]*' | sort -u); do
+  gzip -dc "$manual" | sed 's/\\-/-/g' | grep -q -- "$word" || fail "manual page lacks $word"
+done
 # The editor loads the preview's web engine from a module of its own.
 [ -n "$(find "$prefix/lib"* -path '*/kestrel/kestrel_preview.so')" ] || fail "preview module not installed"
 desktop-file-validate "$prefix/share/applications/$id.desktop"

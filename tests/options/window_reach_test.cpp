@@ -65,6 +65,13 @@ TEST_F(ApplyToAll, OneStepFromTheOptionsTab) {
   form.windowReach.applyAllButton.Click();
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(form.mainDataGrid.Cell(col::kWindowColor, r), "65280");
   EXPECT_EQ(form.project.Journal().UndoSteps(), 2);
+  // The words follow the document: the page's own flag, then an undo.
+  form.options.optionCheckBox.UserToggle();
+  EXPECT_EQ(form.windowReach.reachLabel.Caption(),
+            "このセクションは別指定です。変更はこのセクションだけに反映されます。");
+  form.Undo();
+  EXPECT_EQ(form.windowReach.reachLabel.Caption(),
+            "このページは「進む」で作られたため、自分の設定を持っています。変更はこのページだけに反映されます。");
   form.Undo();
   EXPECT_EQ(form.mainDataGrid.Cell(col::kWindowColor, 1), "16777215");
   EXPECT_EQ(form.mainDataGrid.Cell(col::kWindowColor, 2), "65280");

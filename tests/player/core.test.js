@@ -108,6 +108,32 @@ test('rows of a whole scenario read the same as each line alone', () => {
   });
 });
 
+test('a scenario read a part at a time ends as one read at once', () => {
+  const rows = [element({ cp: '1' }, ['a']), 'garbage', element({ cp: '1', cs: '2', ms: '2', wa: 'x' }), element({ cp: '2' }, ['b'])];
+  const texts = { 'data.xml': dataText(rows, { dataCount: '9' }), 'bgp.xml': list('bgp', []), 'bgm.xml': list('bgm', []),
+    'cha.xml': list('cha', []), 'se.xml': list('se', []) };
+  const whole = C.buildModel(texts);
+  const reader = C.modelReader(texts);
+  const parts = [];
+  while (!reader.read(1)) parts.push(reader.model.rows.length);
+  assert.deepEqual(parts, [1, 1, 2]);
+  assert.equal(reader.read(1), true, 'stays read');
+  assert.deepEqual(reader.model.rows.map((r) => [r.cp, r.cs, r.lines]), whole.rows.map((r) => [r.cp, r.cs, r.lines]));
+  assert.deepEqual(reader.model.problems, whole.problems);
+  assert.equal(whole.problems.length, 3, whole.problems.join('\n')); // garbage, wa, dataCount
+});
+
+test('lines end with CR LF or LF, the last one with or without', () => {
+  const crlf = dataText([element({ cp: '1' }, ['a']), element({ cp: '2' }, ['b'])]);
+  for (const text of [crlf, crlf.replace(/\r\n/g, '\n'), crlf.slice(0, -2), crlf.replace('\r\n', '\n')]) {
+    const d = C.parseData(text);
+    assert.deepEqual([d.rows.map((r) => r.lines[0]), d.problems], [['a', 'b'], []], JSON.stringify(text.slice(-12)));
+  }
+  const gap = C.parseData(crlf.replace('\r\n<data p=', '\r\n\r\n<data p='));
+  assert.deepEqual(gap.rows.length, 2);
+  assert.ok(gap.problems.includes('line 2 skipped: not a page element'), gap.problems.join('\n'));
+});
+
 test('numbers are clamped and colours become CSS', () => {
   const row = C.parseData(dataText([element({ eb: '250', wa: '-5', ts: '', ec: '0xff0000', wc: '0x00FF00' })])).rows[0];
   assert.deepEqual([row.n.eb, row.n.wa, row.n.ts], [100, 0, 30]);

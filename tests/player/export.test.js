@@ -80,4 +80,38 @@ describe('exported game folder in ' + KIND, () => {
     assert.deepEqual(errors.filter((e) => !/CORS request not http/.test(e)), []);
     await page.close();
   });
+
+  // A data.xml edited by hand after the export: a browser that refuses
+  // file reads plays the script, one that reads the files plays them and
+  // says the script differs.
+  async function firstLines(b, folder) {
+    const page = await b.newPage();
+    const warnings = [];
+    page.on('console', (m) => { if (m.text().startsWith('[kpw]')) warnings.push(m.text()); });
+    await page.goto('file://' + path.join(folder, 'kpw.html'));
+    await page.waitForFunction(() => window.kpwPlayer && window.kpwPlayer.state().screen === 'title', WAIT);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.kpwPlayer.state().waiting, WAIT);
+    await page.waitForFunction(() => window.kpwPlayer.state().compared, WAIT);
+    const s = await page.evaluate(() => window.kpwPlayer.state());
+    await page.close();
+    return { source: s.source, lines: s.lines, differs: warnings.some((w) => w.includes('xml/published.js differs from xml/data.xml')) };
+  }
+
+  it('plays the same files in every browser: the xml files where they can be read, else the script, and says when they differ', async () => {
+    const edited = path.join(root, 'edited');
+    fs.cpSync(game, edited, { recursive: true });
+    const data = path.join(edited, 'xml', 'data.xml');
+    const text = new TextDecoder('shift_jis').decode(fs.readFileSync(data)).replace('一行目です。', '書き直した行。');
+    fs.writeFileSync(data, P.toShiftJis(text));
+
+    assert.deepEqual(await firstLines(browser, edited), { source: 'script', lines: ['一行目です。'], differs: false });
+    const reading = await launch(KIND, { fileReads: true });
+    try {
+      assert.deepEqual(await firstLines(reading, edited), { source: 'files', lines: ['書き直した行。'], differs: true });
+      assert.deepEqual(await firstLines(reading, game), { source: 'files', lines: ['一行目です。'], differs: false });
+    } finally {
+      await reading.close();
+    }
+  });
 });

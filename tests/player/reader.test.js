@@ -6,6 +6,7 @@
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
+const path = require('path');
 const P = require('./support/project');
 const R = require('./support/reader');
 const { serve } = require('./support/server');
@@ -42,6 +43,12 @@ describe('reading the player page in ' + KIND, () => {
     // The first page ends under a blue cover, which its save thumbnail shows.
     P.publishGame(root, 'covers', [page(1, { bgAct: 'カットイン', effect: 'フェード', pattern: 'アウト', bar: '1', effectColour: '16711680' }), page(2)], MATERIALS);
     P.publishGame(root, 'notune', SHORT, MATERIALS, {}, { absent: ['bgm/theme.mp3'] });
+    // The export puts the game's title, HTML-escaped, into the page's one <title>.
+    const titled = P.publishGame(root, 'titled', SHORT, MATERIALS);
+    const html = path.join(titled, 'kpw.html');
+    const page0 = fs.readFileSync(html, 'utf8');
+    assert.equal(page0.match(/<title>/g).length, 1, 'one <title> in kpw.html');
+    fs.writeFileSync(html, page0.replace(/<title>[^<]*<\/title>/, '<title>雨の町 &amp; &lt;b&gt;星&lt;/b&gt;</title>'));
     // A story whose second picture comes late over a slow network.
     const late = { bgp: [['room', 'room.png'], ['late', 'late.png']], bgm: [], se: [], cha: [] };
     P.publishGame(root, 'slow', [{ cp: 1, bg: 'room', bgAct: 'カットイン', text: '一' }, { cp: 2, bg: 'late', bgAct: 'カットイン', text: '二' }], late);
@@ -99,6 +106,15 @@ describe('reading the player page in ' + KIND, () => {
     await overlayIs(p, 'confirm');
     await p.click('#confirm-yes');
     await atRow(p, 0);
+    await p.close();
+  });
+
+  it('shows the game\'s title from the page title on the title screen, as text', async () => {
+    const p = await open('titled');
+    await onScreen(p, 'title');
+    const got = await p.evaluate(() => [document.title, document.getElementById('title-caption').textContent,
+      document.querySelectorAll('#title-caption *').length]);
+    assert.deepEqual(got, ['雨の町 & <b>星</b>', '雨の町 & <b>星</b>', 0]);
     await p.close();
   });
 
@@ -350,6 +366,8 @@ describe('reading the player page in ' + KIND, () => {
         }).map((b) => b.dataset.slot);
       });
       assert.deepEqual(cut, [], mode + ': slots cut off');
+      assert.deepEqual(await p.evaluate(() => [document.getElementById('bar').offsetParent, getComputedStyle(document.getElementById('window')).visibility]),
+        [null, 'hidden'], mode + ': neither the bar nor the text window over the slots');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
     }

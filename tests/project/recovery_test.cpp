@@ -8,6 +8,7 @@
 
 #include "editor/editor_fixture.h"
 #include "project/project_lock.h"
+#include "project/recovery_form.h"
 #include "text/files.h"
 
 namespace kestrel {
@@ -180,6 +181,7 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
   const auto versions = form.recovery.VersionsOf(folder / "story.kps");
   ASSERT_EQ(versions.size(), 5u);
   EXPECT_NE(ReadFileBytes(versions.back())->find("version 6"), std::string::npos);
+  EXPECT_EQ(*ReadFileBytes(versions.back()), folder.Read("story.kps")) << "byte for byte";
   EXPECT_NE(ReadFileBytes(versions.front())->find("version 2"), std::string::npos);
 
   platform.openAnswers = {versions[2]};
@@ -190,6 +192,15 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
   EXPECT_EQ(form.currentFileName, folder / "story.kps");
   EXPECT_TRUE(form.project.Unsaved());
   EXPECT_NE(folder.Read("story.kps").find("version 6"), std::string::npos) << "until saved";
+
+  // A damaged name beside the versions names no project.
+  const std::string named = form.recovery.VersionsFolder(folder / "story.kps") + "/project.path";
+  ASSERT_TRUE(WriteFileAtomic(named, folder / "sto\x01ry.kps").ok());
+  form.project.MarkSaved();
+  platform.openAnswers = {versions[1]};
+  form.Run(Command::OpenVersion);
+  EXPECT_EQ(ed.MainTxt.Text(), "version 3");
+  EXPECT_EQ(form.currentFileName, "");
 }
 
 // The recovery file of the project in hand, and its `.path` beside it.
@@ -247,8 +258,7 @@ TEST_F(RecoveryTest, AnUnreadableRecoveryFileIsPutAsideAndTheNamedProjectStillOp
     NextRun next(folder.path(), data.path(), {}, {folder / "story.kps"});
     ASSERT_EQ(next.platform.messages.size(), 1u);
     const RecordedMessage& shown = next.platform.messages[0];
-    EXPECT_NE(shown.text.find("復元ファイルを読み込めませんでした"), std::string::npos)
-        << shown.text;
+    EXPECT_NE(shown.text.find("読み込めない復元ファイル"), std::string::npos) << shown.text;
     EXPECT_NE(shown.text.find(pair.kps.string()), std::string::npos) << shown.text;
     EXPECT_NE(shown.text.find("unreadable"), std::string::npos) << shown.text;
     EXPECT_EQ(shown.icon, MessageIcon::Warning);
@@ -262,6 +272,29 @@ TEST_F(RecoveryTest, AnUnreadableRecoveryFileIsPutAsideAndTheNamedProjectStillOp
     // This run's own recovery file is written afresh.
     form.project.MarkSaved();
   }
+}
+
+// However many there are, the broken recovery files are named in one
+// message, never in a box each.
+TEST_F(RecoveryTest, ManyUnreadableRecoveryFilesAreToldAboutOnce) {
+  fs::create_directories(data / "recovery");
+  for (int i = 0; i < 30; ++i) {
+    const std::string project = folder / ("story" + std::to_string(i) + ".kps");
+    const std::string base = data / "recovery/" + RecoveryFileKey(project, ::getpid());
+    ASSERT_TRUE(WriteFileAtomic(base + ".path", project).ok());
+    ASSERT_TRUE(WriteFileAtomic(base + ".kps", "garbage").ok());
+  }
+  // A name written just before a crash, without its recovery file.
+  const std::string orphan =
+      data / "recovery/" + RecoveryFileKey(folder / "orphan.kps", ::getpid()) + ".path";
+  ASSERT_TRUE(WriteFileAtomic(orphan, folder / "orphan.kps").ok());
+  NextRun next(folder.path(), data.path(), {});
+  ASSERT_EQ(next.platform.messages.size(), 1u);
+  EXPECT_NE(next.platform.messages[0].text.find("ほか 20 件"), std::string::npos)
+      << next.platform.messages[0].text;
+  EXPECT_EQ(next.platform.messages[0].text.find("orphan"), std::string::npos);
+  EXPECT_TRUE(RecoveryFiles().empty());
+  EXPECT_FALSE(fs::exists(orphan)) << "a name alone is removed";
 }
 
 // Autosave that cannot write says so on the status bar, asks nothing and
@@ -351,6 +384,18 @@ TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
       EXPECT_EQ(platform.messages[0].title, "");
       Tick();
       EXPECT_EQ(folder.Read(".story.kps.lock"), c.lock) << "the holder keeps it while it runs";
+      EXPECT_NE(platform.messages[0].text.find(lock), std::string::npos);
+      // Saving is not news: told at the open only.
+      ed.MainTxt.UserSetText(std::string("saved while ") + c.what);
+      form.Run(Command::Save);
+      form.Run(Command::Save);
+      const auto texts = platform.MessageTexts();
+      EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                              [](const std::string& text) {
+                                return text.find("ほかのエディタ") != std::string::npos;
+                              }),
+                1);
+      form.project.MarkSaved();
       form.Run(Command::New);
       EXPECT_EQ(folder.Read(".story.kps.lock"), c.lock) << "another editor's lock stays";
     } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,22 +34,11 @@ std::vector<std::string> Recoveries(const std::string& folder) {
   return files;
 }
 
-TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
-  testing::TempFolder game, home;
-  game.MakeProgramFolders();
-  const std::string project = game / "story.kps";
-  {
-    RecordingPlatform platform;
-    MainForm form(platform, game.path());
-    form.FormCreate({});
-    platform.saveAnswers = {project};
-    form.Run(Command::SaveAs);
-    ASSERT_TRUE(fs::exists(project));
-  }
-  const std::string data = home / "data";
-  const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
-  const std::string expected = home / "expected.kps";
-
+// The editor started as a user starts it, on `project`, with its home,
+// data and config folders in `home`; it plays a user's moves and writes the
+// project as it stands to `expected`.
+pid_t StartEditor(const testing::TempFolder& home, const std::string& data,
+                  const std::string& project, const std::string& expected) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -71,7 +61,27 @@ TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
   std::string argument = project;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  return child;
+}
+
+TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
+  testing::TempFolder game, home;
+  game.MakeProgramFolders();
+  const std::string project = game / "story.kps";
+  {
+    RecordingPlatform platform;
+    MainForm form(platform, game.path());
+    form.FormCreate({});
+    platform.saveAnswers = {project};
+    form.Run(Command::SaveAs);
+    ASSERT_TRUE(fs::exists(project));
+  }
+  const std::string data = home / "data";
+  const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
+  const std::string expected = home / "expected.kps";
+  const pid_t child = StartEditor(home, data, project, expected);
+  ASSERT_GT(child, 0);
 
   // Waits (with a generous limit, not a measure) for the autosave of the
   // moves the program reports.
@@ -109,6 +119,39 @@ TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "first page");
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "second page");
   EXPECT_NE(*ReadFileBytes(project), *ReadFileBytes(expected)) << "the project file is as saved";
+}
+
+// A FIFO where the settings file belongs would keep Qt waiting for a writer
+// before any window appears: it is moved aside and the editor starts.
+TEST(CrashRecovery, AFifoAsTheSettingsFileDoesNotKeepTheEditorFromStarting) {
+  testing::TempFolder game, home;
+  game.MakeProgramFolders();
+  {
+    RecordingPlatform platform;
+    MainForm form(platform, game.path());
+    form.FormCreate({});
+    platform.saveAnswers = {game / "story.kps"};
+    form.Run(Command::SaveAs);
+  }
+  const std::string settings = home / "config/Kestrel/Kestrel Page Work.conf";
+  fs::create_directories(fs::path(settings).parent_path());
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  const std::string expected = home / "expected.kps";
+  const pid_t child = StartEditor(home, home / "data", game / "story.kps", expected);
+  ASSERT_GT(child, 0);
+  // Waits, with a generous limit, for the editor to have played its moves.
+  bool started = false;
+  for (int i = 0; i < 600 && !started; ++i) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
+    started = fs::exists(expected);
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(started) << "the editor never started";
+  EXPECT_TRUE(fs::is_fifo(settings + ".unreadable"));
 }
 
 }  // namespace

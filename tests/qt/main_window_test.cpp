@@ -29,7 +29,7 @@ TEST_F(WindowTest, ShowsCaptionSizeTabsAndMenus) {
   QTabWidget* tabs = window->MainPage();
   EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
   const QStringList captions = {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ",
-                                "オプション"};
+                                "オプション", "ページ一覧"};
   ASSERT_EQ(tabs->count(), captions.size());
   for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabText(i), captions[i]) << i;
   EXPECT_EQ(tabs->currentIndex(), 0);
@@ -141,10 +141,11 @@ TEST_F(WindowTest, EveryKeyOfTheKeyMapReachesItsCommandAndNotTheTextBox) {
     }
     ASSERT_NE(bound, nullptr) << binding.key << " is not bound";
     const std::string_view key = binding.key;
-    // Tab switches, Exit and Publish leave the import view; the edit
-    // commands edit the box on purpose (tested below).
+    // Tab switches, Exit, Publish and the find bar leave the import view;
+    // the edit commands edit the box on purpose (tested below).
     const bool leaves = key.starts_with("F") || key == "Ctrl+Q" ||
-                        binding.command == Command::PublishFromCurrentPage;
+                        binding.command == Command::PublishFromCurrentPage ||
+                        binding.command == Command::Find || binding.command == Command::Replace;
     const bool edits = binding.command == Command::Undo || binding.command == Command::Cut ||
                        binding.command == Command::Paste || binding.command == Command::SelectAll;
     if (leaves || edits) continue;

@@ -1,6 +1,7 @@
 // The preview's web view: made on first use, with storage that outlives the
 // window, and full screen for the page that asks for it.
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -51,6 +52,18 @@ class PreviewTest : public WindowTest {
     folder.Write("kpw.html", "<!DOCTYPE html><html><body><p>preview</p></body></html>");
   }
 };
+
+// The engine takes a moment to start: the tab says so at once, until the
+// page is there.
+TEST_F(PreviewTest, TheTabSaysThePreviewIsStartingUntilThePageHasLoaded) {
+  form->Run(Command::CheckSheet);
+  auto* note = window->findChild<QLabel*>("PreviewStarting");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), "プレビューを起動しています…");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return window->findChild<QLabel*>("PreviewStarting") == nullptr; }, 20000));
+}
 
 // One half of the test below, run in a program of its own: "write" stores a
 // value as the player stores a save, "read" expects it back. Skipped when

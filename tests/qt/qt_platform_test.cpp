@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QMediaPlayer>
+#include <QSettings>
 #include <QTranslator>
 
 #include "qt/qt_platform.h"
+#include "qt/settings.h"
 #include "support/temp_folder.h"
 
 namespace kestrel::testing {
@@ -37,6 +39,18 @@ TEST(QtPlatform, QtsOwnTextsAreJapanese) {
     delete translator;
   }
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+}
+
+// The settings file is checked before Qt opens it, so its name must be the
+// one Qt reads.
+TEST(QtPlatform, TheSettingsFileIsTheOneQtReads) {
+  const QString organisation = QCoreApplication::organizationName();
+  const QString application = QCoreApplication::applicationName();
+  QCoreApplication::setOrganizationName("Kestrel");
+  QCoreApplication::setApplicationName("Kestrel Page Work");
+  EXPECT_EQ(qt::SettingsFilePath(), QSettings().fileName().toStdString());
+  QCoreApplication::setOrganizationName(organisation);
+  QCoreApplication::setApplicationName(application);
 }
 
 }  // namespace

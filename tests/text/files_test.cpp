@@ -240,6 +240,29 @@ TEST(FileRead, RefusesWhatIsNotARegularFileOfAFittingSize) {
   EXPECT_EQ(fits->size(), 4096u);
 }
 
+// What another library would read blindly is moved out of its way when it
+// is not a regular file of a fitting size; a fine or missing file stays.
+TEST(FileRead, SetsAsideWhatCannotBeReadSafely) {
+  testing::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo.conf").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", folder / "zero.conf");
+  folder.Write("huge.conf", std::string(2000, 'x'));
+  fs::create_directory(folder / "folder.conf");
+  for (const char* name : {"fifo.conf", "zero.conf", "huge.conf", "folder.conf"}) {
+    const auto note = SetAsideUnreadable(folder / name, 1000);
+    ASSERT_TRUE(note) << name;
+    EXPECT_NE(note->find(folder / name + ".unreadable"), std::string::npos) << *note;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder / name + ".unreadable"))) << name;
+  }
+  folder.Write("fine.conf", "[General]\n");
+  EXPECT_FALSE(SetAsideUnreadable(folder / "fine.conf", 1000));
+  EXPECT_EQ(folder.Read("fine.conf"), "[General]\n");
+  EXPECT_FALSE(SetAsideUnreadable(folder / "missing.conf", 1000));
+  fs::create_symlink(folder / "gone", folder / "dangling.conf");
+  EXPECT_FALSE(SetAsideUnreadable(folder / "dangling.conf", 1000));
+}
+
 }  // namespace
 }  // namespace kestrel
 

@@ -54,6 +54,7 @@ class WebEnginePreview : public PreviewEngine {
 
   QWidget* View() const override { return view_; }
   bool IsFullScreen() const override { return fullScreen_; }
+  void SetLoadedHandler(std::function<void()> loaded) override { loaded_ = std::move(loaded); }
 
  private:
   void CreateView() {
@@ -69,6 +70,9 @@ class WebEnginePreview : public PreviewEngine {
     auto* page = new QWebEnginePage(profile_.get(), view_);
     view_->setPage(page);
     view_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    QObject::connect(page, &QWebEnginePage::loadFinished, view_, [this] {
+      if (loaded_) loaded_();
+    });
     QObject::connect(page, &QWebEnginePage::fullScreenRequested, view_,
                      [this](QWebEngineFullScreenRequest request) {
                        request.accept();
@@ -104,6 +108,7 @@ class WebEnginePreview : public PreviewEngine {
   QPointer<QWebEngineView> view_;
   QPointer<QShortcut> leaveFullScreen_;
   bool fullScreen_ = false;
+  std::function<void()> loaded_;
 };
 
 }  // namespace

@@ -5,7 +5,10 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-async function launch(kind) {
+// `options.fileReads`: the browser lets a page opened from disk read the
+// files beside it (as some set-ups and the editor's preview do).
+async function launch(kind, options) {
+  const fileReads = !!(options && options.fileReads);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kpw-profile-'));
   let browser;
   if (kind === 'firefox') {
@@ -13,12 +16,13 @@ async function launch(kind) {
       browser: 'firefox', executablePath: process.env.KPW_FIREFOX || '/usr/bin/firefox-esr',
       headless: true, userDataDir: profile,
       // Puppeteer relaxes file:// reads; a player's Firefox does not.
-      extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': true },
+      extraPrefsFirefox: { 'security.fileuri.strict_origin_policy': !fileReads },
     });
   } else {
     const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--mute-audio'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    if (fileReads) args.push('--allow-file-access-from-files');
     browser = await puppeteer.launch({
       executablePath: process.env.KPW_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
     });

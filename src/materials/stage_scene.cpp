@@ -1,5 +1,5 @@
 // The stage of a row as data.
-#include "editor/stage_scene.h"
+#include "materials/stage_scene.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The stage of a row as data, as the overview's thumbnails draw it.
 #include <gtest/gtest.h>
 
-#include "editor/stage_scene.h"
+#include "materials/stage_scene.h"
 #include "scenario/page_operations_fixture.h"
 #include "support/tables.h"
 
