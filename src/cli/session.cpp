@@ -30,15 +30,10 @@ Status Session::Load(const std::string& path) {
   }
   form->projectFiles.OpenKPWDataDialogFileName = std::filesystem::absolute(path).string();
   const Status status = form->projectFiles.DropData();
-  if (!status.ok()) {
-    // The reason a loader gives goes with the message the editor shows
-    // (which may be the first line of it only).
-    const std::string shown = TakeMessages();
-    const std::string reason = ForTerminal(status.error);
-    if (shown.empty() || reason.rfind(shown, 0) == 0) return Status::Fail(reason);
-    return Status::Fail(shown + "\n" + reason);
-  }
+  // The boxes the editor showed are the editor's; the tool reports the
+  // failure itself, whose detail carries the reason.
   TakeMessages();
+  if (!status.ok()) return Status::Fail(status.code, ForTerminal(status.error));
   return Status::Ok();
 }
 

@@ -97,6 +97,47 @@ Editor::Editor(MainForm& form) : f(form) {
   for (auto& button : LineButtons) button.SetCaption("→");
 }
 
+// ---- Choice lists ----
+
+void Editor::RefillChoices(MaterialKind kind) {
+  switch (kind) {
+    case MaterialKind::Bgp:
+      FillMaterialChoices(BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
+      break;
+    case MaterialKind::Cha:
+      for (int slot = 0; slot < 3; ++slot) {
+        FillCharaNameChoices(slots[slot].name, f.mainDataGrid, f.charaMaterialGrid,
+                             ColumnsOf(Slot(slot)).name, f.currentRow);
+      }
+      RefillPatternChoices();
+      break;
+    case MaterialKind::Bgm:
+      FillMaterialChoices(BGMCombo, f.BGMMaterialGrid, col::kMaterialName);
+      break;
+    case MaterialKind::Se:
+      FillMaterialChoices(SECombo, f.SEMaterialGrid, col::kMaterialName);
+      break;
+  }
+}
+
+void Editor::RefillPatternChoices() {
+  for (int slot = 0; slot < 3; ++slot) {
+    FillPatternChoices(slots[slot].pattern, f.charaMaterialGrid, f.mainDataGrid,
+                       ColumnsOf(Slot(slot)).name, f.currentRow);
+  }
+}
+
+void Editor::ReselectChoice(MaterialKind kind) {
+  // New rows go before the empty item, and the double-byte filter moves rows
+  // up. Only the choice is put right; the stage already shows the row.
+  const int column = PageColumnOf(kind);
+  if (column < 0) return;  // the character refill selects by the row's cells already
+  ComboBox& choices = kind == MaterialKind::Bgp   ? BGPCombo
+                      : kind == MaterialKind::Bgm ? BGMCombo
+                                                  : SECombo;
+  choices.SelectText(f.mainDataGrid.Cell(column, f.currentRow));
+}
+
 // ---- Loading the current row ----
 
 void Editor::SetMainDataToEdit() {
@@ -450,7 +491,9 @@ void Editor::DisplayWindow() {
     MainTxt.SetVisible(true);
     nav.SetButton.SetVisible(true);
     nav.SetMainDataToSectionPoint();
-    nav.FinalLine.SetVisible(true);
+    // The end of the section as a load shows it: the final line only when
+    // no marker ends the section.
+    nav.GetFinalLine();
   }
 }
 
@@ -488,7 +531,7 @@ void Editor::EffectBarChange() {
 }
 
 void Editor::effectColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform)) {
+  if (f.ColorDialog.Execute(f.platform, effectColorPanel.Color())) {
     effectColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(1);
   }
@@ -496,7 +539,7 @@ void Editor::effectColorPanelClick() {
 }
 
 void Editor::StageColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform)) {
+  if (f.ColorDialog.Execute(f.platform, StageColorPanel.Color())) {
     StagePanel.SetColor(f.ColorDialog.color);
     StageColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(0);

@@ -109,6 +109,20 @@ class Editor {
   void effectPatternComboChange();
   void effectTypeComboChange();
 
+  // The choice lists of a kind, refilled from its material list (for the
+  // characters: the three name lists and their pattern lists, from the
+  // current row).
+  void RefillChoices(MaterialKind kind);
+  void RefillPatternChoices();
+  // Selects the current row's material of the kind again by its text: a
+  // refill keeps the list's position, which may name another material now.
+  void ReselectChoice(MaterialKind kind);
+
+  // Actions for the other tabs: where the page-text box stands.
+  void PlaceTextBox(const Rect& geometry) { MainTxt.SetGeometry(geometry); }
+  const Rect& TextBoxGeometry() const { return MainTxt.Geometry(); }
+  void ShowTextBox() { MainTxt.SetVisible(true); }
+
   // Stage preview.
   void DisplayWindow();
   void LineButtonClick(int n);  // 1 .. 9

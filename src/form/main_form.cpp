@@ -1,11 +1,13 @@
-// The main window without pixels: start-up, reset, New, the tab switches and
-// the command dispatch.
+// The main window without pixels: start-up, reset, New, the tab switches,
+// the edit scopes of user input and the refresh from the document (the
+// command dispatch is in form/command_dispatch.cpp).
 #include "form/main_form.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 
+#include "form/edit_scope.h"
 #include "options/option_rules.h"
 #include "project/program_folder.h"
 #include "scenario/row_helpers.h"
@@ -16,8 +18,8 @@
 
 namespace kestrel {
 
-bool ColorDialogModel::Execute(Platform& platform) {
-  const auto chosen = platform.ShowColorDialog(color, customColors);
+bool ColorDialogModel::Execute(Platform& platform, int current) {
+  const auto chosen = platform.ShowColorDialog(current, customColors);
   if (!chosen) return false;
   color = *chosen;
   return true;
@@ -80,7 +82,67 @@ MainForm::MainForm(Platform& p, std::string folder)
   options.optionCheckBox.Subscribe(
       [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
   project.Listeners().Listen([this](const ProjectChanges& changes) { ProjectChanged(changes); });
+  NameSteps();
   newControls_.Release();
+}
+
+void MainForm::NameSteps() {
+  const auto name = [this](const Observable& control, std::string_view label) {
+    stepLabels_.emplace_back(&control, label);
+  };
+  Editor& e = editor;
+  name(e.BGPCombo, "背景");
+  name(e.BGPActCombo, "背景のアクション");
+  name(e.BGMCombo, "BGM");
+  name(e.BGMActCombo, "BGMのアクション");
+  name(e.SECombo, "効果音");
+  for (const Observable* c : {&e.EffectCombo, &e.effectPatternCombo, &e.effectTypeCombo}) {
+    name(*c, "エフェクト");
+  }
+  name(e.EffectBar, "エフェクトの時間");
+  name(e.effectColorPanel, "エフェクトの色");
+  name(e.StageColorPanel, "背景色");
+  for (const CharaSlotControls& slot : e.slots) {
+    name(slot.name, "立ち絵");
+    name(slot.pattern, "立ち絵の表情");
+    name(slot.action, "立ち絵のアクション");
+  }
+  name(e.MainTxt, "文章");
+  name(navigation.SetButton, "セクション");
+  name(navigation.stageColorCheckBox, "背景色の引き継ぎ");
+  OptionsTab& o = options;
+  name(o.windowColorPanel, "ウィンドウの色");
+  name(o.windowAlphaBar, "透明度");
+  name(o.txtSpeedBar, "文章表示の速度");
+  name(o.actionSpeedBar, "アクションの速度");
+  name(o.actionWaitBar, "画像描画時の待ち時間");
+  name(o.windowCheckBox, "着色しない");
+  name(o.optionCheckBox, "ウィンドウの別指定");
+  name(o.loadRadioGroup, "ロード時の％表示");
+  name(o.txtTypeRadio, "文章表示タイプ");
+  name(importTab.importButton, "インポート");
+  MaterialTab& m = materialTab;
+  name(m.enrollMaterialButton, "素材の登録");
+  name(m.enrollAllMaterialButton, "素材の一括登録");
+  name(m.renameMaterialButton, "素材の変更");
+  name(m.deleteMaterialButton, "素材の削除");
+  name(m.materialUpButton, "素材の並べ替え");
+  name(m.materialDownButton, "素材の並べ替え");
+}
+
+std::string_view MainForm::StepLabel(const Observable& source) const {
+  for (const auto& [control, label] : stepLabels_) {
+    if (control == &source) return label;
+  }
+  return {};
+}
+
+std::string MainForm::HistoryCaption(Command command) const {
+  const bool undo = command == Command::Undo;
+  const std::string label =
+      undo ? project.Journal().UndoLabel() : project.Journal().RedoLabel();
+  if (TextUndoHasFocus() || label.empty()) return undo ? "元に戻す(&Z)" : "やり直し(&Y)";
+  return std::string(undo ? "元に戻す: " : "やり直し: ") + label;
 }
 
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
@@ -99,7 +161,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
   if (args.size() == 1) {
     if (HasFileExtension(args[0], ".kpw") || HasFileExtension(args[0], ".kps")) {
       projectFiles.OpenKPWDataDialogFileName = args[0];
-      projectFiles.DropData();
+      (void)projectFiles.DropData();  // a refusal was shown
     }
   }
   recovery.OfferRecovery();
@@ -151,9 +213,13 @@ void MainForm::ResetData() {
 }
 
 void MainForm::NewClick() {
-  const auto answer = platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
-                                           MessageIcon::Information, MessageButtons::OkCancel);
-  if (answer == MessageAnswer::Ok) ResetData();
+  // Asked only when work would be lost, as the leave check asks.
+  if (project.Unsaved() &&
+      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
+                           MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
+    return;
+  }
+  ResetData();
 }
 
 // The program's own tab switches do what the user's do.
@@ -215,165 +281,6 @@ void MainForm::MainPageChange() {
   }
 }
 
-bool MainForm::KeyMapTakes(Command command) const {
-  if (MainPage.Index() != kCheckSheet) return true;
-  switch (command) {
-    case Command::Open:
-    case Command::OpenVersion:
-    case Command::New:
-    case Command::Save:
-    case Command::SaveAs:
-    case Command::Exit:
-    case Command::Publish:
-    case Command::PublishFromCurrentPage:
-    case Command::MainSheet:
-    case Command::MaterialSheet:
-    case Command::ImportSheet:
-    case Command::CheckSheet:
-    case Command::OptionSheet:
-    case Command::OverviewSheet:
-    // Alt+Left and Alt+Right would move the web view back and forth in its
-    // history, away from the player; they do nothing off the main sheet.
-    case Command::NextSection:
-    case Command::PreviousSection:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void MainForm::Run(Command command) {
-  switch (command) {
-    case Command::Undo:
-      if (!TextUndoHasFocus()) Undo();
-      return;
-    case Command::Redo:
-      if (!TextUndoHasFocus()) Redo();
-      return;
-    default:
-      break;
-  }
-  // Any command ends a burst of typing.
-  project.Journal().EndBurst();
-  BeginEdit();
-  const bool onMainSheet = MainPage.Index() == kMainSheet;
-  // On the overview the edit commands act on the pages, unless a text box
-  // of the find bar has the keys.
-  const bool onPages = MainPage.Index() == kOverviewSheet && !findBar.findEdit.Focused() &&
-                       !findBar.replaceEdit.Focused();
-  switch (command) {
-    case Command::Open:
-      projectFiles.OpenClick();
-      break;
-    case Command::New:
-      NewClick();
-      break;
-    case Command::Save:
-      projectFiles.SaveClick();
-      break;
-    case Command::OpenVersion:
-      recovery.OpenSavedVersion();
-      break;
-    case Command::SaveAs:
-      projectFiles.SaveAsClick();
-      break;
-    case Command::Exit:
-      projectFiles.ExitClick();
-      break;
-    case Command::InsertPage:
-      pageOperations.InsertPage();
-      break;
-    case Command::DeletePage:
-      pageOperations.DeletePage();
-      break;
-    case Command::DisplayWindow:
-      editor.DisplayWindow();
-      break;
-    case Command::Publish:
-      publisher.Publish();
-      break;
-    case Command::PublishFromCurrentPage:
-      publisher.PublishFromCurrentPage();
-      break;
-    case Command::MainSheet:
-      SetMainSheet();
-      break;
-    case Command::MaterialSheet:
-      SetMaterialSheet();
-      break;
-    case Command::ImportSheet:
-      SetImportSheet();
-      break;
-    case Command::CheckSheet:
-      SetCheckSheet();
-      break;
-    case Command::OptionSheet:
-      SetOptionSheet();
-      break;
-    case Command::OverviewSheet:
-      SetOverviewSheet();
-      break;
-    case Command::MovePageUp:
-    case Command::MovePageDown: {
-      const int delta = command == Command::MovePageUp ? -1 : 1;
-      if (onMainSheet) overview.MoveCurrentPage(delta);
-      if (onPages) overview.MoveSelection(delta);
-      break;
-    }
-    case Command::DuplicatePages:
-      if (onPages) overview.DuplicatePages();
-      break;
-    case Command::Find:
-      findBar.Open(false);
-      break;
-    case Command::Replace:
-      findBar.Open(true);
-      break;
-    case Command::NextPage:
-      if (onMainSheet) navigation.PushRightPage();
-      break;
-    case Command::PreviousPage:
-      if (onMainSheet) navigation.PushLeftPage();
-      break;
-    case Command::NextSection:
-      if (onMainSheet) navigation.PushRightSection();
-      break;
-    case Command::PreviousSection:
-      if (onMainSheet) navigation.PushLeftSection();
-      break;
-    case Command::SectionLineShortCut:
-      navigation.SetSectionLineShortCut();
-      break;
-    case Command::SectionPointShortCut:
-      navigation.SetSectionPointShortCut();
-      break;
-    case Command::InsertPageEX:
-      pageOperations.InsertPageEX();
-      break;
-    case Command::ImportPointShortCut:
-      importTab.SetImportPointShortCut();
-      break;
-    case Command::MainTxtBreakLine:
-      importTab.SetMainTxtBreakLine();
-      break;
-    case Command::Cut:
-      if (onPages) overview.CutPages();
-      break;
-    case Command::Copy:
-      if (onPages) overview.CopyPages();
-      break;
-    case Command::Paste:
-      if (onPages) overview.PastePages();
-      break;
-    case Command::Undo:
-    case Command::Redo:
-    case Command::SelectAll:
-      // Edit commands act on the focused widget; the shell carries them out.
-      break;
-  }
-  EndEdit();
-}
-
 EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTopRow}; }
 
 void MainForm::BeginEdit(int mergeKey) { project.Journal().Begin(Place(), mergeKey); }
@@ -393,6 +300,8 @@ void MainForm::RefreshEditState() {
   if (title != windowTitle.Caption()) windowTitle.SetCaption(std::move(title));
   undoCommand.SetEnabled(project.Journal().CanUndo());
   redoCommand.SetEnabled(project.Journal().CanRedo());
+  undoCommand.SetCaption(HistoryCaption(Command::Undo));
+  redoCommand.SetCaption(HistoryCaption(Command::Redo));
 }
 
 void MainForm::BeginUserInput(const Observable& source) {
@@ -401,39 +310,25 @@ void MainForm::BeginUserInput(const Observable& source) {
   typing_ = &source == &editor.MainTxt && !history.InScope();
   if (!typing_) {
     BeginEdit();
+    history.Label(StepLabel(source));
     return;
   }
-  // One step per burst of typing into one page's text: a pause or a caret
-  // moved elsewhere than where the last typed change ended starts a new one.
+  // One step per burst of typing into one page's text.
   const int key = pageTopRow + 1;
-  const size_t caret = editor.MainTxt.SelStart();
   const auto now = clock();
   if (history.OpenBurstKey() == key &&
-      (now - typedAt_ > typingPause || (caret != typedEnd_ && caret != typedCaret_))) {
+      typingBurst_.StartsNewStep(editor.MainTxt.SelStart(), now, typingPause)) {
     history.EndBurst();
   }
-  typedAt_ = now;
-  typedBefore_ = editor.MainTxt.Text();
+  typingBurst_.Typing(editor.MainTxt.Text(), now);
   BeginEdit(key);
+  history.Label(StepLabel(source));
 }
 
 void MainForm::EndUserInput() {
   if (typing_) {
     typing_ = false;
-    // Where the change ended in the new text: after its common start with
-    // the old text and whatever was put in.
-    const std::string& after = editor.MainTxt.Text();
-    const std::string& before = typedBefore_;
-    size_t prefix = 0;
-    const size_t shorter = std::min(before.size(), after.size());
-    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
-    size_t suffix = 0;
-    while (suffix < shorter - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
-      ++suffix;
-    }
-    typedEnd_ = after.size() - suffix;
-    typedCaret_ = editor.MainTxt.SelStart();
+    typingBurst_.Typed(editor.MainTxt.Text(), editor.MainTxt.SelStart());
   }
   EndEdit();
 }
@@ -463,9 +358,9 @@ void MainForm::ShowProject() {
   pageTopRow = PageTopOf(mainDataGrid, currentRow);
   // What the stage shows belongs to no row now.
   editor.ForgetShownPictures();
-  FillMaterialChoices(editor.BGPCombo, BGPMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(editor.BGMCombo, BGMMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(editor.SECombo, SEMaterialGrid, col::kMaterialName);
+  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+    editor.RefillChoices(kind);
+  }
   materialTab.RefreshViews();
   editor.SetMainDataToEdit();
   TellListeners();
@@ -481,7 +376,7 @@ std::string MainForm::WindowTitle() const {
 void MainForm::FilesDropped(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (HasFileExtension(path, ".kps") || HasFileExtension(path, ".kpw")) {
-      projectFiles.OpenProjectFile(path);
+      (void)projectFiles.OpenProjectFile(path);  // a refusal was shown
       return;
     }
   }
@@ -491,9 +386,9 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
     return;
   }
   project.Journal().EndBurst();
-  BeginEdit();
+  EditScope scope(*this, "素材の登録");
   materialTab.RegisterDroppedFiles(paths);
-  EndEdit();
+  scope.Commit();
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {

@@ -18,6 +18,7 @@
 #include "form/commands.h"
 #include "form/controls.h"
 #include "form/platform.h"
+#include "form/typing_burst.h"
 #include "import/import_form.h"
 #include "materials/material_lists.h"
 #include "materials/material_report_form.h"
@@ -53,12 +54,12 @@ enum TabIndex {
 };
 
 // The colour dialog shared by the stage, effect and text-window swatches. It
-// opens on the colour last confirmed in it.
+// opens on the colour of the swatch it was opened from.
 struct ColorDialogModel {
   int color = 0;
   CustomColors customColors;
   // True when the user confirmed; `color` then holds the choice.
-  bool Execute(Platform& platform);
+  bool Execute(Platform& platform, int current);
   // Keeps `color` in custom slot `slot` (0 is "ColorA", 1 "ColorB", ...):
   // each swatch has its own slot, so the dialog offers its last colour.
   void KeepInCustomSlot(int slot);
@@ -122,8 +123,9 @@ class MainForm final : public InputGate {
   // history has a step to take back or to do again. (While a text box with
   // its own text undo has the focus the commands are that box's, which the
   // shell asks.)
-  Control undoCommand;
-  Control redoCommand;
+  // Their captions name the steps ("元に戻す: 背景").
+  Label undoCommand;
+  Label redoCommand;
   // Keeps the title and the undo and redo commands in step with the
   // project; runs after every edit, undo, redo, save and load.
   void RefreshEditState();
@@ -137,6 +139,11 @@ class MainForm final : public InputGate {
   // InputGate: user input gathers its changes into one edit.
   void BeginUserInput(const Observable& source) override;
   void EndUserInput() override;
+  // The name of the step the user's input on `source` makes ("背景").
+  std::string_view StepLabel(const Observable& source) const;
+  // The caption of the undo or redo command: "元に戻す: 背景" when the step
+  // has a name and the command is the project's.
+  std::string HistoryCaption(Command command) const;
   // True while the user's input on `control` is being carried out (not while
   // program code shows a value in it): its handler may write the document.
   bool FromUser(const Observable& control) const;
@@ -244,13 +251,12 @@ class MainForm final : public InputGate {
   const Observable* inputSource_ = nullptr;
   // Stands where an undone or redone step was made and shows the project.
   void GoTo(const std::optional<EditPlace>& place);
-  // Typing into the page text: where the last typed change ended and where
-  // the caret stood then, and when it was made.
-  size_t typedEnd_ = 0;
-  size_t typedCaret_ = 0;
-  std::string typedBefore_;
+  // Typing into the page text gathers into bursts.
+  TypingBurst typingBurst_;
   bool typing_ = false;
-  std::chrono::steady_clock::time_point typedAt_{};
+  // The names of the steps a control's input makes.
+  void NameSteps();
+  std::vector<std::pair<const Observable*, std::string_view>> stepLabels_;
   void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
@@ -262,6 +268,10 @@ class MainForm final : public InputGate {
   // The folder of the project file last opened or saved.
   std::string lastProjectFolder_;
 };
+
+// The name of the step a command makes ("ページの削除"); empty for commands
+// that name none.
+std::string_view CommandLabel(Command command);
 
 // The page count cell as a number (0 when it is not a number).
 int PageCount(const MainForm& form);

@@ -55,8 +55,9 @@ std::optional<ExportDialogAnswer> RecordingPlatform::ShowExportDialog(
   return answer;
 }
 
-std::optional<int> RecordingPlatform::ShowColorDialog(int, const CustomColors& customColors) {
+std::optional<int> RecordingPlatform::ShowColorDialog(int color, const CustomColors& customColors) {
   colorRequests.push_back(customColors);
+  colorStarts.push_back(color);
   if (colorAnswers.empty()) return std::nullopt;
   auto answer = colorAnswers.front();
   colorAnswers.pop_front();

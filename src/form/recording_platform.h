@@ -68,6 +68,7 @@ class RecordingPlatform : public Platform {
   std::vector<FileDialogRequest> saveRequests;
   std::vector<FileDialogRequest> folderRequests;
   std::vector<CustomColors> colorRequests;
+  std::vector<int> colorStarts;  // the colour each colour dialog opened on
   std::vector<ExportDialogRequest> exportRequests;
   std::vector<std::string> loadedPictures;
   RecordingAudioPlayer audio;

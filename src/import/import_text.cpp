@@ -97,7 +97,9 @@ Result<ImportTextFile> ParseImportTextFile(std::string_view content) {
 
   ImportTextFile file;
   size_t pos = 0;
-  while (pos < list.size()) {
+  // The list is split into as many numbers as the count says; numbers
+  // beyond them are ignored.
+  while (pos < list.size() && static_cast<int>(file.flaggedLines.size()) < *count) {
     const size_t comma = list.find(',', pos);
     const std::string item =
         list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
@@ -107,7 +109,7 @@ Result<ImportTextFile> ParseImportTextFile(std::string_view content) {
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }
-  if (static_cast<int>(file.flaggedLines.size()) != *count) {
+  if (static_cast<int>(file.flaggedLines.size()) < *count) {
     return R::Fail("改頁情報の数と行番号の数が合いません。");
   }
   for (size_t i = marker + 1; i < lines.size(); ++i) {

@@ -254,35 +254,9 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
   AppendMaterial(kind, f.materials.Of(kind), file);
 }
 
-void MaterialTab::RefillChoices(MaterialKind kind) {
-  switch (kind) {
-    case MaterialKind::Bgp:
-      FillMaterialChoices(f.editor.BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
-      break;
-    case MaterialKind::Cha:
-      RenameCharaName();
-      break;
-    case MaterialKind::Bgm:
-      FillMaterialChoices(f.editor.BGMCombo, f.BGMMaterialGrid, col::kMaterialName);
-      break;
-    case MaterialKind::Se:
-      FillMaterialChoices(f.editor.SECombo, f.SEMaterialGrid, col::kMaterialName);
-      break;
-  }
-}
+void MaterialTab::RefillChoices(MaterialKind kind) { f.editor.RefillChoices(kind); }
 
-void MaterialTab::ReselectCurrentRow(MaterialKind kind) {
-  // A refill keeps the list's position, but after a registration that
-  // position may name another material than the current row's cell: new
-  // rows go before the empty item, and the filter moves rows up. Only the
-  // choice is put right; the stage already shows the row.
-  const int column = PageColumnOf(kind);
-  if (column < 0) return;  // the character refill selects by the row's cells already
-  ComboBox& choices = kind == MaterialKind::Bgp   ? f.editor.BGPCombo
-                      : kind == MaterialKind::Bgm ? f.editor.BGMCombo
-                                                  : f.editor.SECombo;
-  choices.SelectText(f.mainDataGrid.Cell(column, f.currentRow));
-}
+void MaterialTab::ReselectCurrentRow(MaterialKind kind) { f.editor.ReselectChoice(kind); }
 
 void MaterialTab::RefillAllChoices() {
   for (MaterialKind kind : kMaterialKinds) RefillChoices(kind);
@@ -352,11 +326,7 @@ void MaterialTab::RenameCharaName(bool fromRenameButton) {
                                          col::kCharaName, view.Row(), f.mainDataGrid);
     if (!ReportRename(outcome)) return;
   }
-  for (int slot = 0; slot < 3; ++slot) {
-    FillCharaNameChoices(f.editor.slots[slot].name, f.mainDataGrid, f.charaMaterialGrid,
-                         ColumnsOf(Slot(slot)).name, f.currentRow);
-  }
-  RefillPatternChoices();
+  f.editor.RefillChoices(MaterialKind::Cha);
 }
 
 void MaterialTab::RenameCharaPattern() {
@@ -366,12 +336,7 @@ void MaterialTab::RenameCharaPattern() {
   if (ReportRename(outcome)) RefillPatternChoices();
 }
 
-void MaterialTab::RefillPatternChoices() {
-  for (int slot = 0; slot < 3; ++slot) {
-    FillPatternChoices(f.editor.slots[slot].pattern, f.charaMaterialGrid, f.mainDataGrid,
-                       ColumnsOf(Slot(slot)).name, f.currentRow);
-  }
-}
+void MaterialTab::RefillPatternChoices() { f.editor.RefillPatternChoices(); }
 
 void MaterialTab::deleteMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();

@@ -151,7 +151,7 @@ void OptionsTab::ShowChanges(const ProjectChanges& changes) {
 void OptionsTab::LayOutForTextType() {
   const bool tenLines = TenLineText();
   const Rect& wanted = tenLines ? kMainTxt10LineGeometry : kMainTxt4LineGeometry;
-  if (f.editor.MainTxt.Geometry() == wanted) return;
+  if (f.editor.TextBoxGeometry() == wanted) return;
   if (tenLines) {
     Set4to10();
   } else {
@@ -165,7 +165,7 @@ void OptionsTab::StoreRowOption(const Observable& control, int column, int value
 }
 
 void OptionsTab::windowColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform)) {
+  if (f.ColorDialog.Execute(f.platform, windowColorPanel.Color())) {
     windowColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(2);
   }
@@ -252,15 +252,8 @@ void OptionsTab::txtTypeRadioClick() {
 void OptionsTab::startBarChange() { startLabel.SetCaption(IntToText(startBar.Position())); }
 
 void OptionsTab::ShowSectionControls(bool shown) {
-  Navigation& n = f.navigation;
-  for (Control* control :
-       {static_cast<Control*>(&n.SectionLabel1), static_cast<Control*>(&n.SectionLabel2),
-        static_cast<Control*>(&n.currentSectionLabel), static_cast<Control*>(&n.maxSectionLabel),
-        static_cast<Control*>(&n.nextSectionButton),
-        static_cast<Control*>(&n.previousSectionButton),
-        static_cast<Control*>(&actionWaitGroupBox)}) {
-    control->SetVisible(shown);
-  }
+  f.navigation.ShowSectionControls(shown);
+  actionWaitGroupBox.SetVisible(shown);
   optionCheckBox.SetCaption(shown ? "現在のセクションを別指定" : "現在のページを別指定");
 }
 
@@ -282,24 +275,24 @@ void OptionsTab::Lay10to4() {
   // shown, it takes the line buttons and the Set button away. When the user
   // had hidden the text window they are hidden already, and running it
   // would bring them back into the 4-line layout.
-  if (f.navigation.SetButton.Visible()) {
-    e.MainTxt.SetGeometry(kMainTxt10LineGeometry);
+  if (f.navigation.TextWindowShown()) {
+    e.PlaceTextBox(kMainTxt10LineGeometry);
     e.DisplayWindow();
   }
-  e.MainTxt.SetGeometry(kMainTxt4LineGeometry);
-  e.MainTxt.SetVisible(true);
-  f.navigation.FinalLine.SetVisible(true);
+  e.PlaceTextBox(kMainTxt4LineGeometry);
+  e.ShowTextBox();
+  f.navigation.ShowFinalLine();
   ShowSectionControls(false);
 }
 
 void OptionsTab::Set4to10() {
   Editor& e = f.editor;
-  e.MainTxt.SetGeometry(kMainTxt10LineGeometry);
+  e.PlaceTextBox(kMainTxt10LineGeometry);
   // Brings the line buttons and the Set button back; when they are shown
   // already, running it would hide the text window instead.
-  if (!f.navigation.SetButton.Visible()) e.DisplayWindow();
-  e.MainTxt.SetVisible(true);
-  f.navigation.FinalLine.SetVisible(true);
+  if (!f.navigation.TextWindowShown()) e.DisplayWindow();
+  e.ShowTextBox();
+  f.navigation.ShowFinalLine();
   ShowSectionControls(true);
 }
 

@@ -40,6 +40,10 @@ class OptionsTab {
   Label startLabel{"1"};
   ImageBox completionImage, loadingImage;
 
+  // The page publishing starts from: the start bar's page while
+  // "指定ページからKestrel生成" is ticked, else 0 (the whole scenario).
+  // Not part of the project: it lasts until the program ends.
+  int StartPage() const { return startCheckBox.Checked() ? startBar.Position() : 0; }
   // The project's text display: 10 lines with sections, or 4 lines.
   bool TenLineText() const;
   int TextLines() const { return TenLineText() ? 10 : 4; }
@@ -102,7 +106,8 @@ class OptionsTab {
       {col::kActionSpeed, false}, {col::kActionWait, false},  {col::kOwnOptions, false},
       {col::kPage, false},        {col::kTxtType, true},      {col::kLoadCheck, true},
       {col::kWindowCheck, true}};
-  // Shows or hides the section controls, which only the 10-line type has.
+  // Shows or hides the section controls, which only the 10-line type has
+  // (navigation's and this tab's own).
   void ShowSectionControls(bool shown);
 
   MainForm& f;

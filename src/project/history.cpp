@@ -167,22 +167,49 @@ void History::OpenPending(const EditPlace& where, int mergeKey) {
 
 void History::Begin(const EditPlace& where, int mergeKey) {
   CloseImplicit();
-  if (depth_++ > 0) return;
-  if (mergeKey != 0 && mergeKey == OpenBurstKey()) {
-    pending_ = std::move(steps_.back());
-    bytes_ -= StepBytes(pending_.ops);
-    steps_.pop_back();
-    Inflate(pending_);
-    --position_;
-    pendingChanged_ = false;
-    return;
+  if (depth_++ == 0) {
+    if (mergeKey != 0 && mergeKey == OpenBurstKey()) {
+      pending_ = std::move(steps_.back());
+      bytes_ -= StepBytes(pending_.ops);
+      steps_.pop_back();
+      Inflate(pending_);
+      --position_;
+      pendingChanged_ = false;
+    } else {
+      burstOpen_ = false;
+      OpenPending(where, mergeKey);
+    }
+    marks_.clear();
   }
-  burstOpen_ = false;
-  OpenPending(where, mergeKey);
+  // A write in this scope never merges into one made before it, so what the
+  // scope did can be taken back alone.
+  pending_.lastCell = std::string::npos;
+  marks_.push_back({pending_.ops.size(), pending_.asides.size(), revision_, pendingChanged_});
+}
+
+void History::RollBack() {
+  if (depth_ == 0 || marks_.empty() || replaying_) return;
+  // Changes joined to the previous step belong to it; the scope's own start
+  // after the join.
+  if (joining_ || joinWaiting_) EndJoin();
+  const ScopeMark mark = marks_.back();
+  if (pending_.ops.size() > mark.ops) {
+    Step made;
+    made.ops = pending_.ops.substr(mark.ops);
+    Replay(made, false);
+    pending_.ops.resize(mark.ops);
+  }
+  for (size_t i = pending_.asides.size(); i > mark.asides; --i) pending_.asides[i - 1]->Undone();
+  pending_.asides.resize(std::min(pending_.asides.size(), mark.asides));
+  pending_.lastCell = std::string::npos;
+  revision_ = mark.revision;
+  pendingChanged_ = mark.changed;
 }
 
 void History::End(const EditPlace& where) {
-  if (depth_ == 0 || --depth_ > 0) return;
+  if (depth_ == 0) return;
+  if (!marks_.empty()) marks_.pop_back();
+  if (--depth_ > 0) return;
   lastPlace_ = where;
   if (pending_.ops.empty()) return;
   if (pendingChanged_) pending_.after = where;
@@ -343,8 +370,19 @@ void History::Suspend() {
   for (Grid* table : tables_) table->SetObserver(nullptr);
 }
 
+void History::Pause() {
+  ++paused_;
+  for (Grid* table : tables_) table->SetObserver(nullptr);
+}
+
+void History::Resume() {
+  if (paused_ > 0) --paused_;
+}
+
 void History::Clear() {
-  for (Grid* table : tables_) table->SetObserver(this);
+  if (paused_ == 0) {
+    for (Grid* table : tables_) table->SetObserver(this);
+  }
   steps_.clear();
   position_ = 0;
   bytes_ = 0;

@@ -60,6 +60,9 @@ class History final : public GridObserver {
   void Begin(const EditPlace& where, int mergeKey = 0);
   void End(const EditPlace& where);
   bool InScope() const { return depth_ > 0; }
+  // Takes back what the innermost open scope changed so far (a refusal or an
+  // error part-way), so its step is whole or absent; the scope stays open.
+  void RollBack();
   // The next scope starts a step of its own.
   void EndBurst() { burstOpen_ = false; }
   // Changes between BeginJoin and EndJoin complete the previous step rather
@@ -92,6 +95,10 @@ class History final : public GridObserver {
   // Until the next Clear the tables are not watched (a project being read
   // from a file, which starts a fresh history when it is complete).
   void Suspend();
+  // Between Pause and Resume the tables are not watched, and a Clear in
+  // between does not watch them again (the next Clear after Resume does).
+  void Pause();
+  void Resume();
 
   // Names the state of the tables: every change gives a new revision, undo
   // and redo return to the revisions the states had.
@@ -159,6 +166,14 @@ class History final : public GridObserver {
   size_t bytes_ = 0;  // of the kept steps
 
   Step pending_;
+  // Where each open scope began in the pending step.
+  struct ScopeMark {
+    size_t ops = 0;
+    size_t asides = 0;
+    uint64_t revision = 0;
+    bool changed = false;
+  };
+  std::vector<ScopeMark> marks_;
   int depth_ = 0;
   bool implicit_ = false;
   bool pendingChanged_ = false;
@@ -166,6 +181,7 @@ class History final : public GridObserver {
   bool replaying_ = false;
   bool joining_ = false;
   bool joinWaiting_ = false;
+  int paused_ = 0;
   Step joinedScope_;  // the scope's own (empty) step while joining
   bool changedOutsideScope_ = false;
   EditPlace lastPlace_;

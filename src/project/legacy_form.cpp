@@ -25,9 +25,8 @@ Status ProjectFiles::LoadKPWData() {
     return Status::Fail(parsed.error);
   }
 
+  // Read inside a ProjectReading of the caller: nothing here is journaled.
   f.ResetData();
-  // Reading is not editing: the history starts afresh once the project is in.
-  f.project.Journal().Suspend();
 
   Install(f.mainDataGrid, parsed->pages);
   for (MaterialKind kind : kMaterialKinds) {

@@ -113,4 +113,27 @@ class Project {
   uint64_t savedRevision_ = 0;
 };
 
+// Reading a project from a file is not editing. While one lives, the tables
+// are not journaled; when it ends, the history starts afresh from what was
+// read: saved, or unsaved for recovered work (KeepUnsaved).
+class ProjectReading {
+ public:
+  explicit ProjectReading(Project& project) : project_(project) { project_.Journal().Pause(); }
+  ~ProjectReading() {
+    project_.Journal().Resume();
+    if (unsaved_) {
+      project_.StartFreshUnsaved();
+    } else {
+      project_.StartFresh();
+    }
+  }
+  ProjectReading(const ProjectReading&) = delete;
+  ProjectReading& operator=(const ProjectReading&) = delete;
+  void KeepUnsaved(bool unsaved) { unsaved_ = unsaved; }
+
+ private:
+  Project& project_;
+  bool unsaved_ = false;
+};
+
 }  // namespace kestrel

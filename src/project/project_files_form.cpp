@@ -3,6 +3,7 @@
 // project/save_file and project/legacy_reader.
 #include "project/project_files_form.h"
 
+#include "form/edit_scope.h"
 #include "form/main_form.h"
 #include "project/save_file.h"
 #include "scenario/row_helpers.h"
@@ -91,11 +92,14 @@ void ProjectFiles::LoadData() {
   if (!chosen) return;
   OpenKPWDataDialogFileName = *chosen;
   f.materialTab.StopPreviewPlayer();
-  const Status status = LoadNamedFile();
-  EmptySingleSpaceCells(f.mainDataGrid);
-  f.SetMainSheet();
-  f.editor.SetMainDataToEdit();
-  f.project.StartFresh();
+  Status status;
+  {
+    ProjectReading reading(f.project);
+    status = LoadNamedFile();
+    EmptySingleSpaceCells(f.mainDataGrid);
+    f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
   if (status.ok()) ReportOpened();
 }
 
@@ -106,14 +110,14 @@ Status ProjectFiles::LoadNamedFile() {
 
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
   f.project.Journal().EndBurst();
-  f.BeginEdit();
+  EditScope scope(f);
   Status status = Status::Fail("キャンセルされました");
   if (AskToSaveChanges()) {
     OpenKPWDataDialogFileName = path;
     f.materialTab.StopPreviewPlayer();
     status = DropData();
   }
-  f.EndEdit();
+  scope.Commit();
   return status;
 }
 
@@ -125,10 +129,13 @@ void ProjectFiles::ReportOpened() {
 }
 
 Status ProjectFiles::DropData() {
-  const Status status = LoadNamedFile();
-  EmptySingleSpaceCells(f.mainDataGrid);
-  f.editor.SetMainDataToEdit();
-  f.project.StartFresh();
+  Status status;
+  {
+    ProjectReading reading(f.project);
+    status = LoadNamedFile();
+    EmptySingleSpaceCells(f.mainDataGrid);
+    f.editor.SetMainDataToEdit();
+  }
   if (status.ok()) ReportOpened();
   return status;
 }
@@ -172,7 +179,6 @@ bool ProjectFiles::ClobberData() {
   }
   Saved(target, *composed);
   f.platform.ShowStatus("上書き保存しました: " + target);
-  f.platform.ShowMessage("上書き保存しました", MessageIcon::None, MessageButtons::Ok);
   return true;
 }
 

@@ -339,11 +339,15 @@ void Recovery::OfferRecovery() {
     // The work belongs to its project's game folder, as when it is opened.
     if (!original.empty()) f.FollowProjectFolder(original);
     f.projectFiles.OpenKPWDataDialogFileName = file.string();
-    const Status status = f.projectFiles.LoadKPSData();
-    EmptySingleSpaceCells(f.mainDataGrid);
-    f.currentFileName = status.ok() ? original : std::string();
-    f.editor.SetMainDataToEdit();
-    f.project.StartFreshUnsaved();
+    Status status;
+    {
+      ProjectReading reading(f.project);
+      reading.KeepUnsaved(true);
+      status = f.projectFiles.LoadKPSData();
+      EmptySingleSpaceCells(f.mainDataGrid);
+      f.currentFileName = status.ok() ? original : std::string();
+      f.editor.SetMainDataToEdit();
+    }
     if (status.ok()) {
       // The restored work stays in this file until it is saved.
       written_ = (file.parent_path() / file.stem()).string();
@@ -454,17 +458,17 @@ void Recovery::OpenSavedVersion() {
   f.materialTab.StopPreviewPlayer();
   if (!original.empty()) f.FollowProjectFolder(original);
   f.projectFiles.OpenKPWDataDialogFileName = *chosen;
-  const Status status = f.projectFiles.LoadKPSData();
-  EmptySingleSpaceCells(f.mainDataGrid);
-  if (status.ok()) f.currentFileName = original;
-  f.SetMainSheet();
-  f.editor.SetMainDataToEdit();
-  if (status.ok()) {
-    f.project.StartFreshUnsaved();
-    ProjectOpened(original);
-  } else {
-    f.project.StartFresh();
+  Status status;
+  {
+    ProjectReading reading(f.project);
+    status = f.projectFiles.LoadKPSData();
+    reading.KeepUnsaved(status.ok());
+    EmptySingleSpaceCells(f.mainDataGrid);
+    if (status.ok()) f.currentFileName = original;
+    f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
   }
+  if (status.ok()) ProjectOpened(original);
   f.RefreshEditState();
 }
 

@@ -37,8 +37,10 @@ int FileItemOf(const FoldedList& folded) {
 
 // The editor shows the first line alone; the reason is for the
 // command-line tool, which prints both.
-Result<ProjectHeader> Refuse(const std::string& reason) {
-  return Result<ProjectHeader>::Fail(std::string(kUnreadableProjectMessage) + "\r\n" + reason);
+Result<ProjectHeader> Refuse(const std::string& reason,
+                             ErrorCode code = ErrorCode::kUnreadable) {
+  return Result<ProjectHeader>::Fail(code,
+                                     std::string(kUnreadableProjectMessage) + "\r\n" + reason);
 }
 
 std::string NotANumberIn(const char* what, const std::string& item) {
@@ -149,7 +151,7 @@ Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, Materi
 
   // Everything is checked before anything changes.
   const std::optional<std::string_view> firstLine = line(0);
-  if (!firstLine) return Refuse(std::string(kNotShiftJisReason));
+  if (!firstLine) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
   const std::string_view first = *firstLine;
   if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
     return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
@@ -181,7 +183,7 @@ Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, Materi
   for (int row = 0; row < lineCount; ++row) {
     if (row > 0) {
       const std::optional<std::string_view> text = line(row);
-      if (!text) return Refuse(std::string(kNotShiftJisReason));
+      if (!text) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
       SplitCommaText(*text, cells, scratch);
     }
     for (size_t i = 0; i < kFoldedLists.size(); ++i) {
@@ -259,7 +261,7 @@ Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
   }
   // Bytes that are not CP932 are the reason a file is refused, before any
   // other (the header may have refused it before they were reached).
-  if (!result && !IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason));
+  if (!result && !IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
   return result;
 }
 

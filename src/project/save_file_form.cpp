@@ -21,15 +21,14 @@ Result<std::string> ProjectFiles::ComposeProjectFile() const {
 }
 
 Status ProjectFiles::LoadKPSData() {
+  // Read inside a ProjectReading of the caller: nothing here is journaled.
   f.ResetData();
-  // Reading is not editing: the history starts afresh once the project is in.
-  f.project.Journal().Suspend();
   // The box shows the one fixed text; the failure also carries the reason
   // (the command-line tool prints it).
-  const auto refuse = [this](const std::string& failure, bool tellWhy = false) {
+  const auto refuse = [this](ErrorCode code, const std::string& failure, bool tellWhy = false) {
     f.platform.ShowMessage(tellWhy ? failure : std::string(kUnreadableProjectMessage),
                            MessageIcon::Error, MessageButtons::Ok);
-    return Status::Fail(failure);
+    return Status::Fail(code, failure);
   };
   const auto because = [](const std::string& reason) {
     return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
@@ -42,14 +41,14 @@ Status ProjectFiles::LoadKPSData() {
     // A file that could not be read at all (missing, a FIFO, a device, too
     // large) is named with the reason, so the author can tell it from a
     // broken project.
-    if (!bytes) return refuse(because(bytes.error), true);
+    if (!bytes) return refuse(ErrorCode::kUnreadable, because(bytes.error), true);
     header = ReadProjectFileBytes(*bytes, f.mainDataGrid, f.materials);
   }
   if (!header) {
-    if (header.error == because(std::string(kNotShiftJisReason))) {
-      return refuse(header.error + ": " + path);
+    if (header.code == ErrorCode::kNotShiftJis) {
+      return refuse(header.code, header.error + ": " + path);
     }
-    return refuse(header.error);
+    return refuse(header.code, header.error);
   }
   // The magic and the row count are items of the file, not of the project:
   // a saved project and the same project loaded again are equal.
@@ -57,9 +56,9 @@ Status ProjectFiles::LoadKPSData() {
   f.mainDataGrid.SetCell(col::kSavedRowCount, 0, "");
 
   f.currentFileName = path;
-  FillMaterialChoices(f.editor.BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(f.editor.BGMCombo, f.BGMMaterialGrid, col::kMaterialName);
-  FillMaterialChoices(f.editor.SECombo, f.SEMaterialGrid, col::kMaterialName);
+  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+    f.editor.RefillChoices(kind);
+  }
   f.materialTab.RefreshViews();
   f.currentRow = 1;
   f.pageTopRow = 1;

@@ -37,7 +37,7 @@ void Publisher::RemoveCharaAliases() {
 }
 
 Status Publisher::Publish() {
-  return PublishFrom(f.options.startCheckBox.Checked() ? f.options.startBar.Position() : 0);
+  return PublishFrom(f.options.StartPage());
 }
 
 Status Publisher::PublishFromCurrentPage() {

@@ -38,7 +38,7 @@ class Publisher {
   // into the program folder's xml folder, then the preview tab. A failure
   // is shown to the user and returned; the project is left as it was.
   Status Publish();
-  void PublishBtnClick() { Publish(); }
+  void PublishBtnClick() { (void)Publish(); }  // a failure was shown
   // Publishes from the page the editor shows and plays it (Shift+F12): the
   // quick check of the page being written. The start-page option of the
   // options tab is neither used nor changed.

@@ -225,6 +225,7 @@ void MainWindow::ShowHistoryCommands() {
   const auto* line = textUndo ? qobject_cast<QLineEdit*>(focus) : nullptr;
   for (const auto& [action, command] : historyActions_) {
     const bool undo = command == Command::Undo;
+    action->setText(ToQ(f.HistoryCaption(command)));
     bool enabled = false;
     if (text) {
       enabled = undo ? text->document()->isUndoAvailable() : text->document()->isRedoAvailable();

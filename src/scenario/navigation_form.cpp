@@ -2,6 +2,8 @@
 // markers and the commands that move the editor between rows.
 #include "scenario/navigation_form.h"
 
+#include <initializer_list>
+
 #include "form/main_form.h"
 #include "scenario/row_helpers.h"
 #include "scenario/sections.h"
@@ -49,6 +51,14 @@ void Navigation::ShowPageCount() {
                           currentSectionLabel.Caption() + " / " + maxSectionLabel.Caption());
 }
 
+void Navigation::ShowSectionControls(bool shown) {
+  for (Control* control : std::initializer_list<Control*>{
+           &SectionLabel1, &SectionLabel2, &currentSectionLabel, &maxSectionLabel,
+           &nextSectionButton, &previousSectionButton}) {
+    control->SetVisible(shown);
+  }
+}
+
 void Navigation::SectionReset() {
   for (auto& line : Lines) line.SetVisible(false);
 }
@@ -68,7 +78,8 @@ void Navigation::GetFinalLine() {
   if (d > 0) {
     Lines[d - 1].SetColor(kSectionEndColor);
   } else {
-    FinalLine.SetVisible(true);
+    // The end line belongs to the text window: hidden with it.
+    FinalLine.SetVisible(f.editor.MainTxt.Visible());
   }
 }
 

@@ -38,6 +38,13 @@ class Navigation {
   void SectionReset();
   void SetMainDataToSectionPoint();
   void GetFinalLine();
+  // Actions for the other tabs.
+  // The section labels and buttons, which only the 10-line type has.
+  void ShowSectionControls(bool shown);
+  // Whether the text window's own controls (the Set button) are shown.
+  bool TextWindowShown() const { return SetButton.Visible(); }
+  void ShowFinalLine() { FinalLine.SetVisible(true); }
+
   // The page total label and the jump bar's range follow the page count
   // cell; the status bar's position line follows the labels.
   void ShowPageCount();

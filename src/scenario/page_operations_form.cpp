@@ -8,7 +8,9 @@
 namespace kestrel {
 namespace {
 
+// A refused operation leaves no half step behind.
 void ShowRefusal(MainForm& f, const std::string& error) {
+  f.project.Journal().RollBack();
   f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
 }
 

@@ -424,6 +424,7 @@ TEST_F(EditorTest, SoundEffectIsANameOnly) {
 }
 
 TEST_F(EditorTest, ColourSwatchesUseTheSharedDialogAndItsSlots) {
+  OptionsTab& o = form.options;
   platform.colorAnswers = {255};
   ed.StageColorPanel.Click();
   EXPECT_EQ(t.Cell(col::kStageColor, 1), "255");
@@ -443,8 +444,10 @@ TEST_F(EditorTest, ColourSwatchesUseTheSharedDialogAndItsSlots) {
   ed.StageColorPanel.Click();
   EXPECT_EQ(t.Cell(col::kStageColor, 1), "255");
   EXPECT_EQ(form.ColorDialog.customColors[0], "ColorA=0000FF");
-  // The dialog starts from the colour last confirmed, whichever swatch.
-  EXPECT_EQ(form.ColorDialog.color, 0x123456);
+  // The dialog opens on the colour of the swatch it was opened from.
+  EXPECT_EQ(platform.colorStarts, (std::vector<int>{0, 0, 255}));
+  o.windowColorPanel.Click();
+  EXPECT_EQ(platform.colorStarts.back(), 16777215);
 }
 
 TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {
@@ -463,7 +466,10 @@ TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {
   form.Run(Command::DisplayWindow);
   EXPECT_TRUE(ed.MainTxt.Visible());
   EXPECT_TRUE(nav.SetButton.Visible());
-  EXPECT_TRUE(nav.FinalLine.Visible());
+  // The end of the section as a load shows it: marker 2 ends it, in its
+  // colour, so the final line stays hidden.
+  EXPECT_FALSE(nav.FinalLine.Visible());
+  EXPECT_EQ(nav.Lines[1].Color(), kSectionEndColor);
   EXPECT_TRUE(nav.Lines[1].Visible()) << "the row's markers come back";
   for (const auto& b : ed.LineButtons) EXPECT_TRUE(b.Visible());
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "editor/editor_fixture.h"
+#include "support/shown_state.h"
 #include "text/numbers.h"
 
 namespace kestrel {
@@ -246,11 +247,19 @@ struct RandomSession : testing::EditorFixture {
 
 TEST_F(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
   AddMaterials();
+  testing::TempFolder otherFolder;
+  otherFolder.MakeProgramFolders();
   for (int i = 0; i < 10000; ++i) {
     const std::string step = Step();
     ASSERT_EQ(step.find("lost"), std::string::npos) << step;
     const std::string broken = Invariants();
     ASSERT_EQ(broken, "") << "after step " << i << ": " << step;
+    // Every control shows what a form freshly shown from the document shows
+    // (over the first steps, which keeps the run short).
+    if (i >= 2000) continue;
+    testing::FreshlyShown fresh(form, otherFolder.path());
+    ASSERT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "")
+        << "after step " << i << ": " << step;
   }
 }
 
@@ -261,9 +270,17 @@ TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
   freshStarts = false;
   form.project.StartFresh();
   const Snapshot start = Take();
+  testing::TempFolder otherFolder;
+  otherFolder.MakeProgramFolders();
   for (int i = 0; i < 700; ++i) {
     const std::string step = Step();
     ASSERT_EQ(Invariants(), "") << "after step " << i << ": " << step;
+    {
+      // Every control shows what a form freshly shown from the document shows.
+      testing::FreshlyShown fresh(form, otherFolder.path());
+      ASSERT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "")
+          << "after step " << i << ": " << step;
+    }
     if (Below(8) != 0) continue;
     const int back = 1 + Below(6);
     for (int u = 0; u < back; ++u) {

@@ -28,8 +28,8 @@ TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
   platform.saveAnswers.push_back(folder / "story");
   form.Run(Command::SaveAs);
   EXPECT_EQ(platform.Status(), "保存しました: " + folder / "story.kps");
-  form.Run(Command::Save);  // the Part's box stays, the status bar says which file
-  EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"上書き保存しました"});
+  form.Run(Command::Save);  // no box to close: the status bar says which file
+  EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.Status(), "上書き保存しました: " + folder / "story.kps");
 
   form.navigation.nextPageButton.Click();

@@ -323,7 +323,7 @@ TEST_F(HistoryForm, OpeningAskAboutUnsavedWorkFirst) {
          platform.openAnswers = {folder / "story.kps"};
          form.Run(Command::Open);
        }},
-      {"a file handed over", [&] { form.projectFiles.OpenProjectFile(folder / "story.kps"); }},
+      {"a file handed over", [&] { (void)form.projectFiles.OpenProjectFile(folder / "story.kps"); }},
   };
   for (const Case& c : opens) {
     SCOPED_TRACE(c.what);
@@ -344,11 +344,11 @@ TEST_F(HistoryForm, OpeningAskAboutUnsavedWorkFirst) {
   EXPECT_FALSE(history.CanUndo()) << "a fresh history";
   ed.MainTxt.UserSetText("kept");
   platform.messageAnswers = {MessageAnswer::Yes};
-  form.projectFiles.OpenProjectFile(folder / "story.kps");
+  ASSERT_TRUE(form.projectFiles.OpenProjectFile(folder / "story.kps").ok());
   EXPECT_EQ(t.Cell(col::kText, 1), "kept");
   // Nothing unsaved: nothing asked.
   platform.messages.clear();
-  form.projectFiles.OpenProjectFile(folder / "story.kps");
+  ASSERT_TRUE(form.projectFiles.OpenProjectFile(folder / "story.kps").ok());
   EXPECT_TRUE(platform.messages.empty());
 }
 

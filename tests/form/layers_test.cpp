@@ -88,5 +88,57 @@ TEST(Layers, IncludesPointDownwards) {
   }
 }
 
+// The modules of the core, each with the modules it may use, as the table
+// "Within the core" of src/README.md lists them.
+std::map<std::string, std::set<std::string>> MayUseTable(const fs::path& readme) {
+  std::map<std::string, std::set<std::string>> table;
+  std::ifstream in(readme);
+  std::string line;
+  bool inTable = false;
+  const std::regex row(R"re(^\|\s*`([a-z]+)`\s*\|.*\|([^|]*)\|\s*$)re");
+  const std::regex name("`([a-z]+)`");
+  while (std::getline(in, line)) {
+    if (line.rfind("| module |", 0) == 0) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.empty() || line[0] != '|') break;
+    std::smatch match;
+    if (!std::regex_match(line, match, row)) continue;
+    std::set<std::string>& uses = table[match[1]];
+    const std::string cell = match[2];
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), name);
+         it != std::sregex_iterator(); ++it) {
+      uses.insert((*it)[1]);
+    }
+  }
+  return table;
+}
+
+// Each core module includes only the modules src/README.md says it may use.
+TEST(Layers, CoreModulesUseOnlyWhatTheReadmeAllows) {
+  const auto mayUse = MayUseTable(fs::path(KESTREL_SOURCES) / "README.md");
+  for (const std::string& folder : kCoreFolders) {
+    EXPECT_TRUE(mayUse.count(folder)) << folder << " is missing from the table in src/README.md";
+  }
+  std::vector<std::string> wrong;
+  for (const Include& include : IncludesUnder(KESTREL_SOURCES)) {
+    const std::string folder = FolderOf(include.file);
+    const std::string target = FolderOf(include.target);
+    if (!kCoreFolders.count(folder) || IsFormFile(folder, NameOf(include.file))) continue;
+    if (!kCoreFolders.count(target) || target == folder) continue;
+    const auto allowed = mayUse.find(folder);
+    if (allowed == mayUse.end() || !allowed->second.count(target)) {
+      wrong.push_back(include.file + " -> " + include.target);
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << [&] {
+    std::string text;
+    for (const auto& w : wrong) text += w + "\n";
+    return text;
+  }();
+}
+
 }  // namespace
 }  // namespace kestrel

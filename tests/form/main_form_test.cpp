@@ -5,6 +5,7 @@
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
+#include "support/shown_state.h"
 #include "support/temp_folder.h"
 
 namespace kestrel {
@@ -72,6 +73,20 @@ TEST_F(StartUp, CommandLineRule) {
 
 using NewProject = Fixture;
 
+// Without unsaved work New asks nothing.
+TEST_F(NewProject, AsksOnlyWhenWorkWouldBeLost) {
+  form.FormCreate({});
+  form.currentFileName = "/x/story.kps";
+  form.Run(Command::New);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(form.currentFileName, "");
+  form.editor.MainTxt.UserSetText("typed");
+  platform.messageAnswers = {MessageAnswer::Cancel};
+  form.Run(Command::New);
+  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "typed");
+}
+
 TEST_F(NewProject, CancelChangesNothingOkResets) {
   form.FormCreate({});
   form.mainDataGrid.SetRowCount(5);
@@ -133,16 +148,8 @@ TEST_F(NewProject, GivesTheStateOfAFreshStart) {
   for (MaterialKind kind : kMaterialKinds) {
     sameTable(form.materials.Of(kind), fresh.materials.Of(kind), "material list");
   }
-  const OptionsTab& n = fresh.options;
-  EXPECT_EQ(o.txtTypeRadio.ItemIndex(), n.txtTypeRadio.ItemIndex());
-  EXPECT_EQ(o.loadRadioGroup.ItemIndex(), n.loadRadioGroup.ItemIndex());
-  EXPECT_EQ(o.windowCheckBox.Checked(), n.windowCheckBox.Checked());
-  EXPECT_EQ(o.windowColorPanel.Visible(), n.windowColorPanel.Visible());
-  EXPECT_EQ(o.windowColorPanel.Color(), n.windowColorPanel.Color());
-  EXPECT_EQ(o.windowAlphaBar.Position(), n.windowAlphaBar.Position());
-  EXPECT_EQ(o.txtSpeedBar.Position(), n.txtSpeedBar.Position());
-  EXPECT_EQ(form.editor.MainTxt.Geometry(), fresh.editor.MainTxt.Geometry());
-  EXPECT_EQ(form.navigation.SectionLabel1.Visible(), fresh.navigation.SectionLabel1.Visible());
+  EXPECT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh)), "");
+  EXPECT_EQ(form.WindowTitle(), fresh.WindowTitle());
 
   form.Run(Command::Publish);
   fresh.Run(Command::Publish);

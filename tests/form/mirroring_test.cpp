@@ -30,7 +30,7 @@ struct Mirroring : testing::EditorFixture {
     testing::TempFolder other;
     other.MakeProgramFolders();
     testing::FreshlyShown fresh(form, other.path());
-    EXPECT_EQ(testing::ShownState(form), testing::ShownState(fresh.copy)) << when;
+    EXPECT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "") << when;
   }
 
   std::string Published(MainForm& f, const testing::TempFolder& where) {
@@ -77,7 +77,11 @@ TEST_F(Mirroring, EveryControlShowsTheDocumentAfterChangeUndoAndRedo) {
       {"optionCheckBox", [&](Mirroring&) { o.optionCheckBox.UserToggle(); }},
       {"loadRadioGroup", [&](Mirroring&) { o.loadRadioGroup.UserSelect(1); }},
       {"txtTypeRadio", [&](Mirroring&) { o.txtTypeRadio.UserSelect(0); }},
-      {"BGPCombo", [&](Mirroring& m) { Choose(m.ed.BGPCombo, "room"); }},
+      {"BGPCombo",
+       [&](Mirroring& m) {
+         Choose(m.ed.BGPCombo, "room");
+         EXPECT_EQ(m.form.undoCommand.Caption(), "元に戻す: 背景");
+       }},
       {"BGPActCombo", [&](Mirroring& m) { m.ed.BGPActCombo.UserSelect(1); }},
       {"BGMCombo", [&](Mirroring& m) { Choose(m.ed.BGMCombo, "tune"); }},
       {"EffectCombo", [&](Mirroring& m) { m.ed.EffectCombo.UserSelect(0); }},
@@ -110,6 +114,8 @@ TEST_F(Mirroring, EveryControlShowsTheDocumentAfterChangeUndoAndRedo) {
     c.change(*this);
     const int steps = form.project.Journal().UndoSteps() - stepsBefore;
     EXPECT_NE(form.project.Revision(), before) << "the change changed nothing";
+    EXPECT_EQ(form.undoCommand.Caption().rfind("元に戻す: ", 0), 0u)
+        << "the step has a name: " << form.undoCommand.Caption();
     ExpectShownAsFresh(std::string(c.name) + " changed");
     for (int i = 0; i < steps; ++i) form.Undo();
     EXPECT_EQ(form.project.Revision(), before);

@@ -400,7 +400,7 @@ TEST(Picture, AChunkThatDeclaresGigabytesCostsNoMemory) {
   for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "iCCP", "eXIf"}) {
     const std::string png = PngWithHugeChunk(type);
     ASSERT_EQ(png.size(), 44u);
-    const long growth = PeakMemoryGrowthKb([&] { DecodePicture(png); });
+    const long growth = PeakMemoryGrowthKb([&] { (void)DecodePicture(png); });
     ASSERT_GE(growth, 0) << type;
     EXPECT_LT(growth, 64 * 1024) << type << ": peak memory grew by " << growth << " kB";
     EXPECT_FALSE(DecodePicture(png)) << type;

@@ -44,6 +44,13 @@ TEST(ImportTextFile, ContentReadsBackToTheSameTextAndFlags) {
   ASSERT_TRUE(spread.ok()) << spread.error;
   EXPECT_EQ(spread->flaggedLines, (std::vector<int>{1, 4, 9}));
   EXPECT_EQ(spread->text, "X");
+  // A count smaller than the list takes the first numbers and ignores the rest.
+  const auto longer = ParseImportTextFile("2\r\n3,4,x,\r\n※※※上記の数値は改頁情報です※※※\r\nA");
+  ASSERT_TRUE(longer.ok()) << longer.error;
+  EXPECT_EQ(longer->flaggedLines, (std::vector<int>{3, 4}));
+  const auto none = ParseImportTextFile("0\r\n5,\r\n※※※上記の数値は改頁情報です※※※\r\nA");
+  ASSERT_TRUE(none.ok()) << none.error;
+  EXPECT_TRUE(none->flaggedLines.empty());
 }
 
 TEST(ImportTextFile, MalformedContentIsRefused) {
@@ -53,7 +60,6 @@ TEST(ImportTextFile, MalformedContentIsRefused) {
       "-1\r\n\r\n※※※上記の数値は改頁情報です※※※\r\nA",
       "1\r\n3,\r\nA\r\nB",                                 // no marker
       "2\r\n3,\r\n※※※上記の数値は改頁情報です※※※\r\nA",    // fewer numbers than said
-      "1\r\n3,4,\r\n※※※上記の数値は改頁情報です※※※\r\nA",  // more
       "1\r\nz,\r\n※※※上記の数値は改頁情報です※※※\r\nA",    // not a number
       "2\r\n3,,\r\n※※※上記の数値は改頁情報です※※※\r\nA",
   };

@@ -124,9 +124,9 @@ TEST_F(FileCommands, SaveOverwritesAKpsFileAndAsksForANameOtherwise) {
 
   form.Run(Command::Save);
   EXPECT_EQ(platform.saveRequests.size(), 1u);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "上書き保存しました");
-  EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
+  // Success needs no decision: the status bar says it.
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.Status(), "上書き保存しました: " + folder / "one.kps");
 
   // A project opened from a legacy file asks for a new name.
   form.currentFileName = folder / "old.kpw";
@@ -165,8 +165,8 @@ TEST_F(FileCommands, SaveKeepsTheModeOfTheProjectAndTheLinkToIt) {
   std::filesystem::create_symlink(real, folder / "story.kps");
   form.currentFileName = folder / "story.kps";
   form.Run(Command::Save);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "上書き保存しました");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.Status().rfind("上書き保存しました", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "story.kps"));
   EXPECT_EQ(folder.Read("real/story.kps").rfind("KestrelPageWork0.90,2,", 0), 0u);
   struct stat st;
@@ -215,8 +215,8 @@ TEST_F(FileCommands, PageLengthCheckStopsAtTheFirstLongPageAndShowsIt) {
   t.SetCell(col::kText, 3, "");
   platform.messages.clear();
   form.Run(Command::Save);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "上書き保存しました");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.Status().rfind("上書き保存しました", 0), 0u);
 }
 
 TEST_F(FileCommands, SaveOnTheImportTabSavesNoProject) {
@@ -278,10 +278,10 @@ TEST_F(FileCommands, AnUnreadableProjectFileAsksAtClose) {
   form.currentFileName = folder / "gone.kps";
   platform.messageAnswers = {MessageAnswer::Yes};
   form.projectFiles.FormCloseQuery();
-  ASSERT_EQ(platform.messages.size(), 2u);
+  ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？");
   EXPECT_EQ(platform.messages[0].title, "保存確認");
-  EXPECT_EQ(platform.messages[1].text, "上書き保存しました");
+  EXPECT_EQ(platform.Status().rfind("上書き保存しました", 0), 0u);
   EXPECT_TRUE(Exists(folder / "gone.kps"));
 }
 
@@ -345,8 +345,8 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
   platform.messages.clear();
   platform.messageAnswers = {MessageAnswer::Yes};
   form.projectFiles.FormCloseQuery();
-  ASSERT_EQ(platform.messages.size(), 2u);
-  EXPECT_EQ(platform.messages[1].text, "上書き保存しました");
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.Status().rfind("上書き保存しました", 0), 0u);
   EXPECT_NE(folder.Read("story.kps").find(std::string(1200, 'x')), std::string::npos);
 }
 

@@ -180,3 +180,51 @@ TEST(Project, UnsavedFollowsTheRevisionThroughUndo) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// A scope that takes back what it did leaves the tables, the revision and
+// the history as if it had not run; an inner scope's rollback keeps what
+// the outer scope did; labels name the steps.
+TEST(History, RollBackTakesBackTheScopeAloneAndLabelsNameSteps) {
+  Grid page{3, 1};
+  History history{{&page}};
+  history.Suspend();
+  page = Numbered(4);
+  history.Clear();
+  const Grid start = page;
+  const uint64_t revision = history.Revision();
+
+  history.Begin({});
+  page.SetCell(0, 1, "a");
+  page.InsertRowsAt(2, 2);
+  page.SetCell(0, 1, "b");
+  history.RollBack();
+  EXPECT_EQ(page, start);
+  EXPECT_EQ(history.Revision(), revision);
+  history.End({});
+  EXPECT_FALSE(history.CanUndo());
+
+  history.Begin({});
+  history.Label("背景");
+  page.SetCell(1, 1, "kept");
+  history.Begin({});
+  history.Label("inner");
+  page.SetCell(1, 1, "gone");
+  page.EraseRows(0, 2);
+  history.RollBack();
+  history.End({});
+  EXPECT_EQ(page.Cell(1, 1), "kept");
+  EXPECT_EQ(page.RowCount(), 4);
+  history.End({});
+  EXPECT_EQ(history.UndoLabel(), "背景");
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(page, start);
+  EXPECT_EQ(history.RedoLabel(), "背景");
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(page.Cell(1, 1), "kept");
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -114,7 +114,7 @@ TEST(ProgramFolder, OpeningAProjectBringsItsGameFolderWhenTheProgramFollows) {
     form.programFolderFollowsProjects = follows;
     form.FormCreate({});
     form.projectFiles.OpenKPWDataDialogFileName = root / "other/story.kps";
-    form.projectFiles.DropData();
+    (void)form.projectFiles.DropData();  // an empty file: refused, the folder still followed
     const std::string expected = follows ? root / "other/" : root / "own/";
     EXPECT_EQ(form.programFolder, expected);
     EXPECT_EQ(form.programFolderLabel.Caption(), "ゲームフォルダ: " + expected);

@@ -260,6 +260,7 @@ TEST(ReadProjectFileBytes, BytesThatAreNotShiftJisAreRefusedFirstAndChangeNothin
     EXPECT_FALSE(header.ok()) << c.what;
     EXPECT_EQ(header.error, "このファイルは読み込めません\r\nShift-JIS のテキストではありません")
         << c.what;
+    EXPECT_EQ(header.code, ErrorCode::kNotShiftJis) << c.what;
     EXPECT_EQ(page, pageBefore) << c.what;
     EXPECT_EQ(lists, listsBefore) << c.what;
   }

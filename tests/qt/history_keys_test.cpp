@@ -36,9 +36,12 @@ void OpenContextMenuOn(QWidget* widget) {
 }
 
 // The context menu's action of that caption.
+// The action whose caption is `caption`, or starts with it followed by the
+// name of the step (": 文章").
 QAction* ContextMenuAction(qt::MainWindow& window, const QString& caption) {
+  const QString command = caption.left(caption.indexOf('('));
   for (QAction* action : window.ContextMenu()->actions()) {
-    if (action->text() == caption) return action;
+    if (action->text() == caption || action->text().startsWith(command + ": ")) return action;
   }
   ADD_FAILURE() << caption.toStdString() << " is not in the context menu";
   return nullptr;
@@ -130,6 +133,9 @@ TEST_F(WindowTest, TheContextMenusUndoAndRedoAreEnabledOnlyWithSomethingToDo) {
     c.act();
     EXPECT_EQ(enabled("元に戻す(&Z)"), c.undo);
     EXPECT_EQ(enabled("やり直し(&Y)"), c.redo);
+    if (std::string_view(c.what) == "typed") {
+      EXPECT_EQ(ContextMenuAction(*window, "元に戻す(&Z)")->text(), "元に戻す: 文章");
+    }
   }
 }
 

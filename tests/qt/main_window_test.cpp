@@ -141,11 +141,13 @@ TEST_F(WindowTest, EveryKeyOfTheKeyMapReachesItsCommandAndNotTheTextBox) {
     }
     ASSERT_NE(bound, nullptr) << binding.key << " is not bound";
     const std::string_view key = binding.key;
-    // Tab switches, Exit, Publish and the find bar leave the import view;
-    // the edit commands edit the box on purpose (tested below).
+    // Tab switches, Exit, Publish and the find bar leave the import view,
+    // and New without unsaved work starts afresh at once; the edit commands
+    // edit the box on purpose (tested below).
     const bool leaves = key.starts_with("F") || key == "Ctrl+Q" ||
                         binding.command == Command::PublishFromCurrentPage ||
-                        binding.command == Command::Find || binding.command == Command::Replace;
+                        binding.command == Command::Find || binding.command == Command::Replace ||
+                        binding.command == Command::New;
     const bool edits = binding.command == Command::Undo || binding.command == Command::Cut ||
                        binding.command == Command::Paste || binding.command == Command::SelectAll;
     if (leaves || edits) continue;

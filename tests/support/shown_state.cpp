@@ -1,6 +1,7 @@
 // Every control of the form that shows the document, as text.
 #include "support/shown_state.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -70,10 +71,13 @@ std::vector<std::string> ShownState(const MainForm& form) {
   l.Text("maxPageLabel", n.maxPageLabel);
   l.Text("currentSectionLabel", n.currentSectionLabel);
   l.Text("maxSectionLabel", n.maxSectionLabel);
-  l.Bar("jumpBar", n.jumpBar);
+  // The jump bar's position is the user's choice of a page to go to, not a
+  // cell: only its range follows the document.
+  l.Add("jumpBar range", std::to_string(n.jumpBar.Min()) + ".." + std::to_string(n.jumpBar.Max()));
+  // Which section markers are shown is also the author's draft until Set
+  // stores it; their colours mark the stored end of the section.
   for (size_t i = 0; i < n.Lines.size(); ++i) {
-    l.Add("Line" + std::to_string(i + 1), std::string(n.Lines[i].Visible() ? "shown " : "hidden ") +
-                                              std::to_string(n.Lines[i].Color()));
+    l.Add("Line" + std::to_string(i + 1), std::to_string(n.Lines[i].Color()));
   }
   l.Shown("FinalLine", n.FinalLine);
   l.Shown("SectionLabel1", n.SectionLabel1);
@@ -93,6 +97,16 @@ std::vector<std::string> ShownState(const MainForm& form) {
   return l.out;
 }
 
+std::string Differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::string out;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string left = i < a.size() ? a[i] : "(none)";
+    const std::string right = i < b.size() ? b[i] : "(none)";
+    if (left != right) out += left + " | " + right + "\n";
+  }
+  return out;
+}
+
 FreshlyShown::FreshlyShown(const MainForm& form, const std::string& programFolder)
     : copy(platform, programFolder) {
   platform.decodePictures = false;
@@ -103,6 +117,8 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& programFolde
   copy.currentRow = form.currentRow;
   copy.pageTopRow = form.pageTopRow;
   copy.ShowProject();
+  // The same view: the text window hidden as the author hid it.
+  if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();
 }
 
 }  // namespace kestrel::testing

@@ -14,6 +14,9 @@ namespace kestrel::testing {
 // "name: value" per control that mirrors a cell of the document.
 std::vector<std::string> ShownState(const MainForm& form);
 
+// The lines where two states differ ("name: a | b"), empty when equal.
+std::string Differences(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
 // A second form, on its own platform and program folder, freshly started
 // and shown from a copy of `form`'s document at the same place.
 struct FreshlyShown {
