@@ -222,6 +222,27 @@ void KeepLineHeight(QTextEdit* widget, int height, bool joinUndo) {
   }
 }
 
+// The program's text, every block at the fixed line height, laid out once:
+// setPlainText would lay it out, and giving the height afterwards again.
+// Like setPlainText it leaves no undo step and forgets the undo history.
+void SetTextAtLineHeight(QTextEdit* widget, const QString& text, int height) {
+  QTextDocument* doc = widget->document();
+  const bool undoKept = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.removeSelectedText();
+  cursor.setCharFormat(QTextCharFormat());
+  QTextBlockFormat format;
+  format.setLineHeight(height, QTextBlockFormat::FixedHeight);
+  cursor.setBlockFormat(format);
+  // New blocks take the current block's format.
+  cursor.insertText(text);
+  cursor.endEditBlock();
+  doc->setUndoRedoEnabled(undoKept);
+}
+
 // Reports keyboard focus to the model.
 class FocusFilter : public QObject {
  public:
@@ -310,8 +331,11 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
       state->busy = true;
       const int caret =
           CaretAfterChange(widget->toPlainText(), text, widget->textCursor().position());
-      widget->setPlainText(text);
-      if (fixedLineHeight > 0) KeepLineHeight(widget, fixedLineHeight, false);
+      if (fixedLineHeight > 0) {
+        SetTextAtLineHeight(widget, text, fixedLineHeight);
+      } else {
+        widget->setPlainText(text);
+      }
       QTextCursor cursor = widget->textCursor();
       cursor.setPosition(caret);
       widget->setTextCursor(cursor);
