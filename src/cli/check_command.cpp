@@ -11,8 +11,8 @@ const char* const kCheckUsage =
     "  kestrel-cli check PROJECT\n"
     "      プロジェクト PROJECT (.kps または .kpw) にエディタの「エラーチェック」を\n"
     "      かけ、警告ごとにその文を順に、空行を挟んで出力します。問題がなければ 0、\n"
-    "      見つかれば 1、プロジェクトを読み込めなければ 2 で終わります (そのとき\n"
-    "      メッセージは標準エラー出力へ)。\n";
+    "      見つかれば 1、プロジェクトを読み込めないときや結果を書き込めないときは 2 で\n"
+    "      終わります (そのときメッセージは標準エラー出力へ)。\n";
 
 namespace {
 // Exit statuses: nothing found, errors found, project not checked.
@@ -36,10 +36,9 @@ int RunCheck(const std::vector<std::string>& args, const std::string& programFol
   session.form->actionCheck.ErrorCheckButton.Click();
   const auto& shown = session.platform.messages;
   for (size_t i = first; i < shown.size(); ++i) {
-    const std::string text = ForTerminal(shown[i].text) + "\n\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteOut(ForTerminal(shown[i].text) + "\n\n");
   }
-  std::fflush(stdout);
+  if (!FinishOut()) return kNotLoaded;
   return shown.size() > first ? kErrorsFound : kClean;
 }
 

@@ -35,7 +35,7 @@ constexpr int kNotExported = 1;
 constexpr int kNotLoaded = 2;
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "kestrel-cli export: %s (see kestrel-cli --help)\n", problem.c_str());
+  std::fprintf(stderr, "kestrel-cli export: %s (kestrel-cli --help を参照)\n", problem.c_str());
   return kNotLoaded;
 }
 }  // namespace
@@ -55,13 +55,13 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
       if (arg == name) {
         // "--zip --title T" is a missing value, not a file named "--title".
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-          return Usage(name + " needs a value");
+          return Usage(name + " には値が要ります");
         }
         value = args[++i];
       } else {
         value = arg.substr(name.size() + 1);
       }
-      if (value.empty() && name != "--title") return Usage(name + " needs a value");
+      if (value.empty() && name != "--title") return Usage(name + " には値が要ります");
       if (name == "--folder") {
         folder = AsProgramFolder(value);
         folderGiven = true;
@@ -73,12 +73,13 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
       taken = true;
     }
     if (taken) continue;
-    if (arg.rfind("--", 0) == 0) return Usage("unknown option '" + arg + "'");
+    if (arg.rfind("--", 0) == 0) return Usage("'" + arg + "' というオプションはありません");
     operands.push_back(arg);
   }
   const size_t wanted = zip ? 1 : 2;
   if (operands.size() != wanted || operands.back().empty()) {
-    return Usage(zip ? "needs PROJECT, and no DIR beside --zip" : "needs PROJECT and DIR");
+    return Usage(zip ? "--zip では PROJECT だけを指定し、DIR は指定しません"
+                     : "PROJECT と DIR を指定してください");
   }
 
   Session session(folder, folderGiven);

@@ -20,7 +20,7 @@ const char* const kFindUsage =
     "      全角と半角 (Ａ と A、ｶ と カ) を同じ文字として探します。--json では\n"
     "      {\"matches\": [{\"page\", \"section\", \"line\", \"text\"}]} (UTF-8)。\n"
     "      見つかれば 0、見つからなければ 1、使い方の誤りやプロジェクトを読み\n"
-    "      込めないときは 2 で終わります。\n";
+    "      込めないとき、結果を書き込めないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kFound = 0;
@@ -61,28 +61,47 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
   }
   const Grid& table = session.form->mainDataGrid;
   const auto matches = FindInPages(table, *needle, options);
-  std::string out = json ? "{\"matches\": [" : "";
+  if (json) WriteOut("{\"matches\": [");
+  // Every match prints its whole written line; a long line with many matches
+  // would make the output far larger than the project, so each match is
+  // written as it comes and a line is cut out (and quoted) once for all the
+  // matches on it.
   int lastRow = -1;
   std::string text;
+  size_t lineBegin = 0, lineEnd = 0;
+  std::string shownLine;
   for (size_t i = 0; i < matches.size(); ++i) {
     const TextMatch& m = matches[i];
     if (m.row != lastRow) {
       text = PageTextFromStored(table.Cell(col::kText, m.row));
       lastRow = m.row;
+      lineBegin = lineEnd = 0;
+      shownLine.clear();
     }
-    const std::string line = WrittenLineAt(text, m.begin);
+    if (shownLine.empty() || m.begin < lineBegin || m.begin >= lineEnd) {
+      const std::string line = WrittenLineAt(text, m.begin);
+      // WrittenLineAt gives the line holding m.begin; find where it sits.
+      lineBegin = m.begin;
+      while (lineBegin > 0 && text[lineBegin - 1] != '\n') --lineBegin;
+      lineEnd = lineBegin + line.size();
+      if (lineEnd <= m.begin) lineEnd = m.begin + 1;
+      shownLine = json ? JsonString(line) : line;
+    }
     if (json) {
-      out += i == 0 ? "\n  " : ",\n  ";
-      out += "{\"page\": " + IntToText(m.page) + ", \"section\": " + IntToText(m.section) +
-             ", \"line\": " + IntToText(m.line) + ", \"text\": " + JsonString(line) + "}";
+      WriteOut(std::string(i == 0 ? "\n  " : ",\n  ") + "{\"page\": " + IntToText(m.page) +
+               ", \"section\": " + IntToText(m.section) + ", \"line\": " + IntToText(m.line) +
+               ", \"text\": ");
+      WriteOut(shownLine);
+      WriteOut("}");
     } else {
-      out += IntToText(m.page) + "ページ " + IntToText(m.section) + "セクション " +
-             IntToText(m.line) + "行: " + line + "\n";
+      WriteOut(IntToText(m.page) + "ページ " + IntToText(m.section) + "セクション " +
+               IntToText(m.line) + "行: ");
+      WriteOut(shownLine);
+      WriteOut("\n");
     }
   }
-  if (json) out += matches.empty() ? "]}\n" : "\n]}\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  if (json) WriteOut(matches.empty() ? "]}\n" : "\n]}\n");
+  if (!FinishOut()) return kNotLoaded;
   return matches.empty() ? kNotFound : kFound;
 }
 

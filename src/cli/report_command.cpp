@@ -1,6 +1,7 @@
 // kestrel-cli report: the material report and the story statistics of a
 // project, as text or as JSON.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
@@ -19,7 +20,8 @@ const char* const kReportUsage =
     "      ゲームフォルダ DIR (省略時は publish と同じく探します) にファイルが\n"
     "      ない素材を出力します。--json では 1 つの JSON オブジェクト (UTF-8) で\n"
     "      \"pages\"、\"sections\"、\"characters\"、\"materials\" を出力します。\n"
-    "      0 で終わり、使い方の誤りやプロジェクトを読み込めないときは 2 で終わります。\n";
+    "      0 で終わり、使い方の誤りやプロジェクトを読み込めないとき、結果を書き込め\n"
+    "      ないときは 2 で終わります。\n";
 
 namespace {
 constexpr int kReported = 0;
@@ -83,12 +85,21 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
     } else if (args[i] == "--folder") {
       if (i + 1 >= args.size() || args[i + 1].empty()) usable = false;
       else folder = args[++i];
+    } else if (args[i].rfind("--folder=", 0) == 0) {
+      folder = args[i].substr(9);
+      if (folder.empty()) usable = false;
     } else {
       operands.push_back(args[i]);
     }
   }
   if (!usable || operands.size() != 1) {
     std::fputs("kestrel-cli: 使い方: kestrel-cli report PROJECT [--json] [--folder DIR]\n", stderr);
+    return kNotLoaded;
+  }
+  // A mistyped folder would report every material file as missing.
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    std::fprintf(stderr, "kestrel-cli: ゲームフォルダがありません: %s\n", folder.c_str());
     return kNotLoaded;
   }
   Session session(folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
@@ -100,10 +111,8 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   const MainForm& form = *session.form;
   const StoryStatistics stats = ComputeStoryStatistics(form.mainDataGrid);
   const auto report = BuildMaterialReport(form.mainDataGrid, form.materials, form.programFolder);
-  const std::string out = json ? Json(stats, report) : Text(stats, report);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  return kReported;
+  WriteOut(json ? Json(stats, report) : Text(stats, report));
+  return FinishOut() ? kReported : kNotLoaded;
 }
 
 }  // namespace kestrel::cli

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "project/program_folder.h"
@@ -54,6 +55,14 @@ std::string ProgramFolderOf(const char* argv0) {
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0);
   return WithTrailingSeparator(exe.parent_path().string());
+}
+
+void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+bool FinishOut() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fputs("kestrel-cli: 結果を標準出力に書き込めませんでした。\n", stderr);
+  return false;
 }
 
 std::string ForTerminal(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "form/main_form.h"
 #include "form/recording_platform.h"
@@ -37,6 +38,13 @@ std::string ProgramFolderOf(const char* argv0);
 // A program folder named on the command line, as an absolute path with a
 // trailing separator.
 std::string AsProgramFolder(const std::string& folder);
+
+// Standard output of a command that prints results. Each piece goes out as
+// it is made; Finish flushes, and when anything could not be written (a full
+// disk) says so on standard error and returns false, so a command never
+// reports success for output that was lost.
+void WriteOut(std::string_view text);
+bool FinishOut();
 
 // Message box texts use CR LF; a terminal wants LF.
 std::string ForTerminal(const std::string& text);

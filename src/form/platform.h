@@ -34,6 +34,9 @@ struct ExportDialogRequest {
   std::string target;  // the folder or ZIP file offered (the last one)
   std::string folder;  // where choosing the folder or file starts
   bool zip = false;    // the form offered first
+  // What a blank title becomes: the project's name; empty for a project not
+  // yet saved, whose blank title becomes the name of the folder or file.
+  std::string blankTitle;
 };
 struct ExportDialogAnswer {
   std::string title;

@@ -83,40 +83,45 @@ MaterialKind MaterialTab::ActiveKind() const {
 
 void MaterialTab::enrollMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
-  EnrollMaterial(kind);
-  DropFilesAndForgetShiftedSelection(kind);
+  RegistrationReport report = EnrollMaterial(kind);
+  DropFilesAndForgetShiftedSelection(kind, report);
   RefillChoices(kind);
   ReselectCurrentRow(kind);
   RefreshViews();
-  ReportLeftOutFiles();
+  ShowReport(report);
 }
 
-void MaterialTab::ReportLeftOutFiles() {
+void MaterialTab::ShowReport(const RegistrationReport& report) {
+  const std::string text = report.Text();
+  if (!text.empty()) f.platform.ShowStatus(text);
+}
+
+std::string RegistrationReport::Text() const {
   const auto join = [](const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
     return text;
   };
   std::string text;
-  const auto add = [&](std::vector<std::string>& names, const char* why) {
+  const auto add = [&](const std::vector<std::string>& names, const char* why) {
     if (names.empty()) return;
     if (!text.empty()) text += "　";
     text += why + join(names);
-    names.clear();
   };
-  add(copied_, "フォルダにコピーしました: ");
-  add(doubleByteLeftOut_, "ファイル名に全角文字を含むため登録しませんでした: ");
-  add(unstorableLeftOut_, "Shift-JIS では名前が変わってしまうため登録しませんでした: ");
-  add(nameTakenLeftOut_, "同じ名前の別のファイルが素材フォルダにあるため登録しませんでした: ");
-  add(failedLeftOut_, "コピーできなかったため登録しませんでした: ");
-  add(unsupportedLeftOut_, "素材にできない種類のファイルのため登録しませんでした: ");
-  if (!text.empty()) f.platform.ShowStatus(text);
+  add(copied, "フォルダにコピーしました: ");
+  add(doubleByte, "ファイル名に全角文字を含むため登録しませんでした: ");
+  add(unstorable, "Shift-JIS では名前が変わってしまうため登録しませんでした: ");
+  add(nameTaken, "同じ名前の別のファイルが素材フォルダにあるため登録しませんでした: ");
+  add(failed, "コピーできなかったため登録しませんでした: ");
+  add(unsupported, "素材にできない種類のファイルのため登録しませんでした: ");
+  return text;
 }
 
-bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind) {
+bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind,
+                                                     RegistrationReport& report) {
   Grid& list = f.materials.Of(kind);
   const int before = list.RowCount();
-  for (std::string& name : DropDoubleByteFiles(list)) doubleByteLeftOut_.push_back(std::move(name));
+  for (std::string& name : DropDoubleByteFiles(list)) report.doubleByte.push_back(std::move(name));
   if (list.RowCount() == before) return false;
   // Rows moved up under the selected cell, so the name field no longer
   // shows it: emptied, it keeps delete and move from hitting another row.
@@ -124,13 +129,14 @@ bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind) {
   return true;
 }
 
-bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell) {
+bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell,
+                                     RegistrationReport& report) {
   const std::string file = std::filesystem::path(source).filename().string();
   const std::string key(KindInfo(kind).key);
   std::string error;
   switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
     case CopyOutcome::Copied:
-      copied_.push_back(key + kPathSeparator + file);
+      report.copied.push_back(key + kPathSeparator + file);
       return true;
     case CopyOutcome::AlreadyThere:
       return true;
@@ -140,7 +146,7 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
                                    "」という別のファイルがあるため、コピーしませんでした。",
                                MessageIcon::Warning, MessageButtons::Ok);
       } else {
-        nameTakenLeftOut_.push_back(file);
+        report.nameTaken.push_back(file);
       }
       return false;
     case CopyOutcome::Failed:
@@ -150,12 +156,13 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
     f.platform.ShowMessage("ファイルをコピーできませんでした。\r\n" + source + "\r\n" + error,
                            MessageIcon::Error, MessageButtons::Ok);
   } else {
-    failedLeftOut_.push_back(file);
+    report.failed.push_back(file);
   }
   return false;
 }
 
-void MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
+RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
+  RegistrationReport report;
   const auto extensionOf = [](const std::string& file) {
     std::string ext = std::filesystem::path(file).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -173,18 +180,20 @@ void MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
     } else if (ext == ".mp3") {
       kind = pictureTab ? MaterialKind::Bgm : active;
     } else {
-      unsupportedLeftOut_.push_back(file);
+      report.unsupported.push_back(file);
       continue;
     }
     if (HasDoubleByteChar(file)) {
-      doubleByteLeftOut_.push_back(file);
+      report.doubleByte.push_back(file);
       continue;
     }
     if (!StorableFileName(file)) {
-      unstorableLeftOut_.push_back(file);
+      report.unstorable.push_back(file);
       continue;
     }
-    if (CopyIntoKindFolder(kind, source, false)) files[static_cast<int>(kind)].push_back(file);
+    if (CopyIntoKindFolder(kind, source, false, report)) {
+      files[static_cast<int>(kind)].push_back(file);
+    }
   }
   bool any = false;
   for (MaterialKind kind : kMaterialKinds) {
@@ -192,17 +201,19 @@ void MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
     if (names.empty()) continue;
     RegisterMaterialFiles(f.materials.Of(kind), kind, names, enrollCheckBox.Checked(),
                           charaNamesFromFilesCheckBox.Checked());
-    DropFilesAndForgetShiftedSelection(kind);
+    DropFilesAndForgetShiftedSelection(kind, report);
     RefillChoices(kind);
     ReselectCurrentRow(kind);
     if (kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
     any = true;
   }
   if (any) RefreshViews();
-  ReportLeftOutFiles();
+  ShowReport(report);
+  return report;
 }
 
-void MaterialTab::EnrollMaterial(MaterialKind kind) {
+RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
+  RegistrationReport report;
   const MaterialKindInfo& info = KindInfo(kind);
   const std::string folder = f.programFolder + std::string(info.key);
   std::string& lastName = (kind == MaterialKind::Bgp || kind == MaterialKind::Cha)
@@ -221,7 +232,7 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
                                                                               : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
-  if (!chosen) return;
+  if (!chosen) return report;
   lastName = *chosen;
   const std::filesystem::path path(*chosen);
   const std::string file = path.filename().string();
@@ -230,28 +241,29 @@ void MaterialTab::EnrollMaterial(MaterialKind kind) {
     if (!StorableFileName(file) || HasDoubleByteChar(file)) {
       f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
                              MessageButtons::Ok);
-      return;
+      return report;
     }
     const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file + " を " +
                                  std::string(info.key) + " フォルダにコピーして登録しますか？";
     if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
             MessageAnswer::Yes ||
-        !CopyIntoKindFolder(kind, *chosen, true)) {
-      return;
+        !CopyIntoKindFolder(kind, *chosen, true, report)) {
+      return report;
     }
   }
   // Left out like a double-byte name: a save would change it.
   if (!StorableFileName(file)) {
-    unstorableLeftOut_.push_back(file);
-    return;
+    report.unstorable.push_back(file);
+    return report;
   }
   // "name_pattern.png" splits as bulk registration and drops split it.
   if (kind == MaterialKind::Cha && charaNamesFromFilesCheckBox.Checked() &&
       CharaNameAndPatternOf(file)) {
     RegisterMaterialFiles(f.materials.Of(kind), kind, {file}, true, true);
-    return;
+    return report;
   }
   AppendMaterial(kind, f.materials.Of(kind), file);
+  return report;
 }
 
 void MaterialTab::RefillChoices(MaterialKind kind) { f.editor.RefillChoices(kind); }
@@ -424,6 +436,7 @@ void MaterialTab::MoveSelectedMaterial(int delta) {
 }
 
 void MaterialTab::enrollAllMaterialButtonClick() {
+  RegistrationReport report;
   struct Scan {
     MaterialKind kind;
     const CheckBox& box;
@@ -445,7 +458,7 @@ void MaterialTab::enrollAllMaterialButtonClick() {
   for (MaterialKind kind : kMaterialKinds) {
     // A list the filter shortened must not leave its choice list offering
     // the removed names, ticked or not.
-    dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind);
+    dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind, report);
   }
   for (const Scan& scan : scans) {
     if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
@@ -454,7 +467,7 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();
-  ReportLeftOutFiles();
+  ShowReport(report);
 }
 
 void MaterialTab::materialCheckBoxClick() {

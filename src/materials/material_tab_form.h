@@ -30,6 +30,14 @@ void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaLi
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
                         int row);
 
+// What a registration copied and left out, and why; the status bar says it.
+struct RegistrationReport {
+  std::vector<std::string> copied;  // "key/file" copied into a kind's folder
+  std::vector<std::string> doubleByte, unstorable, nameTaken, failed, unsupported;
+  // The status bar's text; empty when there is nothing to say.
+  std::string Text() const;
+};
+
 class MaterialTab {
  public:
   explicit MaterialTab(MainForm& form);
@@ -65,11 +73,11 @@ class MaterialTab {
 
   void enrollMaterialButtonClick();
   // Registers one file of the kind through its open dialog.
-  void EnrollMaterial(MaterialKind kind);
-  void EnrollBGPName() { EnrollMaterial(MaterialKind::Bgp); }
-  void EnrollCharaName() { EnrollMaterial(MaterialKind::Cha); }
-  void EnrollBGMName() { EnrollMaterial(MaterialKind::Bgm); }
-  void EnrollSEName() { EnrollMaterial(MaterialKind::Se); }
+  RegistrationReport EnrollMaterial(MaterialKind kind);
+  RegistrationReport EnrollBGPName() { return EnrollMaterial(MaterialKind::Bgp); }
+  RegistrationReport EnrollCharaName() { return EnrollMaterial(MaterialKind::Cha); }
+  RegistrationReport EnrollBGMName() { return EnrollMaterial(MaterialKind::Bgm); }
+  RegistrationReport EnrollSEName() { return EnrollMaterial(MaterialKind::Se); }
 
   // Rename, delete and reorder on the selected cell of the active list.
   void renameMaterialButtonClick();
@@ -86,7 +94,8 @@ class MaterialTab {
   // (else music); each is copied into its kind's folder unless it lies
   // there, never over a different file of the same name, and registered as
   // bulk registration registers. What was left out is said in the status bar.
-  void RegisterDroppedFiles(const std::vector<std::string>& paths);
+  // Says in the status bar what was left out.
+  RegistrationReport RegisterDroppedFiles(const std::vector<std::string>& paths);
 
   // Bulk registration of the ticked kinds' folders.
   void enrollAllMaterialButtonClick();
@@ -127,20 +136,16 @@ class MaterialTab {
   bool ReportRename(RenameOutcome outcome);
   void RedrawStage();
   // The double-byte filter on one list; true when it removed rows.
-  bool DropFilesAndForgetShiftedSelection(MaterialKind kind);
+  bool DropFilesAndForgetShiftedSelection(MaterialKind kind, RegistrationReport& report);
   // Says in the status bar which files a registration copied or left out,
   // and why.
-  void ReportLeftOutFiles();
+  void ShowReport(const RegistrationReport& report);
   // Copies a file from elsewhere into the kind's folder; false when it may
-  // not or could not be. `tell` shows why in a message box.
-  bool CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell);
+  // not or could not be. `tell` shows why in a message box, else the report
+  // keeps it.
+  bool CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell,
+                          RegistrationReport& report);
   MainForm& f;
-  std::vector<std::string> copied_;
-  std::vector<std::string> doubleByteLeftOut_;
-  std::vector<std::string> unstorableLeftOut_;
-  std::vector<std::string> nameTakenLeftOut_;
-  std::vector<std::string> failedLeftOut_;
-  std::vector<std::string> unsupportedLeftOut_;
 };
 
 }  // namespace kestrel

@@ -157,6 +157,12 @@ std::string Recovery::KeyOf(const std::string& project) const {
 }
 
 void Recovery::Autosave() {
+  // Once the editor that held the lock has let go, this one holds it, so a
+  // third editor that opens the project is warned too.
+  if (!lockedElsewhere_.empty() && !TakeProjectLock(lockedElsewhere_)) {
+    locked_ = lockedElsewhere_;
+    lockedElsewhere_.clear();
+  }
   if (!f.project.Unsaved() || f.project.Revision() == writtenRevision_) return;
   const std::string folder = RecoveryFolder();
   if (folder.empty()) return;
@@ -397,6 +403,7 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
     told_.clear();
     return;
   }
+  lockedElsewhere_ = absolute;
   // Said when the project is opened, and on a save only when it is news.
   if (saved && absolute == told_) return;
   told_ = absolute;
@@ -407,10 +414,11 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
                              "そのエディタがもう動いていないときは、次のロックファイルを削除して"
                              "ください: " +
                              LockFileOf(absolute),
-                         MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+                         MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void Recovery::ReleaseLock() {
+  lockedElsewhere_.clear();
   if (locked_.empty()) return;
   ReleaseProjectLock(locked_);
   locked_.clear();

@@ -95,6 +95,8 @@ class Recovery {
   bool autosaveFailing_ = false;
   std::string locked_;  // the project whose lock this editor holds
   std::string told_;    // the project another editor holds, as last told
+  // The project open here whose lock another editor held when it was opened.
+  std::string lockedElsewhere_;
 };
 
 }  // namespace kestrel

@@ -242,6 +242,7 @@ void Publisher::ExportBtnClick() {
                       : DefaultGameTitle(f.currentFileName, "");
   request.zip = exportZip;
   request.target = exportTarget;
+  request.blankTitle = DefaultGameTitle(f.currentFileName, "");
   auto chosen = f.platform.ShowExportDialog(request);
   if (!chosen || chosen->target.empty()) return;
   if (chosen->zip) chosen->target = WithFileExtension(chosen->target, ".zip");

@@ -29,7 +29,9 @@ std::optional<ExportDialogAnswer> RunExportDialog(QWidget* parent,
 
   auto* title = new QLineEdit(ToQ(request.title), &dialog);
   title->setObjectName("exportTitleEdit");
-  title->setPlaceholderText("空欄のときは書き出し先の名前");
+  title->setPlaceholderText(request.blankTitle.empty()
+                                ? QString("空欄のときは書き出し先の名前")
+                                : ToQ("空欄のときは「" + request.blankTitle + "」"));
   title->setToolTip("ブラウザのタブとタイトル画面に出るゲームの名前");
   fields->addRow("ゲームのタイトル:", title);
 

@@ -154,9 +154,9 @@ TEST(ExportZip, RefusalsLeaveWhatWasThere) {
        [](ZipCli& t) {
          return std::vector<std::string>{t.dest / "game", "--zip", t.dest / "game.zip"};
        },
-       2, "--zip"},
+       2, "--zip では PROJECT だけを指定し"},
       {"--zip without a file", [](ZipCli&) { return std::vector<std::string>{"--zip"}; }, 2,
-       "--zip needs"},
+       "--zip には値が要ります"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,10 @@
 // kestrel-cli report and find, run as a black box against golden output.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "cli/check_cli_runner.h"
 #include "support/temp_folder.h"
@@ -16,8 +21,13 @@ TEST(CliReport, MaterialsAndStatisticsAsJsonAndAsText) {
   folder.Write("bgp/garden.jpg", "x");
   folder.Write("cha/alice_smile.png", "x");
   for (const auto& [json, golden] : {std::pair{true, "report.json"}, {false, "report.txt"}}) {
-    std::vector<std::string> args = {"report", kStory, "--folder", folder.path()};
-    if (json) args.push_back("--json");
+    // The folder may also be given as --folder=DIR, as for publish and export.
+    std::vector<std::string> args = {"report", kStory};
+    if (json) {
+      args.insert(args.end(), {"--json", "--folder=" + folder.path()});
+    } else {
+      args.insert(args.end(), {"--folder", folder.path()});
+    }
     const testing::CliRun run = testing::RunCli(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, testing::ReadWhole(kFixtures + golden)) << golden;
@@ -48,6 +58,9 @@ TEST(CliReportAndFind, UsageErrorsAndProjectsThatCannotBeLoaded) {
       {{"report", kStory, "extra"}, "使い方"},
       {{"report", kStory, "--folder"}, "使い方"},
       {{"report", folder / "missing.kps"}, "missing.kps"},
+      {{"report", kStory, "--folder", folder / "no-such-folder"}, "no-such-folder"},
+      {{"report", kStory, "--folder=" + kStory}, "ゲームフォルダがありません"},
+      {{"report", kStory, "--folder="}, "使い方"},
       {{"find", kStory}, "使い方"},
       {{"find", kStory, ""}, "使い方"},
       {{"find", kStory, "😀"}, "使用できません"},
@@ -59,6 +72,73 @@ TEST(CliReportAndFind, UsageErrorsAndProjectsThatCannotBeLoaded) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
   }
+}
+
+
+// Runs kestrel-cli with its standard output on `outPath` and, when
+// `addressLimit` is not 0, no more address space than that; the exit status,
+// or -1 when it did not exit normally.
+int RunCliInto(const std::vector<std::string>& args, const char* outPath, rlim_t addressLimit) {
+  std::vector<std::string> words = {KESTREL_CLI};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath, O_WRONLY);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (out < 0 || devNull < 0 || dup2(out, 1) < 0 || dup2(devNull, 2) < 0) _exit(125);
+    if (addressLimit != 0) {
+      const rlimit limit{addressLimit, addressLimit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
+    execv(argv[0], argv.data());
+    _exit(126);
+  }
+  int wstatus = 0;
+  if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return -1;
+  return WEXITSTATUS(wstatus);
+}
+
+TEST(CliReportAndFind, OutputThatCannotBeWrittenIsAFailure) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"find", kStory, "Alice"}, {"find", kStory, "Alice", "--json"},
+      {"report", kStory},        {"report", kStory, "--json"},
+      {"check", std::string(KESTREL_FIXTURES) + "/legacy/action_errors.kpw"}};
+  for (const auto& args : commands) {
+    EXPECT_EQ(RunCliInto(args, "/dev/full", 0), 2) << args[0] << " " << args.back();
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTREL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTREL_UNDER_ASAN 1
+#endif
+#endif
+
+// One long line with a match in every character: the matches are written as
+// they are found, never gathered, so the output may be far larger than the
+// memory the program has.
+TEST(CliFind, ManyMatchesOnALongLineNeedLittleMemory) {
+#ifdef KESTREL_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#else
+  testing::TempFolder folder;
+  std::string story = testing::ReadWhole(kStory);
+  const std::string written = "\x83\x4b\x81\x5b\x83\x66\x83\x93\x82\xcc\x96\xe5";  // ガーデンの門
+  const size_t at = story.find(written);
+  ASSERT_NE(at, std::string::npos);
+  std::string line;
+  for (int i = 0; i < 12000; ++i) line += "\x96\xe5";  // 門
+  story.replace(at, written.size(), line);
+  const std::string project = folder / "long.kps";
+  std::ofstream(project, std::ios::binary) << story;
+  // The whole output would take some 430 MB.
+  EXPECT_EQ(RunCliInto({"find", project, "門"}, "/dev/null", rlim_t{256} << 20), 0);
+#endif
 }
 
 }  // namespace

@@ -380,6 +380,10 @@ TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
       EXPECT_NE(platform.messages[0].text.find("ほかのエディタでも開かれています"),
                 std::string::npos);
       EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+      // Nothing is being restored: the box goes under the program's own title.
+      EXPECT_EQ(platform.messages[0].title, "");
+      Tick();
+      EXPECT_EQ(folder.Read(".story.kps.lock"), c.lock) << "the holder keeps it while it runs";
       EXPECT_NE(platform.messages[0].text.find(lock), std::string::npos);
       // Saving is not news: told at the open only.
       ed.MainTxt.UserSetText(std::string("saved while ") + c.what);
@@ -401,6 +405,30 @@ TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
       EXPECT_FALSE(fs::exists(lock));
     }
   }
+}
+
+// When the editor that held the lock leaves the project, the one that was
+// warned takes the lock over, so that a third editor is warned as well.
+TEST_F(RecoveryTest, TheWarnedEditorHoldsTheLockOnceTheOtherLetsGo) {
+  form.lockOpenProjects = true;
+  const std::string project = folder / "story.kps";
+  platform.saveAnswers = {project};
+  form.Run(Command::SaveAs);
+  const LockHolder me = ThisEditor();
+  const std::string other = std::to_string(::getppid()) + "\n" + me.host + "\n";
+  form.Run(Command::New);
+  folder.Write(".story.kps.lock", other);
+  platform.messages.clear();
+  platform.openAnswers = {project};
+  form.Run(Command::Open);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  Tick();
+  EXPECT_EQ(folder.Read(".story.kps.lock"), other);
+  fs::remove(LockFileOf(project));  // the other editor closes the project
+  Tick();
+  EXPECT_EQ(folder.Read(".story.kps.lock"), std::to_string(me.pid) + "\n" + me.host + "\n");
+  form.Run(Command::New);
+  EXPECT_FALSE(fs::exists(LockFileOf(project))) << "and lets it go when it leaves";
 }
 
 // Each editor writes a recovery file of its own; one whose editor still

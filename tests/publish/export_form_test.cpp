@@ -380,6 +380,8 @@ TEST_F(ExportForm, TheGameIsTitledByTheProjectTheAuthorOrTheTarget) {
   EXPECT_EQ(titleIn("tom/index.html"), "&lt;Tom &amp; &quot;Jerry&quot;&gt; の冒険");
   form.publisher.ExportBtn.Click();
   EXPECT_EQ(platform.exportRequests[1].title, "<Tom & \"Jerry\">\nの冒険");
+  // A blank title still becomes the project's name, and the dialog says so.
+  EXPECT_EQ(platform.exportRequests[1].blankTitle, "はじまりの森");
   // Another project is offered its own name; an unsaved one nothing.
   form.currentFileName = dest / "other.kps";
   form.publisher.ExportBtn.Click();
@@ -387,6 +389,7 @@ TEST_F(ExportForm, TheGameIsTitledByTheProjectTheAuthorOrTheTarget) {
   form.currentFileName.clear();
   form.publisher.ExportBtn.Click();
   EXPECT_EQ(platform.exportRequests[3].title, "");
+  EXPECT_EQ(platform.exportRequests[3].blankTitle, "");
 }
 
 TEST_F(ExportForm, AFullDiskNamesTheTargetAndLeavesNothing) {

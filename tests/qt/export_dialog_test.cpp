@@ -62,5 +62,20 @@ TEST(ExportDialog, OffersWhatItIsGivenAndReturnsTheAuthorsChoice) {
   });
 }
 
+TEST(ExportDialog, SaysWhatABlankTitleBecomes) {
+  const auto placeholder = [](const ExportDialogRequest& request) {
+    QString shown;
+    RunDialog(request, [&](QDialog& d) {
+      shown = d.findChild<QLineEdit*>("exportTitleEdit")->placeholderText();
+      d.reject();
+    });
+    return shown;
+  };
+  ExportDialogRequest saved{"館の夜", "", "", false};
+  saved.blankTitle = "森の館";
+  EXPECT_EQ(placeholder(saved), ToQ("空欄のときは「森の館」"));
+  EXPECT_EQ(placeholder({"", "", "", false}), ToQ("空欄のときは書き出し先の名前"));
+}
+
 }  // namespace
 }  // namespace kestrel::testing
