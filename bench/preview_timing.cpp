@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -65,19 +66,42 @@ void TreeMemory(double& rssMb, double& pssMb, int& processes) {
   processes = static_cast<int>(tree.size());
 }
 
+// Runs the event loop until `done` holds or `ms` have passed, checking
+// every few milliseconds. QTest::qWait and qWaitFor sleep 10 ms between
+// their turns of the loop, and the web engine does its browser-side work in
+// the GUI thread's loop: under them a page load takes seconds that it never
+// takes in the editor's own loop.
+template <typename Done>
+bool RunUntil(Done done, int ms) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done() || clock.elapsed() >= ms) loop.quit();
+  });
+  check.start(2);
+  if (!done()) loop.exec();
+  return done();
+}
+
+void RunFor(int ms) {
+  RunUntil([] { return false; }, ms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return kestrel::qt::RunProgram(argc, argv, [](kestrel::MainForm& form,
                                                 kestrel::qt::MainWindow& window) {
     if (!QTest::qWaitForWindowExposed(&window)) std::abort();
-    QTest::qWait(500);
+    RunFor(500);
     QElapsedTimer clock;
     const auto view = [&window] { return window.findChild<QWidget*>("WebBrowser"); };
     clock.start();
     form.Run(kestrel::Command::Publish);
     const qint64 blocked = clock.elapsed();
-    if (!QTest::qWaitFor(
+    if (!RunUntil(
             [&] {
               QWidget* v = view();
               return v && v->property("title").toString() == QStringLiteral("Kestrel Page Work");
@@ -88,7 +112,7 @@ int main(int argc, char** argv) {
     }
     std::printf("first F12, window blocked ms %lld\n", static_cast<long long>(blocked));
     std::printf("first F12 to the player page ms %lld\n", static_cast<long long>(clock.elapsed()));
-    QTest::qWait(3000);
+    RunFor(3000);
     double rss = 0, pss = 0;
     int processes = 0;
     TreeMemory(rss, pss, processes);
@@ -96,7 +120,7 @@ int main(int argc, char** argv) {
                 processes, rss, pss);
     for (int i = 0; i < 5; ++i) {
       form.Run(kestrel::Command::MainSheet);
-      QTest::qWait(500);
+      RunFor(500);
       bool loaded = false;
       // The view comes from the preview module, which this program does
       // not link: its signal is reached by name.
@@ -105,7 +129,7 @@ int main(int argc, char** argv) {
       QObject::connect(probe, &QObject::destroyed, [&loaded] { loaded = true; });
       clock.restart();
       form.Run(kestrel::Command::Publish);
-      if (!QTest::qWaitFor([&] { return loaded; }, 20000)) std::exit(3);
+      if (!RunUntil([&] { return loaded; }, 20000)) std::exit(3);
       std::printf("later F12 to the player page ms %lld\n", static_cast<long long>(clock.elapsed()));
     }
     std::fflush(stdout);
