@@ -155,14 +155,28 @@ void MainForm::TellListeners() { project.Listeners().Tell(); }
 MainForm::~MainForm() = default;
 
 void MainForm::FormCreate(const std::vector<std::string>& args) {
+  FormStart();
+  OpenStartFiles(args);
+}
+
+void MainForm::FormStart() {
   StartEXE();
   options.Set10to4();
   project.StartFresh();
-  if (args.size() == 1) {
-    if (HasFileExtension(args[0], ".kpw") || HasFileExtension(args[0], ".kps")) {
-      projectFiles.OpenKPWDataDialogFileName = args[0];
-      (void)projectFiles.DropData();  // a refusal was shown
-    }
+  TellListeners();
+  RefreshEditState();
+}
+
+std::string MainForm::StartFileOf(const std::vector<std::string>& args) {
+  if (args.size() != 1) return {};
+  if (!HasFileExtension(args[0], ".kpw") && !HasFileExtension(args[0], ".kps")) return {};
+  return args[0];
+}
+
+void MainForm::OpenStartFiles(const std::vector<std::string>& args) {
+  if (const std::string file = StartFileOf(args); !file.empty()) {
+    projectFiles.OpenKPWDataDialogFileName = file;
+    (void)projectFiles.DropData();  // a refusal was shown
   }
   recovery.OfferRecovery();
   TellListeners();

@@ -76,6 +76,12 @@ class MainForm final : public InputGate {
   // Start-up: the new project, the layout for 4-line text, and the project
   // named on the command line (`args` excludes the program name).
   void FormCreate(const std::vector<std::string>& args);
+  // FormCreate in two halves, so that the window can show the fresh project
+  // before a long project is read: FormStart, then OpenStartFiles.
+  void FormStart();
+  void OpenStartFiles(const std::vector<std::string>& args);
+  // The project file the command line names, or "" for none.
+  static std::string StartFileOf(const std::vector<std::string>& args);
   void StartEXE();
   void ResetData();
   void NewClick();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@
 #include "qt/settings.h"
 
 namespace kestrel::qt {
+
+namespace {
+// Time for the window system to map and expose the window before the first
+// long step blocks the event loop.
+constexpr int kFirstPaintMs = 30;
+}  // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWindow&)>& started) {
   // Qt WebEngine will not start as root with its sandbox on; users never
@@ -47,10 +54,21 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
     form.recovery.autosaveTimer.SetInterval(ms);
   }
   MainWindow window(form, platform);
-  form.FormCreate(args);
-  if (settingsNote) platform.ShowStatus(*settingsNote);
+  // The window shows the fresh project at once; a project named on the
+  // command line (which may take a second to read when it is long) and the
+  // recovery question follow from the event loop, once the window has had
+  // its first paint. Input that arrives meanwhile waits in the queue and
+  // reaches the project only after it is in.
+  form.FormStart();
   window.show();
-  if (started) started(form, window);
+  const std::string startFile = MainForm::StartFileOf(args);
+  if (!startFile.empty()) platform.ShowStatus("読み込んでいます: " + startFile);
+  QTimer::singleShot(kFirstPaintMs, &window, [&] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    form.OpenStartFiles(args);
+    if (settingsNote) platform.ShowStatus(*settingsNote);
+    if (started) started(form, window);
+  });
   return app.exec();
 }
 

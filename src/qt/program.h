@@ -10,8 +10,8 @@ class MainForm;
 namespace qt {
 class MainWindow;
 
-// `started`, when given, runs once the window is shown, before the event
-// loop.
+// `started`, when given, runs from the event loop once the window is shown
+// and the project named on the command line is in.
 int RunProgram(int argc, char** argv,
                const std::function<void(MainForm&, MainWindow&)>& started = {});
 
