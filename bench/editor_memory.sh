@@ -19,27 +19,9 @@ make="$build/bench/kestrel_make_project"
 for program in "$editor" "$make"; do
   [ -x "$program" ] || { echo "editor_memory: $program is missing (build with the benchmarks)" >&2; exit 2; }
 done
-command -v Xvfb >/dev/null || { echo "editor_memory: Xvfb is missing" >&2; exit 2; }
 
-scratch=$(mktemp -d)
-xvfb=""
-editor_pid=""
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-i=0
-while [ ! -s "$scratch/display" ] && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$scratch/display" ] || { echo "editor_memory: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+bench=editor_memory
+. "$(dirname "$0")/display.sh"
 
 project="$scratch/project.kps"
 "$make" "$pages" "$project"

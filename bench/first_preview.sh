@@ -19,24 +19,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 for file in "$timing" "$module" "$program/kpw.html"; do
   [ -e "$file" ] || { echo "first_preview: $file is missing (build with the benchmarks)" >&2; exit 2; }
 done
-command -v Xvfb >/dev/null || { echo "first_preview: Xvfb is missing" >&2; exit 2; }
 
-scratch=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-i=0
-while [ ! -s "$scratch/display" ] && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$scratch/display" ] || { echo "first_preview: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+bench=first_preview
+. "$(dirname "$0")/display.sh"
 
 game="$scratch/game"
 mkdir -p "$game/bgp" "$game/cha" "$game/bgm" "$game/se" "$game/xml"

@@ -27,28 +27,12 @@ pictures="$build/bench/kestrel_make_pictures"
 for program in "$editor" "$make" "$pictures"; do
   [ -x "$program" ] || { echo "page_moves: $program is missing (build with the benchmarks)" >&2; exit 2; }
 done
-for tool in Xvfb xdotool; do
+for tool in xdotool; do
   command -v "$tool" >/dev/null || { echo "page_moves: $tool is missing" >&2; exit 2; }
 done
 
-scratch=$(mktemp -d)
-xvfb=""
-editor_pid=""
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-i=0
-while [ ! -s "$scratch/display" ] && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$scratch/display" ] || { echo "page_moves: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+bench=page_moves
+. "$(dirname "$0")/display.sh"
 
 # A game folder of its own: the editor copied into it, so that it works
 # from there, with the project and its pictures.

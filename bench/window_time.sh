@@ -10,27 +10,12 @@ runs="${2:-5}"
 pages="${3:-100000}"
 editor="$build/game/kestrel"
 make="$build/bench/kestrel_make_project"
-for program in "$editor" "$make" xdotool Xvfb; do
+for program in "$editor" "$make" xdotool; do
   command -v "$program" >/dev/null || { echo "window_time: $program is missing" >&2; exit 2; }
 done
 
-scratch=$(mktemp -d)
-xvfb=""
-editor_pid=""
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-i=0
-while [ ! -s "$scratch/display" ] && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s "$scratch/display" ] || { echo "window_time: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")" QT_QPA_PLATFORM=xcb
+bench=window_time
+. "$(dirname "$0")/display.sh"
 
 project="$scratch/long.kps"
 "$make" "$pages" "$project"
