@@ -6,6 +6,7 @@
 #include "materials/material_edits.h"
 #include "scenario/columns.h"
 #include "scenario/page_moves.h"
+#include "scenario/page_operations.h"
 #include "scenario/sections.h"
 #include "text/comma_text.h"
 #include "text/numbers.h"
@@ -182,15 +183,7 @@ std::string PageClipPlainText(const PageClip& clip) {
   std::string text;
   for (size_t p = 0; p < clip.pages.size(); ++p) {
     if (p > 0) text += "\n\n";
-    const std::string& stored = clip.pages[p][0][col::kText];
-    for (size_t i = 0; i < stored.size(); ++i) {
-      if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == 'n') {
-        text += '\n';
-        ++i;
-      } else {
-        text += stored[i];
-      }
-    }
+    text += PageTextFromStored(clip.pages[p][0][col::kText]);
   }
   return text;
 }

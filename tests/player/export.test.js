@@ -25,11 +25,6 @@ const STORY = [
   { cp: 2, bg: 'room', left: 'A', leftPattern: 'smile', text: '二ページ目' },
 ];
 
-function filesUnder(dir, prefix = '') {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? filesUnder(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
-}
-
 describe('exported game folder in ' + KIND, () => {
   let root, browser, game;
 
@@ -38,7 +33,7 @@ describe('exported game folder in ' + KIND, () => {
     // A program folder with the player and the materials, and its project.
     const program = P.publishGame(root, 'program', STORY, MATERIALS);
     game = path.join(root, 'game');
-    const cli = process.env.KESTREL_CLI || path.join(P.REPO, 'build', 'game', 'kestrel-cli');
+    const cli = P.cliPath();
     execFileSync(cli, ['export', path.join(root, 'program.kps'), game, '--folder', program], { stdio: ['ignore', 'ignore', 'pipe'] });
     browser = await launch(KIND);
   });
@@ -49,7 +44,7 @@ describe('exported game folder in ' + KIND, () => {
   });
 
   it('holds the player, the published files and only the used materials', () => {
-    const files = filesUnder(game);
+    const files = P.filesUnder(game);
     for (const f of ['kpw.html', 'xml/data.xml', 'xml/published.js', 'bgp/room.png', 'cha/a1.png']) {
       assert.ok(files.includes(f), f + ' in ' + files.join(' '));
     }

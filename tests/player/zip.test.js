@@ -25,11 +25,6 @@ const STORY = [
   { cp: 2, bg: 'room', left: 'A', leftPattern: 'smile', text: '二ページ目' },
 ];
 
-function filesUnder(dir, prefix = '') {
-  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? filesUnder(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
-}
-
 describe('exported ZIP file in ' + KIND, () => {
   let root, browser, game;
 
@@ -37,7 +32,7 @@ describe('exported ZIP file in ' + KIND, () => {
     root = P.scratchDir('kpw-zip-');
     const program = P.publishGame(root, 'program', STORY, MATERIALS);
     const zip = path.join(root, 'game.zip');
-    const cli = process.env.KESTREL_CLI || path.join(P.REPO, 'build', 'game', 'kestrel-cli');
+    const cli = P.cliPath();
     execFileSync(cli, ['export', path.join(root, 'program.kps'), '--zip', zip, '--title', TITLE, '--folder', program],
       { stdio: ['ignore', 'ignore', 'pipe'] });
     game = path.join(root, 'unpacked');
@@ -51,7 +46,7 @@ describe('exported ZIP file in ' + KIND, () => {
   });
 
   it('unpacks to the game with index.html at its root', () => {
-    const files = filesUnder(game);
+    const files = P.filesUnder(game);
     for (const f of ['index.html', 'kpw.html', 'xml/data.xml', 'xml/published.js', 'bgp/room.png', 'cha/a1.png']) {
       assert.ok(files.includes(f), f + ' in ' + files.join(' '));
     }

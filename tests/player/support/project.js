@@ -163,4 +163,10 @@ function scratchDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
-module.exports = { kpsText, toShiftJis, png, mp3, publishGame, writePublishedJs, scratchDir, REPO };
+// Every file below `dir`, as paths relative to it with forward slashes.
+function filesUnder(dir, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? filesUnder(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
+}
+
+module.exports = { cliPath, filesUnder, kpsText, toShiftJis, png, mp3, publishGame, writePublishedJs, scratchDir, REPO };
