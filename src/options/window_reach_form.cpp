@@ -11,8 +11,12 @@ namespace kestrel {
 WindowReach::WindowReach(MainForm& form) : f(form) {
   applyAllButton.onClick = [this] { applyAllButtonClick(); };
   // The flag of the row shown decides the words, and every page's flag
-  // the count: after any change, while the options tab is shown.
-  f.options.optionCheckBox.Subscribe([this] { Refresh(); });
+  // the count: after any change, while the options tab is shown (showing
+  // the tab refreshes them too). Counting reads every row, so a page move
+  // on another tab never does it.
+  f.options.optionCheckBox.Subscribe([this] {
+    if (f.MainPage.Index() == kOptionSheet) Refresh();
+  });
   listenId_ = f.project.Listeners().Listen([this](const ProjectChanges&) {
     if (f.MainPage.Index() == kOptionSheet) Refresh();
   });

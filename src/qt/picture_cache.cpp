@@ -23,12 +23,29 @@ QImage PaintableImage(const Picture& p) {
       p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4) {
     return {};
   }
-  const QImage view(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888);
   // An opaque picture (every JPEG, many PNGs) is painted as one: a plain
   // copy of its pixels, and no scan for transparency at every showing.
   bool opaque = true;
   for (size_t i = 3; i < p.rgba.size() && opaque; i += 4) opaque = p.rgba[i] == 0xFF;
-  return view.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  // Converted here rather than by QImage::convertToFormat, which splits a
+  // large picture over every thread of Qt's shared pool: that would wake
+  // them all for each picture and keep the window's own painting, which
+  // uses the same pool, waiting behind the workers.
+  QImage image(p.width, p.height,
+               opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  const std::uint8_t* from = p.rgba.data();
+  for (int y = 0; y < p.height; ++y) {
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+    if (opaque) {
+      for (int x = 0; x < p.width; ++x, from += 4) to[x] = qRgb(from[0], from[1], from[2]);
+    } else {
+      for (int x = 0; x < p.width; ++x, from += 4) {
+        to[x] = qPremultiply(qRgba(from[0], from[1], from[2], from[3]));
+      }
+    }
+  }
+  return image;
 }
 
 PictureCache::PictureCache(size_t budgetBytes, Decoder decoder)

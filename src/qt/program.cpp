@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ namespace {
 // Time for the window system to map and expose the window before the first
 // long step blocks the event loop.
 constexpr int kFirstPaintMs = 30;
+// Qt's raster engine splits a large fill or picture over its shared thread
+// pool and waits for the pieces. A page move paints the stage in many such
+// pieces; with a thread per core each one wakes a dozen threads for a few
+// microseconds of work each, which costs more than the work itself.
+constexpr int kSharedPoolThreads = 2;
 }  // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWindow&)>& started) {
@@ -36,6 +42,7 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   QCoreApplication::setOrganizationName("Kestrel");
   QCoreApplication::setApplicationName("Kestrel Page Work");
   InstallJapaneseQtTexts(app);
+  QThreadPool::globalInstance()->setMaxThreadCount(kSharedPoolThreads);
   // Before the first QSettings reads it.
   const auto settingsNote = SetAsideUnreadableSettings();
 

@@ -2,6 +2,7 @@
 // markers and the commands that move the editor between rows.
 #include "scenario/navigation_form.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "form/main_form.h"
@@ -64,23 +65,21 @@ void Navigation::SectionReset() {
 }
 
 void Navigation::SetMainDataToSectionPoint() {
-  SectionReset();
+  // Each line is set once: hiding a shown line and showing it again would
+  // redraw it and the window around it at every page move.
+  std::array<bool, 9> shown{};
   for (char d : f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow)) {
-    if (d >= '1' && d <= '9') Lines[d - '1'].SetVisible(true);
+    if (d >= '1' && d <= '9') shown[d - '1'] = true;
   }
+  for (int i = 0; i < 9; ++i) Lines[i].SetVisible(shown[i]);
 }
 
 void Navigation::GetFinalLine() {
-  FinalLine.SetVisible(false);
-  for (auto& line : Lines) line.SetColor(kNormalMarkerColor);
   const int d = SectionEndDigit(f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow),
                                 LabelNumber(currentSectionLabel));
-  if (d > 0) {
-    Lines[d - 1].SetColor(kSectionEndColor);
-  } else {
-    // The end line belongs to the text window: hidden with it.
-    FinalLine.SetVisible(f.editor.MainTxt.Visible());
-  }
+  for (int i = 0; i < 9; ++i) Lines[i].SetColor(i == d - 1 ? kSectionEndColor : kNormalMarkerColor);
+  // The end line belongs to the text window: hidden with it.
+  FinalLine.SetVisible(d <= 0 && f.editor.MainTxt.Visible());
 }
 
 // ---- Table actions ----

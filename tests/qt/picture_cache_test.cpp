@@ -5,7 +5,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <future>
+#include <vector>
 
 #include "imaging/picture.h"
 #include "qt/picture_cache.h"
@@ -174,6 +176,40 @@ TEST_F(Cache, PicturesPreparedAheadAreAnsweredAtOnceAndRequestsShareOneDecode) {
   Settle(cache);
   EXPECT_EQ(answers, 3);
   EXPECT_EQ(decoded, 2);
+}
+
+// The painted form of a picture is the raster engine's own: opaque pixels
+// as RGB32, others premultiplied exactly as Qt's converter makes them.
+TEST(PaintableImage, MatchesQtsOwnConversion) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> rgba;
+    QImage::Format format;
+  };
+  const Case cases[] = {
+      {"opaque", {10, 20, 30, 255, 255, 0, 128, 255, 0, 0, 0, 255}, QImage::Format_RGB32},
+      {"translucent",
+       {10, 20, 30, 255, 255, 0, 128, 128, 200, 100, 50, 0, 255, 255, 255, 1, 90, 180, 7, 254,
+        33, 66, 99, 77},
+       QImage::Format_ARGB32_Premultiplied},
+  };
+  for (const Case& c : cases) {
+    Picture p;
+    p.width = 2;
+    p.height = static_cast<int>(c.rgba.size() / 8);
+    p.rgba = c.rgba;
+    const QImage made = qt::PaintableImage(p);
+    ASSERT_EQ(made.format(), c.format) << c.name;
+    const QImage expected =
+        QImage(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888)
+            .convertToFormat(c.format);
+    EXPECT_EQ(made, expected) << c.name;
+  }
+  Picture torn;
+  torn.width = 4;
+  torn.height = 4;
+  torn.rgba.resize(8);
+  EXPECT_TRUE(qt::PaintableImage(torn).isNull()) << "fewer bytes than the size says";
 }
 
 }  // namespace
