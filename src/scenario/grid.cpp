@@ -1,9 +1,11 @@
-// A table of text cells, each row packed into one string.
+// A table of text cells, each row packed into one allocation.
 #include "scenario/grid.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
+#include <unordered_map>
 
 namespace kestrel {
 namespace {
@@ -12,21 +14,89 @@ std::vector<std::string_view> Views(const std::vector<std::string>& cells) {
   return std::vector<std::string_view>(cells.begin(), cells.end());
 }
 
+// Short texts that are not numbers are the ones many cells share: words of
+// the vocabulary, names of materials and characters. Numbers (page numbers,
+// colours) mostly differ from row to row and would only fill the words.
+constexpr size_t kShortestWord = 3;
+constexpr size_t kLongestWord = 40;
+constexpr size_t kMostWords = 0xFFFF;
+
+bool MayShare(std::string_view text) {
+  if (text.size() < kShortestWord || text.size() > kLongestWord) return false;
+  return std::any_of(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
+}
+
+// Room for the cells of a row on the stack for the usual widths.
+template <class T>
+class CellBuffer {
+ public:
+  explicit CellBuffer(int columns) {
+    if (columns > static_cast<int>(small_.size())) large_.resize(columns);
+    span_ = large_.empty() ? std::span<T>(small_.data(), static_cast<size_t>(columns))
+                           : std::span<T>(large_);
+  }
+  std::span<T> Span() { return span_; }
+
+ private:
+  std::array<T, 64> small_{};
+  std::vector<T> large_;
+  std::span<T> span_;
+};
+
 }  // namespace
 
+struct Grid::WordStore {
+  std::deque<std::string> words;  // a deque keeps each word where it is
+  std::unordered_map<std::string_view, uint16_t> index;
+};
+
+Grid::PackedRow::PackedRow(size_t size) : bytes_(std::make_unique_for_overwrite<char[]>(size)) {
+  const uint32_t stored = static_cast<uint32_t>(size);
+  std::memcpy(bytes_.get(), &stored, sizeof stored);
+}
+
+Grid::PackedRow& Grid::PackedRow::operator=(const PackedRow& other) {
+  if (this == &other) return *this;
+  const size_t size = other.Size();
+  if (size == 0) {
+    bytes_.reset();
+    return *this;
+  }
+  bytes_ = std::make_unique_for_overwrite<char[]>(size);
+  std::memcpy(bytes_.get(), other.Data(), size);
+  return *this;
+}
+
 Grid::Grid(int columns, int rows) : columns_(std::max(columns, 0)) { SetRowCount(rows); }
+
+Grid::Grid(const Grid& other) : columns_(other.columns_), rows_(other.rows_) {
+  CopyWordsFrom(other);
+}
+
+Grid::Grid(Grid&& other) noexcept
+    : columns_(other.columns_),
+      rows_(std::move(other.rows_)),
+      words_(std::move(other.words_)),
+      store_(std::move(other.store_)) {}
+
+Grid::~Grid() = default;
 
 Grid& Grid::operator=(const Grid& other) {
   if (this == &other) return *this;
   if (!observer_) {
     columns_ = other.columns_;
     rows_ = other.rows_;
+    CopyWordsFrom(other);
     return *this;
   }
   if (other.columns_ != columns_) return *this;
   EraseRows(0, RowCount());
   InsertRowsAt(0, other.RowCount());
-  for (int r = 0; r < other.RowCount(); ++r) SetRow(r, other.Row(r));
+  std::vector<std::string_view> cells(columns_);
+  for (int r = 0; r < other.RowCount(); ++r) {
+    other.RowCells(r, cells);
+    SetRow(r, std::span<const std::string_view>(cells));
+  }
   return *this;
 }
 
@@ -35,29 +105,126 @@ Grid& Grid::operator=(Grid&& other) {
   if (observer_) return *this = static_cast<const Grid&>(other);
   columns_ = other.columns_;
   rows_ = std::move(other.rows_);
+  words_ = std::move(other.words_);
+  store_ = std::move(other.store_);
   return *this;
 }
 
-Grid::Packed Grid::Pack(std::span<const std::string_view> cells) const {
-  const int given = std::min(columns_, static_cast<int>(cells.size()));
-  size_t text = 0;
-  for (int c = 0; c < given; ++c) text += cells[c].size();
-  if (text == 0) return {};
-  Packed packed;
-  packed.reserve(kCellEndBytes * columns_ + text);
-  uint32_t end = 0;
-  for (int c = 0; c < columns_; ++c) {
-    if (c < given) end += static_cast<uint32_t>(cells[c].size());
-    packed.append(reinterpret_cast<const char*>(&end), kCellEndBytes);
+void Grid::CopyWordsFrom(const Grid& other) {
+  words_.clear();
+  store_.reset();
+  if (!other.store_) return;
+  store_ = std::make_unique<WordStore>();
+  store_->words = other.store_->words;
+  words_.reserve(store_->words.size());
+  for (const std::string& word : store_->words) {
+    store_->index.emplace(word, static_cast<uint16_t>(words_.size()));
+    words_.emplace_back(word);
   }
-  for (int c = 0; c < given; ++c) packed.append(cells[c]);
+}
+
+// With no rows left nothing refers to the words, so they go too: a table
+// loaded anew starts with the words of what it holds.
+void Grid::ForgetWordsWhenEmpty() {
+  if (!rows_.empty() || !store_) return;
+  words_.clear();
+  store_.reset();
+}
+
+int Grid::WordFor(std::string_view text) {
+  if (!MayShare(text)) return kOwnText;
+  if (!store_) store_ = std::make_unique<WordStore>();
+  if (const auto found = store_->index.find(text); found != store_->index.end()) {
+    return found->second;
+  }
+  if (words_.size() >= kMostWords) return kOwnText;
+  const std::string& word = store_->words.emplace_back(text);
+  const auto index = static_cast<uint16_t>(words_.size());
+  store_->index.emplace(word, index);
+  words_.emplace_back(word);
+  return index;
+}
+
+size_t Grid::StoredBytes() const {
+  size_t bytes = rows_.capacity() * sizeof(PackedRow) + words_.capacity() * sizeof(std::string_view);
+  for (const PackedRow& row : rows_) bytes += row.Size();
+  if (store_) {
+    for (const std::string& word : store_->words) bytes += sizeof(std::string) + word.size();
+  }
+  return bytes;
+}
+
+Grid::PackedRow Grid::Pack(std::span<const std::string_view> cells, std::span<const int> known) {
+  const int given = std::min(columns_, static_cast<int>(cells.size()));
+  CellBuffer<int> indexBuffer(given);
+  const std::span<int> index = indexBuffer.Span();
+  size_t text = 0;
+  int count = 0;
+  for (int c = 0; c < given; ++c) {
+    if (cells[c].empty()) continue;
+    ++count;
+    index[c] = c < static_cast<int>(known.size()) && known[c] != kUnknown ? known[c]
+                                                                          : WordFor(cells[c]);
+    text += index[c] >= 0 ? kWordIndexBytes : cells[c].size();
+  }
+  if (count == 0) return {};
+  const unsigned width = text < 0x8000 ? 2 : 4;
+  const uint32_t flag = SharedFlag(width);
+  const size_t maskBytes = 8 * static_cast<size_t>(MaskWords());
+  const size_t header = kSizeBytes + 1 + maskBytes + static_cast<size_t>(count) * width;
+  PackedRow packed(header + text);
+  char* out = packed.Data();
+  out[kSizeBytes] = static_cast<char>(width);
+  char* mask = out + kSizeBytes + 1;
+  std::memset(mask, 0, maskBytes);
+  char* slots = mask + maskBytes;
+  char* texts = out + header;
+  uint32_t end = 0;
+  for (int c = 0; c < given; ++c) {
+    if (cells[c].empty()) continue;
+    uint64_t word = MaskWord(mask, c >> 6) | uint64_t{1} << (c & 63);
+    std::memcpy(mask + 8 * (c >> 6), &word, 8);
+    uint32_t slot;
+    if (index[c] >= 0) {
+      const auto shared = static_cast<uint16_t>(index[c]);
+      std::memcpy(texts + end, &shared, kWordIndexBytes);
+      end += kWordIndexBytes;
+      slot = end | flag;
+    } else {
+      std::memcpy(texts + end, cells[c].data(), cells[c].size());
+      end += static_cast<uint32_t>(cells[c].size());
+      slot = end;
+    }
+    if (width == 2) {
+      const auto narrow = static_cast<uint16_t>(slot);
+      std::memcpy(slots, &narrow, 2);
+    } else {
+      std::memcpy(slots, &slot, 4);
+    }
+    slots += width;
+  }
   return packed;
 }
 
+void Grid::Unpack(int row, std::span<std::string_view> cells, std::span<int> known) const {
+  for (size_t c = 0; c < cells.size(); ++c) {
+    cells[c] = {};
+    known[c] = kOwnText;
+  }
+  const char* packed = rows_[row].Data();
+  if (!packed) return;
+  const Layout at = LayoutOf(packed);
+  int k = 0;
+  for (int c = 0; c < columns_ && c < static_cast<int>(cells.size()); ++c) {
+    if ((MaskWord(at.mask, c >> 6) >> (c & 63) & 1) == 0) continue;
+    cells[c] = CellOf(at, k++, &known[c]);
+  }
+}
+
 void Grid::ReplaceRow(int row, std::span<const std::string_view> cells) {
-  // Equal cells pack to equal strings, so one comparison tells whether the
-  // row changes.
-  Packed packed = Pack(cells);
+  // Equal cells pack to equal bytes (a shared word always has the same
+  // index), so one comparison tells whether the row changes.
+  PackedRow packed = Pack(cells);
   if (packed == rows_[row]) return;
   if (observer_) {
     std::vector<std::string> copy(cells.begin(), cells.end());
@@ -71,66 +238,51 @@ void Grid::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
   if (Cell(column, row) == text) return;
   if (observer_) observer_->CellChanging(*this, column, row, text);
-  Packed& packed = rows_[row];
-  if (packed.empty()) {
-    std::array<std::string_view, 64> small{};
-    std::vector<std::string_view> large;
-    std::span<std::string_view> cells(small.data(), static_cast<size_t>(columns_));
-    if (columns_ > static_cast<int>(small.size())) {
-      large.resize(columns_);
-      cells = large;
+  // The row is packed anew; its other cells keep their words without being
+  // looked up again.
+  CellBuffer<std::string_view> cellBuffer(columns_);
+  CellBuffer<int> knownBuffer(columns_);
+  const std::span<std::string_view> cells = cellBuffer.Span();
+  const std::span<int> known = knownBuffer.Span();
+  Unpack(row, cells, known);
+  cells[column] = text;
+  known[column] = kUnknown;
+  rows_[row] = Pack(cells, known);
+}
+
+bool Grid::operator==(const Grid& other) const {
+  if (columns_ != other.columns_ || RowCount() != other.RowCount()) return false;
+  for (int r = 0; r < RowCount(); ++r) {
+    if (rows_[r].Data() == nullptr || other.rows_[r].Data() == nullptr) {
+      if (rows_[r].Data() != other.rows_[r].Data()) return false;
+      continue;
     }
-    cells[column] = text;
-    packed = Pack(cells);
-    return;
+    for (int c = 0; c < columns_; ++c) {
+      if (Cell(c, r) != other.Cell(c, r)) return false;
+    }
   }
-  // The text is spliced in where the old one stood; the cells after it
-  // move by the difference.
-  const size_t header = kCellEndBytes * columns_;
-  const uint32_t begin = column == 0 ? 0 : EndOf(packed, column - 1);
-  const uint32_t end = EndOf(packed, column);
-  const size_t size = packed.size() + text.size() - (end - begin);
-  if (size > packed.capacity()) {
-    // Grown to the size it needs and a little more, not to twice its
-    // capacity as a string would: a table of tens of thousands of rows
-    // edited as a whole keeps its size.
-    Packed grown;
-    grown.reserve(size + 16);
-    grown.append(packed, 0, header + begin).append(text).append(packed, header + end);
-    packed = std::move(grown);
-  } else {
-    packed.replace(header + begin, end - begin, text);
-  }
-  const uint32_t grown = static_cast<uint32_t>(text.size()) - (end - begin);
-  for (int c = column; c < columns_; ++c) {
-    const uint32_t moved = EndOf(packed, c) + grown;
-    std::memcpy(packed.data() + kCellEndBytes * c, &moved, kCellEndBytes);
-  }
-  // A row of empty cells holds nothing, so that equal rows stay equal.
-  if (packed.size() == header) packed.clear();
+  return true;
 }
 
 void Grid::RowCells(int row, std::span<std::string_view> cells) const {
-  const bool inside = row >= 0 && row < RowCount() && !rows_[row].empty();
+  for (std::string_view& cell : cells) cell = {};
+  if (row < 0 || row >= RowCount()) return;
+  const char* packed = rows_[row].Data();
+  if (!packed) return;
+  const Layout at = LayoutOf(packed);
   const int n = std::min(columns_, static_cast<int>(cells.size()));
-  if (inside) {
-    const Packed& packed = rows_[row];
-    const char* text = packed.data() + kCellEndBytes * columns_;
-    uint32_t begin = 0;
-    for (int c = 0; c < n; ++c) {
-      const uint32_t end = EndOf(packed, c);
-      cells[c] = std::string_view(text + begin, end - begin);
-      begin = end;
-    }
+  int k = 0;
+  for (int c = 0; c < n; ++c) {
+    if ((MaskWord(at.mask, c >> 6) >> (c & 63) & 1) == 0) continue;
+    cells[c] = CellOf(at, k++);
   }
-  for (size_t c = inside ? static_cast<size_t>(n) : 0; c < cells.size(); ++c) cells[c] = {};
 }
 
 std::vector<std::string> Grid::Row(int row) const {
   if (row < 0 || row >= RowCount()) return {};
-  std::vector<std::string> cells(columns_);
-  for (int c = 0; c < columns_; ++c) cells[c] = Cell(c, row);
-  return cells;
+  std::vector<std::string_view> views(columns_);
+  RowCells(row, views);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 void Grid::SetRow(int row, std::vector<std::string> cells) {
@@ -171,7 +323,7 @@ void Grid::SetRowCount(int rows) {
 void Grid::InsertRowsAt(int at, int count) {
   if (count <= 0 || at < 0) return;
   at = std::min(at, RowCount());
-  rows_.insert(rows_.begin() + at, count, Packed());
+  rows_.insert(rows_.begin() + at, static_cast<size_t>(count), PackedRow());
   if (observer_) observer_->RowsInserted(*this, at, count);
 }
 
@@ -180,6 +332,7 @@ void Grid::EraseRows(int first, int count) {
   count = std::min(count, RowCount() - first);
   if (observer_) observer_->RowsErasing(*this, first, count);
   rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+  ForgetWordsWhenEmpty();
 }
 
 void Grid::EraseRowsAt(const std::vector<int>& rows) {
@@ -196,12 +349,13 @@ void Grid::EraseRowsAt(const std::vector<int>& rows) {
     ++kept;
   }
   rows_.resize(kept);
+  ForgetWordsWhenEmpty();
 }
 
 void Grid::InsertEmptyRowsAt(const std::vector<int>& rows) {
   if (rows.empty()) return;
   const int total = RowCount() + static_cast<int>(rows.size());
-  std::vector<Packed> merged;
+  std::vector<PackedRow> merged;
   merged.reserve(total);
   size_t next = 0;
   int old = 0;

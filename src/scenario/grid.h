@@ -6,15 +6,18 @@
 // owns has an observer which is told of every change at these points (the
 // project's history); a copy of a grid is a plain grid without one.
 //
-// Storage is compact: each row is one string holding the end offsets of its
-// cells followed by their texts, so a table of a million cells is tens of
-// thousands of allocations, not a million. A row whose cells are all empty
-// holds nothing at all.
+// Storage is compact: each row is one allocation holding where its cells
+// that are not empty end, followed by their texts, so a table of a million
+// cells is tens of thousands of allocations, not a million. A short text
+// that many cells hold (a word of the vocabulary, a material's name) is kept
+// once per grid. A row whose cells are all empty holds nothing at all.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -98,8 +101,9 @@ class Grid {
  public:
   explicit Grid(int columns, int rows = 1);
   // A copy holds the cells only; it is never watched.
-  Grid(const Grid& other) : columns_(other.columns_), rows_(other.rows_) {}
-  Grid(Grid&& other) noexcept : columns_(other.columns_), rows_(std::move(other.rows_)) {}
+  Grid(const Grid& other);
+  Grid(Grid&& other) noexcept;
+  ~Grid();
   // A watched grid takes the other's rows through its mutation points and
   // keeps its column count (a grid of another width is not taken).
   Grid& operator=(const Grid& other);
@@ -111,11 +115,16 @@ class Grid {
   // Reading outside the table gives the empty text.
   CellView Cell(int column, int row) const {
     if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
-    const Packed& packed = rows_[row];
-    if (packed.empty()) return {};
-    const uint32_t begin = column == 0 ? 0 : EndOf(packed, column - 1);
-    return std::string_view(packed.data() + kCellEndBytes * columns_ + begin,
-                            EndOf(packed, column) - begin);
+    const char* packed = rows_[row].Data();
+    if (!packed) return {};
+    const Layout at = LayoutOf(packed);
+    uint64_t mask;
+    std::memcpy(&mask, at.mask + 8 * (column >> 6), 8);
+    const int bit = column & 63;
+    if ((mask >> bit & 1) == 0) return {};
+    int k = std::popcount(mask & ((uint64_t{1} << bit) - 1));
+    for (int w = 0; w < (column >> 6); ++w) k += std::popcount(MaskWord(at.mask, w));
+    return CellOf(at, k);
   }
   // Writing outside the table does nothing.
   void SetCell(int column, int row, std::string text);
@@ -145,28 +154,118 @@ class Grid {
   // `drop` sees the row's cells.
   void EraseRowsIf(int first, const std::function<bool(std::span<const std::string_view>)>& drop);
 
-  bool operator==(const Grid& other) const {
-    return columns_ == other.columns_ && rows_ == other.rows_;
-  }
+  // Equal when the cells are, however they are stored.
+  bool operator==(const Grid& other) const;
 
   void SetObserver(GridObserver* observer) { observer_ = observer; }
   GridObserver* Observer() const { return observer_; }
 
- private:
-  // One row: `columns_` end offsets (uint32, relative to the texts), then the
-  // texts; the empty string for a row of empty cells.
-  using Packed = std::string;
-  static constexpr size_t kCellEndBytes = sizeof(uint32_t);
-  static uint32_t EndOf(const Packed& packed, int column) {
-    uint32_t end;
-    std::memcpy(&end, packed.data() + kCellEndBytes * column, kCellEndBytes);
-    return end;
-  }
-  Packed Pack(std::span<const std::string_view> cells) const;
-  void ReplaceRow(int row, std::span<const std::string_view> cells);
+  // The bytes the rows and the shared words take, for measuring.
+  size_t StoredBytes() const;
 
+ private:
+  // One row in one allocation: its size (uint32), the width of its slots
+  // (one byte: 2 or 4), a bit per column for the cells that are not empty
+  // (uint64 words), then one slot per such cell and the texts. A slot is
+  // the end of its cell's bytes in the texts; its top bit says the bytes
+  // are a uint16 index into the grid's words (a short text that many cells
+  // share is kept once) instead of the text itself. A row of empty cells
+  // holds nothing at all.
+  class PackedRow {
+   public:
+    PackedRow() = default;
+    explicit PackedRow(size_t size);
+    PackedRow(const PackedRow& other) { *this = other; }
+    PackedRow(PackedRow&&) noexcept = default;
+    PackedRow& operator=(const PackedRow& other);
+    PackedRow& operator=(PackedRow&&) noexcept = default;
+    const char* Data() const { return bytes_.get(); }
+    char* Data() { return bytes_.get(); }
+    size_t Size() const {
+      if (!bytes_) return 0;
+      uint32_t size;
+      std::memcpy(&size, bytes_.get(), sizeof size);
+      return size;
+    }
+    bool operator==(const PackedRow& other) const {
+      const size_t size = Size();
+      return size == other.Size() && (size == 0 || std::memcmp(Data(), other.Data(), size) == 0);
+    }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+  };
+  struct Layout {
+    const char* mask;
+    const char* slots;
+    const char* text;
+    unsigned width;  // bytes per slot
+  };
+  static constexpr size_t kSizeBytes = 4;
+  static constexpr uint32_t kWordIndexBytes = 2;
+  static uint32_t SharedFlag(unsigned width) { return width == 2 ? 0x8000u : 0x80000000u; }
+  static uint64_t MaskWord(const char* mask, int w) {
+    uint64_t word;
+    std::memcpy(&word, mask + 8 * w, 8);
+    return word;
+  }
+  int MaskWords() const { return (columns_ + 63) >> 6; }
+  Layout LayoutOf(const char* packed) const {
+    Layout at;
+    at.width = static_cast<unsigned char>(packed[kSizeBytes]);
+    at.mask = packed + kSizeBytes + 1;
+    at.slots = at.mask + 8 * MaskWords();
+    int count = 0;
+    for (int w = 0; w < MaskWords(); ++w) count += std::popcount(MaskWord(at.mask, w));
+    at.text = at.slots + static_cast<size_t>(count) * at.width;
+    return at;
+  }
+  static uint32_t SlotAt(const Layout& at, int k) {
+    if (at.width == 2) {
+      uint16_t slot;
+      std::memcpy(&slot, at.slots + 2 * k, 2);
+      return slot;
+    }
+    uint32_t slot;
+    std::memcpy(&slot, at.slots + 4 * k, 4);
+    return slot;
+  }
+  // The text of the k-th cell that is not empty; `index`, when given, gets
+  // its word's index (or -1 for a text of its own).
+  CellView CellOf(const Layout& at, int k, int* index = nullptr) const {
+    const uint32_t flag = SharedFlag(at.width);
+    const uint32_t begin = k == 0 ? 0 : SlotAt(at, k - 1) & ~flag;
+    const uint32_t slot = SlotAt(at, k);
+    if (slot & flag) {
+      uint16_t word;
+      std::memcpy(&word, at.text + begin, kWordIndexBytes);
+      if (index) *index = word;
+      return words_[word];
+    }
+    if (index) *index = -1;
+    return std::string_view(at.text + begin, slot - begin);
+  }
+
+  // For each cell to pack: the index of its word when known, kOwnText when
+  // it is known to be kept as a text of its own, kUnknown to look it up.
+  static constexpr int kOwnText = -1;
+  static constexpr int kUnknown = -2;
+  PackedRow Pack(std::span<const std::string_view> cells, std::span<const int> known = {});
+  void ReplaceRow(int row, std::span<const std::string_view> cells);
+  // The cells of a row with their word indices (see Pack).
+  void Unpack(int row, std::span<std::string_view> cells, std::span<int> known) const;
+  // The index of the shared word for `text`, added when there is room, or
+  // kOwnText for a text that is kept in its row.
+  int WordFor(std::string_view text);
+  void CopyWordsFrom(const Grid& other);
+  void ForgetWordsWhenEmpty();
+
+  struct WordStore;
   int columns_;
-  std::vector<Packed> rows_;
+  std::vector<PackedRow> rows_;
+  // The shared words: views into `store_`, which keeps them in place.
+  std::vector<std::string_view> words_;
+  std::unique_ptr<WordStore> store_;
   GridObserver* observer_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -115,6 +116,81 @@ TEST(Grid, CellTextJoinsAndCopiesAsText) {
   g.SetCell(0, 0, "別の名前");
   EXPECT_EQ(kept, "名前");
   EXPECT_EQ(g.Cell(0, 0), std::string("別の名前"));
+}
+
+
+// Short texts are kept once per grid and long ones in their rows; neither
+// shows through the cells, whatever the row's width or the words' number.
+TEST(Grid, SharedWordsAndLongTextsReadBackAsWritten) {
+  const std::string word = "フェードイン";
+  const std::string huge(70000, 'x');  // past what a narrow slot can reach
+  struct Case {
+    const char* name;
+    int columns;
+    std::vector<std::pair<int, std::string>> cells;
+  } cases[] = {
+      {"words and own texts", 5, {{0, word}, {1, "12345"}, {2, "ab"}, {4, word}}},
+      {"a wide row", 3, {{0, word}, {1, huge}, {2, word + "!"}}},
+      {"more than 64 columns", 130, {{0, word}, {63, "x"}, {64, word}, {129, "末尾の列"}}},
+  };
+  for (const Case& c : cases) {
+    Grid g(c.columns, 3);
+    for (const auto& [column, text] : c.cells) {
+      g.SetCell(column, 1, text);
+      g.SetCell(column, 2, text);
+    }
+    std::vector<std::string> expected(c.columns);
+    for (const auto& [column, text] : c.cells) expected[column] = text;
+    EXPECT_EQ(Cells(g, 1), expected) << c.name;
+    EXPECT_EQ(g.Row(2), expected) << c.name;
+    // A copy, a moved grid and a row rebuilt from its own cells hold the
+    // same cells; the copy is independent of the original.
+    Grid copy = g;
+    g.CopyRow(1, 0);
+    std::vector<std::string_view> views(c.columns);
+    g.RowCells(0, views);
+    std::reverse(views.begin(), views.end());
+    g.SetRow(0, std::span<const std::string_view>(views));
+    std::reverse(views.begin(), views.end());
+    g.RowCells(0, views);
+    std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+    EXPECT_EQ(Cells(g, 0), reversed) << c.name;
+    g.SetCell(c.cells.front().first, 1, "");
+    EXPECT_EQ(Cells(copy, 1), expected) << c.name;
+    const Grid moved = std::move(copy);
+    EXPECT_EQ(Cells(moved, 2), expected) << c.name;
+  }
+}
+
+TEST(Grid, EqualityComparesCellsNotHowTheyAreStored) {
+  // The same words come into the two grids in another order, so their
+  // indices differ.
+  Grid a(2, 2), b(2, 2);
+  a.SetCell(0, 0, "キャラ001");
+  a.SetCell(1, 1, "背景001");
+  b.SetCell(1, 1, "背景001");
+  b.SetCell(0, 0, "キャラ001");
+  EXPECT_EQ(a, b);
+  b.SetCell(0, 0, "キャラ002");
+  EXPECT_NE(a, b);
+}
+
+TEST(Grid, WordsBeyondTheLimitAreKeptInTheirRows) {
+  const int rows = 70000;  // more distinct words than the grid shares
+  Grid g(2, rows);
+  for (int r = 0; r < rows; ++r) {
+    g.SetCell(0, r, "w" + std::to_string(r));
+    g.SetCell(1, r, "common");
+  }
+  for (int r = 0; r < rows; r += 997) {
+    EXPECT_EQ(g.Cell(0, r), "w" + std::to_string(r));
+    EXPECT_EQ(g.Cell(1, r), "common");
+  }
+  // Emptied, the grid starts its words afresh.
+  g.SetRowCount(0);
+  g.SetRowCount(1);
+  g.SetCell(0, 0, "new word");
+  EXPECT_EQ(g.Cell(0, 0), "new word");
 }
 
 }  // namespace
