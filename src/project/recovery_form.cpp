@@ -283,15 +283,11 @@ void Recovery::OfferRecovery() {
       putAside.push_back(PutAside(file, original.error));
       continue;
     }
-    const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
-    if (!bytes) {
-      putAside.push_back(PutAside(file, bytes.error));
-      continue;
-    }
-    // Copies of the open project's tables take the trial reading.
-    Grid page(f.mainDataGrid);
-    MaterialLists lists = f.materials;
-    const auto header = ReadProjectFileBytes(*bytes, page, lists);
+    // Tables of the open project's widths take the trial reading, a piece
+    // of the file at a time.
+    Grid page(f.mainDataGrid.ColumnCount(), 0);
+    MaterialLists lists;
+    const auto header = ReadProjectFileAt(file.string(), page, lists);
     if (!header) {
       putAside.push_back(PutAside(file, header.error));
       continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -137,55 +138,75 @@ std::string JoinProjectLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-namespace {
+struct ProjectFileReader::State {
+  State(Grid& page, MaterialLists& lists)
+      : page(page),
+        lists(lists),
+        read(page.ColumnCount(), 0),
+        readLists{Grid(lists.Of(kFoldedLists[0].kind).ColumnCount(), 0),
+                  Grid(lists.Of(kFoldedLists[1].kind).ColumnCount(), 0),
+                  Grid(lists.Of(kFoldedLists[2].kind).ColumnCount(), 0),
+                  Grid(lists.Of(kFoldedLists[3].kind).ColumnCount(), 0)} {}
 
-// Reads the lines the file consists of; `line(i)` gives line i as text,
-// valid until it is asked for the next line, or nullopt when the line cannot
-// be read. Then the reading stops at once: the lists are as they were, the
-// page may not be.
-template <class LineFn>
-Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, MaterialLists& lists) {
-  if (lineCount == 0) return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+  Grid& page;
+  MaterialLists& lists;
+  // What is read goes into these; the caller's tables change only once the
+  // whole file has been read and taken.
+  Grid read;
+  std::array<Grid, 4> readLists;
+  std::array<bool, 4> open = {true, true, true, true};
+  int lines = 0;
+  int rowCount = 0, loadCheck = 0;
+  // A refusal of line 0; the lines after it are only counted and checked
+  // for bytes that are not CP932, which are the first reason to refuse.
+  std::optional<Result<ProjectHeader>> refused;
+  bool notShiftJis = false;
+  bool belowTwo = false;  // refused for its row count, said at the end
   std::array<std::string_view, col::kPageColumns> cells;
   std::string scratch;
+  std::vector<char> decoded;
+  LineSplitter splitter;
 
-  // Everything is checked before anything changes.
-  const std::optional<std::string_view> firstLine = line(0);
-  if (!firstLine) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
-  const std::string_view first = *firstLine;
-  if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
-    return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
-  }
-  SplitCommaText(first, cells, scratch);
-  const std::string_view rowItem = cells[col::kSavedRowCount];
-  const std::string_view loadItem = cells[col::kLoadCheck];
-  const auto rowCount = TextToInt(rowItem);
-  const auto loadCheck = TextToInt(loadItem);
-  if (!rowCount) return Refuse(NotANumberIn("行数", std::string(rowItem)));
-  if (!loadCheck) return Refuse(NotANumberIn("ロード時の％表示", std::string(loadItem)));
-  if (*rowCount < 2 || *rowCount > lineCount) {
-    return Refuse("1行目の行数 " + IntToText(*rowCount) + " は 2 からファイルの行数 " +
-                  IntToText(lineCount) + " の範囲にありません");
-  }
-
-  // One pass over the lines: each becomes its page row (while there are page
-  // rows) and adds its items to every list that has not ended yet. A list
-  // ends at its first empty file item. Every file this program writes has
-  // one (the list's trailing row); a line that lacks the item altogether
-  // ends the list too, and a list without an end keeps every line and gets
-  // its empty row back.
-  std::array<Grid, 4> read = {Grid(lists.Of(kFoldedLists[0].kind).ColumnCount(), 0),
-                              Grid(lists.Of(kFoldedLists[1].kind).ColumnCount(), 0),
-                              Grid(lists.Of(kFoldedLists[2].kind).ColumnCount(), 0),
-                              Grid(lists.Of(kFoldedLists[3].kind).ColumnCount(), 0)};
-  std::array<bool, 4> open = {true, true, true, true};
-  page.SetRowCount(*rowCount);
-  for (int row = 0; row < lineCount; ++row) {
-    if (row > 0) {
-      const std::optional<std::string_view> text = line(row);
-      if (!text) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
-      SplitCommaText(*text, cells, scratch);
+  void Header(std::string_view first) {
+    if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
+      refused = Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+      return;
     }
+    SplitCommaText(first, cells, scratch);
+    const std::string_view rowItem = cells[col::kSavedRowCount];
+    const std::string_view loadItem = cells[col::kLoadCheck];
+    const auto rows = TextToInt(rowItem);
+    const auto load = TextToInt(loadItem);
+    if (!rows) {
+      refused = Refuse(NotANumberIn("行数", std::string(rowItem)));
+    } else if (!load) {
+      refused = Refuse(NotANumberIn("ロード時の％表示", std::string(loadItem)));
+    } else if (*rows < 2) {
+      // The message names the file's lines, counted to the end.
+      rowCount = *rows;
+      belowTwo = true;
+      refused = Result<ProjectHeader>::Fail({});
+    } else {
+      rowCount = *rows;
+      loadCheck = *load;
+    }
+  }
+
+  // Known only once every line is in; row counts beyond the lines are
+  // refused then.
+  Result<ProjectHeader> RowCountOutOfRange(int rows) const {
+    return Refuse("1行目の行数 " + IntToText(rows) + " は 2 からファイルの行数 " +
+                  IntToText(lines) + " の範囲にありません");
+  }
+
+  // Line `row` of the file becomes its page row (while there are page rows)
+  // and adds its items to every list that has not ended yet. A list ends at
+  // its first empty file item. Every file this program writes has one (the
+  // list's trailing row); a line that lacks the item altogether ends the
+  // list too, and a list without an end keeps every line and gets its empty
+  // row back.
+  void Row(int row, std::string_view text) {
+    if (row > 0) SplitCommaText(text, cells, scratch);
     for (size_t i = 0; i < kFoldedLists.size(); ++i) {
       if (!open[i]) continue;
       const FoldedList& folded = kFoldedLists[i];
@@ -193,7 +214,7 @@ Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, Materi
         open[i] = false;
         continue;
       }
-      Grid& list = read[i];
+      Grid& list = readLists[i];
       std::array<std::string_view, 3> items;
       for (int c = 0; c < list.ColumnCount() && c < 3; ++c) {
         const std::string_view item = cells[folded.columns[c]];
@@ -202,67 +223,104 @@ Result<ProjectHeader> ReadLines(int lineCount, LineFn&& line, Grid& page, Materi
       list.SetRowCount(row + 1);
       list.SetRow(row, std::span<const std::string_view>(items.data(), list.ColumnCount()));
     }
-    if (row < *rowCount) {
+    if (row < rowCount) {
       for (int c = kFirstFoldedColumn; c <= kLastFoldedColumn; ++c) cells[c] = {};
       for (std::string_view& cell : cells) {
         if (cell == " ") cell = {};
       }
-      page.SetRow(row, cells);
+      read.SetRowCount(row + 1);
+      read.SetRow(row, cells);
     }
   }
-  for (size_t i = 0; i < kFoldedLists.size(); ++i) {
-    Grid& list = read[i];
-    list.SetRowCount(list.RowCount() + 1);
-    lists.Of(kFoldedLists[i].kind) = std::move(list);
+
+  void Line(std::string_view text) {
+    const int row = lines++;
+    if (row == 0) Header(text);
+    if (!refused) Row(row, text);
   }
-  return Result<ProjectHeader>::Ok({*rowCount, *loadCheck});
+
+  // One line of bytes: decoded while the file is being read, only checked
+  // once it is refused.
+  void BytesLine(std::string_view bytes) {
+    if (refused) {
+      ++lines;
+      if (!IsCp932(bytes)) notShiftJis = true;
+      return;
+    }
+    if (decoded.size() < 3 * bytes.size()) decoded.resize(3 * bytes.size());
+    const char* end = PutDecodedCp932(decoded.data(), bytes);
+    if (!end) {
+      notShiftJis = true;
+      return;
+    }
+    Line(std::string_view(decoded.data(), static_cast<size_t>(end - decoded.data())));
+  }
+};
+
+ProjectFileReader::ProjectFileReader(Grid& page, MaterialLists& lists)
+    : state_(std::make_unique<State>(page, lists)) {}
+
+ProjectFileReader::~ProjectFileReader() = default;
+
+bool ProjectFileReader::Add(std::string_view bytes) {
+  // CR and LF never occur inside a Shift-JIS character, so the lines are
+  // split on the bytes and each decoded as it comes.
+  State& s = *state_;
+  s.splitter.Add(bytes, [&s](std::string_view line) {
+    s.BytesLine(line);
+    return !s.notShiftJis;
+  });
+  return !s.notShiftJis;
 }
 
-std::vector<std::string_view> LinesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
-  return lines;
-}
+void ProjectFileReader::AddDecodedLine(std::string_view line) { state_->Line(line); }
 
-}  // namespace
+Result<ProjectHeader> ProjectFileReader::Finish() {
+  State& s = *state_;
+  if (!s.notShiftJis) {
+    s.splitter.Finish([&s](std::string_view line) {
+      s.BytesLine(line);
+      return !s.notShiftJis;
+    });
+  }
+  // Bytes that are not CP932 are the reason a file is refused, before any
+  // other.
+  if (s.notShiftJis) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
+  if (s.lines == 0) return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+  if (s.refused && !s.belowTwo) return *s.refused;
+  if (s.rowCount < 2 || s.rowCount > s.lines) return s.RowCountOutOfRange(s.rowCount);
+  s.page = std::move(s.read);
+  for (size_t i = 0; i < kFoldedLists.size(); ++i) {
+    Grid& list = s.readLists[i];
+    list.SetRowCount(list.RowCount() + 1);
+    s.lists.Of(kFoldedLists[i].kind) = std::move(list);
+  }
+  return Result<ProjectHeader>::Ok({s.rowCount, s.loadCheck});
+}
 
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists) {
-  const std::vector<std::string_view> lines = LinesOf(text);
-  return ReadLines(
-      static_cast<int>(lines.size()),
-      [&](int i) { return std::optional<std::string_view>(lines[i]); }, page, lists);
+  ProjectFileReader reader(page, lists);
+  ForEachLine(text, [&](std::string_view line) { reader.AddDecodedLine(line); });
+  return reader.Finish();
 }
 
 Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
                                            MaterialLists& lists) {
-  // CR and LF never occur inside a Shift-JIS character, so the lines are
-  // split on the bytes and each decoded as it is read. A line that is not
-  // CP932 ends the reading, and the page gets its rows back.
-  const std::vector<std::string_view> lines = LinesOf(bytes);
-  const Grid before = page;
-  std::vector<char> decoded;
-  bool unreadable = false;
-  auto result = ReadLines(
-      static_cast<int>(lines.size()),
-      [&](int i) -> std::optional<std::string_view> {
-        const std::string_view line = lines[i];
-        if (decoded.size() < 3 * line.size()) decoded.resize(3 * line.size());
-        const char* end = PutDecodedCp932(decoded.data(), line);
-        if (!end) {
-          unreadable = true;
-          return std::nullopt;
-        }
-        return std::string_view(decoded.data(), static_cast<size_t>(end - decoded.data()));
-      },
-      page, lists);
-  if (unreadable) {
-    if (!(page == before)) page = before;
-    return result;
+  ProjectFileReader reader(page, lists);
+  (void)reader.Add(bytes);
+  return reader.Finish();
+}
+
+Result<ProjectHeader> ReadProjectFileAt(const std::string& path, Grid& page,
+                                        MaterialLists& lists, bool* fileError) {
+  ProjectFileReader reader(page, lists);
+  const Status file = ReadFileInPieces(path, kMaxProjectFileBytes,
+                                       [&](std::string_view piece) { return reader.Add(piece); });
+  if (!file.ok()) {
+    if (fileError) *fileError = true;
+    return Result<ProjectHeader>::Fail(ErrorCode::kUnreadable, file.error);
   }
-  // Bytes that are not CP932 are the reason a file is refused, before any
-  // other (the header may have refused it before they were reached).
-  if (!result && !IsCp932(bytes)) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
-  return result;
+  return reader.Finish();
 }
 
 }  // namespace kestrel

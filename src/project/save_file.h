@@ -3,6 +3,7 @@
 // 26 to 34 of the same lines; Shift-JIS with CR LF at the file boundary.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,38 @@ Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, Materia
 
 // The same from the file's bytes, decoded from CP932 line by line as they
 // are read, so the whole file is never held decoded. Bytes that are not
-// CP932 are refused before anything changes, the failure then being
-// kUnreadableProjectMessage, CR LF and kNotShiftJisReason.
+// CP932 are refused before any other reason and change nothing, the failure
+// then being kUnreadableProjectMessage, CR LF and kNotShiftJisReason.
 Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
                                            MaterialLists& lists);
+
+// The same from the file at `path`, read a piece at a time, so that neither
+// the file's bytes nor its text are ever held whole. A file that cannot be
+// read (missing, a FIFO, too large) is refused with the file layer's
+// message, and `fileError`, when given, is set.
+Result<ProjectHeader> ReadProjectFileAt(const std::string& path, Grid& page,
+                                        MaterialLists& lists, bool* fileError = nullptr);
+
+// What the readers above are built on: the file's bytes (or its decoded
+// lines) as they come; the tables are changed only by a Finish that
+// accepts the file.
+class ProjectFileReader {
+ public:
+  ProjectFileReader(Grid& page, MaterialLists& lists);
+  ~ProjectFileReader();
+  ProjectFileReader(const ProjectFileReader&) = delete;
+  ProjectFileReader& operator=(const ProjectFileReader&) = delete;
+  // The next bytes of the file, in any pieces; false once bytes that are
+  // not CP932 have decided the answer, so the rest need not be read.
+  bool Add(std::string_view bytes);
+  // The next line of text already decoded.
+  void AddDecodedLine(std::string_view line);
+  // After the last bytes: the header, or the refusal.
+  Result<ProjectHeader> Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace kestrel

@@ -34,16 +34,15 @@ Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPSFile(const std::string& p
   };
   ReadProject read;
   read.fileName = path;
-  Result<ProjectHeader> header = Result<ProjectHeader>::Fail({});
-  {
-    // Decoded line by line as it is read; the bytes go once it is in.
-    const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
-    // A file that could not be read at all (missing, a FIFO, a device, too
-    // large) is named with the reason, so the author can tell it from a
-    // broken project.
-    if (!bytes) return refuse(ErrorCode::kUnreadable, because(bytes.error), true);
-    header = ReadProjectFileBytes(*bytes, read.pages, read.materials);
-  }
+  // Decoded line by line as the file is read a piece at a time; neither
+  // its bytes nor its text are ever held whole.
+  bool fileError = false;
+  const Result<ProjectHeader> header =
+      ReadProjectFileAt(path, read.pages, read.materials, &fileError);
+  // A file that could not be read at all (missing, a FIFO, a device, too
+  // large) is named with the reason, so the author can tell it from a
+  // broken project.
+  if (fileError) return refuse(ErrorCode::kUnreadable, because(header.error), true);
   if (!header) {
     if (header.code == ErrorCode::kNotShiftJis) {
       return refuse(header.code, header.error + ": " + path);

@@ -33,28 +33,99 @@ std::vector<std::string> ReadCommaText(std::string_view line, size_t columns);
 void SplitCommaText(std::string_view line, std::span<std::string_view> cells,
                     std::string& scratch);
 
+// Finds the line ends of one stretch of text from left to right. Each
+// search result is kept until the reading has passed it, so a text of only
+// CR (or only LF) line ends is searched once, not once per line.
+class LineEndFinder {
+ public:
+  explicit LineEndFinder(const char* end) : end_(end) {}
+  // The first CR or LF at or after `from`, or the end of the stretch.
+  const char* Next(const char* from) {
+    if (!lf_ || lf_ < from) lf_ = Find(from, '\n');
+    if (!cr_ || cr_ < from) cr_ = Find(from, '\r');
+    return lf_ < cr_ ? lf_ : cr_;
+  }
+
+ private:
+  const char* Find(const char* from, char c) const {
+    const void* found = std::memchr(from, c, static_cast<size_t>(end_ - from));
+    return found ? static_cast<const char*>(found) : end_;
+  }
+  const char* end_;
+  // The next LF and CR found (or the end); none yet, or passed: look again.
+  const char* lf_ = nullptr;
+  const char* cr_ = nullptr;
+};
+
 // Calls `line(text)` for every line of `text`, split on CR LF, a lone CR or a
 // lone LF; a final line end adds no line.
 template <class LineFn>
 void ForEachLine(std::string_view text, LineFn&& line) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* start = begin;
+  const char* start = text.data();
+  const char* const end = start + text.size();
+  LineEndFinder ends(end);
   while (start < end) {
-    // The next LF, and the first CR before it: whichever comes first ends
-    // the line (a CR right before the LF makes one CR LF end).
-    const void* lf = std::memchr(start, '\n', static_cast<size_t>(end - start));
-    const char* stop = lf ? static_cast<const char*>(lf) : end;
-    const void* cr = std::memchr(start, '\r', static_cast<size_t>(stop - start));
-    if (cr) stop = static_cast<const char*>(cr);
-    if (stop == end) {
-      line(std::string_view(start, static_cast<size_t>(end - start)));
-      return;
-    }
+    const char* stop = ends.Next(start);
     line(std::string_view(start, static_cast<size_t>(stop - start)));
+    if (stop == end) return;
     start = stop + 1;
+    // A CR right before an LF makes one CR LF end.
     if (*stop == '\r' && start < end && *start == '\n') ++start;
   }
 }
+
+// Splits text that comes in pieces into lines as ForEachLine splits it
+// whole: a line end may fall between two pieces (a CR at the end of one and
+// its LF at the start of the next make one line end), and so may a line.
+class LineSplitter {
+ public:
+  // Gives `line` each line the piece completes; stops, giving false, when
+  // `line` returns false.
+  template <class LineFn>
+  bool Add(std::string_view piece, LineFn&& line) {
+    const char* start = piece.data();
+    const char* const end = start + piece.size();
+    if (afterCr_ && start < end) {
+      afterCr_ = false;
+      if (*start == '\n') ++start;
+    }
+    LineEndFinder ends(end);
+    while (start < end) {
+      const char* stop = ends.Next(start);
+      if (stop == end) {
+        partial_.append(start, end);
+        return true;
+      }
+      std::string_view text(start, static_cast<size_t>(stop - start));
+      if (!partial_.empty()) {
+        partial_.append(text);
+        text = partial_;
+      }
+      const bool more = line(text);
+      partial_.clear();
+      if (!more) return false;
+      start = stop + 1;
+      if (*stop == '\r') {
+        if (start == end) {
+          afterCr_ = true;
+        } else if (*start == '\n') {
+          ++start;
+        }
+      }
+    }
+    return true;
+  }
+  // After the last piece: the last line, when it has no line end.
+  template <class LineFn>
+  void Finish(LineFn&& line) {
+    if (!partial_.empty()) line(std::string_view(partial_));
+    partial_.clear();
+    afterCr_ = false;
+  }
+
+ private:
+  std::string partial_;
+  bool afterCr_ = false;
+};
 
 }  // namespace kestrel

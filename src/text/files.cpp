@@ -164,53 +164,99 @@ void SyncFolder(const std::string& file) {
 ScopedDiskSpace::ScopedDiskSpace(size_t bytes) { imitatedDiskSpace = bytes; }
 ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
 
+namespace {
+
+// A regular file opened for reading, or the message that says why it is
+// not read. Without O_NONBLOCK, opening a FIFO waits for a writer that may
+// never come; nothing is read from what turns out not to be a regular file.
+struct OpenedFile {
+  int fd = -1;
+  size_t size = 0;
+  std::string refusal;
+  ~OpenedFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
+  return "ファイルが大きすぎるため読み込みませんでした (上限 " + std::to_string(maxBytes / 1024) +
+         " KB): " + path;
+}
+
+void OpenForReading(const std::string& path, size_t maxBytes, OpenedFile& file) {
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (file.fd < 0) {
+    file.refusal = "ファイルを開けません: " + path + " (" + std::strerror(errno) + ")";
+    return;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) {
+    file.refusal = "ファイルを読み込めません: " + path;
+  } else if (S_ISDIR(info.st_mode)) {
+    file.refusal = "フォルダは読み込めません: " + path;
+  } else if (!S_ISREG(info.st_mode)) {
+    file.refusal = "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
+  } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    file.refusal = TooLargeMessage(path, maxBytes);
+  } else {
+    file.size = static_cast<size_t>(info.st_size);
+  }
+}
+
+// One read, repeated when a signal interrupts it.
+ssize_t ReadSome(int fd, char* into, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, into, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+}  // namespace
+
 Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
   using R = Result<std::string>;
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
-  // come; nothing is read from what turns out not to be a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return R::Fail("ファイルを開けません: " + path + " (" + std::strerror(errno) + ")");
-  const auto refuse = [&](const std::string& why) {
-    ::close(fd);
-    return R::Fail(why + path);
-  };
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return refuse("ファイルを読み込めません: ");
-  if (S_ISDIR(info.st_mode)) return refuse("フォルダは読み込めません: ");
-  if (!S_ISREG(info.st_mode)) {
-    return refuse("通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: ");
-  }
-  const auto tooLarge = [&] {
-    return refuse("ファイルが大きすぎるため読み込みませんでした (上限 " +
-                  std::to_string(maxBytes / 1024) + " KB): ");
-  };
-  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge();
+  OpenedFile file;
+  OpenForReading(path, maxBytes, file);
+  if (!file.refusal.empty()) return R::Fail(file.refusal);
   // Read straight into a buffer of the file's size; a file that grows is
   // read on to its end, as long as it stays within the limit.
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  std::string bytes(file.size, '\0');
   size_t got = 0;
   char more[4096];
   for (;;) {
     // Once the buffer is full, a small read finds the end (or what was
     // added since).
     const bool full = got == bytes.size();
-    const ssize_t n =
-        full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return refuse("ファイルを読み込めません: ");
-    }
+    const ssize_t n = full ? ReadSome(file.fd, more, sizeof more)
+                           : ReadSome(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) return R::Fail("ファイルを読み込めません: " + path);
     if (n == 0) break;
     if (full) {
-      if (got + static_cast<size_t>(n) > maxBytes) return tooLarge();
+      if (got + static_cast<size_t>(n) > maxBytes) return R::Fail(TooLargeMessage(path, maxBytes));
       bytes.append(more, static_cast<size_t>(n));
       bytes.resize(bytes.capacity());
     }
     got += static_cast<size_t>(n);
   }
-  ::close(fd);
   bytes.resize(got);
   return R::Ok(std::move(bytes));
+}
+
+Status ReadFileInPieces(const std::string& path, size_t maxBytes,
+                        const std::function<bool(std::string_view)>& piece) {
+  OpenedFile file;
+  OpenForReading(path, maxBytes, file);
+  if (!file.refusal.empty()) return Status::Fail(file.refusal);
+  std::vector<char> buffer(std::min(file.size + 1, kFilePieceBytes));
+  size_t got = 0;
+  for (;;) {
+    const ssize_t n = ReadSome(file.fd, buffer.data(), buffer.size());
+    if (n < 0) return Status::Fail("ファイルを読み込めません: " + path);
+    if (n == 0) return Status::Ok();
+    got += static_cast<size_t>(n);
+    if (got > maxBytes) return Status::Fail(TooLargeMessage(path, maxBytes));
+    if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) return Status::Ok();
+  }
 }
 
 namespace {

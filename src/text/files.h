@@ -30,6 +30,15 @@ inline constexpr size_t kMaxFileBytes = kMaxProjectFileBytes;       // anything 
 // larger than the limit (also one that grows past it while it is read).
 Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes = kMaxFileBytes);
 
+// The same file handed to `piece` a piece of at most kFilePieceBytes at a
+// time, so that a large file is never held whole; refused as ReadFileBytes
+// refuses it (a file that grows past the limit while it is read is refused
+// after the pieces within it). Reading stops early, successfully, when
+// `piece` returns false.
+inline constexpr size_t kFilePieceBytes = size_t{1} << 20;
+Status ReadFileInPieces(const std::string& path, size_t maxBytes,
+                        const std::function<bool(std::string_view)>& piece);
+
 // Replaces the file as a whole: the bytes go to a temporary file beside it,
 // which is then renamed over the target, so a failure never leaves a torn
 // file behind. The temporary file gets a fresh, unpredictable name and is

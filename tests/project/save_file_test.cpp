@@ -173,6 +173,10 @@ TEST(ReadProjectFile, RefusesWithoutChangingAnything) {
        "1行目の行数 3 は 2 からファイルの行数 2 の範囲にありません"},
       {"row count below two", replaceHeaderItem(1, "1"),
        "1行目の行数 1 は 2 からファイルの行数 2 の範囲にありません"},
+      {"row count zero", replaceHeaderItem(1, "0"),
+       "1行目の行数 0 は 2 からファイルの行数 2 の範囲にありません"},
+      {"row count far beyond the lines", replaceHeaderItem(1, "2000000000"),
+       "1行目の行数 2000000000 は 2 からファイルの行数 2 の範囲にありません"},
   };
   for (const auto& c : cases) {
     Grid page(col::kPageColumns, 2);
@@ -263,6 +267,59 @@ TEST(ReadProjectFileBytes, BytesThatAreNotShiftJisAreRefusedFirstAndChangeNothin
     EXPECT_EQ(header.code, ErrorCode::kNotShiftJis) << c.what;
     EXPECT_EQ(page, pageBefore) << c.what;
     EXPECT_EQ(lists, listsBefore) << c.what;
+  }
+}
+
+TEST(ReadProjectFileBytes, PiecesOfAnySizeGiveWhatTheWholeFileGives) {
+  Grid t = OnePageTable();
+  t.SetRowCount(4);
+  t.CopyRow(1, 2);
+  t.CopyRow(1, 3);
+  t.SetCell(col::kText, 2, "「全角」 \"引用\", ｶﾅ\\n二行目");
+  MaterialLists lists;
+  AddBackground(lists, "空", "sky.jpg");
+  AddBackground(lists, "海", "sea.jpg");
+  const std::string bytes = *ComposeProjectFileBytes(t, lists);
+  Grid whole(col::kPageColumns, 2);
+  MaterialLists wholeLists;
+  ASSERT_TRUE(ReadProjectFileBytes(bytes, whole, wholeLists).ok());
+  for (size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}}) {
+    Grid page(col::kPageColumns, 2);
+    MaterialLists read;
+    ProjectFileReader reader(page, read);
+    for (size_t at = 0; at < bytes.size(); at += size) {
+      ASSERT_TRUE(reader.Add(std::string_view(bytes).substr(at, size)));
+    }
+    const auto header = reader.Finish();
+    ASSERT_TRUE(header.ok()) << size;
+    EXPECT_EQ(header->rowCount, 4);
+    EXPECT_EQ(page, whole) << size;
+    EXPECT_EQ(read, wholeLists) << size;
+  }
+}
+
+TEST(ReadProjectFileAt, ReadsTheFileAndNamesOneThatCannotBeRead) {
+  testing::TempFolder folder;
+  const std::string bytes = *ComposeProjectFileBytes(OnePageTable(), {});
+  folder.Write("p.kps", bytes);
+  Grid page(col::kPageColumns, 2), expected(col::kPageColumns, 2);
+  MaterialLists lists, expectedLists;
+  ASSERT_TRUE(ReadProjectFileBytes(bytes, expected, expectedLists).ok());
+  bool fileError = false;
+  ASSERT_TRUE(ReadProjectFileAt(folder / "p.kps", page, lists, &fileError).ok());
+  EXPECT_FALSE(fileError);
+  EXPECT_EQ(page, expected);
+  EXPECT_EQ(lists, expectedLists);
+
+  const std::string fifo = folder / "fifo.kps";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, folder / "missing.kps"}) {
+    fileError = false;
+    const auto header = ReadProjectFileAt(path, page, lists, &fileError);
+    EXPECT_FALSE(header.ok()) << path;
+    EXPECT_TRUE(fileError) << path;
+    EXPECT_NE(header.error.find(path), std::string::npos) << header.error;
+    EXPECT_EQ(page, expected);
   }
 }
 

@@ -63,7 +63,58 @@ TEST(Lines, EveryKindOfLineEndEndsOneLine) {
     std::vector<std::string> lines;
     ForEachLine(c.text, [&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(lines, c.lines) << c.text;
+    // Split in two at every place, and a byte at a time, the pieces give
+    // the same lines.
+    for (size_t cut = 0; cut <= c.text.size() + 1; ++cut) {
+      LineSplitter splitter;
+      std::vector<std::string> pieced;
+      const auto keep = [&](std::string_view line) {
+        pieced.emplace_back(line);
+        return true;
+      };
+      if (cut <= c.text.size()) {
+        splitter.Add(std::string_view(c.text).substr(0, cut), keep);
+        splitter.Add(std::string_view(c.text).substr(cut), keep);
+      } else {
+        for (char ch : c.text) splitter.Add(std::string_view(&ch, 1), keep);
+      }
+      splitter.Finish(keep);
+      EXPECT_EQ(pieced, c.lines) << c.text << " cut at " << cut;
+    }
   }
+}
+
+TEST(Lines, ManyLinesWithOneKindOfLineEndAreSplitInOnePass) {
+  // Searching for the other kind of line end from every line on would read
+  // the rest of the text once per line: hours for a text of this size.
+  for (const char* end : {"\r", "\n"}) {
+    std::string text;
+    const int count = 400000;
+    for (int i = 0; i < count; ++i) text.append("line ").append(end);
+    int lines = 0;
+    ForEachLine(text, [&](std::string_view line) { lines += line == "line "; });
+    EXPECT_EQ(lines, count);
+    LineSplitter splitter;
+    int pieced = 0;
+    for (size_t at = 0; at < text.size(); at += 1 << 20) {
+      splitter.Add(std::string_view(text).substr(at, 1 << 20), [&](std::string_view line) {
+        pieced += line == "line ";
+        return true;
+      });
+    }
+    EXPECT_EQ(pieced, count);
+  }
+}
+
+TEST(Lines, SplittingStopsWhenTheLineSaysSo) {
+  LineSplitter splitter;
+  std::vector<std::string> lines;
+  const bool more = splitter.Add("a\nb\nc\n", [&](std::string_view line) {
+    lines.emplace_back(line);
+    return line != "b";
+  });
+  EXPECT_FALSE(more);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace
