@@ -63,9 +63,7 @@ int LineCountOf(const Grid& page, const MaterialLists& lists) {
 // Appends line `row` of the file (without its line end).
 void AppendProjectLine(std::string& out, const Grid& page, const MaterialLists& lists, int row) {
   std::array<std::string_view, col::kPageColumns> cells{};
-  if (row < page.RowCount()) {
-    for (int c = 0; c < col::kPageColumns; ++c) cells[c] = page.Cell(c, row);
-  }
+  if (row < page.RowCount()) page.RowCells(row, cells);
   std::string rowCount;
   if (row == 0) {
     rowCount = IntToText(page.RowCount());
@@ -100,11 +98,12 @@ Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialList
   // character a quote; Shift-JIS never takes more bytes than UTF-8), so the
   // buffer is never copied as it grows; what is not written costs no memory.
   size_t bound = 0;
+  std::array<std::string_view, col::kPageColumns> cells{};
   for (int row = 0; row < lineCount; ++row) {
     bound += 3 * col::kPageColumns + 2;
-    for (int c = 0; c < page.ColumnCount() && row < page.RowCount(); ++c) {
-      bound += 2 * page.Cell(c, row).size();
-    }
+    if (row >= page.RowCount()) continue;
+    page.RowCells(row, cells);
+    for (std::string_view cell : cells) bound += 2 * cell.size();
   }
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = lists.Of(kind);

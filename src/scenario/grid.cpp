@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
-#include <unordered_map>
 
 namespace kestrel {
 namespace {
@@ -45,15 +43,71 @@ class CellBuffer {
 
 }  // namespace
 
+// The shared words of a grid, side by side in chunks that never move, and
+// an open-addressing table that finds a word's index from its text. A slot
+// holds 16 bits of the word's hash above index + 1 (0 is free), so a search
+// rarely reads a word that is not the one sought.
 struct Grid::WordStore {
-  std::deque<std::string> words;  // a deque keeps each word where it is
-  std::unordered_map<std::string_view, uint16_t> index;
-};
+  // A small table's words take little room: the chunks grow from 1 KB.
+  static constexpr size_t kFirstChunkBytes = 1024;
+  static constexpr size_t kLargestChunkBytes = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> chunks;
+  size_t chunkBytes = 0;  // the size of the last chunk
+  size_t used = 0;        // in the last chunk
+  size_t kept = 0;        // bytes of every chunk
+  std::vector<uint32_t> table = std::vector<uint32_t>(64);
 
-Grid::PackedRow::PackedRow(size_t size) : bytes_(std::make_unique_for_overwrite<char[]>(size)) {
-  const uint32_t stored = static_cast<uint32_t>(size);
-  std::memcpy(bytes_.get(), &stored, sizeof stored);
-}
+  std::string_view Keep(std::string_view text) {
+    if (used + text.size() > chunkBytes) {
+      chunkBytes = chunks.empty() ? kFirstChunkBytes : std::min(2 * chunkBytes, kLargestChunkBytes);
+      chunks.push_back(std::make_unique_for_overwrite<char[]>(chunkBytes));
+      kept += chunkBytes;
+      used = 0;
+    }
+    char* at = chunks.back().get() + used;
+    std::memcpy(at, text.data(), text.size());
+    used += text.size();
+    return std::string_view(at, text.size());
+  }
+  // A quick hash of a text of kShortestWord to kLongestWord bytes: its
+  // first and last eight bytes (all of them up to sixteen) and its length,
+  // mixed as splitmix64 mixes, so every bit depends on each of them.
+  static uint64_t Hash(std::string_view text) {
+    uint64_t head = 0, tail = 0;
+    if (text.size() >= 8) {
+      std::memcpy(&head, text.data(), 8);
+      std::memcpy(&tail, text.data() + text.size() - 8, 8);
+    } else {
+      std::memcpy(&head, text.data(), text.size());
+    }
+    uint64_t h = head * 0x9E3779B97F4A7C15u ^ (tail + text.size());
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
+    return h ^ (h >> 31);
+  }
+  static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 48) << 16; }
+  // The slot of `text`: its word's, or the free one where it would go.
+  size_t SlotOf(std::string_view text, uint64_t hash,
+                const std::vector<std::string_view>& views) const {
+    const size_t mask = table.size() - 1;
+    const uint32_t tag = Tag(hash);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint32_t slot = table[i];
+      if (slot == 0) return i;
+      if ((slot & 0xFFFF0000u) == tag && views[(slot & 0xFFFFu) - 1] == text) return i;
+    }
+  }
+  void Add(size_t slot, uint64_t hash, size_t index) {
+    table[slot] = Tag(hash) | static_cast<uint32_t>(index + 1);
+  }
+  void Grow(const std::vector<std::string_view>& views) {
+    table.assign(table.size() * 2, 0);
+    for (size_t w = 0; w < views.size(); ++w) {
+      const uint64_t hash = Hash(views[w]);
+      Add(SlotOf(views[w], hash, views), hash, w);
+    }
+  }
+};
 
 Grid::PackedRow& Grid::PackedRow::operator=(const PackedRow& other) {
   if (this == &other) return *this;
@@ -115,12 +169,9 @@ void Grid::CopyWordsFrom(const Grid& other) {
   store_.reset();
   if (!other.store_) return;
   store_ = std::make_unique<WordStore>();
-  store_->words = other.store_->words;
-  words_.reserve(store_->words.size());
-  for (const std::string& word : store_->words) {
-    store_->index.emplace(word, static_cast<uint16_t>(words_.size()));
-    words_.emplace_back(word);
-  }
+  store_->table = other.store_->table;  // the indices stay the same
+  words_.reserve(other.words_.size());
+  for (std::string_view word : other.words_) words_.push_back(store_->Keep(word));
 }
 
 // With no rows left nothing refers to the words, so they go too: a table
@@ -134,14 +185,16 @@ void Grid::ForgetWordsWhenEmpty() {
 int Grid::WordFor(std::string_view text) {
   if (!MayShare(text)) return kOwnText;
   if (!store_) store_ = std::make_unique<WordStore>();
-  if (const auto found = store_->index.find(text); found != store_->index.end()) {
-    return found->second;
-  }
+  WordStore& store = *store_;
+  const uint64_t hash = WordStore::Hash(text);
+  const size_t slot = store.SlotOf(text, hash, words_);
+  if (store.table[slot] != 0) return static_cast<int>((store.table[slot] & 0xFFFFu) - 1);
   if (words_.size() >= kMostWords) return kOwnText;
-  const std::string& word = store_->words.emplace_back(text);
-  const auto index = static_cast<uint16_t>(words_.size());
-  store_->index.emplace(word, index);
-  words_.emplace_back(word);
+  const int index = static_cast<int>(words_.size());
+  words_.push_back(store.Keep(text));
+  store.Add(slot, hash, words_.size() - 1);
+  // At most half full, so a search ends soon.
+  if (2 * words_.size() > store.table.size()) store.Grow(words_);
   return index;
 }
 
@@ -149,7 +202,8 @@ size_t Grid::StoredBytes() const {
   size_t bytes = rows_.capacity() * sizeof(PackedRow) + words_.capacity() * sizeof(std::string_view);
   for (const PackedRow& row : rows_) bytes += row.Size();
   if (store_) {
-    for (const std::string& word : store_->words) bytes += sizeof(std::string) + word.size();
+    bytes += store_->kept;
+    bytes += store_->table.size() * sizeof(uint32_t);
   }
   return bytes;
 }
@@ -171,11 +225,13 @@ Grid::PackedRow Grid::Pack(std::span<const std::string_view> cells, std::span<co
   const unsigned width = text < 0x8000 ? 2 : 4;
   const uint32_t flag = SharedFlag(width);
   const size_t maskBytes = 8 * static_cast<size_t>(MaskWords());
-  const size_t header = kSizeBytes + 1 + maskBytes + static_cast<size_t>(count) * width;
+  const size_t header = kMaskAt + maskBytes + static_cast<size_t>(count) * width;
   PackedRow packed(header + text);
   char* out = packed.Data();
-  out[kSizeBytes] = static_cast<char>(width);
-  char* mask = out + kSizeBytes + 1;
+  const auto textStart = static_cast<uint32_t>(header);
+  std::memcpy(out, &textStart, kTextStartBytes);
+  out[kTextStartBytes] = static_cast<char>(width);
+  char* mask = out + kMaskAt;
   std::memset(mask, 0, maskBytes);
   char* slots = mask + maskBytes;
   char* texts = out + header;

@@ -13,7 +13,6 @@
 // once per grid. A row whose cells are all empty holds nothing at all.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -118,12 +117,11 @@ class Grid {
     const char* packed = rows_[row].Data();
     if (!packed) return {};
     const Layout at = LayoutOf(packed);
-    uint64_t mask;
-    std::memcpy(&mask, at.mask + 8 * (column >> 6), 8);
     const int bit = column & 63;
+    const uint64_t mask = MaskWord(at.mask, column >> 6);
     if ((mask >> bit & 1) == 0) return {};
-    int k = std::popcount(mask & ((uint64_t{1} << bit) - 1));
-    for (int w = 0; w < (column >> 6); ++w) k += std::popcount(MaskWord(at.mask, w));
+    int k = PopCount(mask & ((uint64_t{1} << bit) - 1));
+    for (int w = 0; w < (column >> 6); ++w) k += PopCount(MaskWord(at.mask, w));
     return CellOf(at, k);
   }
   // Writing outside the table does nothing.
@@ -164,28 +162,59 @@ class Grid {
   size_t StoredBytes() const;
 
  private:
-  // One row in one allocation: its size (uint32), the width of its slots
-  // (one byte: 2 or 4), a bit per column for the cells that are not empty
-  // (uint64 words), then one slot per such cell and the texts. A slot is
-  // the end of its cell's bytes in the texts; its top bit says the bytes
-  // are a uint16 index into the grid's words (a short text that many cells
-  // share is kept once) instead of the text itself. A row of empty cells
-  // holds nothing at all.
+  // One row in one allocation: where its texts start (uint32), the width of
+  // its slots (one byte: 2 or 4), a bit per column for the cells that are
+  // not empty (uint64 words), then one slot per such cell and the texts. A
+  // slot is the end of its cell's bytes in the texts; its top bit says the
+  // bytes are a uint16 index into the grid's words (a short text that many
+  // cells share is kept once) instead of the text itself. A row of empty
+  // cells holds nothing at all.
+  static constexpr size_t kTextStartBytes = 4;
+  static constexpr size_t kMaskAt = kTextStartBytes + 1;
+  static constexpr uint32_t kWordIndexBytes = 2;
+  static uint32_t SharedFlag(unsigned width) { return width == 2 ? 0x8000u : 0x80000000u; }
+  static uint32_t Slot(const char* slots, unsigned width, int k) {
+    if (width == 2) {
+      uint16_t slot;
+      std::memcpy(&slot, slots + 2 * k, 2);
+      return slot;
+    }
+    uint32_t slot;
+    std::memcpy(&slot, slots + 4 * k, 4);
+    return slot;
+  }
+  static uint64_t MaskWord(const char* mask, int w) {
+    uint64_t word;
+    std::memcpy(&word, mask + 8 * w, 8);
+    return word;
+  }
+  // Counted by hand: std::popcount is a library call on the baseline
+  // x86-64 the program is built for, and this is on every cell's way.
+  static int PopCount(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+  }
+
   class PackedRow {
    public:
     PackedRow() = default;
-    explicit PackedRow(size_t size);
+    explicit PackedRow(size_t size) : bytes_(std::make_unique_for_overwrite<char[]>(size)) {}
     PackedRow(const PackedRow& other) { *this = other; }
     PackedRow(PackedRow&&) noexcept = default;
     PackedRow& operator=(const PackedRow& other);
     PackedRow& operator=(PackedRow&&) noexcept = default;
     const char* Data() const { return bytes_.get(); }
     char* Data() { return bytes_.get(); }
+    // The texts end where the last slot says.
     size_t Size() const {
       if (!bytes_) return 0;
-      uint32_t size;
-      std::memcpy(&size, bytes_.get(), sizeof size);
-      return size;
+      uint32_t textStart;
+      std::memcpy(&textStart, bytes_.get(), kTextStartBytes);
+      const unsigned width = static_cast<unsigned char>(bytes_[kTextStartBytes]);
+      const uint32_t last = Slot(bytes_.get() + textStart - width, width, 0);
+      return textStart + (last & ~SharedFlag(width));
     }
     bool operator==(const PackedRow& other) const {
       const size_t size = Size();
@@ -201,41 +230,23 @@ class Grid {
     const char* text;
     unsigned width;  // bytes per slot
   };
-  static constexpr size_t kSizeBytes = 4;
-  static constexpr uint32_t kWordIndexBytes = 2;
-  static uint32_t SharedFlag(unsigned width) { return width == 2 ? 0x8000u : 0x80000000u; }
-  static uint64_t MaskWord(const char* mask, int w) {
-    uint64_t word;
-    std::memcpy(&word, mask + 8 * w, 8);
-    return word;
-  }
   int MaskWords() const { return (columns_ + 63) >> 6; }
   Layout LayoutOf(const char* packed) const {
     Layout at;
-    at.width = static_cast<unsigned char>(packed[kSizeBytes]);
-    at.mask = packed + kSizeBytes + 1;
+    uint32_t textStart;
+    std::memcpy(&textStart, packed, kTextStartBytes);
+    at.width = static_cast<unsigned char>(packed[kTextStartBytes]);
+    at.mask = packed + kMaskAt;
     at.slots = at.mask + 8 * MaskWords();
-    int count = 0;
-    for (int w = 0; w < MaskWords(); ++w) count += std::popcount(MaskWord(at.mask, w));
-    at.text = at.slots + static_cast<size_t>(count) * at.width;
+    at.text = packed + textStart;
     return at;
-  }
-  static uint32_t SlotAt(const Layout& at, int k) {
-    if (at.width == 2) {
-      uint16_t slot;
-      std::memcpy(&slot, at.slots + 2 * k, 2);
-      return slot;
-    }
-    uint32_t slot;
-    std::memcpy(&slot, at.slots + 4 * k, 4);
-    return slot;
   }
   // The text of the k-th cell that is not empty; `index`, when given, gets
   // its word's index (or -1 for a text of its own).
   CellView CellOf(const Layout& at, int k, int* index = nullptr) const {
     const uint32_t flag = SharedFlag(at.width);
-    const uint32_t begin = k == 0 ? 0 : SlotAt(at, k - 1) & ~flag;
-    const uint32_t slot = SlotAt(at, k);
+    const uint32_t begin = k == 0 ? 0 : Slot(at.slots, at.width, k - 1) & ~flag;
+    const uint32_t slot = Slot(at.slots, at.width, k);
     if (slot & flag) {
       uint16_t word;
       std::memcpy(&word, at.text + begin, kWordIndexBytes);
