@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace kestrel {
 namespace {
@@ -17,7 +18,7 @@ std::vector<std::string_view> Views(const std::vector<std::string>& cells) {
 // colours) mostly differ from row to row and would only fill the words.
 constexpr size_t kShortestWord = 3;
 constexpr size_t kLongestWord = 40;
-constexpr size_t kMostWords = 0xFFFF;
+constexpr size_t kMostWords = 0xFFFF;  // a uint16 index, and index + 1 in 16 bits
 
 bool MayShare(std::string_view text) {
   if (text.size() < kShortestWord || text.size() > kLongestWord) return false;
@@ -36,7 +37,7 @@ class CellBuffer {
   std::span<T> Span() { return span_; }
 
  private:
-  std::array<T, 64> small_{};
+  std::array<T, 64> small_;  // filled by whoever uses it
   std::vector<T> large_;
   std::span<T> span_;
 };
@@ -57,30 +58,57 @@ struct Grid::WordStore {
   size_t kept = 0;        // bytes of every chunk
   std::vector<uint32_t> table = std::vector<uint32_t>(64);
 
-  std::string_view Keep(std::string_view text) {
-    if (used + text.size() > chunkBytes) {
+  // Each word is kept after its index, so that a cell read from this grid
+  // (a view into a chunk) tells its word without a search.
+  std::string_view Keep(std::string_view text, size_t index) {
+    const size_t bytes = kWordIndexBytes + text.size();
+    if (used + bytes > chunkBytes) {
       chunkBytes = chunks.empty() ? kFirstChunkBytes : std::min(2 * chunkBytes, kLargestChunkBytes);
       chunks.push_back(std::make_unique_for_overwrite<char[]>(chunkBytes));
       kept += chunkBytes;
       used = 0;
     }
     char* at = chunks.back().get() + used;
-    std::memcpy(at, text.data(), text.size());
-    used += text.size();
-    return std::string_view(at, text.size());
+    const auto stored = static_cast<uint16_t>(index);
+    std::memcpy(at, &stored, kWordIndexBytes);
+    std::memcpy(at + kWordIndexBytes, text.data(), text.size());
+    used += bytes;
+    return std::string_view(at + kWordIndexBytes, text.size());
   }
-  // A quick hash of a text of kShortestWord to kLongestWord bytes: its
-  // first and last eight bytes (all of them up to sixteen) and its length,
-  // mixed as splitmix64 mixes, so every bit depends on each of them.
-  static uint64_t Hash(std::string_view text) {
-    uint64_t head = 0, tail = 0;
-    if (text.size() >= 8) {
-      std::memcpy(&head, text.data(), 8);
-      std::memcpy(&tail, text.data() + text.size() - 8, 8);
-    } else {
-      std::memcpy(&head, text.data(), text.size());
+  // The index of the word `text` is a view of, or -1 when it is not one.
+  int WordAt(std::string_view text, const std::vector<std::string_view>& views) const {
+    const std::less_equal<const char*> notAfter;
+    size_t size = kFirstChunkBytes;
+    for (const auto& chunk : chunks) {
+      const char* first = chunk.get();
+      if (notAfter(first + kWordIndexBytes, text.data()) &&
+          notAfter(text.data() + text.size(), first + size)) {
+        uint16_t index;
+        std::memcpy(&index, text.data() - kWordIndexBytes, kWordIndexBytes);
+        if (index < views.size() && views[index].data() == text.data() &&
+            views[index].size() == text.size()) {
+          return index;
+        }
+        return -1;
+      }
+      size = std::min(2 * size, kLargestChunkBytes);
     }
-    uint64_t h = head * 0x9E3779B97F4A7C15u ^ (tail + text.size());
+    return -1;
+  }
+  // A quick hash of a text of at most kLongestWord bytes, eight at a time,
+  // mixed as splitmix64 mixes, so that every bit depends on every byte.
+  static uint64_t Hash(std::string_view text) {
+    uint64_t h = text.size() * 0x9E3779B97F4A7C15u;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      uint64_t chunk;
+      std::memcpy(&chunk, text.data() + at, 8);
+      h = (h ^ chunk) * 0xBF58476D1CE4E5B9u;
+      h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + at, text.size() - at);
+    h ^= tail;
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9u;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBu;
     return h ^ (h >> 31);
@@ -171,7 +199,9 @@ void Grid::CopyWordsFrom(const Grid& other) {
   store_ = std::make_unique<WordStore>();
   store_->table = other.store_->table;  // the indices stay the same
   words_.reserve(other.words_.size());
-  for (std::string_view word : other.words_) words_.push_back(store_->Keep(word));
+  for (std::string_view word : other.words_) {
+    words_.push_back(store_->Keep(word, words_.size()));
+  }
 }
 
 // With no rows left nothing refers to the words, so they go too: a table
@@ -186,12 +216,14 @@ int Grid::WordFor(std::string_view text) {
   if (!MayShare(text)) return kOwnText;
   if (!store_) store_ = std::make_unique<WordStore>();
   WordStore& store = *store_;
+  // A cell of this very grid (a row copied, pages moved) is its word.
+  if (const int index = store.WordAt(text, words_); index >= 0) return index;
   const uint64_t hash = WordStore::Hash(text);
   const size_t slot = store.SlotOf(text, hash, words_);
   if (store.table[slot] != 0) return static_cast<int>((store.table[slot] & 0xFFFFu) - 1);
   if (words_.size() >= kMostWords) return kOwnText;
   const int index = static_cast<int>(words_.size());
-  words_.push_back(store.Keep(text));
+  words_.push_back(store.Keep(text, words_.size()));
   store.Add(slot, hash, words_.size() - 1);
   // At most half full, so a search ends soon.
   if (2 * words_.size() > store.table.size()) store.Grow(words_);
@@ -208,7 +240,7 @@ size_t Grid::StoredBytes() const {
   return bytes;
 }
 
-Grid::PackedRow Grid::Pack(std::span<const std::string_view> cells, std::span<const int> known) {
+Grid::PackedRow Grid::Pack(std::span<const std::string_view> cells) {
   const int given = std::min(columns_, static_cast<int>(cells.size()));
   CellBuffer<int> indexBuffer(given);
   const std::span<int> index = indexBuffer.Span();
@@ -217,8 +249,7 @@ Grid::PackedRow Grid::Pack(std::span<const std::string_view> cells, std::span<co
   for (int c = 0; c < given; ++c) {
     if (cells[c].empty()) continue;
     ++count;
-    index[c] = c < static_cast<int>(known.size()) && known[c] != kUnknown ? known[c]
-                                                                          : WordFor(cells[c]);
+    index[c] = WordFor(cells[c]);
     text += index[c] >= 0 ? kWordIndexBytes : cells[c].size();
   }
   if (count == 0) return {};
@@ -262,21 +293,6 @@ Grid::PackedRow Grid::Pack(std::span<const std::string_view> cells, std::span<co
   return packed;
 }
 
-void Grid::Unpack(int row, std::span<std::string_view> cells, std::span<int> known) const {
-  for (size_t c = 0; c < cells.size(); ++c) {
-    cells[c] = {};
-    known[c] = kOwnText;
-  }
-  const char* packed = rows_[row].Data();
-  if (!packed) return;
-  const Layout at = LayoutOf(packed);
-  int k = 0;
-  for (int c = 0; c < columns_ && c < static_cast<int>(cells.size()); ++c) {
-    if ((MaskWord(at.mask, c >> 6) >> (c & 63) & 1) == 0) continue;
-    cells[c] = CellOf(at, k++, &known[c]);
-  }
-}
-
 void Grid::ReplaceRow(int row, std::span<const std::string_view> cells) {
   // Equal cells pack to equal bytes (a shared word always has the same
   // index), so one comparison tells whether the row changes.
@@ -294,16 +310,105 @@ void Grid::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
   if (Cell(column, row) == text) return;
   if (observer_) observer_->CellChanging(*this, column, row, text);
-  // The row is packed anew; its other cells keep their words without being
-  // looked up again.
-  CellBuffer<std::string_view> cellBuffer(columns_);
-  CellBuffer<int> knownBuffer(columns_);
-  const std::span<std::string_view> cells = cellBuffer.Span();
-  const std::span<int> known = knownBuffer.Span();
-  Unpack(row, cells, known);
-  cells[column] = text;
-  known[column] = kUnknown;
-  rows_[row] = Pack(cells, known);
+  const char* old = rows_[row].Data();
+  if (!old) {
+    CellBuffer<std::string_view> cellBuffer(columns_);
+    const std::span<std::string_view> cells = cellBuffer.Span();
+    for (std::string_view& cell : cells) cell = {};
+    cells[column] = text;
+    rows_[row] = Pack(cells);
+    return;
+  }
+  // The new cell's bytes are spliced in where the old ones stood; the
+  // other cells keep their bytes, and their slots move by the difference.
+  const Layout at = LayoutOf(old);
+  const uint32_t oldFlag = SharedFlag(at.width);
+  const int count = static_cast<int>((at.text - at.slots) / at.width);
+  const uint32_t oldTotal = Slot(at.slots, at.width, count - 1) & ~oldFlag;
+  const int word = column >> 6;
+  const uint64_t bit = uint64_t{1} << (column & 63);
+  int k = PopCount(MaskWord(at.mask, word) & (bit - 1));
+  for (int w = 0; w < word; ++w) k += PopCount(MaskWord(at.mask, w));
+  const bool had = (MaskWord(at.mask, word) & bit) != 0;
+  const uint32_t begin = k == 0 ? 0 : Slot(at.slots, at.width, k - 1) & ~oldFlag;
+  const uint32_t end = had ? Slot(at.slots, at.width, k) & ~oldFlag : begin;
+  const bool has = !text.empty();
+  const int index = has ? WordFor(text) : kOwnText;
+  const uint32_t length = !has ? 0 : index >= 0 ? kWordIndexBytes : static_cast<uint32_t>(text.size());
+  const int newCount = count - had + has;
+  if (newCount == 0) {
+    rows_[row] = PackedRow();  // a row of empty cells holds nothing
+    return;
+  }
+  const uint32_t total = oldTotal - (end - begin) + length;
+  const unsigned width = total < 0x8000 ? 2 : 4;
+  const uint32_t flag = SharedFlag(width);
+  const size_t maskBytes = 8 * static_cast<size_t>(MaskWords());
+  const size_t header = kMaskAt + maskBytes + static_cast<size_t>(newCount) * width;
+  const uint32_t shift = length - (end - begin);  // modulo 2^32, as the slots are
+  const auto encode = [&](char* at, uint32_t slot) {
+    if (width == 2) {
+      const auto narrow = static_cast<uint16_t>(slot);
+      std::memcpy(at, &narrow, 2);
+    } else {
+      std::memcpy(at, &slot, 4);
+    }
+  };
+  const uint64_t mask = (MaskWord(at.mask, word) & ~bit) | (has ? bit : 0);
+  const auto putCell = [&](char* texts) {
+    if (index >= 0) {
+      const auto shared = static_cast<uint16_t>(index);
+      std::memcpy(texts + begin, &shared, kWordIndexBytes);
+    } else {
+      std::memcpy(texts + begin, text.data(), length);
+    }
+  };
+  const size_t oldSize = static_cast<size_t>(at.text - old) + oldTotal;
+  if (width == at.width && newCount <= count && header + total <= oldSize) {
+    // No larger than before: rebuilt in its own bytes, each part moving
+    // towards the front (a cell emptied, a word for a word, a shorter text).
+    char* out = rows_[row].Data();
+    const auto textStart = static_cast<uint32_t>(header);
+    std::memcpy(out, &textStart, kTextStartBytes);
+    std::memcpy(out + kMaskAt + 8 * word, &mask, 8);
+    char* slots = out + kMaskAt + maskBytes;
+    if (has) encode(slots + static_cast<size_t>(k) * width, (begin + length) | (index >= 0 ? flag : 0));
+    for (int j = k + had; j < count; ++j) {
+      const uint32_t slot = Slot(slots, width, j);
+      encode(slots + static_cast<size_t>(j - had + has) * width,
+             ((slot & ~flag) + shift) | (slot & flag));
+    }
+    char* texts = out + header;
+    char* oldTexts = out + (at.text - old);
+    std::memmove(texts, oldTexts, begin);
+    std::memmove(texts + begin + length, oldTexts + end, oldTotal - end);
+    putCell(texts);
+    return;
+  }
+  PackedRow packed(header + total);
+  char* out = packed.Data();
+  const auto textStart = static_cast<uint32_t>(header);
+  std::memcpy(out, &textStart, kTextStartBytes);
+  out[kTextStartBytes] = static_cast<char>(width);
+  std::memcpy(out + kMaskAt, at.mask, maskBytes);
+  std::memcpy(out + kMaskAt + 8 * word, &mask, 8);
+  char* slots = out + kMaskAt + maskBytes;
+  const auto put = [&](uint32_t slot) {
+    encode(slots, slot);
+    slots += width;
+  };
+  const auto carry = [&](int j, uint32_t by) {
+    const uint32_t slot = Slot(at.slots, at.width, j);
+    put(((slot & ~oldFlag) + by) | (slot & oldFlag ? flag : 0));
+  };
+  for (int j = 0; j < k; ++j) carry(j, 0);
+  if (has) put((begin + length) | (index >= 0 ? flag : 0));
+  for (int j = k + had; j < count; ++j) carry(j, shift);
+  char* texts = out + header;
+  std::memcpy(texts, at.text, begin);
+  putCell(texts);
+  std::memcpy(texts + begin + length, at.text + end, oldTotal - end);
+  rows_[row] = std::move(packed);
 }
 
 bool Grid::operator==(const Grid& other) const {

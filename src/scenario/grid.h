@@ -241,32 +241,24 @@ class Grid {
     at.text = packed + textStart;
     return at;
   }
-  // The text of the k-th cell that is not empty; `index`, when given, gets
-  // its word's index (or -1 for a text of its own).
-  CellView CellOf(const Layout& at, int k, int* index = nullptr) const {
+  // The text of the k-th cell that is not empty.
+  CellView CellOf(const Layout& at, int k) const {
     const uint32_t flag = SharedFlag(at.width);
     const uint32_t begin = k == 0 ? 0 : Slot(at.slots, at.width, k - 1) & ~flag;
     const uint32_t slot = Slot(at.slots, at.width, k);
     if (slot & flag) {
       uint16_t word;
       std::memcpy(&word, at.text + begin, kWordIndexBytes);
-      if (index) *index = word;
       return words_[word];
     }
-    if (index) *index = -1;
     return std::string_view(at.text + begin, slot - begin);
   }
 
-  // For each cell to pack: the index of its word when known, kOwnText when
-  // it is known to be kept as a text of its own, kUnknown to look it up.
-  static constexpr int kOwnText = -1;
-  static constexpr int kUnknown = -2;
-  PackedRow Pack(std::span<const std::string_view> cells, std::span<const int> known = {});
+  PackedRow Pack(std::span<const std::string_view> cells);
   void ReplaceRow(int row, std::span<const std::string_view> cells);
-  // The cells of a row with their word indices (see Pack).
-  void Unpack(int row, std::span<std::string_view> cells, std::span<int> known) const;
   // The index of the shared word for `text`, added when there is room, or
   // kOwnText for a text that is kept in its row.
+  static constexpr int kOwnText = -1;
   int WordFor(std::string_view text);
   void CopyWordsFrom(const Grid& other);
   void ForgetWordsWhenEmpty();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,56 @@ TEST(Grid, WordsBeyondTheLimitAreKeptInTheirRows) {
   g.SetRowCount(1);
   g.SetCell(0, 0, "new word");
   EXPECT_EQ(g.Cell(0, 0), "new word");
+}
+
+// Every kind of write in a long random sequence, against a plain table of
+// strings: cells emptied, words for words, texts that grow and shrink, rows
+// that pass the width of a narrow slot and come back.
+TEST(Grid, RandomWritesReadBackAsAPlainTableHoldsThem) {
+  const std::string huge(40000, 'h');
+  const std::vector<std::string> texts = {
+      "", " ", "0", "12", "フェードイン", "キャラ001", "背景001", "ab", "a longer text, not a word at all",
+      "16777215", huge, huge + "!", std::string("nul\0in", 7)};
+  for (const int columns : {6, 70}) {
+    const int rows = 5;
+    Grid g(columns, rows);
+    std::vector<std::vector<std::string>> plain(rows, std::vector<std::string>(columns));
+    std::mt19937 random(columns);
+    const auto any = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 4000; ++step) {
+      const int row = any(rows);
+      switch (any(8)) {
+        case 0: {  // a whole row, from views into the grid itself
+          std::vector<std::string_view> views(columns);
+          const int from = any(rows);
+          g.RowCells(from, views);
+          std::rotate(views.begin(), views.begin() + 1, views.end());
+          std::vector<std::string> expected = plain[from];
+          std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+          g.SetRow(row, std::span<const std::string_view>(views));
+          plain[row] = expected;
+          break;
+        }
+        case 1: {
+          const int from = any(rows);
+          g.CopyRow(from, row);
+          plain[row] = plain[from];
+          break;
+        }
+        default: {
+          const int column = any(columns);
+          const std::string& text = texts[any(static_cast<int>(texts.size()))];
+          g.SetCell(column, row, text);
+          plain[row][column] = text;
+        }
+      }
+      for (int r = 0; r < rows; ++r) {
+        ASSERT_EQ(g.Row(r), plain[r]) << "step " << step << " row " << r;
+      }
+    }
+    const Grid copy = g;
+    EXPECT_EQ(copy, g);
+  }
 }
 
 }  // namespace
