@@ -20,6 +20,31 @@ constexpr size_t kShortestWord = 3;
 constexpr size_t kLongestWord = 40;
 constexpr size_t kMostWords = 0xFFFF;  // a uint16 index, and index + 1 in 16 bits
 
+// Equality of two texts of kShortestWord to kLongestWord bytes, without a
+// library call: eight bytes at a time, the last ones overlapping.
+bool SameWord(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const auto load = [](const char* at, auto& value) {
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  uint64_t x, y;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (load(a.data() + i, x) != load(b.data() + i, y)) return false;
+    }
+    return load(a.data() + n - 8, x) == load(b.data() + n - 8, y);
+  }
+  uint32_t u, v;
+  if (n >= 4) {
+    return load(a.data(), u) == load(b.data(), v) &&
+           load(a.data() + n - 4, u) == load(b.data() + n - 4, v);
+  }
+  uint16_t p, q;
+  return load(a.data(), p) == load(b.data(), q) && a[n - 1] == b[n - 1];
+}
+
 bool MayShare(std::string_view text) {
   if (text.size() < kShortestWord || text.size() > kLongestWord) return false;
   return std::any_of(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
@@ -122,7 +147,7 @@ struct Grid::WordStore {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint32_t slot = table[i];
       if (slot == 0) return i;
-      if ((slot & 0xFFFF0000u) == tag && views[(slot & 0xFFFFu) - 1] == text) return i;
+      if ((slot & 0xFFFF0000u) == tag && SameWord(views[(slot & 0xFFFFu) - 1], text)) return i;
     }
   }
   void Add(size_t slot, uint64_t hash, size_t index) {
@@ -441,9 +466,15 @@ void Grid::RowCells(int row, std::span<std::string_view> cells) const {
 
 std::vector<std::string> Grid::Row(int row) const {
   if (row < 0 || row >= RowCount()) return {};
-  std::vector<std::string_view> views(columns_);
-  RowCells(row, views);
-  return std::vector<std::string>(views.begin(), views.end());
+  std::vector<std::string> cells(columns_);
+  const char* packed = rows_[row].Data();
+  if (!packed) return cells;
+  const Layout at = LayoutOf(packed);
+  int k = 0;
+  for (int c = 0; c < columns_; ++c) {
+    if ((MaskWord(at.mask, c >> 6) >> (c & 63) & 1) != 0) cells[c] = CellOf(at, k++);
+  }
+  return cells;
 }
 
 void Grid::SetRow(int row, std::vector<std::string> cells) {
