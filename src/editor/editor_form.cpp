@@ -105,10 +105,7 @@ void Editor::RefillChoices(MaterialKind kind) {
       FillMaterialChoices(BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
       break;
     case MaterialKind::Cha:
-      for (int slot = 0; slot < 3; ++slot) {
-        FillCharaNameChoices(slots[slot].name, f.mainDataGrid, f.charaMaterialGrid,
-                             ColumnsOf(Slot(slot)).name, f.currentRow);
-      }
+      RefillCharaNameChoices();
       RefillPatternChoices();
       break;
     case MaterialKind::Bgm:
@@ -117,6 +114,14 @@ void Editor::RefillChoices(MaterialKind kind) {
     case MaterialKind::Se:
       FillMaterialChoices(SECombo, f.SEMaterialGrid, col::kMaterialName);
       break;
+  }
+}
+
+void Editor::RefillCharaNameChoices() {
+  // One list for the three slots, made once.
+  const std::vector<std::string> names = CharaNameChoices(f.charaMaterialGrid);
+  for (int slot = 0; slot < 3; ++slot) {
+    slots[slot].name.SetItems(names, f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.currentRow));
   }
 }
 
@@ -178,14 +183,8 @@ void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe
 
 void Editor::SetMainDataToChara() {
   const Grid& t = f.mainDataGrid;
-  for (int i = 0; i < 3; ++i) {
-    FillCharaNameChoices(slots[i].name, t, f.charaMaterialGrid, ColumnsOf(Slot(i)).name,
-                         f.currentRow);
-  }
-  for (int i = 0; i < 3; ++i) {
-    FillPatternChoices(slots[i].pattern, f.charaMaterialGrid, t, ColumnsOf(Slot(i)).name,
-                       f.currentRow);
-  }
+  RefillCharaNameChoices();
+  RefillPatternChoices();
   for (int i = 0; i < 3; ++i) {
     const std::string key = slots[i].name.Text() + slots[i].pattern.Text();
     if (key == tmpCharaKeys[i]) continue;

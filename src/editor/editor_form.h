@@ -113,6 +113,7 @@ class Editor {
   // characters: the three name lists and their pattern lists, from the
   // current row).
   void RefillChoices(MaterialKind kind);
+  void RefillCharaNameChoices();
   void RefillPatternChoices();
   // Selects the current row's material of the kind again by its text: a
   // refill keeps the list's position, which may name another material now.

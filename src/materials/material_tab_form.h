@@ -19,6 +19,9 @@ class MainForm;
 // trailing empty row included, keeping the selected position.
 void FillMaterialChoices(ComboBox& choices, const Grid& list, int column);
 
+// The distinct names of the character list, in their order.
+std::vector<std::string> CharaNameChoices(const Grid& charaList);
+
 // Fills a character-name list with the distinct names of the character list
 // and selects the page cell (pageColumn, row).
 void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList, int pageColumn,

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -24,6 +25,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <limits>
 
 #include "qt/qt_text.h"
 
@@ -90,16 +93,20 @@ void BindControl(QWidget* widget, Control& control) {
 void BindComboBox(QComboBox* widget, ComboBox& model) {
   widget->setEditable(false);
   FallbackGeometry(widget);
-  auto shown = std::make_shared<std::vector<std::string>>();
+  // The version of the list the widget shows; none at first.
+  auto shown = std::make_shared<std::uint64_t>(std::numeric_limits<std::uint64_t>::max());
   Watch(widget, model, [widget, &model, shown] {
     const QSignalBlocker block(widget);
     MirrorControl(widget, model);
-    if (*shown != model.Items()) {
+    if (*shown != model.ItemsVersion()) {
+      QStringList items;
+      items.reserve(static_cast<qsizetype>(model.Items().size()));
+      for (const auto& item : model.Items()) items.push_back(ToQ(item));
       widget->clear();
-      for (const auto& item : model.Items()) widget->addItem(ToQ(item));
-      *shown = model.Items();
+      widget->addItems(items);
+      *shown = model.ItemsVersion();
     }
-    widget->setCurrentIndex(model.ItemIndex());
+    if (widget->currentIndex() != model.ItemIndex()) widget->setCurrentIndex(model.ItemIndex());
   });
   // `activated` comes from the user only.
   QObject::connect(widget, &QComboBox::activated, widget,

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "qt/export_dialog.h"
@@ -381,10 +382,24 @@ std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& cu
   return ColorNumberOf(chosen);
 }
 
+namespace {
+// The position changes at every page move. A label of fixed size changes
+// its text without laying out the status bar and the window again; it
+// grows for a longer text and never shrinks, so that it does not jump.
+void ShowFixedWidth(QLabel* label, const QString& text) {
+  if (label->text() == text) return;
+  label->setText(text);
+  const QSize wanted = label->sizeHint();
+  if (wanted.width() > label->minimumWidth() || wanted.height() != label->minimumHeight()) {
+    label->setFixedSize(std::max(wanted.width(), label->minimumWidth()), wanted.height());
+  }
+}
+}  // namespace
+
 void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
   statusBar_ = bar;
   position_ = position;
-  if (position_) position_->setText(positionText_);
+  if (position_) ShowFixedWidth(position_, positionText_);
 }
 
 void QtPlatform::ShowStatus(const std::string& text) {
@@ -398,7 +413,7 @@ void QtPlatform::ShowStatus(const std::string& text) {
 
 void QtPlatform::ShowPosition(const std::string& text) {
   positionText_ = ToQ(text);
-  if (position_) position_->setText(positionText_);
+  if (position_) ShowFixedWidth(position_, positionText_);
 }
 
 void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
