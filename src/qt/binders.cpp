@@ -553,9 +553,15 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid) {
   });
 }
 
-SwatchWidget::SwatchWidget(QWidget* parent, bool framed) : QFrame(parent) {
-  setAutoFillBackground(true);
+SwatchWidget::SwatchWidget(QWidget* parent, bool framed, bool overlay)
+    : QFrame(parent), overlay_(overlay) {
+  setAutoFillBackground(!overlay);
   if (framed) setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void SwatchWidget::paintEvent(QPaintEvent* event) {
+  if (overlay_) QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
+  QFrame::paintEvent(event);
 }
 
 void SwatchWidget::SetColor(const QColor& color) {

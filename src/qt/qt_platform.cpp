@@ -386,13 +386,18 @@ namespace {
 // The position changes at every page move. A label of fixed size changes
 // its text without laying out the status bar and the window again; it
 // grows for a longer text and never shrinks, so that it does not jump.
+// Measuring a text costs as much as laying it out, so the label is measured
+// again only for a longer text than it was sized for, with room for two more
+// digits.
 void ShowFixedWidth(QLabel* label, const QString& text) {
   if (label->text() == text) return;
   label->setText(text);
-  const QSize wanted = label->sizeHint();
-  if (wanted.width() > label->minimumWidth() || wanted.height() != label->minimumHeight()) {
-    label->setFixedSize(std::max(wanted.width(), label->minimumWidth()), wanted.height());
-  }
+  const qsizetype sizedFor = label->property("kestrelSizedFor").toLongLong();
+  if (text.size() <= sizedFor) return;
+  label->setProperty("kestrelSizedFor", static_cast<qlonglong>(text.size()));
+  const QSize wanted =
+      label->sizeHint() + QSize(2 * label->fontMetrics().horizontalAdvance(QChar('0')), 0);
+  label->setFixedSize(std::max(wanted.width(), label->minimumWidth()), wanted.height());
 }
 }  // namespace
 
