@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
@@ -246,6 +247,11 @@ void SetTextAtLineHeight(QTextEdit* widget, const QString& text, int height) {
   cursor.setBlockFormat(format);
   // New blocks take the current block's format.
   cursor.insertText(text);
+  // The glyphs shaped for the layout are kept for painting, which would
+  // otherwise shape every line again.
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    block.layout()->setCacheEnabled(true);
+  }
   cursor.endEditBlock();
   doc->setUndoRedoEnabled(undoKept);
 }

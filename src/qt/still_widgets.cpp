@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace kestrel::qt {
 namespace {
@@ -22,18 +23,25 @@ QString CommonKey(const QWidget* widget, const QStyleOption& option) {
       .arg(static_cast<int>(option.direction));
 }
 
-// Draws `paint` into a transparent picture of the widget's size, or keeps
-// the picture when `key` is the one it was drawn for; then copies it.
+// `paint` drawn into a transparent picture of the widget's size.
+template <class Paint>
+QImage DrawLook(QWidget* widget, Paint paint) {
+  const qreal ratio = widget->devicePixelRatioF();
+  QImage look(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  look.setDevicePixelRatio(ratio);
+  look.fill(Qt::transparent);
+  QPainter painter(&look);
+  paint(painter);
+  painter.end();
+  return look;
+}
+
+// Copies the picture drawn for `wanted`, drawing it first when `key` is
+// not the one it was drawn for.
 template <class Paint>
 void PaintKept(QWidget* widget, QImage& look, QString& key, const QString& wanted, Paint paint) {
   if (key != wanted || look.isNull()) {
-    const qreal ratio = widget->devicePixelRatioF();
-    look = QImage(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    look.setDevicePixelRatio(ratio);
-    look.fill(Qt::transparent);
-    QPainter painter(&look);
-    paint(painter);
-    painter.end();
+    look = DrawLook(widget, paint);
     key = wanted;
   }
   QPainter(widget).drawImage(0, 0, look);
@@ -45,7 +53,6 @@ void StillScrollBar::paintEvent(QPaintEvent* event) {
   // Which part the pointer is over or presses is the scroll bar's own
   // secret: under the pointer it is painted as Qt paints it.
   if (underMouse() || isSliderDown()) {
-    key_.clear();
     QScrollBar::paintEvent(event);
     return;
   }
@@ -62,9 +69,18 @@ void StillScrollBar::paintEvent(QPaintEvent* event) {
                                                        .arg(option.singleStep)
                                                        .arg(static_cast<int>(option.orientation))
                                                        .arg(option.upsideDown);
-  PaintKept(this, look_, key_, wanted, [&](QPainter& painter) {
-    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-  });
+  auto kept = std::find_if(looks_.begin(), looks_.end(),
+                           [&](const auto& look) { return look.first == wanted; });
+  if (kept == looks_.end()) {
+    looks_.emplace_front(wanted, DrawLook(this, [&](QPainter& painter) {
+                           style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter,
+                                                       this);
+                         }));
+    if (looks_.size() > kLooksKept) looks_.pop_back();
+  } else {
+    looks_.splice(looks_.begin(), looks_, kept);
+  }
+  QPainter(this).drawImage(0, 0, looks_.front().second);
 }
 
 void StillPushButton::paintEvent(QPaintEvent*) {

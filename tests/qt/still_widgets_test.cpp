@@ -51,6 +51,12 @@ TEST(StillWidgets, LookAsQtPaintsThemThroughEveryChange) {
       {"value", [](QPushButton&, QScrollBar& s) { s.setValue(7); }},
       {"range", [](QPushButton&, QScrollBar& s) { s.setRange(0, 100); }},
       {"page step", [](QPushButton&, QScrollBar& s) { s.setPageStep(50); }},
+      {"an earlier look", [](QPushButton& b, QScrollBar& s) {
+         b.setText("→");
+         s.setRange(0, 10);
+         s.setPageStep(10);
+         s.setValue(0);
+       }},
   };
   for (const Step& step : steps) {
     step.change(still, stillBar);
