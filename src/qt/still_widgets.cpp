@@ -1,4 +1,4 @@
-// Widgets painted from a kept picture of their look.
+// Widgets painted from kept pictures of their looks.
 #include "qt/still_widgets.h"
 
 #include <QPainter>
@@ -23,31 +23,27 @@ QString CommonKey(const QWidget* widget, const QStyleOption& option) {
       .arg(static_cast<int>(option.direction));
 }
 
-// `paint` drawn into a transparent picture of the widget's size.
-template <class Paint>
-QImage DrawLook(QWidget* widget, Paint paint) {
-  const qreal ratio = widget->devicePixelRatioF();
-  QImage look(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  look.setDevicePixelRatio(ratio);
-  look.fill(Qt::transparent);
-  QPainter painter(&look);
-  paint(painter);
-  painter.end();
-  return look;
-}
-
-// Copies the picture drawn for `wanted`, drawing it first when `key` is
-// not the one it was drawn for.
-template <class Paint>
-void PaintKept(QWidget* widget, QImage& look, QString& key, const QString& wanted, Paint paint) {
-  if (key != wanted || look.isNull()) {
-    look = DrawLook(widget, paint);
-    key = wanted;
-  }
-  QPainter(widget).drawImage(0, 0, look);
-}
-
 }  // namespace
+
+void KeptLooks::Paint(QWidget* widget, const QString& key,
+                      const std::function<void(QPainter&)>& draw) {
+  auto kept = std::find_if(looks_.begin(), looks_.end(),
+                           [&](const auto& look) { return look.first == key; });
+  if (kept != looks_.end()) {
+    looks_.splice(looks_.begin(), looks_, kept);
+  } else {
+    const qreal ratio = widget->devicePixelRatioF();
+    QImage look(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    look.setDevicePixelRatio(ratio);
+    look.fill(Qt::transparent);
+    QPainter painter(&look);
+    draw(painter);
+    painter.end();
+    looks_.emplace_front(key, std::move(look));
+    if (looks_.size() > capacity_) looks_.pop_back();
+  }
+  QPainter(widget).drawImage(0, 0, looks_.front().second);
+}
 
 void StillScrollBar::paintEvent(QPaintEvent* event) {
   // Which part the pointer is over or presses is the scroll bar's own
@@ -60,39 +56,30 @@ void StillScrollBar::paintEvent(QPaintEvent* event) {
   initStyleOption(&option);
   option.subControls = QStyle::SC_All;
   option.activeSubControls = QStyle::SC_None;
-  const QString wanted = CommonKey(this, option) + QString("|%1|%2|%3|%4|%5|%6|%7|%8")
-                                                       .arg(option.minimum)
-                                                       .arg(option.maximum)
-                                                       .arg(option.sliderPosition)
-                                                       .arg(option.sliderValue)
-                                                       .arg(option.pageStep)
-                                                       .arg(option.singleStep)
-                                                       .arg(static_cast<int>(option.orientation))
-                                                       .arg(option.upsideDown);
-  auto kept = std::find_if(looks_.begin(), looks_.end(),
-                           [&](const auto& look) { return look.first == wanted; });
-  if (kept == looks_.end()) {
-    looks_.emplace_front(wanted, DrawLook(this, [&](QPainter& painter) {
-                           style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter,
-                                                       this);
-                         }));
-    if (looks_.size() > kLooksKept) looks_.pop_back();
-  } else {
-    looks_.splice(looks_.begin(), looks_, kept);
-  }
-  QPainter(this).drawImage(0, 0, looks_.front().second);
+  const QString key = CommonKey(this, option) + QString("|%1|%2|%3|%4|%5|%6|%7|%8")
+                                                    .arg(option.minimum)
+                                                    .arg(option.maximum)
+                                                    .arg(option.sliderPosition)
+                                                    .arg(option.sliderValue)
+                                                    .arg(option.pageStep)
+                                                    .arg(option.singleStep)
+                                                    .arg(static_cast<int>(option.orientation))
+                                                    .arg(option.upsideDown);
+  looks_.Paint(this, key, [&](QPainter& painter) {
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+  });
 }
 
 void StillPushButton::paintEvent(QPaintEvent*) {
   QStyleOptionButton option;
   initStyleOption(&option);
-  const QString wanted = CommonKey(this, option) + QString("|%1|%2|%3|%4x%5")
-                                                       .arg(option.text)
-                                                       .arg(static_cast<int>(option.features))
-                                                       .arg(option.icon.cacheKey())
-                                                       .arg(option.iconSize.width())
-                                                       .arg(option.iconSize.height());
-  PaintKept(this, look_, key_, wanted, [&](QPainter& painter) {
+  const QString key = CommonKey(this, option) + QString("|%1|%2|%3|%4x%5")
+                                                    .arg(option.text)
+                                                    .arg(static_cast<int>(option.features))
+                                                    .arg(option.icon.cacheKey())
+                                                    .arg(option.iconSize.width())
+                                                    .arg(option.iconSize.height());
+  looks_.Paint(this, key, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
   });
 }

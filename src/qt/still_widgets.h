@@ -2,18 +2,33 @@
 // looks. A page move repaints everything that lies over the stage (the text
 // box's scroll bar, the line buttons) although it mostly looks as on some
 // page before; the style draws these with gradients, which costs several
-// times the copy of a kept picture. The scroll bar keeps a few looks: pages
-// of different lengths give it different ranges.
+// times the copy of a kept picture.
 #pragma once
 
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
+#include <functional>
 #include <list>
 #include <utility>
 
+class QPainter;
+
 namespace kestrel::qt {
+
+// The last few looks of one widget, each drawn once, most recent first.
+class KeptLooks {
+ public:
+  explicit KeptLooks(size_t capacity) : capacity_(capacity) {}
+  // Paints the look kept for `key` on the widget, drawing it first with
+  // `draw` (into a transparent picture of the widget's size) when none is.
+  void Paint(QWidget* widget, const QString& key, const std::function<void(QPainter&)>& draw);
+
+ private:
+  size_t capacity_;
+  std::list<std::pair<QString, QImage>> looks_;
+};
 
 class StillScrollBar : public QScrollBar {
  public:
@@ -24,9 +39,9 @@ class StillScrollBar : public QScrollBar {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  static constexpr size_t kLooksKept = 16;
-  // Most recently painted first.
-  std::list<std::pair<QString, QImage>> looks_;
+  // Pages of different lengths give the text box's scroll bar different
+  // ranges.
+  KeptLooks looks_{16};
 };
 
 class StillPushButton : public QPushButton {
@@ -37,8 +52,7 @@ class StillPushButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage look_;
-  QString key_;
+  KeptLooks looks_{2};
 };
 
 }  // namespace kestrel::qt

@@ -1,4 +1,4 @@
-// The scroll bar and the push button painted from a kept picture look as
+// The scroll bar and the push button painted from kept pictures look as
 // Qt paints them, and follow every change of what they show.
 #include <gtest/gtest.h>
 
