@@ -118,10 +118,27 @@ void Editor::RefillChoices(MaterialKind kind) {
 }
 
 void Editor::RefillCharaNameChoices() {
-  // One list for the three slots, made once.
-  const std::vector<std::string> names = CharaNameChoices(f.charaMaterialGrid);
+  // One list for the three slots, made again only when the names changed.
+  const Grid& list = f.charaMaterialGrid;
+  bool same = static_cast<int>(charaNameColumn_.size()) == list.RowCount();
+  for (int r = 0; same && r < list.RowCount(); ++r) {
+    same = list.Cell(col::kCharaName, r) == charaNameColumn_[r];
+  }
+  if (!same) {
+    charaNameColumn_.clear();
+    for (int r = 0; r < list.RowCount(); ++r) {
+      charaNameColumn_.emplace_back(list.Cell(col::kCharaName, r));
+    }
+    charaNames_ = CharaNameChoices(list);
+  }
   for (int slot = 0; slot < 3; ++slot) {
-    slots[slot].name.SetItems(names, f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.currentRow));
+    ComboBox& names = slots[slot].name;
+    const std::string selected(f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.currentRow));
+    if (names.Items() == charaNames_) {
+      names.SelectText(selected);
+    } else {
+      names.SetItems(charaNames_, selected);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "materials/stage_scene.h"
 #include "form/controls.h"
@@ -137,6 +138,11 @@ class Editor {
 
  private:
   MainForm& f;
+  // The character list's name column as the name lists were last made
+  // from, and the distinct names made: a page move compares the column
+  // instead of making the names again.
+  std::vector<std::string> charaNameColumn_;
+  std::vector<std::string> charaNames_;
 };
 
 // The page-table columns of a character slot.
