@@ -29,11 +29,6 @@ std::vector<std::string> CharaNameChoices(const Grid& charaList) {
   return items;
 }
 
-void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList, int pageColumn,
-                          int row) {
-  names.SetItems(CharaNameChoices(charaList), page.Cell(pageColumn, row));
-}
-
 MaterialTab::MaterialTab(MainForm& form) : f(form) {
   std::vector<std::string> captions;
   for (MaterialKind kind : kMaterialKinds) captions.emplace_back(KindInfo(kind).tabCaption);

@@ -30,8 +30,8 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "qt/export_dialog.h"
 #include "qt/game_folder.h"
