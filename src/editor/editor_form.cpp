@@ -105,10 +105,7 @@ void Editor::RefillChoices(MaterialKind kind) {
       FillMaterialChoices(BGPCombo, f.BGPMaterialGrid, col::kMaterialName);
       break;
     case MaterialKind::Cha:
-      for (int slot = 0; slot < 3; ++slot) {
-        FillCharaNameChoices(slots[slot].name, f.mainDataGrid, f.charaMaterialGrid,
-                             ColumnsOf(Slot(slot)).name, f.currentRow);
-      }
+      RefillCharaNameChoices();
       RefillPatternChoices();
       break;
     case MaterialKind::Bgm:
@@ -117,6 +114,31 @@ void Editor::RefillChoices(MaterialKind kind) {
     case MaterialKind::Se:
       FillMaterialChoices(SECombo, f.SEMaterialGrid, col::kMaterialName);
       break;
+  }
+}
+
+void Editor::RefillCharaNameChoices() {
+  // One list for the three slots, made again only when the names changed.
+  const Grid& list = f.charaMaterialGrid;
+  bool same = static_cast<int>(charaNameColumn_.size()) == list.RowCount();
+  for (int r = 0; same && r < list.RowCount(); ++r) {
+    same = list.Cell(col::kCharaName, r) == charaNameColumn_[r];
+  }
+  if (!same) {
+    charaNameColumn_.clear();
+    for (int r = 0; r < list.RowCount(); ++r) {
+      charaNameColumn_.emplace_back(list.Cell(col::kCharaName, r));
+    }
+    charaNames_ = CharaNameChoices(list);
+  }
+  for (int slot = 0; slot < 3; ++slot) {
+    ComboBox& names = slots[slot].name;
+    const std::string selected(f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.currentRow));
+    if (names.Items() == charaNames_) {
+      names.SelectText(selected);
+    } else {
+      names.SetItems(charaNames_, selected);
+    }
   }
 }
 
@@ -178,14 +200,8 @@ void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe
 
 void Editor::SetMainDataToChara() {
   const Grid& t = f.mainDataGrid;
-  for (int i = 0; i < 3; ++i) {
-    FillCharaNameChoices(slots[i].name, t, f.charaMaterialGrid, ColumnsOf(Slot(i)).name,
-                         f.currentRow);
-  }
-  for (int i = 0; i < 3; ++i) {
-    FillPatternChoices(slots[i].pattern, f.charaMaterialGrid, t, ColumnsOf(Slot(i)).name,
-                       f.currentRow);
-  }
+  RefillCharaNameChoices();
+  RefillPatternChoices();
   for (int i = 0; i < 3; ++i) {
     const std::string key = slots[i].name.Text() + slots[i].pattern.Text();
     if (key == tmpCharaKeys[i]) continue;

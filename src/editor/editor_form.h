@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "materials/stage_scene.h"
 #include "form/controls.h"
@@ -113,6 +114,7 @@ class Editor {
   // characters: the three name lists and their pattern lists, from the
   // current row).
   void RefillChoices(MaterialKind kind);
+  void RefillCharaNameChoices();
   void RefillPatternChoices();
   // Selects the current row's material of the kind again by its text: a
   // refill keeps the list's position, which may name another material now.
@@ -136,6 +138,11 @@ class Editor {
 
  private:
   MainForm& f;
+  // The character list's name column as the name lists were last made
+  // from, and the distinct names made: a page move compares the column
+  // instead of making the names again.
+  std::vector<std::string> charaNameColumn_;
+  std::vector<std::string> charaNames_;
 };
 
 // The page-table columns of a character slot.

@@ -87,19 +87,37 @@ void Control::RequestFocus() {
 }
 
 void ComboBox::SetItems(std::vector<std::string> items) {
-  items_ = std::move(items);
+  if (items != items_) {
+    items_ = std::move(items);
+    ++itemsVersion_;
+  }
   index_ = -1;
+  Notify();
+}
+
+void ComboBox::SetItems(std::vector<std::string> items, std::string_view selected) {
+  const auto it = std::find(items.begin(), items.end(), selected);
+  const int index = it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  const bool changed = items != items_;
+  if (!changed && index == index_) return;
+  if (changed) {
+    items_ = std::move(items);
+    ++itemsVersion_;
+  }
+  index_ = index;
   Notify();
 }
 
 void ComboBox::ClearItems() {
   items_.clear();
+  ++itemsVersion_;
   index_ = -1;
   Notify();
 }
 
 void ComboBox::AddItem(std::string item) {
   items_.push_back(std::move(item));
+  ++itemsVersion_;
   Notify();
 }
 

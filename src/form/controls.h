@@ -10,9 +10,11 @@
 //   shown value changes; a bar clamps the value into its range first.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/picture.h"
@@ -103,7 +105,13 @@ class ComboBox : public Control {
   std::function<void()> onChange;
 
   const std::vector<std::string>& Items() const { return items_; }
+  // Counts the changes of Items(), so that a view tells a new list from
+  // the one it shows without comparing every item.
+  std::uint64_t ItemsVersion() const { return itemsVersion_; }
   void SetItems(std::vector<std::string> items);  // selection cleared
+  // The list and the first item equal to `selected` (or none) at once,
+  // told to the views once.
+  void SetItems(std::vector<std::string> items, std::string_view selected);
   void ClearItems();
   void AddItem(std::string item);
   int ItemIndex() const { return index_; }
@@ -118,6 +126,7 @@ class ComboBox : public Control {
 
  private:
   std::vector<std::string> items_;
+  std::uint64_t itemsVersion_ = 0;
   int index_ = -1;
 };
 

@@ -20,15 +20,13 @@ void FillMaterialChoices(ComboBox& choices, const Grid& list, int column) {
   choices.SetItemIndex(selected);
 }
 
-void FillCharaNameChoices(ComboBox& names, const Grid& page, const Grid& charaList, int pageColumn,
-                          int row) {
+std::vector<std::string> CharaNameChoices(const Grid& charaList) {
   std::vector<std::string> items;
   items.reserve(charaList.RowCount());
   for (int r = 0; r < charaList.RowCount(); ++r)
     items.push_back(charaList.Cell(col::kCharaName, r));
   RemoveDuplicateItems(items);
-  names.SetItems(std::move(items));
-  names.SelectText(page.Cell(pageColumn, row));
+  return items;
 }
 
 MaterialTab::MaterialTab(MainForm& form) : f(form) {
@@ -527,8 +525,7 @@ void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& p
     if (charaList.Cell(col::kCharaName, r) == name)
       items.push_back(charaList.Cell(col::kCharaPattern, r));
   }
-  patterns.SetItems(std::move(items));
-  patterns.SelectText(page.Cell(nameColumn + 1, row));
+  patterns.SetItems(std::move(items), page.Cell(nameColumn + 1, row));
 }
 
 void MaterialTab::RefreshViews() {

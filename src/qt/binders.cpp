@@ -17,13 +17,17 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdint>
+#include <limits>
 
 #include "qt/qt_text.h"
 
@@ -90,16 +94,20 @@ void BindControl(QWidget* widget, Control& control) {
 void BindComboBox(QComboBox* widget, ComboBox& model) {
   widget->setEditable(false);
   FallbackGeometry(widget);
-  auto shown = std::make_shared<std::vector<std::string>>();
+  // The version of the list the widget shows; none at first.
+  auto shown = std::make_shared<std::uint64_t>(std::numeric_limits<std::uint64_t>::max());
   Watch(widget, model, [widget, &model, shown] {
     const QSignalBlocker block(widget);
     MirrorControl(widget, model);
-    if (*shown != model.Items()) {
+    if (*shown != model.ItemsVersion()) {
+      QStringList items;
+      items.reserve(static_cast<qsizetype>(model.Items().size()));
+      for (const auto& item : model.Items()) items.push_back(ToQ(item));
       widget->clear();
-      for (const auto& item : model.Items()) widget->addItem(ToQ(item));
-      *shown = model.Items();
+      widget->addItems(items);
+      *shown = model.ItemsVersion();
     }
-    widget->setCurrentIndex(model.ItemIndex());
+    if (widget->currentIndex() != model.ItemIndex()) widget->setCurrentIndex(model.ItemIndex());
   });
   // `activated` comes from the user only.
   QObject::connect(widget, &QComboBox::activated, widget,
@@ -239,6 +247,11 @@ void SetTextAtLineHeight(QTextEdit* widget, const QString& text, int height) {
   cursor.setBlockFormat(format);
   // New blocks take the current block's format.
   cursor.insertText(text);
+  // The glyphs shaped for the layout are kept for painting, which would
+  // otherwise shape every line again.
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    block.layout()->setCacheEnabled(true);
+  }
   cursor.endEditBlock();
   doc->setUndoRedoEnabled(undoKept);
 }
@@ -546,9 +559,15 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid) {
   });
 }
 
-SwatchWidget::SwatchWidget(QWidget* parent, bool framed) : QFrame(parent) {
-  setAutoFillBackground(true);
+SwatchWidget::SwatchWidget(QWidget* parent, bool framed, bool overlay)
+    : QFrame(parent), overlay_(overlay) {
+  setAutoFillBackground(!overlay);
   if (framed) setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void SwatchWidget::paintEvent(QPaintEvent* event) {
+  if (overlay_) QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
+  QFrame::paintEvent(event);
 }
 
 void SwatchWidget::SetColor(const QColor& color) {

@@ -57,17 +57,24 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid);
 class SwatchWidget : public QFrame {
   Q_OBJECT
  public:
-  explicit SwatchWidget(QWidget* parent, bool framed = true);
+  // An overlay (a line drawn over the stage) paints its colour itself
+  // rather than filling its background. The window then never counts it as
+  // opaque, so the widgets below it keep plain rectangles to paint: a hole
+  // cut by a one-pixel line makes every picture under it take the raster
+  // engine's slow path.
+  explicit SwatchWidget(QWidget* parent, bool framed = true, bool overlay = false);
   void SetColor(const QColor& color);
 
  Q_SIGNALS:
   void clicked();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  bool overlay_ = false;
   bool pressed_ = false;
 };
 void BindSwatch(SwatchWidget* widget, ColorSwatch& model);

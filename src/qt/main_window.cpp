@@ -35,6 +35,7 @@
 #include "qt/page_text.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/still_widgets.h"
 
 namespace kestrel::qt {
 namespace {
@@ -62,7 +63,7 @@ QComboBox* Combo(QWidget* parent, const QString& name, ComboBox& model, int x, i
 
 QPushButton* PushButton(QWidget* parent, const QString& name, Button& model, int x, int y,
                         int width, int height) {
-  auto* button = Place(new QPushButton(parent), name, x, y, width, height);
+  auto* button = Place(new StillPushButton(parent), name, x, y, width, height);
   BindButton(button, model);
   return button;
 }
@@ -76,8 +77,8 @@ QLabel* ModelLabel(QWidget* parent, const QString& name, Label& model, int x, in
 }
 
 SwatchWidget* Swatch(QWidget* parent, const QString& name, ColorSwatch& model, int x, int y,
-                     int width, int height, bool framed = true) {
-  auto* swatch = Place(new SwatchWidget(parent, framed), name, x, y, width, height);
+                     int width, int height, bool framed = true, bool overlay = false) {
+  auto* swatch = Place(new SwatchWidget(parent, framed, overlay), name, x, y, width, height);
   BindSwatch(swatch, model);
   return swatch;
 }
@@ -396,7 +397,7 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // The text window over the stage as the reader sees it: the window's
   // panel, then the text box, transparent, on top; the 4-line layout until
   // the form says.
-  Swatch(page, "textWindowPanel", e.textWindowPanel, 37, 385, 573, 90, false);
+  Swatch(page, "textWindowPanel", e.textWindowPanel, 37, 385, 573, 90, false, true);
   auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
   mainTxt_ = mainTxt;
   mainTxt->setFrameShape(QFrame::NoFrame);
@@ -405,12 +406,14 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // The page text is part of the project: Ctrl+Z there is the project's
   // undo, so the widget keeps no undo of its own.
   mainTxt->setUndoRedoEnabled(false);
+  // Repainted with the stage at every page move, looking the same.
+  mainTxt->setVerticalScrollBar(new StillScrollBar(Qt::Vertical, mainTxt));
   for (int i = 0; i < 9; ++i) {
-    Swatch(page, QString("Line%1").arg(i + 1), n.Lines[i], 48, 284 + 21 * i, 553, 1, false);
+    Swatch(page, QString("Line%1").arg(i + 1), n.Lines[i], 48, 284 + 21 * i, 553, 1, false, true);
     PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,
                20);
   }
-  Swatch(page, "FinalLine", n.FinalLine, 48, 473, 553, 1, false);
+  Swatch(page, "FinalLine", n.FinalLine, 48, 473, 553, 1, false, true);
   PushButton(page, "SetButton", n.SetButton, 16, 464, 30, 30);
 
   // The right column: stage colour, music, sound effect, effect.
@@ -543,12 +546,14 @@ void MainWindow::BuildImportSheet(QWidget* page) {
     // under the lines of its text box.
     const int lineBottom = kTextTop + 23 + kPageTextLineHeight * i;
     Swatch(page, QString("ImportLine%1").arg(i + 1), im.ImportLines[i], 48, lineBottom, 553, 1,
-           false);
+           false, true);
     PushButton(page, QString("ImportButton%1").arg(i + 1), im.ImportButtons[i], 16, lineBottom - 20,
                20, 20);
   }
-  Swatch(page, "Panel1", im.Panel1, 48, kTextTop + 23 + kPageTextLineHeight * 9, 17, 1, false);
-  Swatch(page, "Panel2", im.Panel2, 48, kTextTop + 23 + kPageTextLineHeight * 19, 17, 1, false);
+  Swatch(page, "Panel1", im.Panel1, 48, kTextTop + 23 + kPageTextLineHeight * 9, 17, 1, false,
+         true);
+  Swatch(page, "Panel2", im.Panel2, 48, kTextTop + 23 + kPageTextLineHeight * 19, 17, 1, false,
+         true);
 
   PushButton(page, "SetBreakButton", im.SetBreakButton, 640, 16, 150, 28);
   PushButton(page, "UpPageLineButton", im.UpPageLineButton, 640, 52, 150, 28);

@@ -6,6 +6,8 @@
 #include <QRunnable>
 #include <QThread>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace kestrel::qt {
 namespace {
@@ -15,6 +17,15 @@ constexpr int kRequestPriority = 1;
 constexpr int kPreparePriority = 0;
 // What a refusal costs the budget: its message.
 constexpr size_t kRefusalBytes = 256;
+
+// Pixel x of a row of RGBA bytes as QRgb (0xAARRGGBB): one word read,
+// red and blue changing places.
+inline QRgb ArgbAt(const std::uint8_t* row, int x) {
+  std::uint32_t v;
+  std::memcpy(&v, row + 4 * static_cast<size_t>(x), 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+}
 
 }  // namespace
 
@@ -35,14 +46,13 @@ QImage PaintableImage(const Picture& p) {
                opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   const std::uint8_t* from = p.rgba.data();
-  for (int y = 0; y < p.height; ++y) {
+  const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+  for (int y = 0; y < p.height; ++y, from += rowBytes) {
     auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
     if (opaque) {
-      for (int x = 0; x < p.width; ++x, from += 4) to[x] = qRgb(from[0], from[1], from[2]);
+      for (int x = 0; x < p.width; ++x) to[x] = ArgbAt(from, x);
     } else {
-      for (int x = 0; x < p.width; ++x, from += 4) {
-        to[x] = qPremultiply(qRgba(from[0], from[1], from[2], from[3]));
-      }
+      for (int x = 0; x < p.width; ++x) to[x] = qPremultiply(ArgbAt(from, x));
     }
   }
   return image;

@@ -34,7 +34,7 @@ void PictureBox::SetPending(bool pending) {
 void PictureBox::SetOpacity(int percent) {
   if (opacity_ == percent) return;
   opacity_ = percent;
-  Render();
+  update();
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
@@ -51,7 +51,11 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     int x = (box.width() - shown_.width()) / 2;
     int y = (box.height() - shown_.height()) / 2;
     if (scale_ == Scale::FitBottom) y = box.height() - shown_.height();
+    // Faded as it is drawn: the raster engine blends at a constant alpha
+    // in the same pass, and no faded copy is made at each page.
+    if (opacity_ < 100) painter.setOpacity(opacity_ / 100.0);
     painter.drawImage(x, y, shown_);
+    painter.setOpacity(1.0);
   }
   if (missing_.isEmpty() && !pending_) return;
   const QRect area = rect().adjusted(0, 0, -1, -1);
@@ -88,18 +92,7 @@ void PictureBox::Render() {
       scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
   // A picture of the box's own size (the usual background) is shown as it
   // is, sharing its pixels.
-  QImage scaled =
-      image_.size() == size() ? image_ : image_.scaled(size(), mode, Qt::SmoothTransformation);
-  if (opacity_ < 100) {
-    QImage faded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(opacity_ / 100.0);
-    painter.drawImage(0, 0, scaled);
-    painter.end();
-    scaled = std::move(faded);
-  }
-  shown_ = std::move(scaled);
+  shown_ = image_.size() == size() ? image_ : image_.scaled(size(), mode, Qt::SmoothTransformation);
   update();
 }
 

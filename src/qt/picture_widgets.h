@@ -19,7 +19,7 @@ class PictureBox : public QLabel {
   PictureBox(QWidget* parent, Scale scale);
   void SetImage(QImage image);
   const QImage& Image() const { return image_; }
-  // The image as drawn: scaled into the box, faded; null when none.
+  // The image as drawn (at Opacity()): scaled into the box; null when none.
   const QImage& Shown() const { return shown_; }
   // The name shown on the placeholder of a picture that could not be
   // loaded; empty for none.

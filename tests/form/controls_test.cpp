@@ -23,6 +23,45 @@ TEST(ComboBox, ProgramSelectionNeverRunsTheHandlerUserChoiceAlways) {
   EXPECT_EQ(c.Text(), "a");
 }
 
+// A page move refills the lists with what they mostly hold already: the
+// views hear of it only when the list or the selection changed, and the
+// list's version tells them whether to rebuild.
+TEST(ComboBox, ListAndSelectionAtOnceAreToldOnlyWhenTheyChange) {
+  ComboBox c;
+  int told = 0;
+  c.Subscribe([&] { ++told; });
+  struct Step {
+    std::vector<std::string> items;
+    const char* selected;
+    int index;
+    int told;
+    bool newList;
+  };
+  const Step steps[] = {
+      {{"a", "b", ""}, "b", 1, 1, true},
+      {{"a", "b", ""}, "b", 1, 0, false},
+      {{"a", "b", ""}, "", 2, 1, false},
+      {{"a", "b", ""}, "missing", -1, 1, false},
+      {{"a", "c", ""}, "missing", -1, 1, true},
+      {{"c", "c"}, "c", 0, 1, true},
+  };
+  for (const Step& step : steps) {
+    const auto version = c.ItemsVersion();
+    told = 0;
+    c.SetItems(step.items, step.selected);
+    EXPECT_EQ(c.Items(), step.items) << step.selected;
+    EXPECT_EQ(c.ItemIndex(), step.index) << step.selected;
+    EXPECT_EQ(told, step.told) << step.selected;
+    EXPECT_EQ(c.ItemsVersion() != version, step.newList) << step.selected;
+  }
+  const auto version = c.ItemsVersion();
+  c.SetItems({"c", "c"});  // the same list: selection cleared, no new list
+  EXPECT_EQ(c.ItemIndex(), -1);
+  EXPECT_EQ(c.ItemsVersion(), version);
+  c.AddItem("d");
+  EXPECT_NE(c.ItemsVersion(), version);
+}
+
 TEST(TrackBar, ClampsAndRunsOnlyOnChange) {
   TrackBar bar(30, 80, 30);
   int runs = 0;

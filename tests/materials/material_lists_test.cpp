@@ -102,7 +102,7 @@ TEST(ChoiceFills, CharacterNamesAndPatterns) {
   page.SetCell(col::kLeftName, 1, "A");
   page.SetCell(col::kLeftPattern, 1, "cry");
   ComboBox names, patterns;
-  FillCharaNameChoices(names, page, cha, col::kLeftName, 1);
+  names.SetItems(CharaNameChoices(cha), page.Cell(col::kLeftName, 1));
   EXPECT_EQ(names.Items(), (std::vector<std::string>{"A", "B", ""}));
   EXPECT_EQ(names.Text(), "A");
   FillPatternChoices(patterns, cha, page, col::kLeftName, 1);
@@ -114,7 +114,7 @@ TEST(ChoiceFills, CharacterNamesAndPatterns) {
   EXPECT_EQ(patterns.Items(), (std::vector<std::string>{""}));
   EXPECT_EQ(patterns.ItemIndex(), 0);
   page.SetCell(col::kLeftName, 1, "Z");
-  FillCharaNameChoices(names, page, cha, col::kLeftName, 1);
+  names.SetItems(CharaNameChoices(cha), page.Cell(col::kLeftName, 1));
   EXPECT_EQ(names.ItemIndex(), -1);
 }
 

@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QWidget>
+#include <utility>
 
 #include "form/controls.h"
 #include "qt/binders.h"
@@ -215,6 +218,25 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   EXPECT_EQ(box.Image().pixelColor(0, 0), QColor(255, 0, 0));
   EXPECT_EQ(box.Image().pixelColor(1, 0), QColor(0, 0, 255, 128));
   EXPECT_EQ(box.Shown().size(), QSize(320, 160)) << "scaled proportionally into the box";
+  // A leaving character is drawn faded over what lies below it.
+  QWidget below;
+  below.resize(320, 240);
+  below.setAutoFillBackground(true);
+  below.setPalette(QPalette(Qt::white));
+  box.setParent(&below);
+  auto red = std::make_shared<Picture>();
+  red->width = 320;
+  red->height = 240;
+  for (int i = 0; i < 320 * 240; ++i) red->rgba.insert(red->rgba.end(), {255, 0, 0, 255});
+  image.SetPicture(red, "red.png");
+  for (const auto& [percent, green] : {std::pair{100, 0}, std::pair{50, 128}, std::pair{100, 0}}) {
+    image.SetOpacity(percent);
+    const QColor drawn = below.grab().toImage().pixelColor(160, 120);
+    EXPECT_EQ(drawn.red(), 255) << percent;
+    EXPECT_NEAR(drawn.green(), green, 1) << percent;
+    EXPECT_NEAR(drawn.blue(), green, 1) << percent;
+  }
+  box.setParent(nullptr);
   image.ClearPicture();
   EXPECT_TRUE(box.Image().isNull());
 }
