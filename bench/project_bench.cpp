@@ -83,6 +83,8 @@ void BM_LoadProject(benchmark::State& state) {
     if (!loaded.ok()) state.SkipWithError(loaded.error.c_str());
   }
   state.counters["rows"] = big.form.mainDataGrid.RowCount();
+  // What the loaded page table keeps in memory, its shared words included.
+  state.counters["table_MB"] = static_cast<double>(big.form.mainDataGrid.StoredBytes()) / 1e6;
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 
