@@ -8,6 +8,7 @@
 #include "project/save_file.h"
 #include "scenario/row_helpers.h"
 #include "scenario/sections.h"
+#include "text/comma_text.h"
 #include "text/files.h"
 #include "text/numbers.h"
 
@@ -36,13 +37,27 @@ bool PassesPageLengthCheck(MainForm& f) {
   return false;
 }
 
-// The file as the leave check compares it: its lines, each ending CR LF.
+// Whether the file holds the composed bytes line for line, whatever its
+// line ends (the composed ones are CR LF); nothing when it cannot be read.
 // CR and LF never occur inside a Shift-JIS character, so the split is safe
-// on the raw bytes.
-std::optional<std::string> FileTextWithCrLf(const std::string& path) {
-  const auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
-  if (!bytes) return std::nullopt;
-  return JoinProjectLines(SplitLines(*bytes));
+// on the raw bytes. The file is read a piece at a time and the reading
+// stops at the first difference, so a large project is not held twice more.
+std::optional<bool> FileHoldsLines(const std::string& path, std::string_view composed) {
+  size_t at = 0;
+  bool same = true;
+  const auto line = [&](std::string_view text) {
+    same = composed.substr(at, text.size()) == text &&
+           composed.substr(at + text.size(), 2) == "\r\n";
+    if (same) at += text.size() + 2;
+    return same;
+  };
+  LineSplitter splitter;
+  const Status read = ReadFileInPieces(path, kMaxProjectFileBytes, [&](std::string_view piece) {
+    return splitter.Add(piece, line);
+  });
+  if (!read.ok()) return std::nullopt;
+  if (same) splitter.Finish(line);
+  return same && at == composed.size();
 }
 
 // Writes the composed bytes, or says which character Shift-JIS cannot hold.
@@ -192,10 +207,11 @@ bool ProjectFiles::CloseExe() {
     bool same = !f.project.Unsaved();
     if (same) {
       const auto composed = ComposeProjectFile();
-      const auto onDisk = FileTextWithCrLf(f.currentFileName);
+      const auto onDisk =
+          composed ? FileHoldsLines(f.currentFileName, *composed) : std::optional<bool>();
       // A file that cannot be read (or a project that cannot be encoded)
       // gives no answer to the comparison: asking is the safe side.
-      same = composed && onDisk && *composed == *onDisk;
+      same = onDisk && *onDisk;
     }
     if (!same) answer = ask("内容を上書き保存しますか？");
   }

@@ -350,6 +350,38 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
   EXPECT_NE(folder.Read("story.kps").find(std::string(1200, 'x')), std::string::npos);
 }
 
+// The file is compared line for line, whatever its line ends, and to its
+// last byte.
+TEST_F(FileCommands, LeaveCheckComparesTheFileLineForLine) {
+  AddBackgrounds({"sky"});
+  t.SetCell(col::kText, 1, "a page");
+  platform.saveAnswers = {folder / "story"};
+  form.Run(Command::SaveAs);
+  const std::string saved = folder.Read("story.kps");
+  std::string lf = saved;
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const struct {
+    const char* what;
+    std::string file;
+    bool asks;
+  } cases[] = {
+      {"as saved", saved, false},
+      {"LF line ends", lf, false},
+      {"no last line end", saved.substr(0, saved.size() - 2), false},
+      {"cut inside the last line", saved.substr(0, saved.size() - 3), true},
+      {"one line more", saved + "x\r\n", true},
+      {"one byte changed in the first line", "k" + saved.substr(1), true},
+      {"empty", "", true},
+  };
+  for (const auto& c : cases) {
+    folder.Write("story.kps", c.file);
+    platform.messages.clear();
+    platform.messageAnswers = {MessageAnswer::Cancel};
+    form.projectFiles.FormCloseQuery();
+    EXPECT_EQ(platform.messages.size(), c.asks ? 1u : 0u) << c.what;
+  }
+}
+
 TEST_F(FileCommands, LeaveCheckAfterOpeningAsksNothing) {
   AddBackgrounds({"sky", "sea"});
   AddCharacters({{"X", "smile", "x.png"}});
