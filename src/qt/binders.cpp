@@ -63,17 +63,21 @@ void MirrorControl(QWidget* widget, const Control& control) {
   // the size it happened to have when it was bound.
   const Rect& g = control.Geometry();
   const bool modelPlaces = g.width > 0 || g.height > 0;
+  // Dynamic properties are looked up by name: once per call, and written
+  // only when they change.
   const bool modelPlaced = widget->property("kestrelPlaced").toBool();
   if (modelPlaces || modelPlaced) {
     const QRect wanted = modelPlaces ? ToQRect(g) : FallbackGeometry(widget);
     if (widget->geometry() != wanted) widget->setGeometry(wanted);
-    widget->setProperty("kestrelPlaced", modelPlaces);
+    if (modelPlaced != modelPlaces) widget->setProperty("kestrelPlaced", modelPlaces);
   }
   // isHidden() is the widget's own state, also on a page not shown yet.
   if (widget->isHidden() == control.Visible()) widget->setVisible(control.Visible());
   const QString tip = ToQ(control.ToolTip());
   if (widget->toolTip() != tip) widget->setToolTip(tip);
-  if (widget->property("kestrelFocusRequests").toInt() != control.FocusRequests()) {
+  // Requests only ever grow from none.
+  if (control.FocusRequests() != 0 &&
+      widget->property("kestrelFocusRequests").toInt() != control.FocusRequests()) {
     widget->setProperty("kestrelFocusRequests", control.FocusRequests());
     widget->setFocus(Qt::OtherFocusReason);
   }
