@@ -274,7 +274,7 @@ std::vector<std::pair<size_t, size_t>> FindInStored(std::string_view stored,
   return found;
 }
 
-void Place(const std::string& text, std::string_view points, TextMatch& match,
+void Place(std::string_view points, TextMatch& match,
            const std::vector<DisplayLineSpan>& spans) {
   match.line = LineOf(spans, match.begin);
   match.section = SectionOfLine(points, match.line);
@@ -314,7 +314,7 @@ std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
     const std::string_view points = table.Cell(col::kSectionPoints, top);
     for (const auto& [begin, end] : found) {
       TextMatch& m = matches.emplace_back(TextMatch{top, page, 1, 1, begin, end});
-      Place(text, points, m, spans);
+      Place(points, m, spans);
     }
   });
   return matches;
@@ -322,7 +322,7 @@ std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
 
 void PlaceMatch(const Grid& table, TextMatch& match) {
   const std::string text = PageTextFromStored(table.Cell(col::kText, match.row));
-  Place(text, table.Cell(col::kSectionPoints, match.row), match, DisplayLineSpans(text));
+  Place(table.Cell(col::kSectionPoints, match.row), match, DisplayLineSpans(text));
 }
 
 std::string DisplayLineText(std::string_view text, int line) {
