@@ -23,10 +23,10 @@ namespace {
 // Time for the window system to map and expose the window before the first
 // long step blocks the event loop.
 constexpr int kFirstPaintMs = 30;
-// Qt's raster engine splits a large fill or picture over its shared thread
-// pool and waits for the pieces. A page move paints the stage in many such
-// pieces; with a thread per core each one wakes a dozen threads for a few
-// microseconds of work each, which costs more than the work itself.
+// Qt's raster engine splits a large blended fill (the text window over the
+// stage, the styles' gradients) over its shared thread pool and waits for
+// the pieces. With a thread per core each fill wakes a dozen threads for a
+// few microseconds of work each, which costs more than the work itself.
 constexpr int kSharedPoolThreads = 2;
 }  // namespace
 
