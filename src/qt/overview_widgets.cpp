@@ -17,6 +17,19 @@
 #include "qt/qt_text.h"
 
 namespace kestrel::qt {
+namespace {
+
+// A widget of the bar or the dialog: named for tests and styles, and
+// bound to its model.
+template <class Widget, class Model, class Bind>
+Widget* Bound(QWidget* parent, const char* name, Model& model, Bind bind) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(name);
+  bind(widget, model);
+  return widget;
+}
+
+}  // namespace
 
 FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageText)
     : QFrame(window), f(form), pageText_(pageText) {
@@ -26,25 +39,13 @@ FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageTex
   FindBar& b = f.findBar;
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(6, 4, 6, 4);
-  auto* find = new QLineEdit(this);
-  find->setObjectName("findEdit");
+  auto* find = Bound<QLineEdit>(this, "findEdit", b.findEdit, BindLineEdit);
   find->setPlaceholderText("検索");
-  BindLineEdit(find, b.findEdit);
-  auto* previous = new QPushButton(this);
-  previous->setObjectName("findPreviousButton");
-  BindButton(previous, b.previousButton);
-  auto* next = new QPushButton(this);
-  next->setObjectName("findNextButton");
-  BindButton(next, b.nextButton);
-  auto* close = new QPushButton(this);
-  close->setObjectName("findCloseButton");
-  BindButton(close, b.closeButton);
-  auto* count = new QLabel(this);
-  count->setObjectName("findCountLabel");
-  BindLabel(count, b.countLabel);
-  auto* fold = new QCheckBox(this);
-  fold->setObjectName("foldCheckBox");
-  BindCheckBox(fold, b.foldCheckBox);
+  auto* previous = Bound<QPushButton>(this, "findPreviousButton", b.previousButton, BindButton);
+  auto* next = Bound<QPushButton>(this, "findNextButton", b.nextButton, BindButton);
+  auto* close = Bound<QPushButton>(this, "findCloseButton", b.closeButton, BindButton);
+  auto* count = Bound<QLabel>(this, "findCountLabel", b.countLabel, BindLabel);
+  auto* fold = Bound<QCheckBox>(this, "foldCheckBox", b.foldCheckBox, BindCheckBox);
   grid->addWidget(find, 0, 0);
   grid->addWidget(previous, 0, 1);
   grid->addWidget(next, 0, 2);
@@ -56,16 +57,10 @@ FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageTex
   replaceRow->setObjectName("replaceRow");
   auto* row = new QHBoxLayout(replaceRow);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* replace = new QLineEdit(replaceRow);
-  replace->setObjectName("replaceEdit");
+  auto* replace = Bound<QLineEdit>(replaceRow, "replaceEdit", b.replaceEdit, BindLineEdit);
   replace->setPlaceholderText("置換後の文字列");
-  BindLineEdit(replace, b.replaceEdit);
-  auto* one = new QPushButton(replaceRow);
-  one->setObjectName("replaceButton");
-  BindButton(one, b.replaceButton);
-  auto* all = new QPushButton(replaceRow);
-  all->setObjectName("replaceAllButton");
-  BindButton(all, b.replaceAllButton);
+  auto* one = Bound<QPushButton>(replaceRow, "replaceButton", b.replaceButton, BindButton);
+  auto* all = Bound<QPushButton>(replaceRow, "replaceAllButton", b.replaceAllButton, BindButton);
   row->addWidget(replace);
   row->addWidget(one);
   row->addWidget(all);
@@ -123,9 +118,7 @@ MaterialReportDialog::MaterialReportDialog(MainForm& form, QWidget* parent)
   resize(720, 480);
   MaterialReportView& view = f.materialReport;
   auto* layout = new QVBoxLayout(this);
-  auto* summary = new QLabel(this);
-  summary->setObjectName("materialReportSummary");
-  BindLabel(summary, view.summaryLabel);
+  auto* summary = Bound<QLabel>(this, "materialReportSummary", view.summaryLabel, BindLabel);
   layout->addWidget(summary);
   table_ = new QTableWidget(this);
   table_->setObjectName("materialReportTable");
@@ -140,9 +133,8 @@ MaterialReportDialog::MaterialReportDialog(MainForm& form, QWidget* parent)
   BindButton(refresh, view.refreshButton);
   auto* selectUnused = new QPushButton("未使用の素材を選択", this);
   selectUnused->setObjectName("selectUnusedButton");
-  auto* remove = new QPushButton(this);
-  remove->setObjectName("deleteUnusedButton");
-  BindButton(remove, view.deleteUnusedButton);
+  auto* remove =
+      Bound<QPushButton>(this, "deleteUnusedButton", view.deleteUnusedButton, BindButton);
   buttons->addWidget(refresh);
   buttons->addWidget(selectUnused);
   buttons->addStretch();
