@@ -382,29 +382,27 @@ std::optional<int> QtPlatform::ShowColorDialog(int color, const CustomColors& cu
   return ColorNumberOf(chosen);
 }
 
-namespace {
 // The position changes at every page move. A label of fixed size changes
 // its text without laying out the status bar and the window again; it
 // grows for a longer text and never shrinks, so that it does not jump.
 // Measuring a text costs as much as laying it out, so the label is measured
 // again only for a longer text than it was sized for, with room for two more
 // digits.
-void ShowFixedWidth(QLabel* label, const QString& text) {
-  if (label->text() == text) return;
-  label->setText(text);
-  const qsizetype sizedFor = label->property("kestrelSizedFor").toLongLong();
-  if (text.size() <= sizedFor) return;
-  label->setProperty("kestrelSizedFor", static_cast<qlonglong>(text.size()));
+void QtPlatform::ShowPositionText() {
+  if (!position_ || position_->text() == positionText_) return;
+  position_->setText(positionText_);
+  if (positionText_.size() <= positionSizedFor_) return;
+  positionSizedFor_ = positionText_.size();
   const QSize wanted =
-      label->sizeHint() + QSize(2 * label->fontMetrics().horizontalAdvance(QChar('0')), 0);
-  label->setFixedSize(std::max(wanted.width(), label->minimumWidth()), wanted.height());
+      position_->sizeHint() + QSize(2 * position_->fontMetrics().horizontalAdvance(QChar('0')), 0);
+  position_->setFixedSize(std::max(wanted.width(), position_->minimumWidth()), wanted.height());
 }
-}  // namespace
 
 void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
   statusBar_ = bar;
   position_ = position;
-  if (position_) ShowFixedWidth(position_, positionText_);
+  positionSizedFor_ = 0;
+  ShowPositionText();
 }
 
 void QtPlatform::ShowStatus(const std::string& text) {
@@ -418,7 +416,7 @@ void QtPlatform::ShowStatus(const std::string& text) {
 
 void QtPlatform::ShowPosition(const std::string& text) {
   positionText_ = ToQ(text);
-  if (position_) ShowFixedWidth(position_, positionText_);
+  ShowPositionText();
 }
 
 void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {

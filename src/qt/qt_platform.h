@@ -113,10 +113,13 @@ class QtPlatform : public Platform {
   QtWebView& QtWeb() { return web_; }
 
  private:
+  void ShowPositionText();
   QPointer<QWidget> window_;
   QPointer<QStatusBar> statusBar_;
   QPointer<QLabel> position_;
   QString positionText_;
+  // The longest position text the label was sized for.
+  qsizetype positionSizedFor_ = 0;
   QPointer<QDialog> missingFiles_;
   QtAudioPlayer audio_;
   QtWebView web_;
