@@ -35,6 +35,7 @@
 #include "qt/page_text.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
+#include "qt/stage_view.h"
 #include "qt/still_widgets.h"
 
 namespace kestrel::qt {
@@ -383,21 +384,26 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   Editor& e = f.editor;
   Navigation& n = f.navigation;
 
-  // The stage, back to front: background, centre, left, right.
-  auto* stage = Swatch(page, "StagePanel", e.StagePanel, 8, 16, 640, 480, false);
-  Picture(&platform_.Pictures(), stage, "BGPImage", e.BGPImage, PictureBox::Scale::Stretch, 0, 0,
-          640, 480);
-  Picture(&platform_.Pictures(), stage, "charaCenterImage", e.charaCenterImage,
-          PictureBox::Scale::FitBottom, 176, 0, 300, 480);
-  Picture(&platform_.Pictures(), stage, "charaLeftImage", e.charaLeftImage,
-          PictureBox::Scale::FitBottom, 0, 0, 300, 480);
-  Picture(&platform_.Pictures(), stage, "charaRightImage", e.charaRightImage,
-          PictureBox::Scale::FitBottom, 340, 0, 300, 480);
+  // The stage, back to front: background, centre, left, right, the text
+  // window's panel, the section lines. The text box lies over it,
+  // transparent, with the 4-line layout until the form says.
+  auto* stage = new StageView(page, QRect(8, 16, 640, 480), e.StagePanel);
+  stage->setObjectName("StagePanel");
+  const PictureCache* pictures = &platform_.Pictures();
+  using Scale = ScaledPicture::Scale;
+  stage->AddPicture("BGPImage", e.BGPImage, Scale::Stretch, QRect(0, 0, 640, 480), pictures);
+  stage->AddPicture("charaCenterImage", e.charaCenterImage, Scale::FitBottom,
+                    QRect(176, 0, 300, 480), pictures);
+  stage->AddPicture("charaLeftImage", e.charaLeftImage, Scale::FitBottom, QRect(0, 0, 300, 480),
+                    pictures);
+  stage->AddPicture("charaRightImage", e.charaRightImage, Scale::FitBottom,
+                    QRect(340, 0, 300, 480), pictures);
+  stage->AddMark("textWindowPanel", e.textWindowPanel, QRect(37, 385, 573, 90));
+  for (int i = 0; i < 9; ++i) {
+    stage->AddMark(QString("Line%1").arg(i + 1), n.Lines[i], QRect(48, 284 + 21 * i, 553, 1));
+  }
+  stage->AddMark("FinalLine", n.FinalLine, QRect(48, 473, 553, 1));
 
-  // The text window over the stage as the reader sees it: the window's
-  // panel, then the text box, transparent, on top; the 4-line layout until
-  // the form says.
-  Swatch(page, "textWindowPanel", e.textWindowPanel, 37, 385, 573, 90, false, true);
   auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
   mainTxt_ = mainTxt;
   mainTxt->setFrameShape(QFrame::NoFrame);
@@ -409,11 +415,9 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // Repainted with the stage at every page move, looking the same.
   mainTxt->setVerticalScrollBar(new StillScrollBar(Qt::Vertical, mainTxt));
   for (int i = 0; i < 9; ++i) {
-    Swatch(page, QString("Line%1").arg(i + 1), n.Lines[i], 48, 284 + 21 * i, 553, 1, false, true);
     PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,
                20);
   }
-  Swatch(page, "FinalLine", n.FinalLine, 48, 473, 553, 1, false, true);
   PushButton(page, "SetButton", n.SetButton, 16, 464, 30, 30);
 
   // The right column: stage colour, music, sound effect, effect.

@@ -10,61 +10,86 @@
 
 namespace kestrel::qt {
 
-PictureBox::PictureBox(QWidget* parent, Scale scale) : QLabel(parent), scale_(scale) {
-  setAlignment(scale == Scale::FitBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignCenter);
-}
-
-void PictureBox::SetImage(QImage image) {
+bool ScaledPicture::SetImage(QImage image) {
   image_ = std::move(image);
   Render();
+  return true;
 }
 
-void PictureBox::SetMissing(const QString& fileName) {
-  if (missing_ == fileName) return;
-  missing_ = fileName;
-  update();
-}
-
-void PictureBox::SetPending(bool pending) {
-  if (pending_ == pending) return;
-  pending_ = pending;
-  update();
-}
-
-void PictureBox::SetOpacity(int percent) {
-  if (opacity_ == percent) return;
-  opacity_ = percent;
-  update();
-}
-
-void PictureBox::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
+bool ScaledPicture::Resize(QSize box) {
+  if (box_ == box) return false;
+  box_ = box;
   Render();
+  return true;
 }
 
-void PictureBox::paintEvent(QPaintEvent* event) {
-  QLabel::paintEvent(event);
-  QPainter painter(this);
+bool ScaledPicture::SetMissing(const QString& fileName) {
+  if (missing_ == fileName) return false;
+  missing_ = fileName;
+  return true;
+}
+
+bool ScaledPicture::SetPending(bool pending) {
+  if (pending_ == pending) return false;
+  pending_ = pending;
+  return true;
+}
+
+bool ScaledPicture::SetOpacity(int percent) {
+  if (opacity_ == percent) return false;
+  opacity_ = percent;
+  return true;
+}
+
+bool ScaledPicture::Render() {
+  if (image_.isNull() || box_.width() <= 0 || box_.height() <= 0) {
+    if (shown_.isNull()) return false;
+    shown_ = QImage();
+    return true;
+  }
+  const Qt::AspectRatioMode mode =
+      scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
+  // A picture of the box's own size (the usual background) is shown as it
+  // is, sharing its pixels.
+  shown_ = image_.size() == box_ ? image_ : image_.scaled(box_, mode, Qt::SmoothTransformation);
+  return true;
+}
+
+QPoint ScaledPicture::Origin(const QRect& box) const {
+  const int x = box.x() + (box.width() - shown_.width()) / 2;
+  if (scale_ == Scale::FitBottom) return {x, box.bottom() + 1 - shown_.height()};
+  return {x, box.y() + (box.height() - shown_.height()) / 2};
+}
+
+QRect ScaledPicture::OpaqueBox(const QRect& box) const {
+  // Pictures without transparency are made paintable without an alpha
+  // channel.
+  if (shown_.isNull() || shown_.hasAlphaChannel() || opacity_ < 100 || pending_ ||
+      !missing_.isEmpty()) {
+    return {};
+  }
+  return QRect(Origin(box), shown_.size());
+}
+
+void ScaledPicture::Paint(QPainter& painter, const QRect& box) const {
   if (!shown_.isNull()) {
     // Drawn straight from the image: no pixmap copy of it is made.
-    const QRect box = rect();
-    int x = (box.width() - shown_.width()) / 2;
-    int y = (box.height() - shown_.height()) / 2;
-    if (scale_ == Scale::FitBottom) y = box.height() - shown_.height();
+    const QPoint at = Origin(box);
     // Faded as it is drawn: the raster engine blends at a constant alpha
     // in the same pass, and no faded copy is made at each page.
     if (opacity_ < 100) painter.setOpacity(opacity_ / 100.0);
-    painter.drawImage(x, y, shown_);
+    painter.drawImage(at, shown_);
     painter.setOpacity(1.0);
   }
   if (missing_.isEmpty() && !pending_) return;
-  const QRect area = rect().adjusted(0, 0, -1, -1);
+  const QRect area = box.adjusted(0, 0, -1, -1);
   if (missing_.isEmpty()) {
     // A picture still being decoded: a quiet hatch, no name.
     painter.fillRect(area, QBrush(QColor(160, 160, 160), Qt::BDiagPattern));
     return;
   }
   // A picture that could not be loaded: its name on a hatched area.
+  painter.save();
   painter.fillRect(area, QColor(255, 255, 255, 200));
   painter.fillRect(area, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
   painter.setPen(QPen(QColor(200, 0, 0), 2));
@@ -78,46 +103,46 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   painter.fillRect(label, Qt::white);
   painter.setPen(Qt::black);
   painter.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_);
+  painter.restore();
 }
 
-void PictureBox::Render() {
-  if (image_.isNull() || width() <= 0 || height() <= 0) {
-    if (!shown_.isNull()) {
-      shown_ = QImage();
-      update();
+PictureBox::PictureBox(QWidget* parent, Scale scale) : QLabel(parent), picture_(scale) {
+  setAlignment(scale == Scale::FitBottom ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignCenter);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (picture_.Resize(size())) update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter painter(this);
+  picture_.Paint(painter, rect());
+}
+
+void WatchPicture(QObject* owner, ImageBox& model, const PictureCache* cache,
+                  ScaledPicture& picture, std::function<void()> changed) {
+  auto shown = std::make_shared<std::shared_ptr<const Picture>>();
+  Watch(owner, model, [&model, &picture, shown, cache, changed = std::move(changed)] {
+    bool any = picture.SetMissing(ToQ(model.MissingFile()));
+    any |= picture.SetPending(model.Pending());
+    any |= picture.SetOpacity(model.Opacity());
+    if (*shown != model.Image()) {
+      *shown = model.Image();
+      const Picture* p = shown->get();
+      QImage image;
+      if (p && cache) image = cache->Shown(p);
+      if (p && image.isNull()) image = PaintableImage(*p);
+      any |= picture.SetImage(std::move(image));
     }
-    return;
-  }
-  const Qt::AspectRatioMode mode =
-      scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
-  // A picture of the box's own size (the usual background) is shown as it
-  // is, sharing its pixels.
-  shown_ = image_.size() == size() ? image_ : image_.scaled(size(), mode, Qt::SmoothTransformation);
-  update();
+    if (any) changed();
+  });
 }
 
 void BindImage(PictureBox* widget, ImageBox& model, const PictureCache* cache) {
   BindControl(widget, model);
-  auto shown = std::make_shared<std::shared_ptr<const Picture>>();
-  Watch(widget, model, [widget, &model, shown, cache] {
-    widget->SetMissing(ToQ(model.MissingFile()));
-    widget->SetPending(model.Pending());
-    widget->SetOpacity(model.Opacity());
-    if (*shown == model.Image()) return;
-    *shown = model.Image();
-    const Picture* p = shown->get();
-    if (!p) {
-      widget->SetImage({});
-      return;
-    }
-    if (cache) {
-      if (QImage ready = cache->Shown(p); !ready.isNull()) {
-        widget->SetImage(std::move(ready));
-        return;
-      }
-    }
-    widget->SetImage(PaintableImage(*p));
-  });
+  WatchPicture(widget, model, cache, widget->Scaled(), [widget] { widget->update(); });
 }
 
 }  // namespace kestrel::qt

@@ -213,11 +213,11 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   picture->height = 1;
   picture->rgba = {255, 0, 0, 255, 0, 0, 255, 128};
   image.SetPicture(picture, "x.png");
-  ASSERT_FALSE(box.Image().isNull());
-  EXPECT_EQ(box.Image().size(), QSize(2, 1));
-  EXPECT_EQ(box.Image().pixelColor(0, 0), QColor(255, 0, 0));
-  EXPECT_EQ(box.Image().pixelColor(1, 0), QColor(0, 0, 255, 128));
-  EXPECT_EQ(box.Shown().size(), QSize(320, 160)) << "scaled proportionally into the box";
+  ASSERT_FALSE(box.Scaled().Image().isNull());
+  EXPECT_EQ(box.Scaled().Image().size(), QSize(2, 1));
+  EXPECT_EQ(box.Scaled().Image().pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(box.Scaled().Image().pixelColor(1, 0), QColor(0, 0, 255, 128));
+  EXPECT_EQ(box.Scaled().Shown().size(), QSize(320, 160)) << "scaled proportionally into the box";
   // A leaving character is drawn faded over what lies below it.
   QWidget below;
   below.resize(320, 240);
@@ -238,7 +238,7 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   }
   box.setParent(nullptr);
   image.ClearPicture();
-  EXPECT_TRUE(box.Image().isNull());
+  EXPECT_TRUE(box.Scaled().Image().isNull());
 }
 
 TEST(GridBinder, ShowsTheListAndReportsTheUsersCell) {

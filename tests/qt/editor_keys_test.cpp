@@ -8,6 +8,7 @@
 #include "qt/page_text.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
+#include "qt/stage_view.h"
 
 namespace kestrel::testing {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(EditorKeys, SectionKeysToggleAndApplyMarkersWithoutABreak) {
   CaretAt(original.indexOf("三"));
   Key(Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_TRUE(form->navigation.Lines[2].Visible());
-  EXPECT_TRUE(Find<QWidget>("Line3")->isVisible());
+  EXPECT_TRUE(Find<qt::StageMark>("Line3")->Visible());
   Key(Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
   EXPECT_FALSE(form->navigation.Lines[2].Visible()) << "the keypad key toggles too";
   Key(Qt::Key_Return, Qt::ShiftModifier);
@@ -54,13 +55,12 @@ TEST_F(EditorKeys, SectionKeysToggleAndApplyMarkersWithoutABreak) {
   EXPECT_EQ(t().RowCount(), 3);
   EXPECT_EQ(text->toPlainText(), original);
   EXPECT_EQ(form->editor.MainTxt.Text(), ToUtf8(original));
-  EXPECT_EQ(Find<QWidget>("Line3")->palette().color(QPalette::Window),
-            qt::ColorOf(kSectionEndColor));
+  EXPECT_EQ(Find<qt::StageMark>("Line3")->Color(), qt::ColorOf(kSectionEndColor));
 
   Key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(form->currentRow, 2);
   EXPECT_EQ(form->navigation.currentSectionLabel.Caption(), "2");
-  EXPECT_TRUE(Find<QWidget>("FinalLine")->isVisible());
+  EXPECT_TRUE(Find<qt::StageMark>("FinalLine")->Visible());
   Key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(form->currentRow, 1);
   EXPECT_EQ(text->toPlainText(), original);
@@ -117,7 +117,8 @@ TEST_F(EditorKeys, MarkersLieUnderTheirDisplayLines) {
     tops.push_back(text->viewport()->mapTo(sheet, caret.topLeft()).y());
   }
   for (int n = 1; n <= 9; ++n) {
-    const int y = Find<QWidget>(("Line" + std::to_string(n)).c_str())->geometry().y();
+    const QRect box = Find<qt::StageMark>(("Line" + std::to_string(n)).c_str())->Box();
+    const int y = Find<QWidget>("StagePanel")->mapTo(sheet, box.topLeft()).y();
     EXPECT_GE(y, tops[n - 1] + qt::kPageTextLineHeight) << "marker " << n;
     EXPECT_LE(y, tops[n] + 3) << "marker " << n;
   }

@@ -7,6 +7,7 @@
 #include "qt/binders.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
+#include "qt/stage_view.h"
 #include "support/tables.h"
 
 namespace kestrel::testing {
@@ -35,7 +36,7 @@ struct EditorStage : WindowTest {
   // The colour in the middle of what a picture box shows; invalid when empty.
   QColor Shown(const char* box) {
     SettlePictures();
-    const QImage& image = Find<qt::PictureBox>(box)->Image();
+    const QImage& image = Find<qt::StagePicture>(box)->Scaled().Image();
     if (image.isNull()) return {};
     return image.pixelColor(image.width() / 2, image.height() / 2);
   }

@@ -21,6 +21,7 @@
 #include "qt/binders.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
+#include "qt/stage_view.h"
 
 namespace kestrel::testing {
 namespace {
@@ -62,8 +63,8 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
   ASSERT_TRUE(form->projectFiles.DropData().ok());
   QApplication::processEvents();
   EXPECT_TRUE(platform.messages.empty());
-  auto* stage = Find<qt::PictureBox>("BGPImage");
-  EXPECT_EQ(stage->Missing(), "room.jpg");
+  auto* stage = Find<qt::StagePicture>("BGPImage");
+  EXPECT_EQ(stage->Scaled().Missing(), "room.jpg");
   auto* list = window->findChild<QWidget*>("missingFilesDialog");
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->isVisible());
@@ -71,7 +72,7 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
   EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
 
   // The placeholder is drawn: the box is no longer blank.
-  const QImage drawn = stage->grab().toImage();
+  const QImage drawn = Find<qt::StageView>("StagePanel")->grab(stage->Box()).toImage();
   EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2),
             drawn.pixelColor(5, drawn.height() / 3));
 }

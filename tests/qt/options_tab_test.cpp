@@ -96,7 +96,7 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
   for (const char* name : {"loadingImage", "completionImage"}) {
     auto* box = Find<qt::PictureBox>(name);
     EXPECT_EQ(box->size(), QSize(320, 240)) << name;
-    EXPECT_EQ(box->Shown().size(), QSize(320, 160)) << name;
+    EXPECT_EQ(box->Scaled().Shown().size(), QSize(320, 160)) << name;
   }
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -110,8 +110,8 @@ TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
   EXPECT_TRUE(window->statusBar()->currentMessage().contains("loading.jpg"));
   EXPECT_EQ(Find<QScrollBar>("startBar")->maximum(), 3);
   EXPECT_EQ(Find<QScrollBar>("startBar")->value(), 3);
-  EXPECT_TRUE(Find<qt::PictureBox>("loadingImage")->Shown().isNull());
-  EXPECT_EQ(Find<qt::PictureBox>("loadingImage")->Missing(), "loading.jpg");
+  EXPECT_TRUE(Find<qt::PictureBox>("loadingImage")->Scaled().Shown().isNull());
+  EXPECT_EQ(Find<qt::PictureBox>("loadingImage")->Scaled().Missing(), "loading.jpg");
 }
 
 }  // namespace

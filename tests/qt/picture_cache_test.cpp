@@ -14,6 +14,7 @@
 #include "qt/picture_widgets.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
+#include "qt/stage_view.h"
 #include "support/tables.h"
 
 namespace kestrel::testing {
@@ -56,9 +57,9 @@ TEST_F(SlowPicture, TheWindowAnswersWhileABackgroundIsDecoded) {
   form->mainDataGrid.SetCell(col::kBgp, 1, "huge");
   form->editor.SetMainDataToEdit();
 
-  auto* stage = Find<qt::PictureBox>("BGPImage");
-  EXPECT_TRUE(stage->Pending()) << "the hatched placeholder stands while the picture is decoded";
-  EXPECT_TRUE(stage->Image().isNull());
+  auto* stage = Find<qt::StagePicture>("BGPImage");
+  EXPECT_TRUE(stage->Scaled().Pending()) << "the hatched placeholder stands while the picture is decoded";
+  EXPECT_TRUE(stage->Scaled().Image().isNull());
   // The event loop runs and the window takes input while the worker waits.
   bool ticked = false;
   QTimer::singleShot(10, [&] { ticked = true; });
@@ -67,13 +68,13 @@ TEST_F(SlowPicture, TheWindowAnswersWhileABackgroundIsDecoded) {
   EXPECT_EQ(gate.entered, 1);
   QTest::keyClick(window.get(), Qt::Key_F5);
   EXPECT_EQ(window->MainPage()->currentIndex(), kOptionSheet);
-  EXPECT_TRUE(stage->Pending());
+  EXPECT_TRUE(stage->Scaled().Pending());
 
   gate.open.set_value();
   SettlePictures();
-  EXPECT_FALSE(stage->Pending());
-  ASSERT_FALSE(stage->Image().isNull());
-  EXPECT_EQ(stage->Image().pixelColor(10, 10), QColor(200, 30, 30));
+  EXPECT_FALSE(stage->Scaled().Pending());
+  ASSERT_FALSE(stage->Scaled().Image().isNull());
+  EXPECT_EQ(stage->Scaled().Image().pixelColor(10, 10), QColor(200, 30, 30));
 }
 
 struct Cache : ::testing::Test {
