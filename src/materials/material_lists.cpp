@@ -1,6 +1,9 @@
 // The four material lists and their queries.
 #include "materials/material_lists.h"
 
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "scenario/columns.h"
@@ -49,20 +52,58 @@ bool KeyMatches(const Grid& list, int row, std::string_view key) {
   return key.size() == name.size() + pattern.size() && key.substr(0, name.size()) == name &&
          key.substr(name.size()) == pattern;
 }
+
+// The first row of each name in a list (or of each character name and
+// pattern), for the lists too long to search row by row at every page
+// shown or published.
+struct NameIndex {
+  std::uint64_t stamp = 0;
+  bool chara = false;
+  std::unordered_map<std::string, int> rows;
+};
+constexpr int kIndexedRows = 32;
+
+// The index of `list` as it is now. A few are kept, made again when their
+// list changed: a page looks in the lists one after another. Each thread
+// keeps its own.
+const NameIndex& IndexOf(const Grid& list, bool chara) {
+  thread_local std::array<NameIndex, 4> kept;
+  thread_local size_t next = 0;
+  for (const NameIndex& index : kept) {
+    if (index.stamp == list.Stamp() && index.chara == chara) return index;
+  }
+  NameIndex& index = kept[next++ % kept.size()];
+  index.stamp = list.Stamp();
+  index.chara = chara;
+  index.rows.clear();
+  for (int row = 0; row < list.RowCount(); ++row) {
+    std::string key = list.Cell(chara ? col::kCharaName : col::kMaterialName, row);
+    if (chara) key += list.Cell(col::kCharaPattern, row);
+    index.rows.emplace(std::move(key), row);
+  }
+  return index;
+}
+
+// The first row holding `key`, or -1.
+int RowOf(std::string_view key, const Grid& list, bool chara) {
+  if (list.RowCount() >= kIndexedRows) {
+    const NameIndex& index = IndexOf(list, chara);
+    const auto it = index.rows.find(std::string(key));
+    return it == index.rows.end() ? -1 : it->second;
+  }
+  for (int row = 0; row < list.RowCount(); ++row) {
+    if (chara ? KeyMatches(list, row, key) : list.Cell(col::kMaterialName, row) == key) return row;
+  }
+  return -1;
+}
 }  // namespace
 
 bool MaterialNameExists(std::string_view name, const Grid& list) {
-  for (int row = 0; row < list.RowCount(); ++row) {
-    if (list.Cell(col::kMaterialName, row) == name) return true;
-  }
-  return false;
+  return RowOf(name, list, false) >= 0;
 }
 
 bool CharaKeyExists(std::string_view key, const Grid& charaList) {
-  for (int row = 0; row < charaList.RowCount(); ++row) {
-    if (KeyMatches(charaList, row, key)) return true;
-  }
-  return false;
+  return RowOf(key, charaList, true) >= 0;
 }
 
 bool MaterialFileRegistered(std::string_view file, const Grid& list) {
@@ -74,17 +115,13 @@ bool MaterialFileRegistered(std::string_view file, const Grid& list) {
 }
 
 std::string MaterialFileOf(std::string_view name, const Grid& list) {
-  for (int row = 0; row < list.RowCount(); ++row) {
-    if (list.Cell(col::kMaterialName, row) == name) return list.Cell(col::kMaterialFile, row);
-  }
-  return {};
+  const int row = RowOf(name, list, false);
+  return row < 0 ? std::string() : list.Cell(col::kMaterialFile, row);
 }
 
 std::string CharaFileOf(std::string_view key, const Grid& charaList) {
-  for (int row = 0; row < charaList.RowCount(); ++row) {
-    if (KeyMatches(charaList, row, key)) return charaList.Cell(col::kCharaFile, row);
-  }
-  return {};
+  const int row = RowOf(key, charaList, true);
+  return row < 0 ? std::string() : charaList.Cell(col::kCharaFile, row);
 }
 
 void RemoveDuplicateItems(std::vector<std::string>& items) {

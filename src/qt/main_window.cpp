@@ -15,12 +15,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -125,6 +129,42 @@ QTextEdit* PageTextEdit(QWidget* parent, const QString& name, TextBox& model, in
   return edit;
 }
 
+// A tab page that fills itself with one colour, when it is given one.
+class SheetWidget : public QWidget {
+ public:
+  void SetBackground(const QColor& color) {
+    background_ = color;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (background_.isValid()) QPainter(this).fillRect(event->rect(), background_);
+  }
+
+ private:
+  QColor background_;
+};
+
+// The colour the style fills a tab widget's frame with; transparent when
+// it does not fill it with one colour.
+QColor TabFrameColor(const QTabWidget* tabs) {
+  QStyleOptionTabWidgetFrame option;
+  option.initFrom(tabs);
+  option.rect = QRect(0, 0, 32, 32);
+  QImage drawn(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+  painter.end();
+  const QColor centre = drawn.pixelColor(16, 16);
+  for (const QPoint at : {QPoint(8, 8), QPoint(24, 24), QPoint(8, 24), QPoint(24, 8)}) {
+    if (drawn.pixelColor(at) != centre) return Qt::transparent;
+  }
+  return centre;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform_(platform) {
@@ -143,11 +183,21 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   const char* pageNames[] = {"MainSheet",  "MaterialSheet", "ImportSheet",
                              "CheckSheet", "OptionSheet",   "OverviewSheet"};
   for (int i = 0; i < 6; ++i) {
-    auto* page = new QWidget;
+    auto* page = new SheetWidget;
     page->setObjectName(pageNames[i]);
     mainPage_->addTab(page, QString());
   }
   setCentralWidget(mainPage_);
+  // Each page paints the tab frame's own colour as its background: a
+  // control that changes is then drawn over the page alone, not over the
+  // tab frame and the window behind it as well.
+  // The palette stays as it is: its colours reach every control on the
+  // page.
+  if (const QColor pane = TabFrameColor(mainPage_); pane.alpha() == 255) {
+    for (int i = 0; i < mainPage_->count(); ++i) {
+      static_cast<SheetWidget*>(mainPage_->widget(i))->SetBackground(pane);
+    }
+  }
   BuildMainSheet(mainPage_->widget(kMainSheet));
   BuildMaterialSheet(mainPage_->widget(kMaterialSheet));
   BuildImportSheet(mainPage_->widget(kImportSheet));

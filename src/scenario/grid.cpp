@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -174,9 +175,17 @@ Grid::PackedRow& Grid::PackedRow::operator=(const PackedRow& other) {
   return *this;
 }
 
+std::uint64_t Grid::NextStamp() {
+  // Shared by every grid in the process, so that no two contents ever get
+  // the same stamp; grids are made on several threads.
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Grid::Grid(int columns, int rows) : columns_(std::max(columns, 0)) { SetRowCount(rows); }
 
-Grid::Grid(const Grid& other) : columns_(other.columns_), rows_(other.rows_) {
+Grid::Grid(const Grid& other)
+    : columns_(other.columns_), rows_(other.rows_), stamp_(other.stamp_) {
   CopyWordsFrom(other);
 }
 
@@ -184,7 +193,10 @@ Grid::Grid(Grid&& other) noexcept
     : columns_(other.columns_),
       rows_(std::move(other.rows_)),
       words_(std::move(other.words_)),
-      store_(std::move(other.store_)) {}
+      store_(std::move(other.store_)),
+      stamp_(other.stamp_) {
+  other.Touch();
+}
 
 Grid::~Grid() = default;
 
@@ -194,6 +206,7 @@ Grid& Grid::operator=(const Grid& other) {
     columns_ = other.columns_;
     rows_ = other.rows_;
     CopyWordsFrom(other);
+    stamp_ = other.stamp_;
     return *this;
   }
   if (other.columns_ != columns_) return *this;
@@ -214,6 +227,8 @@ Grid& Grid::operator=(Grid&& other) {
   rows_ = std::move(other.rows_);
   words_ = std::move(other.words_);
   store_ = std::move(other.store_);
+  stamp_ = other.stamp_;
+  other.Touch();
   return *this;
 }
 
@@ -329,12 +344,14 @@ void Grid::ReplaceRow(int row, std::span<const std::string_view> cells) {
     observer_->RowChanging(*this, row, copy);
   }
   rows_[row] = std::move(packed);
+  Touch();
 }
 
 void Grid::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
   if (Cell(column, row) == text) return;
   if (observer_) observer_->CellChanging(*this, column, row, text);
+  Touch();
   const char* old = rows_[row].Data();
   if (!old) {
     CellBuffer<std::string_view> cellBuffer(columns_);
@@ -499,6 +516,7 @@ void Grid::CopyRow(int from, int to) {
   if (rows_[to] == rows_[from]) return;
   if (observer_) observer_->RowChanging(*this, to, Row(from));
   rows_[to] = rows_[from];
+  Touch();
 }
 
 void Grid::ClearRow(int row) { SetRow(row, std::span<const std::string_view>()); }
@@ -516,6 +534,7 @@ void Grid::InsertRowsAt(int at, int count) {
   if (count <= 0 || at < 0) return;
   at = std::min(at, RowCount());
   rows_.insert(rows_.begin() + at, static_cast<size_t>(count), PackedRow());
+  Touch();
   if (observer_) observer_->RowsInserted(*this, at, count);
 }
 
@@ -524,6 +543,7 @@ void Grid::EraseRows(int first, int count) {
   count = std::min(count, RowCount() - first);
   if (observer_) observer_->RowsErasing(*this, first, count);
   rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+  Touch();
   ForgetWordsWhenEmpty();
 }
 
@@ -541,6 +561,7 @@ void Grid::EraseRowsAt(const std::vector<int>& rows) {
     ++kept;
   }
   rows_.resize(kept);
+  Touch();
   ForgetWordsWhenEmpty();
 }
 
@@ -562,6 +583,7 @@ void Grid::InsertEmptyRowsAt(const std::vector<int>& rows) {
     }
   }
   rows_ = std::move(merged);
+  Touch();
   if (observer_) observer_->RowsInsertedAt(*this, rows);
 }
 

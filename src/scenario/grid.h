@@ -110,6 +110,11 @@ class Grid {
 
   int ColumnCount() const { return columns_; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
+  // Names what the grid holds: it changes with every change of a cell or
+  // of the rows, and two grids with the same stamp hold the same cells (one
+  // is a copy of the other). An index made from a grid stays good while
+  // the stamp does.
+  std::uint64_t Stamp() const { return stamp_; }
 
   // Reading outside the table gives the empty text.
   CellView Cell(int column, int row) const {
@@ -270,6 +275,9 @@ class Grid {
   std::vector<std::string_view> words_;
   std::unique_ptr<WordStore> store_;
   GridObserver* observer_ = nullptr;
+  void Touch() { stamp_ = NextStamp(); }
+  static std::uint64_t NextStamp();
+  std::uint64_t stamp_ = NextStamp();
 };
 
 }  // namespace kestrel

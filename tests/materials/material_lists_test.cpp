@@ -56,6 +56,38 @@ TEST(MaterialQueries, CharacterKeyIsAPlainConcatenation) {
   EXPECT_TRUE(MaterialFileRegistered("second.png", cha));
 }
 
+// Long lists are searched through an index; it follows every change of
+// the list, also one that leaves the list where it stood in memory.
+TEST(MaterialQueries, LongListsAnswerAsTheyAreNow) {
+  Grid bgp(2, 1);
+  for (int i = 0; i < 100; ++i) AppendMaterial(MaterialKind::Bgp, bgp, "p" + std::to_string(i) + ".jpg");
+  Grid cha = CharaList({});
+  for (int i = 0; i < 50; ++i) testing::AppendListRow(cha, {"hero", std::to_string(i), "h" + std::to_string(i) + ".png"});
+  testing::AppendListRow(cha, {"her", "o1", "first-wins.png"});
+  const auto expect = [&](const char* step, const char* bgpFile, const char* chaFile) {
+    EXPECT_EQ(MaterialFileOf("p7.jpg", bgp), bgpFile) << step;
+    EXPECT_EQ(MaterialNameExists("p7.jpg", bgp), *bgpFile != 0) << step;
+    EXPECT_EQ(CharaFileOf("hero1", cha), chaFile) << step;
+  };
+  expect("as made", "p7.jpg", "h1.png");
+  bgp.SetCell(col::kMaterialFile, 7, "seven.jpg");
+  cha.SetCell(col::kCharaFile, 1, "one.png");
+  expect("a file changed", "seven.jpg", "one.png");
+  bgp.SetCell(col::kMaterialName, 7, "renamed");
+  cha.EraseRows(1, 1);
+  expect("renamed, and the first match gone", "", "first-wins.png");
+  const Grid before = bgp;
+  bgp.InsertRowsAt(0, 1);
+  bgp.SetRow(0, std::vector<std::string>{"p7.jpg", "front.jpg"});
+  expect("a row in front", "front.jpg", "first-wins.png");
+  bgp = before;
+  expect("an earlier copy taken back", "", "first-wins.png");
+  Grid moved = std::move(bgp);
+  EXPECT_EQ(MaterialFileOf("p8.jpg", moved), "p8.jpg");
+  bgp = Grid(2, 1);
+  expect("emptied", "", "first-wins.png");
+}
+
 TEST(DropDoubleByteFiles, RemovesJapaneseFileNamesSilently) {
   Grid bgp(2, 1);
   for (const char* file : {"背景.jpg", "ok.jpg", "夜.jpg", "空.png", "fine.png"}) {

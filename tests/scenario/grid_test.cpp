@@ -197,6 +197,43 @@ TEST(Grid, WordsBeyondTheLimitAreKeptInTheirRows) {
 // Every kind of write in a long random sequence, against a plain table of
 // strings: cells emptied, words for words, texts that grow and shrink, rows
 // that pass the width of a narrow slot and come back.
+// What an index made from a grid relies on: every change gives a new
+// stamp, and only a copy shares one.
+TEST(Grid, EveryChangeGivesANewStampAndACopyKeepsIt) {
+  struct Change {
+    const char* name;
+    void (*apply)(Grid&);
+  };
+  const Change changes[] = {
+      {"a cell", [](Grid& g) { g.SetCell(1, 2, "new"); }},
+      {"a cell in place", [](Grid& g) { g.SetCell(0, 0, "a"); }},
+      {"a cell emptied", [](Grid& g) { g.SetCell(0, 1, ""); }},
+      {"a row", [](Grid& g) { g.SetRow(1, std::vector<std::string>{"x", "y"}); }},
+      {"a row copied", [](Grid& g) { g.CopyRow(0, 3); }},
+      {"rows inserted", [](Grid& g) { g.InsertRowsAt(1, 2); }},
+      {"empty rows inserted", [](Grid& g) { g.InsertEmptyRowsAt({0, 2}); }},
+      {"rows erased", [](Grid& g) { g.EraseRows(0, 1); }},
+      {"rows erased here and there", [](Grid& g) { g.EraseRowsAt({0, 2}); }},
+      {"rows dropped", [](Grid& g) { g.EraseRowsIf(0, [](auto) { return true; }); }},
+      {"the row count", [](Grid& g) { g.SetRowCount(9); }},
+      {"another grid taken", [](Grid& g) { g = Grid(2, 4); }},
+      {"moved from", [](Grid& g) { Grid taken = std::move(g); }},
+  };
+  for (const Change& change : changes) {
+    Grid g(2, 4);
+    g.SetCell(0, 0, "abcdef");
+    g.SetCell(0, 1, "text");
+    const Grid copy = g;
+    EXPECT_EQ(copy.Stamp(), g.Stamp()) << change.name;
+    change.apply(g);
+    EXPECT_NE(g.Stamp(), copy.Stamp()) << change.name;
+    Grid again(2, 1);
+    again = copy;
+    EXPECT_EQ(again.Stamp(), copy.Stamp()) << change.name;
+  }
+  EXPECT_NE(Grid(2, 1).Stamp(), Grid(2, 1).Stamp()) << "grids made apart";
+}
+
 TEST(Grid, RandomWritesReadBackAsAPlainTableHoldsThem) {
   const std::string huge(40000, 'h');
   const std::vector<std::string> texts = {
