@@ -15,6 +15,7 @@ namespace {
 // What was asked for comes before what is only likely to be.
 constexpr int kRequestPriority = 1;
 constexpr int kPreparePriority = 0;
+constexpr int kFreePriority = 2;
 // What a refusal costs the budget: its message.
 constexpr size_t kRefusalBytes = 256;
 
@@ -219,7 +220,12 @@ void PictureCache::Drop(const std::string& path) {
   if (it == held_.end()) return;
   heldBytes_ -= it->second.bytes;
   uses_.erase(it->second.use);
+  // Freeing a picture gives its pages back to the system, which would cost
+  // the window's thread a good part of a page move: a worker lets it go,
+  // ahead of the pictures waiting to be decoded.
+  auto gone = std::make_shared<Entry>(std::move(it->second));
   held_.erase(it);
+  pool_.start([gone = std::move(gone)]() mutable { gone.reset(); }, kFreePriority);
 }
 
 }  // namespace kestrel::qt

@@ -119,11 +119,18 @@ void StageView::paintEvent(QPaintEvent* event) {
   auto kept = std::find_if(frames_.begin(), frames_.end(),
                            [&key](const Frame& frame) { return frame.key == key; });
   if (kept == frames_.end()) {
-    Frame frame{std::move(key), QImage(size(), QImage::Format_RGB32)};
+    // The oldest frame's pixels are drawn over rather than given back and
+    // allocated again: both would cost the window's thread page faults.
+    Frame frame;
+    if (frames_.size() >= kKeptFrames) {
+      frame = std::move(frames_.back());
+      frames_.pop_back();
+    }
+    frame.key = std::move(key);
+    if (frame.image.size() != size()) frame.image = QImage(size(), QImage::Format_RGB32);
     QPainter onFrame(&frame.image);
     Compose(onFrame, rect());
     onFrame.end();
-    if (frames_.size() >= kKeptFrames) frames_.pop_back();
     kept = frames_.insert(frames_.begin(), std::move(frame));
   } else if (kept != frames_.begin()) {
     std::rotate(frames_.begin(), kept, kept + 1);
