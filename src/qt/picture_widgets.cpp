@@ -2,6 +2,7 @@
 #include "qt/picture_widgets.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 
 #include "qt/binders.h"
@@ -51,7 +52,22 @@ bool ScaledPicture::Render() {
       scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
   // A picture of the box's own size (the usual background) is shown as it
   // is, sharing its pixels.
-  shown_ = image_.size() == box_ ? image_ : image_.scaled(box_, mode, Qt::SmoothTransformation);
+  if (image_.size() == box_) {
+    shown_ = image_;
+    return true;
+  }
+  const qint64 from = image_.cacheKey();
+  const auto kept = std::find_if(scaled_.begin(), scaled_.end(), [&](const ScaledCopy& copy) {
+    return copy.from == from && copy.box == box_;
+  });
+  if (kept != scaled_.end()) {
+    std::rotate(scaled_.begin(), kept, kept + 1);
+  } else {
+    if (scaled_.size() >= kKeptScaled) scaled_.pop_back();
+    scaled_.insert(scaled_.begin(),
+                   ScaledCopy{from, box_, image_.scaled(box_, mode, Qt::SmoothTransformation)});
+  }
+  shown_ = scaled_.front().image;
   return true;
 }
 

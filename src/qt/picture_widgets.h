@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <functional>
+#include <vector>
 
 #include "form/controls.h"
 
@@ -50,6 +51,16 @@ class ScaledPicture {
   QString missing_;
   bool pending_ = false;
   int opacity_ = 100;
+  // The last images scaled for the box, most recent first, by the image
+  // they were made from: showing a page again does not scale its pictures
+  // again on the window's thread.
+  struct ScaledCopy {
+    qint64 from = 0;
+    QSize box;
+    QImage image;
+  };
+  static constexpr size_t kKeptScaled = 4;
+  std::vector<ScaledCopy> scaled_;
 };
 
 class PictureBox : public QLabel {

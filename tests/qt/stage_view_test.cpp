@@ -135,11 +135,12 @@ TEST(StageView, DrawsAsOneWidgetPerLayerDidThroughEveryChange) {
 }
 
 // The window's pictures come from the cache, as here.
-TEST(StageView, ShowingAnEarlierPageAgainUsesTheFrameItKept) {
+TEST(StageView, ShowingAnEarlierPageAgainUsesWhatItKept) {
   testing::TempFolder folder;
   PictureCache cache(PictureCache::kDefaultBudget, [](const std::string& path) {
     const bool red = path.ends_with("a.png");
-    return Result<Picture>::Ok(*Plain(64, 48, red ? QColor(200, 0, 0) : QColor(0, 200, 0)));
+    // Half the stage's size: shown scaled.
+    return Result<Picture>::Ok(*Plain(32, 24, red ? QColor(200, 0, 0) : QColor(0, 200, 0)));
   });
   const auto fetch = [&](const char* name) {
     folder.Write(name, "x");
@@ -159,16 +160,19 @@ TEST(StageView, ShowingAnEarlierPageAgainUsesTheFrameItKept) {
   ImageBox background;
   QWidget sheet;
   StageView stage(&sheet, QRect(0, 0, 64, 48), colour);
-  stage.AddPicture("background", background, ScaledPicture::Scale::Stretch, QRect(0, 0, 64, 48),
-                   &cache);
+  const StagePicture* layer =
+      stage.AddPicture("background", background, ScaledPicture::Scale::Stretch,
+                       QRect(0, 0, 64, 48), &cache);
   background.SetPicture(a, aPath);
   (void)stage.grab();
+  const qint64 scaledFirst = layer->Scaled().Shown().cacheKey();
   background.SetPicture(b, bPath);
   (void)stage.grab();
   EXPECT_EQ(stage.KeptFrames(), 2u);
   background.SetPicture(a, aPath);
   EXPECT_EQ(stage.grab().toImage().pixelColor(5, 5), QColor(200, 0, 0));
   EXPECT_EQ(stage.KeptFrames(), 2u) << "the page shown before came from its frame";
+  EXPECT_EQ(layer->Scaled().Shown().cacheKey(), scaledFirst) << "and its picture was not scaled again";
   // A picture on its way is drawn but not kept: it changes again soon.
   background.SetPending("c.png");
   (void)stage.grab();
