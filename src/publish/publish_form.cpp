@@ -246,13 +246,16 @@ void Publisher::ExportBtnClick() {
   auto chosen = f.platform.ShowExportDialog(request);
   if (!chosen || chosen->target.empty()) return;
   if (chosen->zip) chosen->target = WithFileExtension(chosen->target, ".zip");
-  if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
-  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
-                             : chosen->target;
+  // The choices are offered again next time, also after a refusal (a
+  // parent folder that does not exist, a full disk): the author mends what
+  // was wrong instead of typing it all again.
   exportTarget = chosen->target;
   exportTitle = chosen->title;
   exportTitleProject = f.currentFileName;
   exportZip = chosen->zip;
+  if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
+  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
+                             : chosen->target;
   f.platform.ShowMessage(
       chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +
                         "\r\n\r\nこのファイルをそのまま読者に渡すか、ゲームの公開サイトに"

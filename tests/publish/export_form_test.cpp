@@ -339,6 +339,19 @@ TEST_F(ExportForm, TheButtonAsksForTheFolderAndSaysWhereTheGameIs) {
   ASSERT_EQ(platform.exportRequests.size(), 3u);
   EXPECT_EQ(platform.exportRequests[2].folder, Out());
 
+  // A refused export offers what the author chose again.
+  const std::string nowhere = dest / "missing/parent/game";
+  platform.messages.clear();
+  platform.exportAnswers.push_back(ExportDialogAnswer{"題名", nowhere, false});
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
+  form.publisher.ExportBtn.Click();
+  ASSERT_EQ(platform.exportRequests.size(), 5u);
+  EXPECT_EQ(platform.exportRequests[4].target, nowhere);
+  EXPECT_EQ(platform.exportRequests[4].title, "題名");
+  EXPECT_EQ(platform.exportRequests[4].folder, Out()) << "browsing starts where it worked";
+
   // Writing over an earlier export of the saved project asks first.
   form.currentFileName = dest / "story.kps";
   const std::string again = dest / "again";
