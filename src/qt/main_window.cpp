@@ -190,9 +190,8 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   setCentralWidget(mainPage_);
   // Each page paints the tab frame's own colour as its background: a
   // control that changes is then drawn over the page alone, not over the
-  // tab frame and the window behind it as well.
-  // The palette stays as it is: its colours reach every control on the
-  // page.
+  // tab frame and the window behind it as well. The page's palette stays
+  // as it is, since its colours reach every control on the page.
   if (const QColor pane = TabFrameColor(mainPage_); pane.alpha() == 255) {
     for (int i = 0; i < mainPage_->count(); ++i) {
       static_cast<SheetWidget*>(mainPage_->widget(i))->SetBackground(pane);

@@ -42,11 +42,10 @@ bool ScaledPicture::SetOpacity(int percent) {
   return true;
 }
 
-bool ScaledPicture::Render() {
+void ScaledPicture::Render() {
   if (image_.isNull() || box_.width() <= 0 || box_.height() <= 0) {
-    if (shown_.isNull()) return false;
     shown_ = QImage();
-    return true;
+    return;
   }
   const Qt::AspectRatioMode mode =
       scale_ == Scale::Stretch ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
@@ -54,7 +53,7 @@ bool ScaledPicture::Render() {
   // is, sharing its pixels.
   if (image_.size() == box_) {
     shown_ = image_;
-    return true;
+    return;
   }
   const qint64 from = image_.cacheKey();
   const auto kept = std::find_if(scaled_.begin(), scaled_.end(), [&](const ScaledCopy& copy) {
@@ -68,7 +67,6 @@ bool ScaledPicture::Render() {
                    ScaledCopy{from, box_, image_.scaled(box_, mode, Qt::SmoothTransformation)});
   }
   shown_ = scaled_.front().image;
-  return true;
 }
 
 QPoint ScaledPicture::Origin(const QRect& box) const {

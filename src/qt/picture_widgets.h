@@ -41,7 +41,7 @@ class ScaledPicture {
   QRect OpaqueBox(const QRect& box) const;
 
  private:
-  bool Render();
+  void Render();
   // Where the shown image's top left corner lies in `box`.
   QPoint Origin(const QRect& box) const;
   Scale scale_;

@@ -92,7 +92,6 @@ class StageView : public QWidget {
   // `onSheet` is where the mark lies on the stage's parent until its model
   // says otherwise, in the same coordinates.
   StageMark* AddMark(const QString& name, ColorSwatch& model, const QRect& onSheet);
-  const QColor& Color() const { return color_; }
   // How many whole frames of the stage are kept.
   static constexpr size_t kKeptFrames = 6;
   size_t KeptFrames() const { return frames_.size(); }
