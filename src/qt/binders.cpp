@@ -565,20 +565,22 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid) {
 
 SwatchWidget::SwatchWidget(QWidget* parent, bool framed, bool overlay)
     : QFrame(parent), overlay_(overlay) {
-  setAutoFillBackground(!overlay);
   if (framed) setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
 void SwatchWidget::paintEvent(QPaintEvent* event) {
-  if (overlay_) QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
+  if (color_.isValid()) QPainter(this).fillRect(rect(), color_);
   QFrame::paintEvent(event);
 }
 
 void SwatchWidget::SetColor(const QColor& color) {
-  if (palette().color(QPalette::Window) == color) return;  // no repaint for the same colour
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
+  if (color_ == color) return;  // no repaint for the same colour
+  color_ = color;
+  // A panel of an opaque colour covers what lies below it, and only it is
+  // drawn when it changes. A line over the stage never counts as opaque:
+  // the widgets below it keep plain rectangles to paint.
+  setAttribute(Qt::WA_OpaquePaintEvent, !overlay_ && color.alpha() == 255);
+  update();
 }
 
 void SwatchWidget::mousePressEvent(QMouseEvent* event) {

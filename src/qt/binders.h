@@ -57,13 +57,15 @@ void BindGrid(QTableWidget* widget, GridView& model, const Grid& grid);
 class SwatchWidget : public QFrame {
   Q_OBJECT
  public:
-  // An overlay (a line drawn over the stage) paints its colour itself
-  // rather than filling its background. The window then never counts it as
-  // opaque, so the widgets below it keep plain rectangles to paint: a hole
-  // cut by a one-pixel line makes every picture under it take the raster
-  // engine's slow path.
+  // An overlay (a line drawn over the stage) never counts as opaque, so
+  // the widgets below it keep plain rectangles to paint: a hole cut by a
+  // one-pixel line makes every picture under it take the raster engine's
+  // slow path.
   explicit SwatchWidget(QWidget* parent, bool framed = true, bool overlay = false);
+  // Set as it is, without the palette: a palette change goes out to the
+  // widget's children and lays out its style again.
   void SetColor(const QColor& color);
+  const QColor& Color() const { return color_; }
 
  Q_SIGNALS:
   void clicked();
@@ -76,6 +78,7 @@ class SwatchWidget : public QFrame {
  private:
   bool overlay_ = false;
   bool pressed_ = false;
+  QColor color_;  // none until the first SetColor
 };
 void BindSwatch(SwatchWidget* widget, ColorSwatch& model);
 

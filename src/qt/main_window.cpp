@@ -209,6 +209,9 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   BuildKeyMap();
   auto* position = new QLabel(statusBar());
   position->setObjectName("positionLabel");
+  // It changes at every page move: filling its own background, it is
+  // drawn alone, not over the status bar and the window behind it.
+  position->setAutoFillBackground(true);
   statusBar()->setObjectName("statusBar");
   statusBar()->addPermanentWidget(position);
   auto* programFolder = new QLabel(statusBar());

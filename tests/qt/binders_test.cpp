@@ -200,9 +200,31 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   qt::SwatchWidget panel(nullptr);
   panel.resize(40, 30);
   qt::BindSwatch(&panel, swatch);
-  EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(panel.Color(), QColor(255, 0, 0));
   QTest::mouseClick(&panel, Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
+  // Drawn in its colour inside its sunken frame, and again in a new one.
+  for (const auto& [number, colour] : {std::pair{255, QColor(255, 0, 0)},
+                                       std::pair{0x00FF00, QColor(0, 255, 0)}}) {
+    swatch.SetColor(number);
+    const QImage drawn = panel.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(20, 15), colour);
+    EXPECT_NE(drawn.pixelColor(0, 0), colour) << "the frame";
+  }
+  // A line over the stage lets a panel below show through its colour's
+  // alpha; an opaque panel covers what lies below.
+  QWidget under;
+  under.resize(40, 30);
+  under.setAutoFillBackground(true);
+  under.setPalette(QPalette(Qt::white));
+  qt::SwatchWidget line(&under, false, true);
+  line.resize(40, 30);
+  line.SetColor(QColor(0, 0, 255, 128));
+  EXPECT_FALSE(line.testAttribute(Qt::WA_OpaquePaintEvent));
+  EXPECT_NEAR(under.grab().toImage().pixelColor(20, 15).red(), 127, 2);
+  qt::SwatchWidget solid(nullptr, false);
+  solid.SetColor(Qt::blue);
+  EXPECT_TRUE(solid.testAttribute(Qt::WA_OpaquePaintEvent));
 
   ImageBox image;
   qt::PictureBox box(nullptr, qt::PictureBox::Scale::Fit);
