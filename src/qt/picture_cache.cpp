@@ -53,7 +53,13 @@ QImage PaintableImage(const Picture& p) {
     if (opaque) {
       for (int x = 0; x < p.width; ++x) to[x] = ArgbAt(from, x);
     } else {
-      for (int x = 0; x < p.width; ++x) to[x] = qPremultiply(ArgbAt(from, x));
+      // Most pixels of a character are solid or clear: only the edges
+      // need the multiplications.
+      for (int x = 0; x < p.width; ++x) {
+        const QRgb pixel = ArgbAt(from, x);
+        const std::uint32_t alpha = pixel >> 24;
+        to[x] = alpha == 0xFFu ? pixel : alpha == 0 ? 0 : qPremultiply(pixel);
+      }
     }
   }
   return image;
