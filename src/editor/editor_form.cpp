@@ -118,18 +118,12 @@ void Editor::RefillChoices(MaterialKind kind) {
 }
 
 void Editor::RefillCharaNameChoices() {
-  // One list for the three slots, made again only when the names changed.
+  // One list for the three slots, made again only when the character list
+  // changed.
   const Grid& list = f.charaMaterialGrid;
-  bool same = static_cast<int>(charaNameColumn_.size()) == list.RowCount();
-  for (int r = 0; same && r < list.RowCount(); ++r) {
-    same = list.Cell(col::kCharaName, r) == charaNameColumn_[r];
-  }
-  if (!same) {
-    charaNameColumn_.clear();
-    for (int r = 0; r < list.RowCount(); ++r) {
-      charaNameColumn_.emplace_back(list.Cell(col::kCharaName, r));
-    }
+  if (!charaNamesStamp_ || *charaNamesStamp_ != list.Stamp()) {
     charaNames_ = CharaNameChoices(list);
+    charaNamesStamp_ = list.Stamp();
   }
   for (int slot = 0; slot < 3; ++slot) {
     ComboBox& names = slots[slot].name;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,11 +140,10 @@ class Editor {
 
  private:
   MainForm& f;
-  // The character list's name column as the name lists were last made
-  // from, and the distinct names made: a page move compares the column
-  // instead of making the names again.
-  std::vector<std::string> charaNameColumn_;
+  // The distinct names of the character list, and the list's stamp when
+  // they were made: a page move makes them again only for a changed list.
   std::vector<std::string> charaNames_;
+  std::optional<std::uint64_t> charaNamesStamp_;
 };
 
 // The page-table columns of a character slot.

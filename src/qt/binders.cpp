@@ -45,8 +45,6 @@ class ModelLink : public QObject {
   int id_;
 };
 
-QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
-
 // The geometry a widget had when it was bound, given back when the model
 // drops a geometry it had set.
 QRect FallbackGeometry(QWidget* widget) {
@@ -84,6 +82,8 @@ void MirrorControl(QWidget* widget, const Control& control) {
 }
 
 }  // namespace
+
+QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 void Watch(QObject* owner, Observable& model, std::function<void()> mirror) {
   mirror();

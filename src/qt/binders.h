@@ -26,6 +26,8 @@ class QTimer;
 
 namespace kestrel::qt {
 
+QRect ToQRect(const Rect& r);
+
 // Runs `mirror` now and after every change of `model`, for as long as
 // `owner` lives.
 void Watch(QObject* owner, Observable& model, std::function<void()> mirror);

@@ -10,11 +10,6 @@
 #include "qt/qt_text.h"
 
 namespace kestrel::qt {
-namespace {
-
-QRect Rectangle(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
-
-}  // namespace
 
 StageLayer::StageLayer(QWidget* stage, const QString& name) : QObject(stage), stage_(stage) {
   setObjectName(name);
@@ -96,7 +91,7 @@ StageMark* StageView::AddMark(const QString& name, ColorSwatch& model, const QRe
       layer->Changed();
     }
     const Rect& g = model.Geometry();
-    const QRect placed = g.width > 0 || g.height > 0 ? Rectangle(g) : onSheet;
+    const QRect placed = g.width > 0 || g.height > 0 ? ToQRect(g) : onSheet;
     layer->Place(model.Visible(), placed.translated(-pos()));
   });
   return layer;
