@@ -61,7 +61,7 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int width = 
 }
 
 QComboBox* Combo(QWidget* parent, const QString& name, ComboBox& model, int x, int y, int width) {
-  auto* combo = Place(new QComboBox(parent), name, x, y, width, 22);
+  auto* combo = Place(new StillComboBox(parent), name, x, y, width, 22);
   BindComboBox(combo, model);
   return combo;
 }
@@ -75,7 +75,7 @@ QPushButton* PushButton(QWidget* parent, const QString& name, Button& model, int
 
 QLabel* ModelLabel(QWidget* parent, const QString& name, Label& model, int x, int y, int width,
                    int height = 20, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* label = Place(new QLabel(parent), name, x, y, width, height);
+  auto* label = Place(new StillLabel(parent), name, x, y, width, height);
   label->setAlignment(align);
   BindLabel(label, model);
   return label;
@@ -207,7 +207,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
 
   BuildMenus();
   BuildKeyMap();
-  auto* position = new QLabel(statusBar());
+  auto* position = new StillLabel(statusBar());
   position->setObjectName("positionLabel");
   // It changes at every page move: filling its own background, it is
   // drawn alone, not over the status bar and the window behind it.

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <algorithm>
 
@@ -81,6 +82,71 @@ void StillPushButton::paintEvent(QPaintEvent*) {
                                                     .arg(option.iconSize.height());
   looks_.Paint(this, key, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+  });
+}
+
+void StillComboBox::paintEvent(QPaintEvent* event) {
+  if (isEditable()) {
+    QComboBox::paintEvent(event);
+    return;
+  }
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const bool placeholder = currentIndex() < 0 && !placeholderText().isEmpty();
+  const QString key = CommonKey(this, option) + QString("|%1|%2|%3x%4|%5|%6|%7|%8|%9")
+                                                    .arg(placeholder ? placeholderText()
+                                                                     : option.currentText)
+                                                    .arg(option.currentIcon.cacheKey())
+                                                    .arg(option.iconSize.width())
+                                                    .arg(option.iconSize.height())
+                                                    .arg(option.frame)
+                                                    .arg(static_cast<int>(option.subControls))
+                                                    .arg(static_cast<int>(option.activeSubControls))
+                                                    .arg(static_cast<int>(option.textAlignment))
+                                                    .arg(placeholder);
+  looks_.Paint(this, key, [&](QPainter& painter) {
+    // As QComboBox paints itself: the frame and arrow, then the value.
+    painter.setPen(palette().color(QPalette::Text));
+    style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+    if (placeholder) {
+      option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+      option.currentText = placeholderText();
+    }
+    style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, this);
+  });
+}
+
+void StillLabel::paintEvent(QPaintEvent* event) {
+  const QString shown = text();
+  const bool plain = textFormat() == Qt::PlainText ||
+                     (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+  const bool selectable = textInteractionFlags() & (Qt::TextSelectableByMouse |
+                                                    Qt::TextSelectableByKeyboard | Qt::TextEditable);
+  if (!plain || selectable || !pixmap().isNull() || movie() != nullptr || buddy() != nullptr ||
+      frameWidth() != 0 || indent() >= 0) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QStyleOption option;
+  option.initFrom(this);
+  const Qt::LayoutDirection direction =
+      shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  int flags = static_cast<int>(QStyle::visualAlignment(direction, alignment())) |
+              (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight
+                                            : Qt::TextForceRightToLeft);
+  if (wordWrap()) flags |= Qt::TextWordWrap;
+  const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  const QString key = CommonKey(this, option) + QString("|%1|%2|%3,%4,%5x%6|%7")
+                                                    .arg(flags)
+                                                    .arg(static_cast<int>(foregroundRole()))
+                                                    .arg(area.x())
+                                                    .arg(area.y())
+                                                    .arg(area.width())
+                                                    .arg(area.height())
+                                                    .arg(shown);
+  looks_.Paint(this, key, [&](QPainter& painter) {
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), shown,
+                          foregroundRole());
   });
 }
 

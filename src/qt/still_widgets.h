@@ -1,11 +1,14 @@
-// A scroll bar and a push button that paint from kept pictures of their
-// looks. A page move repaints everything that lies over the stage (the text
-// box's scroll bar, the line buttons) although it mostly looks as on some
-// page before; the style draws these with gradients, which costs several
-// times the copy of a kept picture.
+// Widgets that paint from kept pictures of their looks. A page move repaints
+// everything that lies over the stage (the text box's scroll bar, the line
+// buttons) and every choice list and caption whose value changes, although
+// most of them look as on some page before; the style draws them with
+// gradients and shaped text, which costs several times the copy of a kept
+// picture.
 #pragma once
 
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
@@ -53,6 +56,33 @@ class StillPushButton : public QPushButton {
 
  private:
   KeptLooks looks_{2};
+};
+
+// A choice list that is not editable (an editable one draws its line edit
+// as a child, painted as Qt paints it).
+class StillComboBox : public QComboBox {
+ public:
+  explicit StillComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The values of the pages around the current one.
+  KeptLooks looks_{8};
+};
+
+// A caption of plain text without frame, indent, buddy or selectable text;
+// any other label is painted as Qt paints it.
+class StillLabel : public QLabel {
+ public:
+  explicit StillLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  KeptLooks looks_{8};
 };
 
 }  // namespace kestrel::qt

@@ -1,9 +1,11 @@
-// The scroll bar and the push button painted from kept pictures look as
-// Qt paints them, and follow every change of what they show.
+// The widgets painted from kept pictures look as Qt paints them, and follow
+// every change of what they show.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
@@ -63,6 +65,84 @@ TEST(StillWidgets, LookAsQtPaintsThemThroughEveryChange) {
     step.change(plain, plainBar);
     EXPECT_EQ(Look(still), Look(plain)) << step.name;
     EXPECT_EQ(Look(stillBar), Look(plainBar)) << step.name;
+  }
+}
+
+TEST(StillWidgets, ChoiceListsAndCaptionsLookAsQtPaintsThem) {
+  QWidget window;
+  window.resize(300, 200);
+  StillComboBox still(&window);
+  QComboBox plain(&window);
+  StillLabel stillLabel(&window);
+  QLabel plainLabel(&window);
+  for (QWidget* w : {static_cast<QWidget*>(&still), static_cast<QWidget*>(&plain)}) {
+    w->resize(145, 22);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(&stillLabel), static_cast<QWidget*>(&plainLabel)}) {
+    w->resize(120, 40);
+  }
+  window.show();
+
+  struct Step {
+    const char* name;
+    void (*change)(QComboBox&, QLabel&);
+  };
+  const Step steps[] = {
+      {"first", [](QComboBox& c, QLabel& l) {
+         c.addItems({"(なし)", "背景・教室", "背景・廊下"});
+         l.setText("1");
+       }},
+      {"another value", [](QComboBox& c, QLabel& l) {
+         c.setCurrentIndex(2);
+         l.setText("10000 / 10000");
+       }},
+      {"no value", [](QComboBox& c, QLabel& l) {
+         c.setCurrentIndex(-1);
+         l.setText("");
+       }},
+      {"placeholder", [](QComboBox& c, QLabel&) { c.setPlaceholderText("選択してください"); }},
+      {"disabled", [](QComboBox& c, QLabel& l) {
+         c.setCurrentIndex(1);
+         c.setEnabled(false);
+         l.setText("フェード");
+         l.setEnabled(false);
+       }},
+      {"enabled", [](QComboBox& c, QLabel& l) {
+         c.setEnabled(true);
+         l.setEnabled(true);
+       }},
+      {"alignment", [](QComboBox&, QLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignBottom); }},
+      {"colour", [](QComboBox&, QLabel& l) {
+         QPalette palette = l.palette();
+         palette.setColor(QPalette::WindowText, Qt::red);
+         l.setPalette(palette);
+       }},
+      {"margin", [](QComboBox&, QLabel& l) { l.setMargin(3); }},
+      {"word wrap", [](QComboBox&, QLabel& l) {
+         l.setWordWrap(true);
+         l.setText("長い見出しは幅で折り返して二行になる");
+       }},
+      {"rich text, as Qt paints it", [](QComboBox&, QLabel& l) { l.setText("<b>太字</b>"); }},
+      {"framed, as Qt paints it", [](QComboBox&, QLabel& l) {
+         l.setText("枠");
+         l.setFrameShape(QFrame::Box);
+       }},
+      {"editable, as Qt paints it", [](QComboBox& c, QLabel&) { c.setEditable(true); }},
+      {"an earlier look", [](QComboBox& c, QLabel& l) {
+         c.setEditable(false);
+         c.setCurrentIndex(2);
+         l.setFrameShape(QFrame::NoFrame);
+         l.setWordWrap(false);
+         l.setMargin(0);
+         l.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+         l.setText("10000 / 10000");
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change(still, stillLabel);
+    step.change(plain, plainLabel);
+    EXPECT_EQ(Look(still), Look(plain)) << step.name;
+    EXPECT_EQ(Look(stillLabel), Look(plainLabel)) << step.name;
   }
 }
 
