@@ -10,34 +10,48 @@
 namespace kestrel::qt {
 namespace {
 
-// What every look depends on: the style, the size on screen, the colours,
-// the font, and the state (enabled, focused, pointer over it, pressed).
-QString CommonKey(const QWidget* widget, const QStyleOption& option) {
-  return QString("%1|%2x%3@%4|%5|%6|%7|%8")
-      .arg(reinterpret_cast<quintptr>(widget->style()))
-      .arg(option.rect.width())
-      .arg(option.rect.height())
-      .arg(widget->devicePixelRatioF())
-      .arg(option.palette.cacheKey())
-      .arg(widget->font().key())
-      .arg(static_cast<int>(option.state))
-      .arg(static_cast<int>(option.direction));
+// What every look depends on besides what KeptLooks checks: the colours and
+// the state (enabled, focused, pointer over it, pressed).
+LookKey CommonKey(const QStyleOption& option) {
+  LookKey key;
+  key << option.palette.cacheKey() << static_cast<int>(option.state)
+      << static_cast<int>(option.direction) << option.rect.width() << option.rect.height();
+  return key;
 }
 
 }  // namespace
 
-void KeptLooks::Paint(QWidget* widget, const QString& key,
+LookKey& LookKey::operator<<(const QString& text) {
+  *this << text.size();
+  bytes_.append(reinterpret_cast<const char*>(text.constData()), text.size() * sizeof(QChar));
+  return *this;
+}
+
+void KeptLooks::Paint(QWidget* widget, const LookKey& lookKey,
                       const std::function<void(QPainter&)>& draw) {
+  const qreal ratio = widget->devicePixelRatioF();
+  if (widget->style() != style_ || widget->size() != size_ || ratio != ratio_ ||
+      widget->font() != font_) {
+    looks_.clear();
+    style_ = widget->style();
+    size_ = widget->size();
+    ratio_ = ratio;
+    font_ = widget->font();
+  }
+  const QByteArray& key = lookKey.Bytes();
   auto kept = std::find_if(looks_.begin(), looks_.end(),
                            [&](const auto& look) { return look.first == key; });
   if (kept != looks_.end()) {
     looks_.splice(looks_.begin(), looks_, kept);
   } else {
-    const qreal ratio = widget->devicePixelRatioF();
     QImage look(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
     look.setDevicePixelRatio(ratio);
     look.fill(Qt::transparent);
     QPainter painter(&look);
+    // As a painter begun on the widget itself starts.
+    painter.setFont(widget->font());
+    painter.setPen(widget->palette().color(widget->foregroundRole()));
+    painter.setBackground(widget->palette().brush(widget->backgroundRole()));
     draw(painter);
     painter.end();
     looks_.emplace_front(key, std::move(look));
@@ -57,15 +71,10 @@ void StillScrollBar::paintEvent(QPaintEvent* event) {
   initStyleOption(&option);
   option.subControls = QStyle::SC_All;
   option.activeSubControls = QStyle::SC_None;
-  const QString key = CommonKey(this, option) + QString("|%1|%2|%3|%4|%5|%6|%7|%8")
-                                                    .arg(option.minimum)
-                                                    .arg(option.maximum)
-                                                    .arg(option.sliderPosition)
-                                                    .arg(option.sliderValue)
-                                                    .arg(option.pageStep)
-                                                    .arg(option.singleStep)
-                                                    .arg(static_cast<int>(option.orientation))
-                                                    .arg(option.upsideDown);
+  LookKey key = CommonKey(option);
+  key << option.minimum << option.maximum << option.sliderPosition << option.sliderValue
+      << option.pageStep << option.singleStep << static_cast<int>(option.orientation)
+      << option.upsideDown;
   looks_.Paint(this, key, [&](QPainter& painter) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
   });
@@ -74,12 +83,9 @@ void StillScrollBar::paintEvent(QPaintEvent* event) {
 void StillPushButton::paintEvent(QPaintEvent*) {
   QStyleOptionButton option;
   initStyleOption(&option);
-  const QString key = CommonKey(this, option) + QString("|%1|%2|%3|%4x%5")
-                                                    .arg(option.text)
-                                                    .arg(static_cast<int>(option.features))
-                                                    .arg(option.icon.cacheKey())
-                                                    .arg(option.iconSize.width())
-                                                    .arg(option.iconSize.height());
+  LookKey key = CommonKey(option);
+  key << static_cast<int>(option.features) << option.icon.cacheKey() << option.iconSize.width()
+      << option.iconSize.height() << option.text;
   looks_.Paint(this, key, [&](QPainter& painter) {
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
   });
@@ -93,17 +99,11 @@ void StillComboBox::paintEvent(QPaintEvent* event) {
   QStyleOptionComboBox option;
   initStyleOption(&option);
   const bool placeholder = currentIndex() < 0 && !placeholderText().isEmpty();
-  const QString key = CommonKey(this, option) + QString("|%1|%2|%3x%4|%5|%6|%7|%8|%9")
-                                                    .arg(placeholder ? placeholderText()
-                                                                     : option.currentText)
-                                                    .arg(option.currentIcon.cacheKey())
-                                                    .arg(option.iconSize.width())
-                                                    .arg(option.iconSize.height())
-                                                    .arg(option.frame)
-                                                    .arg(static_cast<int>(option.subControls))
-                                                    .arg(static_cast<int>(option.activeSubControls))
-                                                    .arg(static_cast<int>(option.textAlignment))
-                                                    .arg(placeholder);
+  LookKey key = CommonKey(option);
+  key << option.currentIcon.cacheKey() << option.iconSize.width() << option.iconSize.height()
+      << option.frame << static_cast<int>(option.subControls)
+      << static_cast<int>(option.activeSubControls) << static_cast<int>(option.textAlignment)
+      << placeholder << (placeholder ? placeholderText() : option.currentText);
   looks_.Paint(this, key, [&](QPainter& painter) {
     // As QComboBox paints itself: the frame and arrow, then the value.
     painter.setPen(palette().color(QPalette::Text));
@@ -136,14 +136,9 @@ void StillLabel::paintEvent(QPaintEvent* event) {
                                             : Qt::TextForceRightToLeft);
   if (wordWrap()) flags |= Qt::TextWordWrap;
   const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-  const QString key = CommonKey(this, option) + QString("|%1|%2|%3,%4,%5x%6|%7")
-                                                    .arg(flags)
-                                                    .arg(static_cast<int>(foregroundRole()))
-                                                    .arg(area.x())
-                                                    .arg(area.y())
-                                                    .arg(area.width())
-                                                    .arg(area.height())
-                                                    .arg(shown);
+  LookKey key = CommonKey(option);
+  key << flags << static_cast<int>(foregroundRole()) << area.x() << area.y() << area.width()
+      << area.height() << shown;
   looks_.Paint(this, key, [&](QPainter& painter) {
     style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), shown,
                           foregroundRole());

@@ -6,7 +6,9 @@
 // picture.
 #pragma once
 
+#include <QByteArray>
 #include <QComboBox>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -14,11 +16,30 @@
 #include <QString>
 #include <functional>
 #include <list>
+#include <type_traits>
 #include <utility>
 
 class QPainter;
+class QStyle;
 
 namespace kestrel::qt {
+
+// What one look shows, as raw bytes: made and compared at every paint, so
+// it costs no formatting.
+class LookKey {
+ public:
+  template <class T>
+  LookKey& operator<<(T value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return *this;
+  }
+  LookKey& operator<<(const QString& text);
+  const QByteArray& Bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
 
 // The last few looks of one widget, each drawn once, most recent first.
 class KeptLooks {
@@ -26,11 +47,18 @@ class KeptLooks {
   explicit KeptLooks(size_t capacity) : capacity_(capacity) {}
   // Paints the look kept for `key` on the widget, drawing it first with
   // `draw` (into a transparent picture of the widget's size) when none is.
-  void Paint(QWidget* widget, const QString& key, const std::function<void(QPainter&)>& draw);
+  // The key says what the state shows; the style, the font, the size and
+  // the pixel ratio, which hardly ever change, are checked here, and a
+  // change of any of them forgets every look.
+  void Paint(QWidget* widget, const LookKey& key, const std::function<void(QPainter&)>& draw);
 
  private:
   size_t capacity_;
-  std::list<std::pair<QString, QImage>> looks_;
+  const QStyle* style_ = nullptr;
+  QFont font_;
+  QSize size_;
+  qreal ratio_ = 0;
+  std::list<std::pair<QByteArray, QImage>> looks_;
 };
 
 class StillScrollBar : public QScrollBar {

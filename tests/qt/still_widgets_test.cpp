@@ -53,6 +53,11 @@ TEST(StillWidgets, LookAsQtPaintsThemThroughEveryChange) {
       {"value", [](QPushButton&, QScrollBar& s) { s.setValue(7); }},
       {"range", [](QPushButton&, QScrollBar& s) { s.setRange(0, 100); }},
       {"page step", [](QPushButton&, QScrollBar& s) { s.setPageStep(50); }},
+      {"font", [](QPushButton& b, QScrollBar&) {
+         QFont font = b.font();
+         font.setPixelSize(17);
+         b.setFont(font);
+       }},
       {"an earlier look", [](QPushButton& b, QScrollBar& s) {
          b.setText("→");
          s.setRange(0, 10);
@@ -118,6 +123,12 @@ TEST(StillWidgets, ChoiceListsAndCaptionsLookAsQtPaintsThem) {
          l.setPalette(palette);
        }},
       {"margin", [](QComboBox&, QLabel& l) { l.setMargin(3); }},
+      {"font", [](QComboBox& c, QLabel& l) {
+         QFont font = c.font();
+         font.setPixelSize(17);
+         c.setFont(font);
+         l.setFont(font);
+       }},
       {"word wrap", [](QComboBox&, QLabel& l) {
          l.setWordWrap(true);
          l.setText("長い見出しは幅で折り返して二行になる");
