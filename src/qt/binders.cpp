@@ -26,9 +26,12 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <list>
 
+#include "qt/page_text_layout.h"
 #include "qt/qt_text.h"
 
 namespace kestrel::qt {
@@ -237,8 +240,7 @@ void KeepLineHeight(QTextEdit* widget, int height, bool joinUndo) {
 // The program's text, every block at the fixed line height, laid out once:
 // setPlainText would lay it out, and giving the height afterwards again.
 // Like setPlainText it leaves no undo step and forgets the undo history.
-void SetTextAtLineHeight(QTextEdit* widget, const QString& text, int height) {
-  QTextDocument* doc = widget->document();
+void SetTextAtLineHeight(QTextDocument* doc, const QString& text, int height) {
   const bool undoKept = doc->isUndoRedoEnabled();
   doc->setUndoRedoEnabled(false);
   QTextCursor cursor(doc);
@@ -259,6 +261,77 @@ void SetTextAtLineHeight(QTextEdit* widget, const QString& text, int height) {
   cursor.endEditBlock();
   doc->setUndoRedoEnabled(undoKept);
 }
+
+void SetDocumentText(QTextDocument* doc, const QString& text, int fixedLineHeight) {
+  if (fixedLineHeight > 0) {
+    SetTextAtLineHeight(doc, text, fixedLineHeight);
+  } else {
+    doc->setPlainText(text);
+  }
+}
+
+// The laid-out documents of the last texts a text box showed, the shown one
+// among them. Each is made with the settings and the kind of layout of the
+// box's document and keeps its text while another is shown.
+class KeptDocuments {
+ public:
+  KeptDocuments(QTextEdit* widget, size_t capacity) : widget_(widget), capacity_(capacity) {}
+
+  void Show(const QString& text, int fixedLineHeight) {
+    QTextDocument* shown = widget_->document();
+    QTextDocument* next = nullptr;
+    const auto match = std::find_if(kept_.begin(), kept_.end(),
+                                    [&text](const Kept& kept) { return kept.text == text; });
+    if (match != kept_.end()) {
+      next = match->doc;
+      kept_.erase(match);
+      Adopt(next, shown);
+    } else {
+      if (kept_.size() + 1 < capacity_) {
+        next = NewDocument(shown);
+      } else if (!kept_.empty()) {
+        next = kept_.back().doc;
+        kept_.pop_back();
+      } else {
+        SetDocumentText(shown, text, fixedLineHeight);
+        return;
+      }
+      Adopt(next, shown);
+      SetDocumentText(next, text, fixedLineHeight);
+    }
+    // The box's own first document is deleted by the box when replaced;
+    // the ones made here are kept.
+    if (shown->parent() == widget_) kept_.push_front({shown, widget_->toPlainText()});
+    widget_->setDocument(next);
+  }
+
+ private:
+  struct Kept {
+    QTextDocument* doc;
+    QString text;
+  };
+
+  QTextDocument* NewDocument(const QTextDocument* model) {
+    auto* doc = new QTextDocument(widget_);
+    if (dynamic_cast<const PageTextLayout*>(model->documentLayout()) != nullptr) {
+      new PageTextLayout(doc);
+    }
+    return doc;
+  }
+  // What the box set on its document. Settings that did not change lay
+  // nothing out again under a layout that keeps its lines.
+  static void Adopt(QTextDocument* doc, const QTextDocument* model) {
+    doc->setUndoRedoEnabled(model->isUndoRedoEnabled());
+    doc->setDefaultFont(model->defaultFont());
+    doc->setDefaultTextOption(model->defaultTextOption());
+    doc->setDocumentMargin(model->documentMargin());
+    doc->setPageSize(model->pageSize());
+  }
+
+  QTextEdit* widget_;
+  size_t capacity_;
+  std::list<Kept> kept_;  // most recently shown first
+};
 
 // Reports keyboard focus to the model.
 class FocusFilter : public QObject {
@@ -324,17 +397,19 @@ void ReportSelection(Widget* widget, TextBox& model, const TextEditState& state,
 
 }  // namespace
 
-void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
+void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight, int keptDocuments) {
   widget->setAcceptRichText(false);
   FallbackGeometry(widget);
   new FocusFilter(widget, model);
   auto state = std::make_shared<TextEditState>();
+  std::shared_ptr<KeptDocuments> kept;
+  if (keptDocuments > 1) kept = std::make_shared<KeptDocuments>(widget, keptDocuments);
   const auto reportSelection = [widget, &model, state] {
     const QTextCursor c = widget->textCursor();
     ReportSelection(widget, model, *state, c.selectionStart(),
                     c.selectionEnd() - c.selectionStart());
   };
-  Watch(widget, model, [widget, &model, state, fixedLineHeight, reportSelection] {
+  Watch(widget, model, [widget, &model, state, kept, fixedLineHeight, reportSelection] {
     MirrorControl(widget, model);
     const QColor ink = ColorOf(model.TextColor());
     if (model.HasTextColor() && widget->palette().color(QPalette::Text) != ink) {
@@ -348,8 +423,10 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight) {
       state->busy = true;
       const int caret =
           CaretAfterChange(widget->toPlainText(), text, widget->textCursor().position());
-      if (fixedLineHeight > 0) {
-        SetTextAtLineHeight(widget, text, fixedLineHeight);
+      if (kept) {
+        kept->Show(text, fixedLineHeight);
+      } else if (fixedLineHeight > 0) {
+        SetTextAtLineHeight(widget->document(), text, fixedLineHeight);
       } else {
         widget->setPlainText(text);
       }

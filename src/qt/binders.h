@@ -44,8 +44,12 @@ void BindCheckBox(QCheckBox* widget, CheckBox& model);
 // The group's title is the caption, one radio button per item.
 void BindRadioGroup(QGroupBox* widget, RadioGroup& model);
 // `fixedLineHeight` > 0 keeps every block of the text at that line height
-// (the page-text boxes).
-void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight = 0);
+// (the page-text boxes). `keptDocuments` > 1 keeps the laid-out documents of
+// that many texts the box showed last (the one shown among them), so that a
+// text shown a moment ago comes back without being laid out again; this
+// pays only with a layout that keeps its lines (qt/page_text_layout.h).
+void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight = 0,
+                  int keptDocuments = 0);
 void BindLineEdit(QLineEdit* widget, TextBox& model);
 void BindLabel(QLabel* widget, Label& model);
 void BindButton(QAbstractButton* widget, Button& model);

@@ -122,10 +122,10 @@ QGroupBox* Radio(QWidget* parent, const QString& name, RadioGroup& model, int x,
 }
 
 QTextEdit* PageTextEdit(QWidget* parent, const QString& name, TextBox& model, int x, int y,
-                        int width, int height) {
+                        int width, int height, int keptDocuments = 0) {
   auto* edit = Place(new QTextEdit(parent), name, x, y, width, height);
   ConfigurePageTextEdit(edit);
-  BindTextEdit(edit, model, kPageTextLineHeight);
+  BindTextEdit(edit, model, kPageTextLineHeight, keptDocuments);
   return edit;
 }
 
@@ -456,7 +456,9 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   }
   stage->AddMark("FinalLine", n.FinalLine, QRect(48, 473, 553, 1));
 
-  auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90);
+  // The texts of the pages around the current one stay laid out, as the
+  // stage keeps their frames.
+  auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90, 6);
   mainTxt_ = mainTxt;
   mainTxt->setFrameShape(QFrame::NoFrame);
   mainTxt->viewport()->setAutoFillBackground(false);

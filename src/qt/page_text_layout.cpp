@@ -1,0 +1,218 @@
+// The page text's document layout.
+#include "qt/page_text_layout.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace kestrel::qt {
+namespace {
+
+// Qt's text layout works in 1/64 pixels.
+qint64 Fixed(qreal value) { return static_cast<qint64>(std::lround(value * 64)); }
+
+}  // namespace
+
+PageTextLayout::PageTextLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+  connect(document, &QTextDocument::contentsChange, this, [this] { textChanged_ = true; });
+  document->setDocumentLayout(this);
+}
+
+PageTextLayout::Shape PageTextLayout::CurrentShape() const {
+  const QTextDocument* doc = document();
+  Shape shape;
+  shape.width = doc->pageSize().width();
+  shape.margin = doc->documentMargin();
+  shape.font = doc->defaultFont();
+  shape.option = doc->defaultTextOption();
+  shape.dpi = paintDevice() ? paintDevice()->logicalDpiY() : 0;
+  shape.designMetrics = doc->useDesignMetrics();
+  return shape;
+}
+
+bool PageTextLayout::SameShape(const Shape& a, const Shape& b) {
+  const QTextOption& x = a.option;
+  const QTextOption& y = b.option;
+  return a.width == b.width && a.margin == b.margin && a.font == b.font && a.dpi == b.dpi &&
+         a.designMetrics == b.designMetrics && x.alignment() == y.alignment() &&
+         x.wrapMode() == y.wrapMode() && x.flags() == y.flags() &&
+         x.textDirection() == y.textDirection() && x.tabStopDistance() == y.tabStopDistance() &&
+         x.tabArray() == y.tabArray() && x.useDesignMetrics() == y.useDesignMetrics();
+}
+
+void PageTextLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
+  const QTextDocument* doc = document();
+  const Shape shape = CurrentShape();
+  const bool reshape = !SameShape(shape, laidOut_);
+  // Asked to lay the whole document out again (a new width, font or text
+  // option, or another text box showing it): the lines still stand when
+  // none of that changed and the text is as it was.
+  const bool wholeAgain = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount();
+  if (wholeAgain && !reshape && !textChanged_) return;
+  textChanged_ = false;
+  laidOut_ = shape;
+
+  const qreal width = shape.width < 0 ? -1 : std::max<qreal>(0, shape.width - 2 * shape.margin);
+  const int changedEnd = from + charsAdded;
+  qreal top = shape.margin;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    QTextLayout* layout = block.layout();
+    const bool changed = block.position() <= changedEnd && block.position() + block.length() > from;
+    if (reshape || changed || layout->lineCount() == 0) {
+      LayOutBlock(block, top, width);
+    } else {
+      layout->setPosition(QPointF(shape.margin, top));
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      top += format.lineHeightType() == QTextBlockFormat::FixedHeight
+                 ? format.lineHeight()
+                 : layout->lineAt(i).height();
+    }
+  }
+  const QSizeF size(std::max<qreal>(shape.width, 0), top + shape.margin);
+  if (size != size_) {
+    size_ = size;
+    Q_EMIT documentSizeChanged(size_);
+  }
+  Q_EMIT update(QRectF(0, 0, 1e9, 1e9));
+}
+
+void PageTextLayout::LayOutBlock(const QTextBlock& block, qreal top, qreal width) {
+  QTextLayout* layout = block.layout();
+  const QTextBlockFormat format = block.blockFormat();
+  QTextOption option = document()->defaultTextOption();
+  const Qt::LayoutDirection direction = block.textDirection();
+  option.setTextDirection(direction);
+  option.setAlignment(QStyle::visualAlignment(direction, format.alignment()));
+  if (format.nonBreakableLines() || width < 0) option.setWrapMode(QTextOption::ManualWrap);
+  layout->setTextOption(option);
+  // The glyphs shaped here are kept for painting, which would otherwise
+  // shape every line again.
+  layout->setCacheEnabled(true);
+  layout->setPosition(QPointF(laidOut_.margin, top));
+  const bool fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight;
+  const qint64 height = Fixed(format.lineHeight());
+  qint64 y = 0;
+  layout->beginLayout();
+  for (;;) {
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) break;
+    line.setLeadingIncluded(true);
+    if (width >= 0) line.setLineWidth(width);
+    if (fixed) {
+      // In a fixed height the baseline lies at four fifths of it.
+      const qint64 adjust =
+          Fixed(line.ascent()) + Fixed(std::max<qreal>(line.leading(), 0)) - height * 4 / 5;
+      line.setPosition(QPointF(0, static_cast<qreal>(y - adjust) / 64));
+      y += height;
+    } else {
+      line.setPosition(QPointF(0, static_cast<qreal>(y) / 64));
+      y += Fixed(line.height());
+    }
+  }
+  layout->endLayout();
+  ++shaped_;
+}
+
+QRectF PageTextLayout::blockBoundingRect(const QTextBlock& block) const {
+  if (!block.isValid()) return {};
+  const QTextLayout* layout = block.layout();
+  QRectF rect = layout->boundingRect();
+  rect.moveTopLeft(layout->position());
+  return rect;
+}
+
+QRectF PageTextLayout::frameBoundingRect(QTextFrame*) const { return QRectF(QPointF(), size_); }
+
+int PageTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
+  const QTextDocument* doc = document();
+  int position = 0;
+  bool exact = false;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    const QRectF box = blockBoundingRect(block);
+    if (point.y() < box.top()) {
+      position = block.position();
+      break;
+    }
+    if (point.y() > box.bottom()) {
+      position = block.position() + block.length() - 1;
+      continue;
+    }
+    const QPointF inside = point - layout->position();
+    int offset = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QRectF lineBox = line.naturalTextRect();
+      if (lineBox.top() > inside.y()) {
+        offset = std::min(offset, line.textStart());
+      } else if (lineBox.bottom() <= inside.y()) {
+        offset = std::max(offset, line.textStart() + line.textLength());
+      } else {
+        exact = lineBox.left() <= inside.x() && lineBox.right() >= inside.x();
+        offset = line.xToCursor(inside.x(), accuracy == Qt::ExactHit
+                                                 ? QTextLine::CursorOnCharacter
+                                                 : QTextLine::CursorBetweenCharacters);
+        break;
+      }
+    }
+    position = block.position() + offset;
+    break;
+  }
+  if (accuracy == Qt::ExactHit && !exact) return -1;
+  return position;
+}
+
+void PageTextLayout::draw(QPainter* painter, const PaintContext& context) {
+  const QTextDocument* doc = document();
+  const QRectF clip = context.clip;
+  bool widthKnown = false;
+  const int cursorWidth = property("cursorWidth").toInt(&widthKnown);
+  painter->save();
+  painter->setPen(context.palette.color(QPalette::Text));
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    QRectF box = layout->boundingRect();
+    box.translate(layout->position());
+    if (!block.isVisible() || (clip.isValid() && (box.bottom() < clip.y() || box.top() > clip.bottom()))) {
+      continue;
+    }
+    const int start = block.position();
+    const int length = block.length();
+    QList<QTextLayout::FormatRange> ranges;
+    for (const Selection& selection : context.selections) {
+      // Marks left from another document this one replaced mean nothing here.
+      if (selection.cursor.document() != doc) continue;
+      const int from = selection.cursor.selectionStart() - start;
+      const int to = selection.cursor.selectionEnd() - start;
+      if (from < length && to > 0 && to > from) {
+        ranges.append({from, to - from, selection.format});
+      } else if (!selection.cursor.hasSelection() &&
+                 selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                 block.contains(selection.cursor.position())) {
+        // A full-width mark needs no selection: its position names the line.
+        const QTextLine line = layout->lineForTextPosition(selection.cursor.position() - start);
+        QTextLayout::FormatRange range{line.textStart(), line.textLength(), selection.format};
+        if (range.start + range.length == length - 1) ++range.length;  // the line break too
+        ranges.append(range);
+      }
+    }
+    layout->draw(painter, QPointF(), ranges, clip);
+    const int cursor = context.cursorPosition;
+    if ((cursor >= start && cursor < start + length) ||
+        (cursor < -1 && !layout->preeditAreaText().isEmpty())) {
+      // Below -1 the caret is inside the text being composed.
+      const int at = cursor < -1 ? layout->preeditAreaPosition() - (cursor + 2) : cursor - start;
+      layout->drawCursor(painter, QPointF(), at, widthKnown ? cursorWidth : 1);
+    }
+  }
+  painter->restore();
+}
+
+}  // namespace kestrel::qt
