@@ -54,32 +54,35 @@ bool KeyMatches(const Grid& list, int row, std::string_view key) {
 }
 
 // The first row of each name in a list (or of each character name and
-// pattern), for the lists too long to search row by row at every page
-// shown or published.
+// pattern), or every row of each character name, for the lists too long to
+// search row by row at every page shown or published.
+enum class IndexKind { kName, kCharaKey, kCharaName };
 struct NameIndex {
   std::uint64_t stamp = 0;
-  bool chara = false;
-  std::unordered_map<std::string, int> rows;
+  IndexKind kind = IndexKind::kName;
+  std::unordered_map<std::string, std::vector<int>> rows;
 };
 constexpr int kIndexedRows = 32;
 
 // The index of `list` as it is now. A few are kept, made again when their
 // list changed: a page looks in the lists one after another. Each thread
 // keeps its own.
-const NameIndex& IndexOf(const Grid& list, bool chara) {
-  thread_local std::array<NameIndex, 4> kept;
+const NameIndex& IndexOf(const Grid& list, IndexKind kind) {
+  thread_local std::array<NameIndex, 6> kept;
   thread_local size_t next = 0;
   for (const NameIndex& index : kept) {
-    if (index.stamp == list.Stamp() && index.chara == chara) return index;
+    if (index.stamp == list.Stamp() && index.kind == kind) return index;
   }
   NameIndex& index = kept[next++ % kept.size()];
   index.stamp = list.Stamp();
-  index.chara = chara;
+  index.kind = kind;
   index.rows.clear();
   for (int row = 0; row < list.RowCount(); ++row) {
-    std::string key = list.Cell(chara ? col::kCharaName : col::kMaterialName, row);
-    if (chara) key += list.Cell(col::kCharaPattern, row);
-    index.rows.emplace(std::move(key), row);
+    std::string key = list.Cell(kind == IndexKind::kName ? col::kMaterialName : col::kCharaName, row);
+    if (kind == IndexKind::kCharaKey) key += list.Cell(col::kCharaPattern, row);
+    std::vector<int>& rows = index.rows[std::move(key)];
+    // A name's first row answers; a character's patterns are all its rows.
+    if (rows.empty() || kind == IndexKind::kCharaName) rows.push_back(row);
   }
   return index;
 }
@@ -87,9 +90,9 @@ const NameIndex& IndexOf(const Grid& list, bool chara) {
 // The first row holding `key`, or -1.
 int RowOf(std::string_view key, const Grid& list, bool chara) {
   if (list.RowCount() >= kIndexedRows) {
-    const NameIndex& index = IndexOf(list, chara);
+    const NameIndex& index = IndexOf(list, chara ? IndexKind::kCharaKey : IndexKind::kName);
     const auto it = index.rows.find(std::string(key));
-    return it == index.rows.end() ? -1 : it->second;
+    return it == index.rows.end() ? -1 : it->second.front();
   }
   for (int row = 0; row < list.RowCount(); ++row) {
     if (chara ? KeyMatches(list, row, key) : list.Cell(col::kMaterialName, row) == key) return row;
@@ -122,6 +125,24 @@ std::string MaterialFileOf(std::string_view name, const Grid& list) {
 std::string CharaFileOf(std::string_view key, const Grid& charaList) {
   const int row = RowOf(key, charaList, true);
   return row < 0 ? std::string() : charaList.Cell(col::kCharaFile, row);
+}
+
+std::vector<std::string> CharaPatternsOf(std::string_view name, const Grid& charaList) {
+  std::vector<std::string> patterns;
+  if (charaList.RowCount() >= kIndexedRows) {
+    const NameIndex& index = IndexOf(charaList, IndexKind::kCharaName);
+    const auto it = index.rows.find(std::string(name));
+    if (it != index.rows.end()) {
+      for (const int row : it->second) patterns.push_back(charaList.Cell(col::kCharaPattern, row));
+    }
+    return patterns;
+  }
+  for (int row = 0; row < charaList.RowCount(); ++row) {
+    if (charaList.Cell(col::kCharaName, row) == name) {
+      patterns.push_back(charaList.Cell(col::kCharaPattern, row));
+    }
+  }
+  return patterns;
 }
 
 void RemoveDuplicateItems(std::vector<std::string>& items) {

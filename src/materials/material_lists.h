@@ -45,6 +45,8 @@ bool CharaKeyExists(std::string_view key, const Grid& charaList);
 bool MaterialFileRegistered(std::string_view file, const Grid& list);
 std::string MaterialFileOf(std::string_view name, const Grid& list);
 std::string CharaFileOf(std::string_view key, const Grid& charaList);
+// The patterns of a character name, in the list's order.
+std::vector<std::string> CharaPatternsOf(std::string_view name, const Grid& charaList);
 
 // Keeps the first occurrence of every text, in place.
 void RemoveDuplicateItems(std::vector<std::string>& items);

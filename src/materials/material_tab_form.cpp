@@ -519,13 +519,8 @@ void MaterialTab::MaterialPageChange() {
 
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
                         int row) {
-  const std::string& name = page.Cell(nameColumn, row);
-  std::vector<std::string> items;
-  for (int r = 0; r < charaList.RowCount(); ++r) {
-    if (charaList.Cell(col::kCharaName, r) == name)
-      items.push_back(charaList.Cell(col::kCharaPattern, r));
-  }
-  patterns.SetItems(std::move(items), page.Cell(nameColumn + 1, row));
+  patterns.SetItems(CharaPatternsOf(page.Cell(nameColumn, row), charaList),
+                    page.Cell(nameColumn + 1, row));
 }
 
 void MaterialTab::RefreshViews() {

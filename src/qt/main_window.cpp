@@ -37,6 +37,7 @@
 #include "qt/overview_view.h"
 #include "qt/overview_widgets.h"
 #include "qt/page_text.h"
+#include "qt/page_text_layout.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
@@ -125,6 +126,9 @@ QTextEdit* PageTextEdit(QWidget* parent, const QString& name, TextBox& model, in
                         int width, int height, int keptDocuments = 0) {
   auto* edit = Place(new QTextEdit(parent), name, x, y, width, height);
   ConfigurePageTextEdit(edit);
+  // Kept documents pay only with a layout that keeps its lines. The import
+  // view keeps Qt's, which lays a long text out in steps.
+  if (keptDocuments > 0) new PageTextLayout(edit->document());
   BindTextEdit(edit, model, kPageTextLineHeight, keptDocuments);
   return edit;
 }

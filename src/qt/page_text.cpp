@@ -7,8 +7,6 @@
 #include <QTextEdit>
 #include <QTextOption>
 
-#include "qt/page_text_layout.h"
-
 namespace kestrel::qt {
 
 QFont PageTextFont() {
@@ -43,7 +41,6 @@ void ConfigurePageTextEdit(QTextEdit* edit) {
   edit->setTabStopDistance(kPageTextTabStop);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  new PageTextLayout(edit->document());
 }
 
 }  // namespace kestrel::qt

@@ -23,9 +23,8 @@ inline constexpr int kPageTextTabStop = 10;
 // IPA Gothic loaded from its file; a family of that name otherwise.
 QFont PageTextFont();
 
-// Font, wrapping, margins, tab stop and layout (qt/page_text_layout.h) of a
-// page-text box. The fixed line height is kept by
-// BindTextEdit(..., kPageTextLineHeight).
+// Font, wrapping, margins and tab stop of a page-text box. The fixed line
+// height is kept by BindTextEdit(..., kPageTextLineHeight).
 void ConfigurePageTextEdit(QTextEdit* edit);
 
 }  // namespace kestrel::qt

@@ -2,6 +2,7 @@
 #include "qt/page_text_layout.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
@@ -9,6 +10,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kestrel::qt {
 namespace {
@@ -56,6 +58,7 @@ void PageTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
   if (wholeAgain && !reshape && !textChanged_) return;
   textChanged_ = false;
   laidOut_ = shape;
+  ++generation_;
 
   const qreal width = shape.width < 0 ? -1 : std::max<qreal>(0, shape.width - 2 * shape.margin);
   const int changedEnd = from + charsAdded;
@@ -170,10 +173,103 @@ int PageTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) 
 }
 
 void PageTextLayout::draw(QPainter* painter, const PaintContext& context) {
+  bool widthKnown = false;
+  int cursorWidth = property("cursorWidth").toInt(&widthKnown);
+  if (!widthKnown) cursorWidth = 1;
+  QRect area;
+  const QImage* target = context.clip.isValid() ? Target(painter, context.clip, &area) : nullptr;
+  if (target == nullptr) {
+    DrawText(painter, context, cursorWidth);
+    return;
+  }
+  Drawing now;
+  now.generation = generation_;
+  now.clip = context.clip;
+  now.area = area;
+  now.transform = painter->deviceTransform();
+  now.cursor = context.cursorPosition;
+  now.cursorWidth = cursorWidth;
+  now.ink = context.palette.color(QPalette::Text).rgba();
+  for (const Selection& selection : context.selections) {
+    if (selection.cursor.document() != document()) continue;
+    now.marks.insert(now.marks.end(), {selection.cursor.selectionStart(),
+                                       selection.cursor.selectionEnd(),
+                                       selection.cursor.position()});
+    now.markFormats.push_back(selection.format);
+  }
+  const auto same = [&now](const Drawing& d) {
+    return d.generation == now.generation && d.clip == now.clip && d.area == now.area &&
+           d.transform == now.transform && d.cursor == now.cursor &&
+           d.cursorWidth == now.cursorWidth && d.ink == now.ink && d.marks == now.marks &&
+           d.markFormats == now.markFormats;
+  };
+  for (auto kept = drawings_.begin(); kept != drawings_.end(); ++kept) {
+    if (!same(*kept) || !SamePixels(*target, area, kept->under)) continue;
+    drawings_.splice(drawings_.begin(), drawings_, kept);
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(painter->deviceTransform().inverted().mapRect(QRectF(area)),
+                       drawings_.front().drawn);
+    painter->restore();
+    ++keptDrawings_;
+    return;
+  }
+  // The oldest drawing's images are written over rather than allocated again.
+  if (drawings_.size() >= kKeptDrawings) {
+    now.under = std::move(drawings_.back().under);
+    now.drawn = std::move(drawings_.back().drawn);
+    drawings_.pop_back();
+  }
+  CopyPixels(*target, area, &now.under);
+  DrawText(painter, context, cursorWidth);
+  CopyPixels(*target, area, &now.drawn);
+  drawings_.push_front(std::move(now));
+}
+
+const QImage* PageTextLayout::Target(QPainter* painter, const QRectF& clip, QRect* area) {
+  const QPaintEngine* engine = painter->paintEngine();
+  const QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  const QTransform& transform = painter->deviceTransform();
+  if (image->depth() != 32 || transform.type() > QTransform::TxScale ||
+      painter->opacity() != 1.0 ||
+      painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+    return nullptr;
+  }
+  const QRectF mapped = transform.mapRect(clip);
+  const QRect aligned = mapped.toAlignedRect();
+  // Only a drawing of whole pixels can be put back pixel for pixel.
+  if (QRectF(aligned) != mapped) return nullptr;
+  *area = aligned & image->rect();
+  return area->isEmpty() ? nullptr : image;
+}
+
+bool PageTextLayout::SamePixels(const QImage& image, const QRect& area, const QImage& kept) {
+  if (kept.size() != area.size() || kept.format() != image.format()) return false;
+  const size_t bytes = static_cast<size_t>(area.width()) * 4;
+  for (int y = 0; y < area.height(); ++y) {
+    if (std::memcmp(image.constScanLine(area.y() + y) + area.x() * 4, kept.constScanLine(y),
+                    bytes) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PageTextLayout::CopyPixels(const QImage& image, const QRect& area, QImage* copy) {
+  if (copy->size() != area.size() || copy->format() != image.format()) {
+    *copy = QImage(area.size(), image.format());
+  }
+  const size_t bytes = static_cast<size_t>(area.width()) * 4;
+  for (int y = 0; y < area.height(); ++y) {
+    std::memcpy(copy->scanLine(y), image.constScanLine(area.y() + y) + area.x() * 4, bytes);
+  }
+}
+
+void PageTextLayout::DrawText(QPainter* painter, const PaintContext& context, int cursorWidth) {
   const QTextDocument* doc = document();
   const QRectF clip = context.clip;
-  bool widthKnown = false;
-  const int cursorWidth = property("cursorWidth").toInt(&widthKnown);
   painter->save();
   painter->setPen(context.palette.color(QPalette::Text));
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
@@ -209,7 +305,7 @@ void PageTextLayout::draw(QPainter* painter, const PaintContext& context) {
         (cursor < -1 && !layout->preeditAreaText().isEmpty())) {
       // Below -1 the caret is inside the text being composed.
       const int at = cursor < -1 ? layout->preeditAreaPosition() - (cursor + 2) : cursor - start;
-      layout->drawCursor(painter, QPointF(), at, widthKnown ? cursorWidth : 1);
+      layout->drawCursor(painter, QPointF(), at, cursorWidth);
     }
   }
   painter->restore();

@@ -10,12 +10,24 @@
 // given another document is always asked. This is what lets the editor keep
 // the laid-out documents of the last few pages and show one again without
 // shaping its text again.
+//
+// It also keeps what its last drawings made of the pixels under them: drawn
+// again over the same pixels with the same text, marks and caret, the text
+// box gets the kept pixels instead of every glyph blended again. Only a
+// drawing straight onto an image (the window's backing store) is kept.
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QSizeF>
+#include <QImage>
+#include <QRgb>
+#include <QTransform>
+#include <QRect>
+#include <QTextCharFormat>
 #include <QTextOption>
+#include <list>
+#include <vector>
 
 class QTextDocument;
 
@@ -35,8 +47,10 @@ class PageTextLayout : public QAbstractTextDocumentLayout {
   QRectF frameBoundingRect(QTextFrame* frame) const override;
   QRectF blockBoundingRect(const QTextBlock& block) const override;
 
-  // How many blocks were shaped since the layout was made.
+  // How many blocks were shaped, and how many drawings came from kept
+  // pixels, since the layout was made.
   int ShapedBlocks() const { return shaped_; }
+  int KeptDrawings() const { return keptDrawings_; }
 
  protected:
   void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -56,7 +70,33 @@ class PageTextLayout : public QAbstractTextDocumentLayout {
   // Shapes and breaks one block into lines starting at `top`.
   void LayOutBlock(const QTextBlock& block, qreal top, qreal width);
 
+  // What one drawing depended on, and what it made of the pixels under it.
+  struct Drawing {
+    quint64 generation = 0;  // of the lines
+    QRectF clip;
+    QRect area;  // on the image
+    QTransform transform;
+    int cursor = -1;
+    int cursorWidth = 1;
+    QRgb ink = 0;
+    std::vector<int> marks;  // start and end of each
+    std::vector<QTextCharFormat> markFormats;
+    QImage under;
+    QImage drawn;
+  };
+  void DrawText(QPainter* painter, const PaintContext& context, int cursorWidth);
+  // The image the painter paints on and the part of it `context` covers.
+  static const QImage* Target(QPainter* painter, const QRectF& clip, QRect* area);
+  static bool SamePixels(const QImage& image, const QRect& area, const QImage& kept);
+  static void CopyPixels(const QImage& image, const QRect& area, QImage* copy);
+
+  // A caret on and off, a selection or two.
+  static constexpr size_t kKeptDrawings = 4;
+
   Shape laidOut_;
+  quint64 generation_ = 0;
+  std::list<Drawing> drawings_;  // most recent first
+  int keptDrawings_ = 0;
   bool textChanged_ = true;
   QSizeF size_;
   int shaped_ = 0;

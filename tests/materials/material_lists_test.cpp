@@ -68,6 +68,14 @@ TEST(MaterialQueries, LongListsAnswerAsTheyAreNow) {
     EXPECT_EQ(MaterialFileOf("p7.jpg", bgp), bgpFile) << step;
     EXPECT_EQ(MaterialNameExists("p7.jpg", bgp), *bgpFile != 0) << step;
     EXPECT_EQ(CharaFileOf("hero1", cha), chaFile) << step;
+    // The patterns of a name, as a search row by row finds them.
+    for (const char* name : {"hero", "her", "nobody"}) {
+      std::vector<std::string> patterns;
+      for (int row = 0; row < cha.RowCount(); ++row) {
+        if (cha.Cell(col::kCharaName, row) == name) patterns.push_back(cha.Cell(col::kCharaPattern, row));
+      }
+      EXPECT_EQ(CharaPatternsOf(name, cha), patterns) << step << " " << name;
+    }
   };
   expect("as made", "p7.jpg", "h1.png");
   bgp.SetCell(col::kMaterialFile, 7, "seven.jpg");
@@ -76,6 +84,8 @@ TEST(MaterialQueries, LongListsAnswerAsTheyAreNow) {
   bgp.SetCell(col::kMaterialName, 7, "renamed");
   cha.EraseRows(1, 1);
   expect("renamed, and the first match gone", "", "first-wins.png");
+  cha.SetCell(col::kCharaName, 10, "her");
+  expect("a character renamed", "", "first-wins.png");
   const Grid before = bgp;
   bgp.InsertRowsAt(0, 1);
   bgp.SetRow(0, std::vector<std::string>{"p7.jpg", "front.jpg"});

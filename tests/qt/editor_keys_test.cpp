@@ -6,6 +6,7 @@
 
 #include "qt/binders.h"
 #include "qt/page_text.h"
+#include "qt/page_text_layout.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
@@ -86,6 +87,43 @@ TEST_F(EditorKeys, PageKeysMoveAndAppendPages) {
   Key(Qt::Key_Backspace, Qt::ControlModifier);
   EXPECT_TRUE(text->isVisible());
   EXPECT_EQ(text->toPlainText(), original);
+}
+
+TEST_F(EditorKeys, APageShownAMomentAgoComesBackLaidOut) {
+  // Eight pages, each with its own text.
+  for (int page = 2; page <= 8; ++page) {
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClicks(text, QString("page %1").arg(page));
+  }
+  ASSERT_EQ(form->currentRow, 8);
+  const auto layoutOf = [this] {
+    return dynamic_cast<qt::PageTextLayout*>(text->document()->documentLayout());
+  };
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  ASSERT_NE(layoutOf(), nullptr);
+  const QTextDocument* seven = text->document();
+  const int shaped = layoutOf()->ShapedBlocks();
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(text->document(), seven) << "the document it had";
+  EXPECT_EQ(layoutOf()->ShapedBlocks(), shaped) << "not laid out again";
+  EXPECT_EQ(text->toPlainText(), "page 7");
+  EXPECT_TRUE(text->hasFocus());
+  // Typing there edits that page.
+  QTest::keyClicks(text, "!");
+  EXPECT_EQ(t().Cell(col::kText, 7), "page 7!");
+  // Back to the first page: older than the documents kept, it is laid out
+  // again in one of them, and every page still shows its own text.
+  for (int page = 6; page >= 1; --page) {
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(ToUtf8(text->toPlainText()), page == 1 ? "一行目\n二行目\n三行目\n四行目"
+                                                     : "page " + std::to_string(page));
+  }
+  for (int page = 2; page <= 8; ++page) {
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(ToUtf8(text->toPlainText()),
+              "page " + std::to_string(page) + (page == 7 ? "!" : ""));
+  }
 }
 
 TEST_F(EditorKeys, BackslashNIsTakenOutOfTheTypedText) {

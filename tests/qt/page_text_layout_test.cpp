@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -183,6 +184,46 @@ TEST_F(PageTextLayoutTest, ADocumentShownAgainIsNotShapedAgain) {
   // A change of width does lay it out again.
   kept->setPageSize(QSizeF(100, -1));
   EXPECT_GT(keptLayout->ShapedBlocks(), shaped);
+}
+
+TEST_F(PageTextLayoutTest, DrawingOverTheSamePixelsAgainPutsBackWhatItDrew) {
+  for (QTextEdit* edit : edits) edit->viewport()->setAutoFillBackground(false);
+  // What a box draws over a stage of `under`, as the window's backing store
+  // gets it: straight onto an image.
+  const auto drawOver = [this](int i, const QColor& under) {
+    QImage image(edits[i]->viewport()->size(), QImage::Format_RGB32);
+    image.fill(under);
+    QPainter(&image).fillRect(0, 30, 200, 20, Qt::darkBlue);
+    edits[i]->viewport()->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+  };
+  const auto expectSame = [&](const QColor& under, const std::string& what) {
+    EXPECT_EQ(drawOver(1, under), drawOver(0, under)) << what;
+  };
+  SetText("一行目の本文\n二行目は青い帯の上");
+  expectSame(Qt::cyan, "first");
+  const int kept = ours->KeptDrawings();
+  expectSame(Qt::cyan, "again");
+  EXPECT_EQ(ours->KeptDrawings(), kept + 1);
+  expectSame(Qt::magenta, "other pixels under it");
+  EXPECT_EQ(ours->KeptDrawings(), kept + 1);
+  for (QTextEdit* edit : edits) {
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+  }
+  expectSame(Qt::cyan, "a selection");
+  SetText("別のページ");
+  expectSame(Qt::cyan, "another text");
+  edits[1]->setFocus();
+  const QImage focused = drawOver(1, Qt::cyan);
+  edits[0]->setFocus();
+  EXPECT_EQ(focused, drawOver(0, Qt::cyan)) << "with the caret";
+  window.setFocus();
+  SetText("一行目の本文\n二行目は青い帯の上");
+  expectSame(Qt::cyan, "the first text again");
+  EXPECT_EQ(ours->KeptDrawings(), kept + 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "form/controls.h"
 #include "qt/binders.h"
 #include "qt/page_text.h"
+#include "qt/page_text_layout.h"
 #include "qt/qt_text.h"
 #include "text/display_lines.h"
 #include "text/sjis.h"
@@ -26,13 +27,16 @@ namespace {
 using qt::ToQ;
 using qt::ToUtf8;
 
-class PageTextTest : public ::testing::Test {
+// With Qt's layout (the import view) and with the page text's own (the
+// editor).
+class PageTextTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     model.SetWrapCells(kDisplayLineCells);
     edit = new QTextEdit;
     edit->resize(573, 457);
     qt::ConfigurePageTextEdit(edit);
+    if (GetParam()) new qt::PageTextLayout(edit->document());
     qt::BindTextEdit(edit, model, qt::kPageTextLineHeight);
     edit->show();
   }
@@ -82,7 +86,7 @@ std::string Repeat(const std::string& unit, int times) {
   return out;
 }
 
-TEST_F(PageTextTest, HandPickedTextsWrapAsTheRuleSays) {
+TEST_P(PageTextTest, HandPickedTextsWrapAsTheRuleSays) {
   const std::string a51 = Repeat("a", 51), a52 = Repeat("a", 52), k26 = Repeat("あ", 26);
   const struct {
     const char* what;
@@ -123,7 +127,7 @@ TEST_F(PageTextTest, HandPickedTextsWrapAsTheRuleSays) {
 }
 
 // Random texts over the characters page texts hold.
-TEST_F(PageTextTest, RandomTextsWrapAsTheRuleSays) {
+TEST_P(PageTextTest, RandomTextsWrapAsTheRuleSays) {
   const std::vector<std::string> pool = {
       "a",  "Z",  "0",  "~",  "!",      "(",  " ",  " ",  " ",  "\u3000", "\t", "\n",
       "\n", "あ", "ン", "漢", "字",     "、", "。", "「", "」", "ー",     "…",  "―",
@@ -146,7 +150,7 @@ TEST_F(PageTextTest, RandomTextsWrapAsTheRuleSays) {
   }
 }
 
-TEST_F(PageTextTest, TypedLinesKeepTheFixedLineHeight) {
+TEST_P(PageTextTest, TypedLinesKeepTheFixedLineHeight) {
   model.SetText("一行目");
   edit->setFocus();
   QTextCursor cursor = edit->textCursor();
@@ -159,6 +163,9 @@ TEST_F(PageTextTest, TypedLinesKeepTheFixedLineHeight) {
   EXPECT_EQ(model.Text(), "一行目");
   WidgetLines();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PageTextTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Own" : "Qts"; });
 
 }  // namespace
 }  // namespace kestrel::testing
