@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/carry_over.h"
 #include "scenario/vocabulary.h"
 #include "form/main_form.h"
 #include "scenario/columns.h"
@@ -108,7 +109,11 @@ void GenerateProject(const ProjectShape& shape, Grid& page, MaterialLists& lists
         cells[col::kEffectPattern] = std::string(kEffectPatterns[rng.Below(2)]);
         cells[col::kEffectType] = std::string(kArrowRight);
       }
-      cells[col::kEffectBar] = IntToText(rng.Below(101));
+      // A duration only with an effect, as the editor stores it: it sets the
+      // duration of a page without one to 0 when it shows the page, which
+      // would make the project unsaved (and autosaved) at a page move.
+      const int duration = rng.Below(101);
+      cells[col::kEffectBar] = IntToText(cells[col::kEffectKind].empty() ? 0 : duration);
       cells[col::kEffectColor] = IntToText(rng.Below(2) ? 0 : 16777215);
       for (int slot = 0; slot < 3; ++slot) {
         if (rng.Below(4) == 0) continue;  // an empty slot
@@ -134,6 +139,18 @@ void GenerateProject(const ProjectShape& shape, Grid& page, MaterialLists& lists
       cells[col::kActionSpeed] = own ? IntToText(30 + rng.Below(51)) : "30";
       cells[col::kActionWait] = "50";
       page.SetRow(row, std::move(cells));
+    }
+  }
+  // As the editor stores a scenario it was moved through: a background,
+  // music or character that enters or stays is kept on the next row when
+  // that row sets nothing. Showing the pages then changes nothing.
+  for (int row = 1; row + 1 < rows; ++row) {
+    const auto action = [&](int column) { return std::string(page.Cell(column, row)); };
+    CarryOverToNextRow(page, row, action(col::kBgpAct), col::kBgp, col::kBgpAct);
+    CarryOverToNextRow(page, row, action(col::kBgmAct), col::kBgm, col::kBgmAct);
+    for (int slot = 0; slot < 3; ++slot) {
+      const int base = col::kLeftName + 3 * slot;
+      CarryOverCharaToNextRow(page, row, action(base + 2), base, base + 1, base + 2);
     }
   }
 }
