@@ -322,10 +322,20 @@ class KeptDocuments {
   // nothing out again under a layout that keeps its lines.
   static void Adopt(QTextDocument* doc, const QTextDocument* model) {
     doc->setUndoRedoEnabled(model->isUndoRedoEnabled());
-    doc->setDefaultFont(model->defaultFont());
-    doc->setDefaultTextOption(model->defaultTextOption());
-    doc->setDocumentMargin(model->documentMargin());
-    doc->setPageSize(model->pageSize());
+    if (doc->defaultFont() != model->defaultFont()) doc->setDefaultFont(model->defaultFont());
+    // A text option has no comparison: the box sets only these parts.
+    const QTextOption want = model->defaultTextOption();
+    const QTextOption have = doc->defaultTextOption();
+    if (have.wrapMode() != want.wrapMode() || have.tabStopDistance() != want.tabStopDistance() ||
+        have.alignment() != want.alignment() || have.flags() != want.flags() ||
+        have.textDirection() != want.textDirection() || have.tabs() != want.tabs() ||
+        have.useDesignMetrics() != want.useDesignMetrics()) {
+      doc->setDefaultTextOption(want);
+    }
+    if (doc->documentMargin() != model->documentMargin()) {
+      doc->setDocumentMargin(model->documentMargin());
+    }
+    if (doc->pageSize() != model->pageSize()) doc->setPageSize(model->pageSize());
   }
 
   QTextEdit* widget_;

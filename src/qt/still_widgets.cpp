@@ -1,6 +1,7 @@
 // Widgets painted from kept pictures of their looks.
 #include "qt/still_widgets.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -44,8 +45,16 @@ void KeptLooks::Paint(QWidget* widget, const LookKey& lookKey,
   if (kept != looks_.end()) {
     looks_.splice(looks_.begin(), looks_, kept);
   } else {
-    QImage look(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    look.setDevicePixelRatio(ratio);
+    // The oldest look's picture is drawn over rather than allocated again
+    // (all looks have the widget's size).
+    QImage look;
+    if (looks_.size() >= capacity_) {
+      look = std::move(looks_.back().second);
+      looks_.pop_back();
+    } else {
+      look = QImage(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      look.setDevicePixelRatio(ratio);
+    }
     look.fill(Qt::transparent);
     QPainter painter(&look);
     // As a painter begun on the widget itself starts.
@@ -55,9 +64,20 @@ void KeptLooks::Paint(QWidget* widget, const LookKey& lookKey,
     draw(painter);
     painter.end();
     looks_.emplace_front(key, std::move(look));
-    if (looks_.size() > capacity_) looks_.pop_back();
   }
   QPainter(widget).drawImage(0, 0, looks_.front().second);
+}
+
+QSize StillScrollBar::sizeHint() const {
+  if (!hint_.isValid()) hint_ = QScrollBar::sizeHint();
+  return hint_;
+}
+
+void StillScrollBar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+    hint_ = QSize();
+  }
+  QScrollBar::changeEvent(event);
 }
 
 void StillScrollBar::paintEvent(QPaintEvent* event) {

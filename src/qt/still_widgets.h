@@ -66,10 +66,16 @@ class StillScrollBar : public QScrollBar {
   explicit StillScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr)
       : QScrollBar(orientation, parent) {}
 
+  // The text box asks at every change of its scroll range; the answer
+  // depends only on the style, the font and the orientation.
+  QSize sizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  mutable QSize hint_;  // invalid until asked, and after a change of looks
   // Pages of different lengths give the text box's scroll bar different
   // ranges.
   KeptLooks looks_{16};
