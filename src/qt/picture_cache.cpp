@@ -5,6 +5,7 @@
 
 #include <QRunnable>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -86,6 +87,20 @@ bool PictureCache::VersionOf(const std::string& path, Version& version) {
   return true;
 }
 
+bool PictureCache::VersionThisTurn(const std::string& path, Version& version) {
+  if (lookedThisTurn_.empty()) {
+    QTimer::singleShot(0, this, [this] { lookedThisTurn_.clear(); });
+  }
+  auto [it, added] = lookedThisTurn_.try_emplace(path);
+  if (added) {
+    Version now;
+    if (VersionOf(path, now)) it->second = now;
+  }
+  if (!it->second) return false;
+  version = *it->second;
+  return true;
+}
+
 std::string PictureCache::VersionKey(const std::string& path) {
   Version version;
   if (!VersionOf(path, version)) return {};
@@ -120,7 +135,7 @@ QImage PictureCache::Shown(const Picture* picture) const {
 
 void PictureCache::Request(const std::string& path, Done done) {
   Version version;
-  if (!VersionOf(path, version)) {
+  if (!VersionThisTurn(path, version)) {
     // Nothing to wait for.
     done(Decoded::Fail("ファイルが見つかりません: " + path));
     return;
@@ -150,7 +165,7 @@ void PictureCache::Prepare(const std::vector<std::string>& paths) {
   std::vector<Task> tasks;
   for (const std::string& path : paths) {
     Version version;
-    if (!VersionOf(path, version)) continue;
+    if (!VersionThisTurn(path, version)) continue;
     if (Find(path, version) || flying_.contains(FlightKey(path, version))) continue;
     tasks.push_back({path, version, Launch(path, version, false).claimed});
   }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,10 @@ class PictureCache : public QObject {
 
   // False when the file cannot be looked at.
   static bool VersionOf(const std::string& path, Version& version);
+  // The same, looked at once per turn of the event loop: one page move asks
+  // for the same files several times (the stage, and the pages around it,
+  // which mostly share their pictures).
+  bool VersionThisTurn(const std::string& path, Version& version);
   static std::string FlightKey(const std::string& path, const Version& version);
   // The held entry for the present version, marked as just used; a held
   // older version is dropped.
@@ -113,6 +118,7 @@ class PictureCache : public QObject {
   size_t heldBytes_ = 0;
   // One decode per file version at a time, by FlightKey.
   std::unordered_map<std::string, Flight> flying_;
+  std::unordered_map<std::string, std::optional<Version>> lookedThisTurn_;
   QThreadPool pool_;
 };
 
