@@ -323,14 +323,8 @@ class KeptDocuments {
   static void Adopt(QTextDocument* doc, const QTextDocument* model) {
     doc->setUndoRedoEnabled(model->isUndoRedoEnabled());
     if (doc->defaultFont() != model->defaultFont()) doc->setDefaultFont(model->defaultFont());
-    // A text option has no comparison: the box sets only these parts.
-    const QTextOption want = model->defaultTextOption();
-    const QTextOption have = doc->defaultTextOption();
-    if (have.wrapMode() != want.wrapMode() || have.tabStopDistance() != want.tabStopDistance() ||
-        have.alignment() != want.alignment() || have.flags() != want.flags() ||
-        have.textDirection() != want.textDirection() || have.tabs() != want.tabs() ||
-        have.useDesignMetrics() != want.useDesignMetrics()) {
-      doc->setDefaultTextOption(want);
+    if (!SameTextOption(doc->defaultTextOption(), model->defaultTextOption())) {
+      doc->setDefaultTextOption(model->defaultTextOption());
     }
     if (doc->documentMargin() != model->documentMargin()) {
       doc->setDocumentMargin(model->documentMargin());

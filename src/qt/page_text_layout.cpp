@@ -1,22 +1,59 @@
 // The page text's document layout.
 #include "qt/page_text_layout.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <vector>
 
 namespace kestrel::qt {
 namespace {
 
 // Qt's text layout works in 1/64 pixels.
 qint64 Fixed(qreal value) { return static_cast<qint64>(std::lround(value * 64)); }
+
+// The lines of some layout, as they stand.
+quint64 NextGeneration() {
+  static quint64 last = 0;
+  return ++last;
+}
+
+// What one drawing depended on, and what it made of the pixels under it.
+struct Drawing {
+  quint64 generation = 0;  // of the lines
+  QRectF clip;
+  QRect area;  // on the image
+  QTransform transform;
+  int cursor = -1;
+  int cursorWidth = 1;
+  QRgb ink = 0;
+  std::vector<int> marks;  // start, end and position of each
+  std::vector<QTextCharFormat> markFormats;
+  QImage under;
+  QImage drawn;
+};
+
+// The last drawings of all page texts (they are drawn on the window's
+// thread only): the pages around the current one, each perhaps with and
+// without its caret. Their pictures are reused, not allocated again.
+std::list<Drawing>& LastDrawings() {
+  static std::list<Drawing> drawings;
+  return drawings;
+}
+constexpr size_t kKeptDrawings = 6;
+// A caret blinking repaints a sliver: not worth keeping.
+constexpr int kSmallestKept = 32;
 
 }  // namespace
 
@@ -37,14 +74,15 @@ PageTextLayout::Shape PageTextLayout::CurrentShape() const {
   return shape;
 }
 
+bool SameTextOption(const QTextOption& a, const QTextOption& b) {
+  return a.alignment() == b.alignment() && a.wrapMode() == b.wrapMode() && a.flags() == b.flags() &&
+         a.textDirection() == b.textDirection() && a.tabStopDistance() == b.tabStopDistance() &&
+         a.tabs() == b.tabs() && a.useDesignMetrics() == b.useDesignMetrics();
+}
+
 bool PageTextLayout::SameShape(const Shape& a, const Shape& b) {
-  const QTextOption& x = a.option;
-  const QTextOption& y = b.option;
   return a.width == b.width && a.margin == b.margin && a.font == b.font && a.dpi == b.dpi &&
-         a.designMetrics == b.designMetrics && x.alignment() == y.alignment() &&
-         x.wrapMode() == y.wrapMode() && x.flags() == y.flags() &&
-         x.textDirection() == y.textDirection() && x.tabStopDistance() == y.tabStopDistance() &&
-         x.tabArray() == y.tabArray() && x.useDesignMetrics() == y.useDesignMetrics();
+         a.designMetrics == b.designMetrics && SameTextOption(a.option, b.option);
 }
 
 void PageTextLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
@@ -58,7 +96,7 @@ void PageTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
   if (wholeAgain && !reshape && !textChanged_) return;
   textChanged_ = false;
   laidOut_ = shape;
-  ++generation_;
+  generation_ = NextGeneration();
 
   const qreal width = shape.width < 0 ? -1 : std::max<qreal>(0, shape.width - 2 * shape.margin);
   const int changedEnd = from + charsAdded;
@@ -178,7 +216,7 @@ void PageTextLayout::draw(QPainter* painter, const PaintContext& context) {
   if (!widthKnown) cursorWidth = 1;
   QRect area;
   const QImage* target = context.clip.isValid() ? Target(painter, context.clip, &area) : nullptr;
-  if (target == nullptr) {
+  if (target == nullptr || area.width() < kSmallestKept || area.height() < kSmallestKept) {
     DrawText(painter, context, cursorWidth);
     return;
   }
@@ -203,27 +241,29 @@ void PageTextLayout::draw(QPainter* painter, const PaintContext& context) {
            d.cursorWidth == now.cursorWidth && d.ink == now.ink && d.marks == now.marks &&
            d.markFormats == now.markFormats;
   };
-  for (auto kept = drawings_.begin(); kept != drawings_.end(); ++kept) {
+  std::list<Drawing>& drawings = LastDrawings();
+  for (auto kept = drawings.begin(); kept != drawings.end(); ++kept) {
     if (!same(*kept) || !SamePixels(*target, area, kept->under)) continue;
-    drawings_.splice(drawings_.begin(), drawings_, kept);
+    drawings.splice(drawings.begin(), drawings, kept);
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
     painter->drawImage(painter->deviceTransform().inverted().mapRect(QRectF(area)),
-                       drawings_.front().drawn);
+                       drawings.front().drawn);
     painter->restore();
     ++keptDrawings_;
     return;
   }
-  // The oldest drawing's images are written over rather than allocated again.
-  if (drawings_.size() >= kKeptDrawings) {
-    now.under = std::move(drawings_.back().under);
-    now.drawn = std::move(drawings_.back().drawn);
-    drawings_.pop_back();
+  // The oldest drawing's pictures are written over rather than allocated
+  // again: a new allocation costs the window's thread its page faults.
+  if (drawings.size() >= kKeptDrawings) {
+    now.under = std::move(drawings.back().under);
+    now.drawn = std::move(drawings.back().drawn);
+    drawings.pop_back();
   }
   CopyPixels(*target, area, &now.under);
   DrawText(painter, context, cursorWidth);
   CopyPixels(*target, area, &now.drawn);
-  drawings_.push_front(std::move(now));
+  drawings.push_front(std::move(now));
 }
 
 const QImage* PageTextLayout::Target(QPainter* painter, const QRectF& clip, QRect* area) {

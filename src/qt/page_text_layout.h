@@ -19,19 +19,18 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
-#include <QSizeF>
-#include <QImage>
-#include <QRgb>
-#include <QTransform>
 #include <QRect>
-#include <QTextCharFormat>
+#include <QSizeF>
 #include <QTextOption>
-#include <list>
-#include <vector>
 
+class QImage;
 class QTextDocument;
 
 namespace kestrel::qt {
+
+// Whether two text options would lay a text out alike (QTextOption has no
+// comparison of its own).
+bool SameTextOption(const QTextOption& a, const QTextOption& b);
 
 class PageTextLayout : public QAbstractTextDocumentLayout {
  public:
@@ -70,32 +69,16 @@ class PageTextLayout : public QAbstractTextDocumentLayout {
   // Shapes and breaks one block into lines starting at `top`.
   void LayOutBlock(const QTextBlock& block, qreal top, qreal width);
 
-  // What one drawing depended on, and what it made of the pixels under it.
-  struct Drawing {
-    quint64 generation = 0;  // of the lines
-    QRectF clip;
-    QRect area;  // on the image
-    QTransform transform;
-    int cursor = -1;
-    int cursorWidth = 1;
-    QRgb ink = 0;
-    std::vector<int> marks;  // start and end of each
-    std::vector<QTextCharFormat> markFormats;
-    QImage under;
-    QImage drawn;
-  };
   void DrawText(QPainter* painter, const PaintContext& context, int cursorWidth);
   // The image the painter paints on and the part of it `context` covers.
   static const QImage* Target(QPainter* painter, const QRectF& clip, QRect* area);
   static bool SamePixels(const QImage& image, const QRect& area, const QImage& kept);
   static void CopyPixels(const QImage& image, const QRect& area, QImage* copy);
 
-  // A caret on and off, a selection or two.
-  static constexpr size_t kKeptDrawings = 4;
-
   Shape laidOut_;
+  // Unique among all layouts: a drawing kept for one layout's lines never
+  // answers for another's.
   quint64 generation_ = 0;
-  std::list<Drawing> drawings_;  // most recent first
   int keptDrawings_ = 0;
   bool textChanged_ = true;
   QSizeF size_;
