@@ -96,8 +96,8 @@ class PageTextLayoutTest : public ::testing::Test {
     }
   }
 
+  TextBox models[2];  // outlive the boxes bound to them
   QWidget window;
-  TextBox models[2];
   QTextEdit* edits[2] = {};
   qt::PageTextLayout* ours = nullptr;
 };
