@@ -22,8 +22,11 @@ struct ProjectShape {
 
 // Fills a page table (42 columns) and the four material lists with the
 // project. Every material is used; every page's text has enough display
-// lines for its sections. The header row holds the text type ("1" when a
-// page has more than one section), loading display "0" and no colouring flag.
+// lines for its sections. The rows are as the editor stores them (a
+// duration only with an effect, what enters kept on the rows that set
+// nothing), so that showing a page changes nothing. The header row holds
+// the text type ("1" when a page has more than one section), loading
+// display "0" and no colouring flag.
 void GenerateProject(const ProjectShape& shape, Grid& page, MaterialLists& lists);
 
 // The same project in a form: the stores are replaced, the editor stands on
