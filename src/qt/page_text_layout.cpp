@@ -93,7 +93,12 @@ void PageTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
   // option, or another text box showing it): the lines still stand when
   // none of that changed and the text is as it was.
   const bool wholeAgain = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount();
-  if (wholeAgain && !reshape && !textChanged_) return;
+  if (wholeAgain && !reshape && !textChanged_) {
+    // Shown anew perhaps (a text box given this document): drawn again all
+    // the same.
+    Q_EMIT update(QRectF(0, 0, 1e9, 1e9));
+    return;
+  }
   textChanged_ = false;
   laidOut_ = shape;
   generation_ = NextGeneration();

@@ -178,8 +178,11 @@ TEST_F(PageTextLayoutTest, ADocumentShownAgainIsNotShapedAgain) {
   cursor.setBlockFormat(height);
   cursor.insertText("別のページ\nもう一行");
   const int shaped = keptLayout->ShapedBlocks();
+  int redraws = 0;
+  QObject::connect(keptLayout, &QAbstractTextDocumentLayout::update, [&redraws] { ++redraws; });
   edits[1]->setDocument(kept);
   EXPECT_EQ(keptLayout->ShapedBlocks(), shaped);
+  EXPECT_GT(redraws, 0) << "the box is asked to draw it";
   EXPECT_EQ(edits[1]->toPlainText(), "別のページ\nもう一行");
   // A change of width does lay it out again.
   kept->setPageSize(QSizeF(100, -1));
