@@ -275,7 +275,9 @@ void SetDocumentText(QTextDocument* doc, const QString& text, int fixedLineHeigh
 // box's document and keeps its text while another is shown.
 class KeptDocuments {
  public:
-  KeptDocuments(QTextEdit* widget, size_t capacity) : widget_(widget), capacity_(capacity) {}
+  // At least two: the one shown and one kept.
+  KeptDocuments(QTextEdit* widget, size_t capacity)
+      : widget_(widget), capacity_(std::max<size_t>(capacity, 2)) {}
 
   void Show(const QString& text, int fixedLineHeight) {
     QTextDocument* shown = widget_->document();
@@ -289,12 +291,9 @@ class KeptDocuments {
     } else {
       if (kept_.size() + 1 < capacity_) {
         next = NewDocument(shown);
-      } else if (!kept_.empty()) {
+      } else {
         next = kept_.back().doc;
         kept_.pop_back();
-      } else {
-        SetDocumentText(shown, text, fixedLineHeight);
-        return;
       }
       Adopt(next, shown);
       SetDocumentText(next, text, fixedLineHeight);
