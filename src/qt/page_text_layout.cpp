@@ -70,7 +70,6 @@ PageTextLayout::Shape PageTextLayout::CurrentShape() const {
   shape.font = doc->defaultFont();
   shape.option = doc->defaultTextOption();
   shape.dpi = paintDevice() ? paintDevice()->logicalDpiY() : 0;
-  shape.designMetrics = doc->useDesignMetrics();
   return shape;
 }
 
@@ -81,8 +80,9 @@ bool SameTextOption(const QTextOption& a, const QTextOption& b) {
 }
 
 bool PageTextLayout::SameShape(const Shape& a, const Shape& b) {
+  // The option carries the document's design metrics too.
   return a.width == b.width && a.margin == b.margin && a.font == b.font && a.dpi == b.dpi &&
-         a.designMetrics == b.designMetrics && SameTextOption(a.option, b.option);
+         SameTextOption(a.option, b.option);
 }
 
 void PageTextLayout::documentChanged(int from, int charsRemoved, int charsAdded) {

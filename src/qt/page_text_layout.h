@@ -62,7 +62,6 @@ class PageTextLayout : public QAbstractTextDocumentLayout {
     QFont font;
     QTextOption option;
     int dpi = 0;
-    bool designMetrics = false;
   };
   Shape CurrentShape() const;
   static bool SameShape(const Shape& a, const Shape& b);
