@@ -5,7 +5,10 @@
 # run starts the editor on the project, lets it settle, and then sends
 # MOVES presses of Ctrl+Right (pages not shown before), then MOVES presses
 # back and forth over the last four pages (three Ctrl+Left, three
-# Ctrl+Right: pages whose pictures are held), 100 ms apart. The CPU
+# Ctrl+Right: pages whose pictures are held), 100 ms apart, and last
+# MOVES presses of Ctrl+F11, a key the editor does nothing with: what the
+# window system and the toolkit spend on the four key events of one
+# press before the editor does anything, included in both moves. The CPU
 # comes from the process's own counters (/proc: the whole process, all
 # threads, and the window's thread alone), less what the idle editor spends
 # in the same time. Prints the medians over the runs with their ranges, in
@@ -96,10 +99,13 @@ while [ "$run" -lt "$runs" ]; do
   forward=$(press "$moves" ctrl+Right)
   settle "$editor_pid"
   back=$(press $((moves / 6)) ctrl+Left ctrl+Left ctrl+Left ctrl+Right ctrl+Right ctrl+Right)
-  echo "$idle $forward $back" | awk -v n="$moves" '{
+  settle "$editor_pid"
+  nothing=$(press "$moves" ctrl+F11)
+  echo "$idle $forward $back $nothing" | awk -v n="$moves" '{
     ip = $1 / $3; ig = $2 / $3
-    printf "%.3f %.3f %.3f %.3f\n", ($4 - ip * $6) / n / 1000, ($5 - ig * $6) / n / 1000,
-                                    ($7 - ip * $9) / n / 1000, ($8 - ig * $9) / n / 1000 }' >>"$scratch/results"
+    printf "%.3f %.3f %.3f %.3f %.3f %.3f\n", ($4 - ip * $6) / n / 1000, ($5 - ig * $6) / n / 1000,
+           ($7 - ip * $9) / n / 1000, ($8 - ig * $9) / n / 1000,
+           ($10 - ip * $12) / n / 1000, ($11 - ig * $12) / n / 1000 }' >>"$scratch/results"
   kill "$editor_pid"
   wait "$editor_pid" 2>/dev/null || true
   editor_pid=""
@@ -116,3 +122,4 @@ echo "CPU ms per page move, $runs runs of $moves moves, $((pages * 3 + 1)) rows;
 printf '%-26s %-22s %s\n' "" "process" "window thread"
 printf '%-26s %-22s %s\n' "new pages (Ctrl+Right)" "$(stat 1)" "$(stat 2)"
 printf '%-26s %-22s %s\n' "pages seen (back, forth)" "$(stat 3)" "$(stat 4)"
+printf '%-26s %-22s %s\n' "a key doing nothing" "$(stat 5)" "$(stat 6)"

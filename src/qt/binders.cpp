@@ -648,9 +648,12 @@ SwatchWidget::SwatchWidget(QWidget* parent, bool framed, bool overlay)
   if (framed) setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
-void SwatchWidget::paintEvent(QPaintEvent* event) {
-  if (color_.isValid()) QPainter(this).fillRect(rect(), color_);
-  QFrame::paintEvent(event);
+void SwatchWidget::paintEvent(QPaintEvent*) {
+  // One painter for the colour and the frame: starting a painter on a
+  // widget costs more than the fill of a small panel.
+  QPainter painter(this);
+  if (color_.isValid()) painter.fillRect(rect(), color_);
+  drawFrame(&painter);
 }
 
 void SwatchWidget::SetColor(const QColor& color) {

@@ -470,8 +470,11 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // The page text is part of the project: Ctrl+Z there is the project's
   // undo, so the widget keeps no undo of its own.
   mainTxt->setUndoRedoEnabled(false);
-  // Repainted with the stage at every page move, looking the same.
+  // Repainted with the stage at every page move, looking the same. The
+  // text wraps, so the horizontal bar never shows, but the box asks it for
+  // its size at every change of the text.
   mainTxt->setVerticalScrollBar(new StillScrollBar(Qt::Vertical, mainTxt));
+  mainTxt->setHorizontalScrollBar(new StillScrollBar(Qt::Horizontal, mainTxt));
   for (int i = 0; i < 9; ++i) {
     PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,
                20);
