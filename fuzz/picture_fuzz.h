@@ -1,5 +1,5 @@
 // Decoding a picture of one kind: a refusal with a message, or a picture
-// whose pixels fill exactly its size.
+// whose pixels fill exactly its size, the same in both layouts.
 #pragma once
 
 #include "fuzz_support.h"
@@ -16,8 +16,12 @@ inline void FuzzPicture(std::string bytes, const std::string& signature) {
     return;
   }
   Check(picture->width > 0 && picture->height > 0, "a picture has pixels");
-  Check(picture->rgba.size() == static_cast<size_t>(picture->width) * picture->height * 4,
+  Check(picture->pixels.size() == static_cast<size_t>(picture->width) * picture->height * 4,
         "the pixels fill the picture");
+  const auto painted = DecodePicture(bytes, {}, PixelLayout::kPremultipliedArgb);
+  Check(painted && painted->width == picture->width && painted->height == picture->height &&
+            painted->pixels.size() == picture->pixels.size() && painted->opaque == picture->opaque,
+        "the painted layout decodes the same picture");
 }
 
 }  // namespace kestrel::fuzz

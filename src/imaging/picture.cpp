@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
@@ -134,7 +135,8 @@ bool JpegTooShortForItsPicture(const jpeg_decompress_struct& info, const std::st
 // libjpeg reports errors by longjmp back into this function, so it keeps
 // no C++ object of its own that changes after setjmp: the picture lives in
 // the caller. Returns the message, or nothing when `picture` was filled.
-const char* DecodeJpegInto(const std::string& bytes, Spending* spending, Picture* picture) {
+const char* DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLayout layout,
+                           Picture* picture) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = jpeg_std_error(&err.mgr);
@@ -170,7 +172,11 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, Picture
   // What libjpeg may take beside the picture; a progressive picture whose
   // coefficients do not fit stops with an error (there is no backing store).
   info.mem->max_memory_to_use = static_cast<long>(spending->budget.maxBytes - outputBytes);
-  info.out_color_space = JCS_EXT_RGBA;
+  // libjpeg writes alpha 255 itself; in the painted layout the bytes of a
+  // word come in the machine's order.
+  info.out_color_space = layout == PixelLayout::kRgba              ? JCS_EXT_RGBA
+                         : std::endian::native == std::endian::little ? JCS_EXT_BGRA
+                                                                      : JCS_EXT_ARGB;
   jpeg_start_decompress(&info);
   if (info.output_width != info.image_width || info.output_height != info.image_height) {
     jpeg_destroy_decompress(&info);
@@ -178,10 +184,12 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, Picture
   }
   picture->width = static_cast<int>(info.output_width);
   picture->height = static_cast<int>(info.output_height);
-  picture->rgba.resize(static_cast<size_t>(picture->width) * picture->height * 4);
+  picture->layout = layout;
+  picture->opaque = true;
+  picture->pixels.resize(static_cast<size_t>(picture->width) * picture->height * 4);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row =
-        picture->rgba.data() + static_cast<size_t>(info.output_scanline) * picture->width * 4;
+        picture->pixels.data() + static_cast<size_t>(info.output_scanline) * picture->width * 4;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -189,9 +197,9 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, Picture
   return nullptr;
 }
 
-Result<Picture> DecodeJpeg(const std::string& bytes, Spending* spending) {
+Result<Picture> DecodeJpeg(const std::string& bytes, Spending* spending, PixelLayout layout) {
   Picture picture;
-  if (const char* error = DecodeJpegInto(bytes, spending, &picture)) {
+  if (const char* error = DecodeJpegInto(bytes, spending, layout, &picture)) {
     return Result<Picture>::Fail(error);
   }
   return Result<Picture>::Ok(std::move(picture));
@@ -213,6 +221,43 @@ constexpr unsigned long long kMaxDeflateRatio = 1032;
 constexpr png_byte kSkippedPngChunks[] =
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sTER\0"
     "sRGB\0tEXt\0tIME\0zTXt";
+
+// Whether every alpha byte of RGBA pixels is 255.
+bool AllOpaque(const std::vector<std::uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 0xFF) return false;
+  }
+  return true;
+}
+
+// Turns RGBA pixels into painted words, multiplying the colours by alpha
+// rounded as Qt's qPremultiply, so that the words are what Qt's own
+// conversion makes. Most pixels of a picture with transparency are solid
+// or clear and need no multiplication. Returns whether every pixel is
+// solid.
+bool PremultipliedArgbFromRgba(std::vector<std::uint8_t>& pixels) {
+  bool opaque = true;
+  for (size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+    std::uint8_t* p = pixels.data() + i;
+    const std::uint32_t a = p[3];
+    std::uint32_t x = (a << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    if (a != 0xFF) {
+      opaque = false;
+      if (a == 0) {
+        x = 0;
+      } else {
+        std::uint32_t t = (x & 0xFF00FFu) * a;
+        t = (t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8;
+        t &= 0xFF00FFu;
+        std::uint32_t g = ((x >> 8) & 0xFFu) * a;
+        g = (g + ((g >> 8) & 0xFFu) + 0x80u) & 0xFF00u;
+        x = (a << 24) | g | t;
+      }
+    }
+    std::memcpy(p, &x, 4);
+  }
+  return opaque;
+}
 
 struct PngSource {
   const unsigned char* data;
@@ -254,7 +299,8 @@ unsigned long long PngImageDataBytes(const std::string& bytes) {
 
 // As DecodeJpegInto: libpng's errors longjmp back here, so nothing of C++
 // is created after setjmp; the picture lives in the caller.
-const char* DecodePngInto(const std::string& bytes, Spending* spending, Picture* picture) {
+const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLayout layout,
+                          Picture* picture) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, spending, OnPngError, IgnorePngWarning);
   if (!png) return kPngUnreadable;
@@ -276,6 +322,11 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, Picture*
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedPngChunks,
                               static_cast<int>(sizeof kSkippedPngChunks / 5));
+#ifdef PNG_IGNORE_ADLER32
+  // Each image data chunk's CRC already covers every byte of the deflate
+  // stream and is checked; its own Adler-32 costs as much as inflating.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(png, info);
 
   png_uint_32 width = 0;
@@ -304,8 +355,15 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, Picture*
   if (transparency) png_set_tRNS_to_alpha(png);
   if (depth == 16) png_set_scale_16(png);
   if ((colour & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) {
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+  const bool painted = layout == PixelLayout::kPremultipliedArgb;
+  if (!alpha) {
+    // Painted words are B, G, R, A in memory on a little-endian machine and
+    // A, R, G, B on a big-endian one; libpng lays solid pixels out so. With
+    // alpha, the words are made in one pass with the multiplication.
+    const bool little = std::endian::native == std::endian::little;
+    if (painted && little) png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, painted && !little ? PNG_FILLER_BEFORE : PNG_FILLER_AFTER);
   }
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -313,19 +371,22 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, Picture*
 
   picture->width = static_cast<int>(width);
   picture->height = static_cast<int>(height);
-  picture->rgba.resize(static_cast<size_t>(width) * height * 4);
+  picture->layout = layout;
+  picture->pixels.resize(static_cast<size_t>(width) * height * 4);
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, picture->rgba.data() + static_cast<size_t>(y) * width * 4, nullptr);
+      png_read_row(png, picture->pixels.data() + static_cast<size_t>(y) * width * 4, nullptr);
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  picture->opaque =
+      !alpha || (painted ? PremultipliedArgbFromRgba(picture->pixels) : AllOpaque(picture->pixels));
   return nullptr;
 }
 
-Result<Picture> DecodePng(const std::string& bytes, Spending* spending) {
+Result<Picture> DecodePng(const std::string& bytes, Spending* spending, PixelLayout layout) {
   Picture picture;
-  if (const char* error = DecodePngInto(bytes, spending, &picture)) {
+  if (const char* error = DecodePngInto(bytes, spending, layout, &picture)) {
     return Result<Picture>::Fail(error);
   }
   return Result<Picture>::Ok(std::move(picture));
@@ -333,23 +394,25 @@ Result<Picture> DecodePng(const std::string& bytes, Spending* spending) {
 
 }  // namespace
 
-Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget) {
+Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget,
+                              PixelLayout layout) {
   static const unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
   Spending spending{budget};
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0) {
-    return DecodePng(bytes, &spending);
+    return DecodePng(bytes, &spending, layout);
   }
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xD8) {
-    return DecodeJpeg(bytes, &spending);
+    return DecodeJpeg(bytes, &spending, layout);
   }
   return Result<Picture>::Fail("JPEG でも PNG でもない画像です");
 }
 
-Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget) {
+Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget,
+                                  PixelLayout layout) {
   auto bytes = ReadFileBytes(path, kMaxPictureFileBytes);
   if (!bytes) return Result<Picture>::Fail(bytes.error);
-  auto picture = DecodePicture(*bytes, budget);
+  auto picture = DecodePicture(*bytes, budget, layout);
   if (!picture) return Result<Picture>::Fail(picture.error + ": " + path);
   return picture;
 }

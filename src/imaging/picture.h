@@ -1,5 +1,6 @@
 // Decoded pictures for the image boxes: JPEG through libjpeg, PNG through
-// libpng, both straight to 8-bit RGBA. Files are outside input: a header
+// libpng, both straight to 8-bit RGBA, or to the words a raster painter
+// draws as they are. Files are outside input: a header
 // that promises more pixels than the file can hold is refused before the
 // picture is allocated, and PNG's ancillary chunks (texts, colour profiles,
 // gamma) are skipped unread, so the samples are shown as stored. Beyond
@@ -18,10 +19,21 @@
 
 namespace kestrel {
 
+// How a picture's pixels are laid out, four bytes each, rows top to bottom.
+enum class PixelLayout : std::uint8_t {
+  kRgba,  // bytes red, green, blue, alpha; colours not multiplied by alpha
+  // One 32-bit word in the machine's own byte order, 0xAARRGGBB, colours
+  // multiplied by alpha (rounded as Qt's qPremultiply does): what the
+  // window paints, so a picture decoded so is shown without a copy.
+  kPremultipliedArgb,
+};
+
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+  PixelLayout layout = PixelLayout::kRgba;
+  bool opaque = false;  // every alpha is 255 (as decoded; false when unknown)
+  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 };
 
 // What decoding one picture may cost; a picture that needs more is
@@ -41,7 +53,9 @@ struct PictureBudget {
 inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{128} << 20;
 
 // Decodes a JPEG or PNG file, chosen by its first bytes, not its name.
-Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget = {});
-Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget = {});
+Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget = {},
+                                  PixelLayout layout = PixelLayout::kRgba);
+Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget = {},
+                              PixelLayout layout = PixelLayout::kRgba);
 
 }  // namespace kestrel

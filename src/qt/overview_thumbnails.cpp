@@ -107,8 +107,8 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
 
 namespace {
 
-QImage SmallImage(const Picture& picture, QSize size) {
-  const QImage full = PaintableImage(picture);
+QImage SmallImage(std::shared_ptr<const Picture> picture, QSize size) {
+  const QImage full = PaintableImage(std::move(picture));
   if (full.isNull()) return {};
   return full.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
@@ -130,12 +130,12 @@ PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize siz
   }
   const auto keep = [this, key, size](const Result<std::shared_ptr<const kestrel::Picture>>& decoded) {
     QImage small;
-    if (decoded && *decoded) small = SmallImage(**decoded, size);
+    if (decoded && *decoded) small = SmallImage(*decoded, size);
     const int cost = std::max<qsizetype>(1, small.width() * small.height() * 4);
     scaled_.insert(key, new Small{small}, cost);
   };
   if (!shared_) {
-    const auto decoded = DecodePictureFile(path);
+    const auto decoded = DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
     if (decoded) {
       keep(Result<std::shared_ptr<const kestrel::Picture>>::Ok(
           std::make_shared<const kestrel::Picture>(*decoded)));

@@ -29,17 +29,27 @@ inline QRgb ArgbAt(const std::uint8_t* row, int x) {
   return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
 }
 
+// Whether every pixel of a picture is solid, whatever its layout.
+bool AllOpaque(const Picture& p) {
+  const size_t alpha =
+      p.layout == PixelLayout::kPremultipliedArgb && std::endian::native == std::endian::big ? 0
+                                                                                           : 3;
+  for (size_t i = alpha; i < p.pixels.size(); i += 4) {
+    if (p.pixels[i] != 0xFF) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 QImage PaintableImage(const Picture& p) {
   if (p.width <= 0 || p.height <= 0 ||
-      p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4) {
+      p.pixels.size() < static_cast<size_t>(p.width) * p.height * 4) {
     return {};
   }
   // An opaque picture (every JPEG, many PNGs) is painted as one: a plain
   // copy of its pixels, and no scan for transparency at every showing.
-  bool opaque = true;
-  for (size_t i = 3; i < p.rgba.size() && opaque; i += 4) opaque = p.rgba[i] == 0xFF;
+  const bool opaque = p.opaque || AllOpaque(p);
   // Converted here rather than by QImage::convertToFormat, which splits a
   // large picture over every thread of Qt's shared pool: that would wake
   // them all for each picture and keep the window's own painting, which
@@ -47,11 +57,13 @@ QImage PaintableImage(const Picture& p) {
   QImage image(p.width, p.height,
                opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
-  const std::uint8_t* from = p.rgba.data();
+  const std::uint8_t* from = p.pixels.data();
   const size_t rowBytes = static_cast<size_t>(p.width) * 4;
   for (int y = 0; y < p.height; ++y, from += rowBytes) {
     auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-    if (opaque) {
+    if (p.layout == PixelLayout::kPremultipliedArgb) {
+      std::memcpy(to, from, rowBytes);
+    } else if (opaque) {
       for (int x = 0; x < p.width; ++x) to[x] = ArgbAt(from, x);
     } else {
       // Most pixels of a character are solid or clear: only the edges
@@ -62,6 +74,27 @@ QImage PaintableImage(const Picture& p) {
         to[x] = alpha == 0xFFu ? pixel : alpha == 0 ? 0 : qPremultiply(pixel);
       }
     }
+  }
+  return image;
+}
+
+QImage PaintableImage(std::shared_ptr<const Picture> picture) {
+  if (!picture) return {};
+  const Picture& p = *picture;
+  if (p.layout != PixelLayout::kPremultipliedArgb || p.width <= 0 || p.height <= 0 ||
+      p.pixels.size() < static_cast<size_t>(p.width) * p.height * 4) {
+    return PaintableImage(p);
+  }
+  // The image reads the picture's own words and holds the picture until the
+  // last copy of the image goes; painting on it would copy it first.
+  auto* owner = new std::shared_ptr<const Picture>(std::move(picture));
+  QImage image(
+      p.pixels.data(), p.width, p.height, static_cast<qsizetype>(p.width) * 4,
+      p.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
+      [](void* kept) { delete static_cast<std::shared_ptr<const Picture>*>(kept); }, owner);
+  if (image.isNull()) {
+    delete owner;
+    return PaintableImage(p);
   }
   return image;
 }
@@ -189,7 +222,7 @@ void PictureCache::Start(std::vector<Task> tasks, int priority) {
                   QImage shown;
                   if (picture) {
                     auto kept = std::make_shared<const Picture>(std::move(*picture));
-                    shown = PaintableImage(*kept);
+                    shown = PaintableImage(kept);
                     decoded = Decoded::Ok(std::move(kept));
                   } else {
                     decoded = Decoded::Fail(std::move(picture.error));
@@ -228,7 +261,12 @@ void PictureCache::Keep(const std::string& path, const Version& version, const D
                         QImage shown) {
   Drop(path);
   size_t bytes = kRefusalBytes;
-  if (decoded) bytes = (*decoded)->rgba.size() + static_cast<size_t>(shown.sizeInBytes());
+  if (decoded) {
+    // The painted image mostly reads the picture's own pixels.
+    const auto& pixels = (*decoded)->pixels;
+    bytes = pixels.size();
+    if (shown.constBits() != pixels.data()) bytes += static_cast<size_t>(shown.sizeInBytes());
+  }
   if (bytes > budget_) return;
   while (heldBytes_ + bytes > budget_ && !uses_.empty()) Drop(uses_.back());
   uses_.push_front(path);

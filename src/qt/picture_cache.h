@@ -2,8 +2,8 @@
 // threads, so no picture (a huge one, a slow disk) holds up the window, and
 // kept by file version (path, modification time, size, inode) within a
 // memory budget, least recently used first, so that moving between pages
-// does not decode the same files again. Each picture is also kept in the
-// form the window paints, made on the worker too.
+// does not decode the same files again. Pictures are decoded straight to
+// the words the window paints, which its images read in place.
 #pragma once
 
 #include <QImage>
@@ -26,7 +26,10 @@ namespace kestrel::qt {
 
 // The picture in the raster engine's own formats (opaque, or premultiplied),
 // so that painting it needs no conversion; null for a picture without
-// pixels.
+// pixels. A picture decoded in the painted layout is shown through its own
+// pixels, which the image keeps alive; any other is converted.
+QImage PaintableImage(std::shared_ptr<const Picture> picture);
+// Always a copy of the pixels.
 QImage PaintableImage(const Picture& picture);
 
 class PictureCache : public QObject {
@@ -39,7 +42,9 @@ class PictureCache : public QObject {
   static constexpr size_t kDefaultBudget = size_t{64} << 20;
 
   explicit PictureCache(size_t budgetBytes = kDefaultBudget,
-                        Decoder decoder = [](const std::string& path) { return DecodePictureFile(path); });
+                        Decoder decoder = [](const std::string& path) {
+                          return DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
+                        });
   // Waits for the pictures being decoded; the ones still queued are dropped.
   ~PictureCache() override;
 

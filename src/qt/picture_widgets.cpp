@@ -147,7 +147,7 @@ void WatchPicture(QObject* owner, ImageBox& model, const PictureCache* cache,
       const Picture* p = shown->get();
       QImage image;
       if (p && cache) image = cache->Shown(p);
-      if (p && image.isNull()) image = PaintableImage(*p);
+      if (p && image.isNull()) image = PaintableImage(*shown);
       any |= picture.SetImage(std::move(image));
     }
     if (any) changed();

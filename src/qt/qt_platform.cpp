@@ -450,7 +450,9 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
   missingFiles_->raise();
 }
 
-Result<Picture> QtPlatform::LoadPicture(const std::string& path) { return DecodePictureFile(path); }
+Result<Picture> QtPlatform::LoadPicture(const std::string& path) {
+  return DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
+}
 
 void QtPlatform::SetClipboard(const std::string& mimeType, const std::string& data,
                               const std::string& plainText) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -147,6 +148,31 @@ std::string EncodePngKind(const PngKind& kind) {
   return out;
 }
 
+// The painted layout holds the same pixels as words 0xAARRGGBB in the
+// machine's byte order, colours multiplied by alpha.
+void ExpectPaintedLayoutOf(const std::string& bytes, const std::vector<unsigned char>& rgba,
+                           const char* what) {
+  const auto picture = DecodePicture(bytes, {}, PixelLayout::kPremultipliedArgb);
+  ASSERT_TRUE(picture) << what << ": " << picture.error;
+  EXPECT_EQ(picture->layout, PixelLayout::kPremultipliedArgb) << what;
+  ASSERT_EQ(picture->pixels.size(), rgba.size()) << what;
+  bool opaque = true;
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, picture->pixels.data() + i, 4);
+    const unsigned a = rgba[i + 3];
+    opaque &= a == 255;
+    EXPECT_EQ(word >> 24, a) << what << ", pixel " << i / 4;
+    for (int c = 0; c < 3; ++c) {
+      const unsigned got = (word >> (16 - 8 * c)) & 0xFF;
+      const double exact = rgba[i + c] * a / 255.0;
+      EXPECT_LE(got, a) << what << ", pixel " << i / 4;
+      EXPECT_NEAR(got, exact, 1.0) << what << ", pixel " << i / 4 << ", channel " << c;
+    }
+  }
+  EXPECT_EQ(picture->opaque, opaque) << what;
+}
+
 TEST(Picture, DecodesEveryPngKindToRgba) {
   const PngKind kinds[] = {
       {"gray 1 bit",
@@ -221,7 +247,8 @@ TEST(Picture, DecodesEveryPngKindToRgba) {
     ASSERT_TRUE(picture) << kind.what << ": " << picture.error;
     EXPECT_EQ(picture->width, 2) << kind.what;
     EXPECT_EQ(picture->height, static_cast<int>(kind.rows.size())) << kind.what;
-    EXPECT_EQ(picture->rgba, kind.expected) << kind.what;
+    EXPECT_EQ(picture->pixels, kind.expected) << kind.what;
+    ExpectPaintedLayoutOf(EncodePngKind(kind), kind.expected, kind.what);
   }
 }
 
@@ -232,7 +259,9 @@ TEST(Picture, DecodesPngWithAlpha) {
   ASSERT_TRUE(picture) << picture.error;
   EXPECT_EQ(picture->width, 2);
   EXPECT_EQ(picture->height, 2);
-  EXPECT_EQ(picture->rgba, rgba);
+  EXPECT_EQ(picture->pixels, rgba);
+  EXPECT_FALSE(picture->opaque);
+  ExpectPaintedLayoutOf(EncodePng(2, 2, rgba), rgba, "RGBA");
 }
 
 TEST(Picture, DecodesJpegToRgba) {
@@ -240,11 +269,13 @@ TEST(Picture, DecodesJpegToRgba) {
   ASSERT_TRUE(picture) << picture.error;
   EXPECT_EQ(picture->width, 16);
   EXPECT_EQ(picture->height, 8);
-  ASSERT_EQ(picture->rgba.size(), 16u * 8 * 4);
-  EXPECT_NEAR(picture->rgba[0], 200, 4);
-  EXPECT_NEAR(picture->rgba[1], 40, 4);
-  EXPECT_NEAR(picture->rgba[2], 10, 4);
-  EXPECT_EQ(picture->rgba[3], 255);
+  ASSERT_EQ(picture->pixels.size(), 16u * 8 * 4);
+  EXPECT_NEAR(picture->pixels[0], 200, 4);
+  EXPECT_NEAR(picture->pixels[1], 40, 4);
+  EXPECT_NEAR(picture->pixels[2], 10, 4);
+  EXPECT_EQ(picture->pixels[3], 255);
+  EXPECT_TRUE(picture->opaque);
+  ExpectPaintedLayoutOf(EncodeJpeg(16, 8, 200, 40, 10), picture->pixels, "JPEG");
 }
 
 TEST(Picture, RefusesBrokenAndMissingFilesCleanly) {
@@ -348,8 +379,8 @@ TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
   ASSERT_LT(png.size(), rows.size() / 800);
   const auto picture = DecodePicture(png);
   ASSERT_TRUE(picture) << picture.error;
-  EXPECT_EQ(picture->rgba[0], 0);
-  EXPECT_EQ(picture->rgba[3], 255);
+  EXPECT_EQ(picture->pixels[0], 0);
+  EXPECT_EQ(picture->pixels[3], 255);
 
   // A flat grey JPEG of 2048 x 2048, progressive with optimised tables.
   const std::string jpeg = EncodeGreyJpeg(2048, 128, [](jpeg_compress_struct& info) {
@@ -359,7 +390,7 @@ TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
   const auto grey = DecodePicture(jpeg);
   ASSERT_TRUE(grey) << grey.error << " (" << jpeg.size() << " bytes)";
   EXPECT_EQ(grey->width, 2048);
-  EXPECT_NEAR(grey->rgba[0], 128, 2);
+  EXPECT_NEAR(grey->pixels[0], 128, 2);
 }
 
 // The growth of the peak memory of a child process while it runs `work`, in
@@ -524,7 +555,7 @@ TEST(Picture, AcceptsJpegWithRestartMarkers) {
   });
   const auto picture = DecodePicture(jpeg);
   ASSERT_TRUE(picture) << picture.error << " (" << jpeg.size() << " bytes)";
-  EXPECT_NEAR(picture->rgba[0], 200, 2);
+  EXPECT_NEAR(picture->pixels[0], 200, 2);
 }
 
 // Decoding keeps no state between calls: threads decoding at once get what
@@ -544,7 +575,7 @@ TEST(Picture, DecodesOnSeveralThreadsAtOnce) {
         for (size_t i = 0; i < std::size(inputs); ++i) {
           const auto result = DecodePicture(inputs[i]);
           if (result.ok() != alone[i].ok() || result.error != alone[i].error ||
-              (result && result->rgba != alone[i]->rgba)) {
+              (result && result->pixels != alone[i]->pixels)) {
             ++mismatches[t];
           }
         }

@@ -233,7 +233,7 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   auto picture = std::make_shared<Picture>();
   picture->width = 2;
   picture->height = 1;
-  picture->rgba = {255, 0, 0, 255, 0, 0, 255, 128};
+  picture->pixels = {255, 0, 0, 255, 0, 0, 255, 128};
   image.SetPicture(picture, "x.png");
   ASSERT_FALSE(box.Scaled().Image().isNull());
   EXPECT_EQ(box.Scaled().Image().size(), QSize(2, 1));
@@ -249,7 +249,7 @@ TEST(SwatchAndImageBinders, ColourClickAndPicture) {
   auto red = std::make_shared<Picture>();
   red->width = 320;
   red->height = 240;
-  for (int i = 0; i < 320 * 240; ++i) red->rgba.insert(red->rgba.end(), {255, 0, 0, 255});
+  for (int i = 0; i < 320 * 240; ++i) red->pixels.insert(red->pixels.end(), {255, 0, 0, 255});
   image.SetPicture(red, "red.png");
   for (const auto& [percent, green] : {std::pair{100, 0}, std::pair{50, 128}, std::pair{100, 0}}) {
     image.SetOpacity(percent);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <vector>
 
@@ -24,6 +25,17 @@ void SaveColour(const std::string& path, QColor colour, QSize size) {
   QImage image(size, QImage::Format_RGBA8888);
   image.fill(colour);
   ASSERT_TRUE(image.save(qt::ToQ(path)));
+}
+
+// The colour of a pixel of a decoded picture, in either layout.
+QColor ColourAt(const Picture& p, int x, int y) {
+  const size_t at = (static_cast<size_t>(y) * p.width + x) * 4;
+  if (p.layout == PixelLayout::kRgba) {
+    return QColor(p.pixels[at], p.pixels[at + 1], p.pixels[at + 2], p.pixels[at + 3]);
+  }
+  QRgb word;
+  std::memcpy(&word, p.pixels.data() + at, 4);
+  return QColor::fromRgba(qUnpremultiply(word));
 }
 
 // Waits (a bounded while) for every answer of `cache` to arrive.
@@ -83,7 +95,7 @@ struct Cache : ::testing::Test {
   qt::PictureCache::Decoder Counting() {
     return [this](const std::string& path) {
       ++decoded;
-      return DecodePictureFile(path);
+      return DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
     };
   }
   // The colour in the middle of the picture `cache` gives for `path`,
@@ -95,8 +107,7 @@ struct Cache : ::testing::Test {
       answered = true;
       if (!picture) return;
       const Picture& p = **picture;
-      const size_t at = (static_cast<size_t>(p.height / 2) * p.width + p.width / 2) * 4;
-      colour = QColor(p.rgba[at], p.rgba[at + 1], p.rgba[at + 2], p.rgba[at + 3]);
+      colour = ColourAt(p, p.width / 2, p.height / 2);
       // What the window paints is the same picture.
       const QImage shown = cache.Shown(&p);
       if (!shown.isNull()) {
@@ -138,8 +149,8 @@ TEST_F(Cache, AnswersFromMemoryUntilTheFileChanges) {
 }
 
 TEST_F(Cache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
-  // 32 x 32 pictures take 4 KB decoded and 4 KB as painted: two fit.
-  qt::PictureCache cache(20 * 1024, Counting());
+  // 32 x 32 pictures take 4 KB, painted through their own pixels: two fit.
+  qt::PictureCache cache(10 * 1024, Counting());
   for (const char* name : {"a.png", "b.png", "c.png"}) {
     SaveColour(folder / name, Qt::gray, QSize(32, 32));
   }
@@ -150,7 +161,7 @@ TEST_F(Cache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
   EXPECT_TRUE(cache.Holds(folder / "a.png"));
   EXPECT_FALSE(cache.Holds(folder / "b.png"));
   EXPECT_TRUE(cache.Holds(folder / "c.png"));
-  EXPECT_LE(cache.HeldBytes(), 20u * 1024);
+  EXPECT_LE(cache.HeldBytes(), 10u * 1024);
 
   // A picture larger than the whole budget is shown but never kept.
   SaveColour(folder / "big.png", Qt::gray, QSize(128, 128));
@@ -198,19 +209,73 @@ TEST(PaintableImage, MatchesQtsOwnConversion) {
     Picture p;
     p.width = 2;
     p.height = static_cast<int>(c.rgba.size() / 8);
-    p.rgba = c.rgba;
+    p.pixels = c.rgba;
     const QImage made = qt::PaintableImage(p);
     ASSERT_EQ(made.format(), c.format) << c.name;
     const QImage expected =
-        QImage(p.rgba.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888)
+        QImage(p.pixels.data(), p.width, p.height, p.width * 4, QImage::Format_RGBA8888)
             .convertToFormat(c.format);
     EXPECT_EQ(made, expected) << c.name;
   }
   Picture torn;
+  torn.layout = PixelLayout::kPremultipliedArgb;
   torn.width = 4;
   torn.height = 4;
-  torn.rgba.resize(8);
+  torn.pixels.resize(8);
   EXPECT_TRUE(qt::PaintableImage(torn).isNull()) << "fewer bytes than the size says";
+  EXPECT_TRUE(qt::PaintableImage(std::make_shared<const Picture>(torn)).isNull());
+}
+
+// A file decoded straight to the painted layout is shown through its own
+// pixels, and they are what the conversion of its RGBA decoding makes.
+TEST_F(Cache, ThePaintedLayoutIsTheConvertedRgbaShownWithoutACopy) {
+  QImage translucent(256, 3, QImage::Format_ARGB32);
+  for (int x = 0; x < 256; ++x) {
+    translucent.setPixel(x, 0, qRgba(x, 255 - x, (x * 7) % 256, x));  // every alpha
+    translucent.setPixel(x, 1, qRgba(255, 128, 1, 255 - x));
+    translucent.setPixel(x, 2, qRgba(x, x, x, 255));
+  }
+  QImage opaque(40, 30, QImage::Format_RGB32);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) opaque.setPixel(x, y, qRgb(x * 6, y * 8, 200));
+  }
+  struct Case {
+    const char* file;
+    const QImage& image;
+    QImage::Format painted;
+  };
+  const Case cases[] = {
+      {"translucent.png", translucent, QImage::Format_ARGB32_Premultiplied},
+      {"opaque.png", opaque, QImage::Format_RGB32},
+      {"solid alpha.png", opaque.convertToFormat(QImage::Format_ARGB32), QImage::Format_RGB32},
+      {"photo.jpg", opaque, QImage::Format_RGB32},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder / c.file;
+    ASSERT_TRUE(c.image.save(qt::ToQ(path))) << c.file;
+    const auto rgba = DecodePictureFile(path);
+    const auto painted = DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
+    ASSERT_TRUE(rgba && painted) << c.file;
+    const auto shared = std::make_shared<const Picture>(*painted);
+    const QImage shown = qt::PaintableImage(shared);
+    EXPECT_EQ(shown.format(), c.painted) << c.file;
+    EXPECT_EQ(shown.constBits(), shared->pixels.data()) << c.file << ": no copy";
+    EXPECT_EQ(shown, qt::PaintableImage(*rgba)) << c.file;
+    EXPECT_EQ(shown, qt::PaintableImage(*painted)) << c.file << ": the copy is the same";
+  }
+  // The image keeps the picture while it is shown.
+  std::weak_ptr<const Picture> gone;
+  QImage kept;
+  {
+    auto picture = std::make_shared<const Picture>(
+        *DecodePictureFile(folder / "opaque.png", {}, PixelLayout::kPremultipliedArgb));
+    gone = picture;
+    kept = qt::PaintableImage(std::move(picture));
+  }
+  EXPECT_FALSE(gone.expired());
+  EXPECT_EQ(kept.pixelColor(39, 29), QColor(39 * 6, 29 * 8, 200));
+  kept = QImage();
+  EXPECT_TRUE(gone.expired());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::shared_ptr<const Picture> Plain(int width, int height, QColor colour, int a
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const int a = hole && x < width / 2 ? 0 : alpha;
-      p->rgba.insert(p->rgba.end(), {static_cast<std::uint8_t>(colour.red()),
+      p->pixels.insert(p->pixels.end(), {static_cast<std::uint8_t>(colour.red()),
                                      static_cast<std::uint8_t>(colour.green()),
                                      static_cast<std::uint8_t>(colour.blue()),
                                      static_cast<std::uint8_t>(a)});
