@@ -262,7 +262,7 @@ void PictureCache::Keep(const std::string& path, const Version& version, const D
   Drop(path);
   size_t bytes = kRefusalBytes;
   if (decoded) {
-    // The painted image mostly reads the picture's own pixels.
+    // A painted image that reads the picture's own pixels costs nothing more.
     const auto& pixels = (*decoded)->pixels;
     bytes = pixels.size();
     if (shown.constBits() != pixels.data()) bytes += static_cast<size_t>(shown.sizeInBytes());
