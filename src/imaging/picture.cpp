@@ -222,14 +222,6 @@ constexpr png_byte kSkippedPngChunks[] =
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sTER\0"
     "sRGB\0tEXt\0tIME\0zTXt";
 
-// Whether every alpha byte of RGBA pixels is 255.
-bool AllOpaque(const std::vector<std::uint8_t>& rgba) {
-  for (size_t i = 3; i < rgba.size(); i += 4) {
-    if (rgba[i] != 0xFF) return false;
-  }
-  return true;
-}
-
 // Turns RGBA pixels into painted words, multiplying the colours by alpha
 // rounded as Qt's qPremultiply, so that the words are what Qt's own
 // conversion makes. Most pixels of a picture with transparency are solid
@@ -380,7 +372,7 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLay
   }
   png_destroy_read_struct(&png, &info, nullptr);
   picture->opaque =
-      !alpha || (painted ? PremultipliedArgbFromRgba(picture->pixels) : AllOpaque(picture->pixels));
+      !alpha || (painted ? PremultipliedArgbFromRgba(picture->pixels) : EveryPixelOpaque(*picture));
   return nullptr;
 }
 
@@ -393,6 +385,19 @@ Result<Picture> DecodePng(const std::string& bytes, Spending* spending, PixelLay
 }
 
 }  // namespace
+
+bool EveryPixelOpaque(const Picture& picture) {
+  // A painted word's alpha is its high byte: the first in memory on a
+  // big-endian machine, the last on a little-endian one.
+  const size_t alpha = picture.layout == PixelLayout::kPremultipliedArgb &&
+                               std::endian::native == std::endian::big
+                           ? 0
+                           : 3;
+  for (size_t i = alpha; i < picture.pixels.size(); i += 4) {
+    if (picture.pixels[i] != 0xFF) return false;
+  }
+  return true;
+}
 
 Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& budget,
                               PixelLayout layout) {

@@ -36,6 +36,10 @@ struct Picture {
   std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 };
 
+// Whether every alpha of the picture, in either layout, is 255, looked at
+// pixel by pixel (a decoded picture says so in `opaque`).
+bool EveryPixelOpaque(const Picture& picture);
+
 // What decoding one picture may cost; a picture that needs more is
 // refused and its memory given back.
 struct PictureBudget {

@@ -135,10 +135,10 @@ PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize siz
     scaled_.insert(key, new Small{small}, cost);
   };
   if (!shared_) {
-    const auto decoded = DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
+    auto decoded = DecodePictureFile(path, {}, PixelLayout::kPremultipliedArgb);
     if (decoded) {
       keep(Result<std::shared_ptr<const kestrel::Picture>>::Ok(
-          std::make_shared<const kestrel::Picture>(*decoded)));
+          std::make_shared<const kestrel::Picture>(std::move(*decoded))));
     } else {
       keep(Result<std::shared_ptr<const kestrel::Picture>>::Fail(decoded.error));
     }

@@ -29,27 +29,19 @@ inline QRgb ArgbAt(const std::uint8_t* row, int x) {
   return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
 }
 
-// Whether every pixel of a picture is solid, whatever its layout.
-bool AllOpaque(const Picture& p) {
-  const size_t alpha =
-      p.layout == PixelLayout::kPremultipliedArgb && std::endian::native == std::endian::big ? 0
-                                                                                           : 3;
-  for (size_t i = alpha; i < p.pixels.size(); i += 4) {
-    if (p.pixels[i] != 0xFF) return false;
-  }
-  return true;
+// Whether the picture has pixels and all that its size says.
+bool HoldsItsPixels(const Picture& p) {
+  return p.width > 0 && p.height > 0 &&
+         p.pixels.size() >= static_cast<size_t>(p.width) * p.height * 4;
 }
 
 }  // namespace
 
 QImage PaintableImage(const Picture& p) {
-  if (p.width <= 0 || p.height <= 0 ||
-      p.pixels.size() < static_cast<size_t>(p.width) * p.height * 4) {
-    return {};
-  }
+  if (!HoldsItsPixels(p)) return {};
   // An opaque picture (every JPEG, many PNGs) is painted as one: a plain
   // copy of its pixels, and no scan for transparency at every showing.
-  const bool opaque = p.opaque || AllOpaque(p);
+  const bool opaque = p.opaque || EveryPixelOpaque(p);
   // Converted here rather than by QImage::convertToFormat, which splits a
   // large picture over every thread of Qt's shared pool: that would wake
   // them all for each picture and keep the window's own painting, which
@@ -81,10 +73,7 @@ QImage PaintableImage(const Picture& p) {
 QImage PaintableImage(std::shared_ptr<const Picture> picture) {
   if (!picture) return {};
   const Picture& p = *picture;
-  if (p.layout != PixelLayout::kPremultipliedArgb || p.width <= 0 || p.height <= 0 ||
-      p.pixels.size() < static_cast<size_t>(p.width) * p.height * 4) {
-    return PaintableImage(p);
-  }
+  if (p.layout != PixelLayout::kPremultipliedArgb || !HoldsItsPixels(p)) return PaintableImage(p);
   // The image reads the picture's own words and holds the picture until the
   // last copy of the image goes; painting on it would copy it first.
   auto* owner = new std::shared_ptr<const Picture>(std::move(picture));
