@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "scenario/vocabulary.h"
-#include "form/commands.h"
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "core/scenario/vocabulary.h"
+#include "ui/commands.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "generate.h"
 #include "scratch_folder.h"
 

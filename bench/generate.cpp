@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/carry_over.h"
-#include "scenario/vocabulary.h"
-#include "form/main_form.h"
-#include "scenario/columns.h"
-#include "text/numbers.h"
+#include "core/editor/carry_over.h"
+#include "core/scenario/vocabulary.h"
+#include "ui/main_form.h"
+#include "core/scenario/columns.h"
+#include "core/text/numbers.h"
 
 namespace kestrel::bench {
 namespace {

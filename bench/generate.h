@@ -5,8 +5,8 @@
 // can be timed on it.
 #pragma once
 
-#include "materials/material_lists.h"
-#include "scenario/grid.h"
+#include "core/materials/material_lists.h"
+#include "core/scenario/grid.h"
 
 namespace kestrel {
 

@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "generate.h"
-#include "import/pagination.h"
-#include "scenario/vocabulary.h"
+#include "core/import/pagination.h"
+#include "core/scenario/vocabulary.h"
 #include "scratch_folder.h"
-#include "text/display_lines.h"
+#include "core/text/display_lines.h"
 
 namespace kestrel::bench {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "import/import_text.h"
-#include "import/pagination.h"
-#include "scenario/columns.h"
-#include "scenario/grid.h"
+#include "core/import/import_text.h"
+#include "core/import/pagination.h"
+#include "core/scenario/columns.h"
+#include "core/scenario/grid.h"
 
 namespace kestrel::bench {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "generate.h"
-#include "project/save_file.h"
-#include "scenario/columns.h"
-#include "text/files.h"
-#include "text/numbers.h"
+#include "core/project/save_file.h"
+#include "core/scenario/columns.h"
+#include "core/text/files.h"
+#include "core/text/numbers.h"
 
 int main(int argc, char** argv) {
   using namespace kestrel;

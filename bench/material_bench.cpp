@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "generate.h"
-#include "materials/material_edits.h"
+#include "core/materials/material_edits.h"
 
 namespace kestrel::bench {
 namespace {

@@ -4,12 +4,12 @@
 // statistics.
 #include <benchmark/benchmark.h>
 
-#include "editor/find_replace.h"
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "core/editor/find_replace.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "generate.h"
-#include "materials/material_report.h"
-#include "scenario/story_statistics.h"
+#include "core/materials/material_report.h"
+#include "core/scenario/story_statistics.h"
 #include "scratch_folder.h"
 
 namespace kestrel::bench {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "form/commands.h"
-#include "form/main_form.h"
+#include "ui/commands.h"
+#include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
 

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "generate.h"
-#include "project/save_file.h"
-#include "publish/scenario_xml.h"
+#include "core/project/save_file.h"
+#include "core/publish/scenario_xml.h"
 #include "scratch_folder.h"
-#include "text/files.h"
-#include "text/sjis.h"
+#include "core/text/files.h"
+#include "core/text/sjis.h"
 
 namespace kestrel::bench {
 namespace {

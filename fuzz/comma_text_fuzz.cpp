@@ -3,7 +3,7 @@
 // (columns the line had no item for were empty and now have an empty item,
 // which reads as a single space; an empty line has no items at all).
 #include "fuzz_support.h"
-#include "text/comma_text.h"
+#include "core/text/comma_text.h"
 
 using namespace kestrel;
 

@@ -1,7 +1,7 @@
 // The CP932 codec, both ways: decoded text encodes again and decodes to the
 // same text; text that encodes has the byte length the measures give.
 #include "fuzz_support.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 using namespace kestrel;
 

@@ -1,7 +1,7 @@
 // The display-line layout: any text, well-formed or not, is cut into lines
 // that cover it in order, and every caret position lies on one of them.
 #include "fuzz_support.h"
-#include "text/display_lines.h"
+#include "core/text/display_lines.h"
 
 using namespace kestrel;
 

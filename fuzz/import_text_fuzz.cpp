@@ -1,9 +1,9 @@
 // The import text file: a read either refuses the content or gives a text
 // and flags that the writer puts back into a file reading the same.
 #include "fuzz_support.h"
-#include "import/import_text.h"
-#include "text/display_lines.h"
-#include "text/sjis.h"
+#include "core/import/import_text.h"
+#include "core/text/display_lines.h"
+#include "core/text/sjis.h"
 
 using namespace kestrel;
 

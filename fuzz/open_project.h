@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "fuzz_support.h"
-#include "project/save_file.h"
-#include "text/files.h"
+#include "core/project/save_file.h"
+#include "core/text/files.h"
 
 namespace kestrel::fuzz {
 

@@ -2,9 +2,9 @@
 // pages that write back to a clip reading the same, and that paste into a
 // story without breaking its numbering.
 #include "fuzz_support.h"
-#include "materials/page_clip.h"
-#include "scenario/columns.h"
-#include "scenario/page_moves.h"
+#include "core/materials/page_clip.h"
+#include "core/scenario/columns.h"
+#include "core/scenario/page_moves.h"
 
 using namespace kestrel;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fuzz_support.h"
-#include "imaging/picture.h"
+#include "core/imaging/picture.h"
 
 namespace kestrel::fuzz {
 

@@ -3,11 +3,11 @@
 // recovery file that is not restored is never offered again.
 #include <filesystem>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "fuzz_support.h"
-#include "project/recovery_form.h"
-#include "text/files.h"
+#include "ui/services/recovery.h"
+#include "core/text/files.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // same.
 #include <QSettings>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "fuzz_support.h"
-#include "project/program_folder.h"
+#include "core/project/program_folder.h"
 #include "qt/settings.h"
-#include "text/files.h"
+#include "core/text/files.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <jpeglib.h>
 
-#include "text/files.h"
+#include "core/text/files.h"
 
 namespace {
 

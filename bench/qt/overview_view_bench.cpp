@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "generate.h"
 #include "qt/overview_view.h"
 #include "scratch_folder.h"

@@ -6,7 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "text/files.h"
+#include "core/text/files.h"
 
 namespace kestrel::cli {
 

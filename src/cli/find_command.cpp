@@ -5,10 +5,10 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/session.h"
-#include "editor/find_replace.h"
-#include "scenario/page_operations.h"
-#include "text/numbers.h"
-#include "text/sjis.h"
+#include "core/editor/find_replace.h"
+#include "core/scenario/page_operations.h"
+#include "core/text/numbers.h"
+#include "core/text/sjis.h"
 
 namespace kestrel::cli {
 

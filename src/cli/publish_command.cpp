@@ -6,7 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "text/numbers.h"
+#include "core/text/numbers.h"
 
 namespace kestrel::cli {
 

@@ -7,9 +7,9 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/session.h"
-#include "materials/material_report.h"
-#include "scenario/story_statistics.h"
-#include "text/numbers.h"
+#include "core/materials/material_report.h"
+#include "core/scenario/story_statistics.h"
+#include "core/text/numbers.h"
 
 namespace kestrel::cli {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "project/program_folder.h"
-#include "text/files.h"
+#include "core/project/program_folder.h"
+#include "core/text/files.h"
 
 namespace kestrel::cli {
 

@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <functional>
 
-#include "form/controls.h"
+#include "ui/controls.h"
 #include "qt/picture_widgets.h"
-#include "scenario/grid.h"
+#include "core/scenario/grid.h"
 
 class QAbstractButton;
 class QAbstractSlider;

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "form/platform.h"
+#include "app/platform.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "project/program_folder.h"
+#include "core/project/program_folder.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
 

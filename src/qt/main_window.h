@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "form/main_form.h"
+#include "ui/main_form.h"
 
 class QAction;
 class QMenu;

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <utility>
 
-#include "imaging/picture.h"
-#include "materials/material_lists.h"
-#include "options/options_form.h"
+#include "core/imaging/picture.h"
+#include "core/materials/material_lists.h"
+#include "ui/views/options_view.h"
 #include "qt/qt_text.h"
 
 namespace kestrel::qt {

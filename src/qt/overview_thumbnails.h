@@ -17,7 +17,7 @@
 
 #include "qt/picture_cache.h"
 
-#include "materials/stage_scene.h"
+#include "core/materials/stage_scene.h"
 
 namespace kestrel::qt {
 

@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "form/main_form.h"
+#include "ui/main_form.h"
 #include "qt/qt_text.h"
-#include "text/numbers.h"
+#include "core/text/numbers.h"
 
 namespace kestrel::qt {
 namespace {

@@ -12,7 +12,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "form/main_form.h"
+#include "ui/main_form.h"
 #include "qt/binders.h"
 #include "qt/qt_text.h"
 

@@ -1,6 +1,6 @@
 // The page-text boxes (the editor's page text and the import view): a font
 // and a text layout under which the widget breaks lines exactly where the
-// display-line rule of text/display_lines.h does.
+// display-line rule of core/text/display_lines.h does.
 //
 // IPA Gothic at 20 px draws every single-byte CP932 character 10 px wide and
 // every double-byte one 20 px wide, so 52 cells are 520 px; the wrap width is

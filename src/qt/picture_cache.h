@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "imaging/picture.h"
-#include "text/result.h"
+#include "core/imaging/picture.h"
+#include "core/text/result.h"
 
 namespace kestrel::qt {
 

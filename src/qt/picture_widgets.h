@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "form/controls.h"
+#include "ui/controls.h"
 
 class QPainter;
 

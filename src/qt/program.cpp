@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "form/main_form.h"
+#include "ui/main_form.h"
 #include "qt/game_folder.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"

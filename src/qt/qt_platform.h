@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "form/platform.h"
+#include "app/platform.h"
 
 class QAudioOutput;
 class QDialog;

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "project/program_folder.h"
-#include "text/files.h"
+#include "core/project/program_folder.h"
+#include "core/text/files.h"
 
 namespace kestrel::qt {
 namespace {

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "form/controls.h"
+#include "ui/controls.h"
 #include "qt/picture_widgets.h"
 
 namespace kestrel::qt {

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "cli/check_cli_runner.h"
-#include "project/legacy_sample.h"
+#include "core/project/legacy_sample.h"
 #include "support/temp_folder.h"
-#include "text/comma_text.h"
-#include "text/files.h"
-#include "text/sjis.h"
+#include "core/text/comma_text.h"
+#include "core/text/files.h"
+#include "core/text/sjis.h"
 
 namespace kestrel {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "cli/check_cli_runner.h"
 #include "support/base64_decode.h"
-#include "text/files.h"
+#include "core/text/files.h"
 
 namespace kestrel::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "cli/check_cli_runner.h"
-#include "publish/published_folder.h"
-#include "text/files.h"
+#include "core/publish/published_folder.h"
+#include "core/text/files.h"
 
 namespace kestrel::testing {
 namespace {

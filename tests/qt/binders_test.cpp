@@ -17,10 +17,10 @@
 #include <QWidget>
 #include <utility>
 
-#include "form/controls.h"
+#include "ui/controls.h"
 #include "qt/binders.h"
 #include "qt/qt_text.h"
-#include "scenario/grid.h"
+#include "core/scenario/grid.h"
 
 namespace kestrel::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "form/main_form.h"
+#include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
-#include "text/files.h"
+#include "core/text/files.h"
 
 int main(int argc, char** argv) {
   return kestrel::qt::RunProgram(

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "support/temp_folder.h"
-#include "text/files.h"
+#include "core/text/files.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include "qt/page_text.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
-#include "scenario/columns.h"
-#include "text/display_lines.h"
+#include "core/scenario/columns.h"
+#include "core/text/display_lines.h"
 
 namespace kestrel::testing {
 namespace {

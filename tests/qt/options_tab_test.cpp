@@ -12,7 +12,7 @@
 
 #include "qt/binders.h"
 #include "qt/qt_fixture.h"
-#include "scenario/page_operations_fixture.h"
+#include "core/scenario/page_operations_fixture.h"
 
 namespace kestrel::testing {
 namespace {

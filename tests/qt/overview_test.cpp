@@ -14,7 +14,7 @@
 
 #include "qt/overview_view.h"
 #include "qt/qt_fixture.h"
-#include "scenario/page_operations_fixture.h"
+#include "core/scenario/page_operations_fixture.h"
 
 namespace kestrel {
 namespace {

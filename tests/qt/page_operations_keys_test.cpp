@@ -6,7 +6,7 @@
 
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
-#include "scenario/page_operations_fixture.h"
+#include "core/scenario/page_operations_fixture.h"
 
 namespace kestrel::testing {
 namespace {

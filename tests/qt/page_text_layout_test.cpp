@@ -14,7 +14,7 @@
 #include <QTextLayout>
 #include <string>
 
-#include "form/controls.h"
+#include "ui/controls.h"
 #include "qt/binders.h"
 #include "qt/page_text.h"
 #include "qt/page_text_layout.h"

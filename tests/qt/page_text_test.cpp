@@ -1,5 +1,5 @@
 // The page-text boxes show exactly the display lines of the rule in
-// text/display_lines.h: the real widget lays a varied corpus out and its
+// core/text/display_lines.h: the real widget lays a varied corpus out and its
 // lines are compared with the rule's.
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "form/controls.h"
+#include "ui/controls.h"
 #include "qt/binders.h"
 #include "qt/page_text.h"
 #include "qt/page_text_layout.h"
 #include "qt/qt_text.h"
-#include "text/display_lines.h"
-#include "text/sjis.h"
-#include "text/utf8.h"
+#include "core/text/display_lines.h"
+#include "core/text/sjis.h"
+#include "core/text/utf8.h"
 
 namespace kestrel::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <future>
 #include <vector>
 
-#include "imaging/picture.h"
+#include "core/imaging/picture.h"
 #include "qt/picture_cache.h"
 #include "qt/picture_widgets.h"
 #include "qt/qt_fixture.h"

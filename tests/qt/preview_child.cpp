@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "form/commands.h"
-#include "form/main_form.h"
+#include "ui/commands.h"
+#include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "form/main_form.h"
+#include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "support/temp_folder.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "form/controls.h"
-#include "imaging/picture.h"
+#include "ui/controls.h"
+#include "core/imaging/picture.h"
 #include "qt/binders.h"
 #include "qt/picture_cache.h"
 #include "qt/picture_widgets.h"

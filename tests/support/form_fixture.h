@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 #include "support/temp_folder.h"
 
 namespace kestrel::testing {

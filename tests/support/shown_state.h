@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "form/main_form.h"
-#include "form/recording_platform.h"
+#include "ui/main_form.h"
+#include "app/recording_platform.h"
 
 namespace kestrel::testing {
 

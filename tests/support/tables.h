@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "scenario/columns.h"
-#include "scenario/grid.h"
+#include "core/scenario/columns.h"
+#include "core/scenario/grid.h"
 
 namespace kestrel::testing {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "project/program_folder.h"
+#include "core/project/program_folder.h"
 
 namespace kestrel::testing {
 

@@ -1,5 +1,5 @@
 // Base64 against the standard's own examples and every byte value.
-#include "text/base64.h"
+#include "core/text/base64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Comma text as the project files use it.
 #include <gtest/gtest.h>
 
-#include "text/comma_text.h"
+#include "core/text/comma_text.h"
 
 namespace kestrel {
 namespace {

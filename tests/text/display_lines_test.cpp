@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/display_lines.h"
+#include "core/text/display_lines.h"
 
 namespace kestrel {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "text/files.h"
+#include "core/text/files.h"
 
 namespace kestrel {
 namespace {

@@ -1,7 +1,7 @@
 // Integer text.
 #include <gtest/gtest.h>
 
-#include "text/numbers.h"
+#include "core/text/numbers.h"
 
 namespace kestrel {
 namespace {

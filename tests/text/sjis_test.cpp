@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "text/sjis.h"
-#include "text/utf8.h"
+#include "core/text/sjis.h"
+#include "core/text/utf8.h"
 
 namespace kestrel {
 namespace {

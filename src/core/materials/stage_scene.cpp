@@ -1,0 +1,55 @@
+// The stage of a row as data.
+#include "core/materials/stage_scene.h"
+
+#include <algorithm>
+
+#include "core/scenario/columns.h"
+#include "core/scenario/page_operations.h"
+#include "core/scenario/row_helpers.h"
+#include "core/scenario/sections.h"
+#include "core/scenario/vocabulary.h"
+#include "core/text/display_lines.h"
+
+namespace kestrel {
+
+bool DarkTextOn(int color, int opacity, bool windowShown) {
+  const double luminance =
+      (0.299 * (color & 0xFF) + 0.587 * ((color >> 8) & 0xFF) + 0.114 * ((color >> 16) & 0xFF)) /
+      255.0;
+  return windowShown && luminance >= 0.5 && opacity >= 50;
+}
+
+StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, int windowLines) {
+  StageScene scene;
+  if (row < 1 || row >= page.RowCount()) return scene;
+  scene.stageColor = NumberIn(page, col::kStageColor, row);
+  const std::string_view bgp = page.Cell(col::kBgp, row);
+  if (!bgp.empty()) scene.background = MaterialFileOf(bgp, lists.BGPMaterialGrid);
+  constexpr int kSlots[3][3] = {{col::kLeftName, col::kLeftPattern, col::kLeftAct},
+                                {col::kCenterName, col::kCenterPattern, col::kCenterAct},
+                                {col::kRightName, col::kRightPattern, col::kRightAct}};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view name = page.Cell(kSlots[i][0], row);
+    if (name.empty()) continue;
+    scene.figures[i].file =
+        CharaFileOf(name + page.Cell(kSlots[i][1], row), lists.charaMaterialGrid);
+    if (IsLeaving(page.Cell(kSlots[i][2], row))) scene.figures[i].opacity = kLeavingFigureOpacity;
+  }
+  scene.windowShown = page.Cell(col::kWindowCheck, 0) != "1";
+  scene.windowColor = NumberIn(page, col::kWindowColor, row);
+  scene.windowOpacity = std::clamp(NumberIn(page, col::kWindowAlpha, row), 0, 100);
+  scene.darkText = DarkTextOn(scene.windowColor, scene.windowOpacity, scene.windowShown);
+
+  const int top = PageTopOf(page, row);
+  const std::string text = PageTextFromStored(page.Cell(col::kText, top));
+  const int section = row - top + 1;
+  const int end = SectionEndDigit(page.Cell(col::kSectionPoints, top), section);
+  std::vector<std::string> lines = DisplayLines(text);
+  size_t shown = std::min<size_t>(lines.size(), std::max(windowLines, 0));
+  if (end > 0) shown = std::min<size_t>(shown, end);
+  lines.resize(shown);
+  scene.lines = std::move(lines);
+  return scene;
+}
+
+}  // namespace kestrel

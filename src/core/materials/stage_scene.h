@@ -1,0 +1,43 @@
+// What the stage shows for a row, as plain data: the stage colour, the
+// background, the three characters (faded when they leave), the text
+// window with its colour and opacity, and the lines of text in it. The
+// editor's stage and the page overview's thumbnails are drawn from it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/materials/material_lists.h"
+#include "core/scenario/grid.h"
+
+namespace kestrel {
+
+// Opacity, in percent, of a character whose action makes it leave.
+inline constexpr int kLeavingFigureOpacity = 40;
+
+struct StageScene {
+  int stageColor = 0;
+  std::string background;  // file name in the background folder; empty for none
+  struct Figure {
+    std::string file;  // file name in the character folder; empty for none
+    int opacity = 100;
+    bool operator==(const Figure&) const = default;
+  };
+  std::array<Figure, 3> figures;  // left, centre, right
+  bool windowShown = true;
+  int windowColor = 0xFFFFFF;
+  int windowOpacity = 80;
+  bool darkText = true;  // black text on a light window, white otherwise
+  std::vector<std::string> lines;  // the display lines the section shows
+  bool operator==(const StageScene&) const = default;
+};
+
+// The scene of section row `row`: its text is the page's, up to the end of
+// the row's section and at most `windowLines` display lines.
+StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, int windowLines);
+
+// Black text reads on a light window that is at least half opaque.
+bool DarkTextOn(int windowColor, int opacity, bool windowShown);
+
+}  // namespace kestrel

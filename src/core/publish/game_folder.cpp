@@ -1,0 +1,637 @@
+// The game folder for readers.
+#include "core/publish/game_folder.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <unordered_set>
+
+#include <zip.h>
+
+#include "core/materials/material_edits.h"
+#include "core/scenario/columns.h"
+#include "core/text/base64.h"
+#include "core/text/files.h"
+#include "core/text/utf8.h"
+
+namespace kestrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCharaNameColumns[] = {col::kLeftName, col::kCenterName, col::kRightName};
+
+// The project as the marker names it: the same saved file reached by
+// another spelling of its path is the same project.
+// The full path with symbolic links and "." / ".." resolved as far as the
+// path exists.
+fs::path Resolved(const std::string& path) {
+  std::error_code ec;
+  fs::path full = fs::absolute(path, ec);
+  if (ec) return fs::path(path).lexically_normal();
+  fs::path resolved = fs::weakly_canonical(full, ec);
+  return ec ? full.lexically_normal() : resolved;
+}
+
+constexpr std::string_view kMarkerHeading = "Kestrel Page Work export\n";
+
+// The marker's first two lines, which name the project.
+std::string MarkerText(const std::string& project) {
+  const std::string name = project.empty() ? std::string() : Resolved(project).string();
+  return std::string(kMarkerHeading) + name + "\n";
+}
+
+// A path inside the folder as one line of the marker, and back.
+std::string MarkerLine(const std::string& path) {
+  std::string line;
+  for (char c : path) {
+    switch (c) {
+      case '\\': line += "\\\\"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      default: line += c;
+    }
+  }
+  return line;
+}
+
+std::string FromMarkerLine(std::string_view line) {
+  std::string path;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      const char next = line[++i];
+      path += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    } else {
+      path += line[i];
+    }
+  }
+  return path;
+}
+
+// The target as given, made absolute, without resolving a final link.
+fs::path GivenPath(const std::string& dir) {
+  std::error_code ec;
+  fs::path given = fs::absolute(dir, ec);
+  if (ec) given = dir;
+  given = given.lexically_normal();
+  if (!given.has_filename()) given = given.parent_path();
+  return given;
+}
+
+fs::path TargetPath(const std::string& dir) {
+  fs::path target = Resolved(dir);
+  // "out/" names the folder out, not an empty name inside it.
+  if (!target.has_filename()) target = target.parent_path();
+  return target;
+}
+
+// A link given as the target that leads nowhere would be replaced by a
+// folder (or file) of its own; it is refused instead.
+bool IsDanglingLink(const std::string& dir) {
+  std::error_code ec;
+  const fs::path given = GivenPath(dir);
+  return fs::is_symlink(fs::symlink_status(given, ec)) && !fs::exists(fs::status(given, ec));
+}
+
+// True when `inner` is `outer` or lies inside it (both resolved).
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+  const auto [end, rest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return end == outer.end();
+}
+
+// What every target must be: no link that leads nowhere (it would be
+// replaced by a folder or file of its own), and inside an existing folder.
+// `status` tells whether the target exists.
+Status CheckTargetPlace(const std::string& path, fs::file_status& status) {
+  if (IsDanglingLink(path)) {
+    return Status::Fail("書き出し先は、リンク先のないシンボリックリンクです。\r\n" +
+                        GivenPath(path).string());
+  }
+  const fs::path target = TargetPath(path);
+  std::error_code ec;
+  status = fs::status(target, ec);
+  if (!fs::exists(status) && !fs::is_directory(target.parent_path(), ec)) {
+    return Status::Fail("書き出し先の親フォルダがありません。\r\n" +
+                        target.parent_path().string());
+  }
+  return Status::Ok();
+}
+
+std::string Reason(const std::error_code& ec) { return ec.message(); }
+
+Status Fail(const std::string& what, const std::string& reason) {
+  return Status::Fail("ゲームフォルダを書き出せません: " + what + " (" + reason + ")");
+}
+
+// One file of the game: where it goes and either its bytes or the file it
+// is copied from.
+struct Entry {
+  std::string inside;
+  const std::string* bytes = nullptr;
+  std::string source;
+};
+
+// Every file the game holds, the copied folders walked (links to files
+// followed, links to folders not).
+Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
+  using R = Result<std::vector<Entry>>;
+  std::vector<Entry> entries;
+  for (const auto& [inside, bytes] : folder.files) entries.push_back({inside, &bytes, {}});
+  std::error_code ec;
+  for (const auto& [inside, source] : folder.copies) {
+    if (!fs::is_directory(source, ec)) {
+      entries.push_back({inside, nullptr, source});
+      continue;
+    }
+    std::vector<Entry> found;
+    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+      if (it->is_regular_file(ec)) {
+        found.push_back({inside + "/" + fs::relative(it->path(), source, ec).generic_string(),
+                         nullptr, it->path().string()});
+      }
+    }
+    if (ec) return R::Fail(Fail(source, Reason(ec)).error);
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return a.inside < b.inside; });
+    entries.insert(entries.end(), found.begin(), found.end());
+  }
+  return R::Ok(std::move(entries));
+}
+
+constexpr const char* kGameSubfolders[] = {"bgp", "cha", "bgm", "se", "img", "xml"};
+
+// A failure inside the folder being assembled names the file in the target,
+// never the hidden folder it was assembled in.
+Status AsTarget(Status status, const fs::path& temp, const fs::path& target) {
+  const std::string from = temp.string();
+  for (size_t at = status.error.find(from); at != std::string::npos;
+       at = status.error.find(from, at)) {
+    status.error.replace(at, from.size(), target.string());
+    at += target.string().size();
+  }
+  return Status::Fail("ゲームフォルダを書き出せません。\r\n" + status.error);
+}
+
+// Fills `temp` with the folder's contents and, last, the marker listing them.
+Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& folder,
+            const std::string& project) {
+  std::error_code ec;
+  for (const char* sub : kGameSubfolders) {
+    if (!fs::create_directories(temp / sub, ec) && ec) return Fail(target / sub, Reason(ec));
+  }
+  auto entries = EntriesOf(folder);
+  if (!entries) return Status::Fail(entries.error);
+  std::string marker = MarkerText(project);
+  for (const Entry& entry : *entries) {
+    const fs::path path = temp / entry.inside;
+    fs::create_directories(path.parent_path(), ec);
+    const Status written = entry.bytes ? WriteFileAtomic(path.string(), *entry.bytes)
+                                       : CopyFileAtomic(entry.source, path.string());
+    if (!written.ok()) return AsTarget(written, temp, target);
+    marker += MarkerLine(entry.inside) + "\n";
+  }
+  const Status written = WriteFileAtomic((temp / kExportMarkerName).string(), marker);
+  return written.ok() ? written : AsTarget(written, temp, target);
+}
+
+// Flushes every file and folder under `root` to the disk, so the folder that
+// is moved into place is never one whose files a crash could still cut short.
+Status SyncTree(const fs::path& root, const fs::path& target) {
+  std::error_code ec;
+  std::vector<fs::path> paths = {root};
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    paths.push_back(it->path());
+  }
+  if (ec) return Fail(target.string(), Reason(ec));
+  for (const fs::path& path : paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      const std::string reason = std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      // Named as the file it becomes.
+      return Fail((target / fs::relative(path, root, ec)).lexically_normal().string(), reason);
+    }
+    ::close(fd);
+  }
+  return Status::Ok();
+}
+
+void SyncFolder(const fs::path& folder) {
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Puts the filled folder where the target is. An existing target (empty, or
+// an earlier export) is swapped with it in one step; where the file system
+// cannot swap, the old folder is moved aside first and back on failure.
+Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(target, ec))) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      return Fail(target.string(), std::strerror(errno));
+    }
+    return Status::Ok();
+  }
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    CrashPoint("export-exchanged");
+    fs::remove_all(temp, ec);  // now the earlier export
+    return Status::Ok();
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    return Fail(target.string(), std::strerror(errno));
+  }
+  const fs::path old = temp.string() + ".old";
+  if (::rename(target.c_str(), old.c_str()) != 0) return Fail(target.string(), std::strerror(errno));
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::rename(old.c_str(), target.c_str());
+    return Fail(target.string(), reason);
+  }
+  fs::remove_all(old, ec);
+  return Status::Ok();
+}
+
+// The name of a fresh hidden folder for `target` made inside `where`.
+Result<fs::path> MakeHiddenFolder(const fs::path& where, const fs::path& target) {
+  std::string pattern =
+      (where / ("." + target.filename().string() + ".export-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) {
+    return Result<fs::path>::Fail(Fail(target.string(), std::strerror(errno)).error);
+  }
+  // mkdtemp keeps the folder to its owner; the game folder is for readers
+  // and web servers too, so it gets what the target had or the usual mode.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0777 & ~mask;
+  }
+  ::chmod(pattern.c_str(), mode);
+  return Result<fs::path>::Ok(fs::path(pattern));
+}
+
+// The target is a folder that cannot be swapped from beside it (a mount
+// point, whose parent is another file system): the new game is assembled in
+// a hidden folder inside it and its entries are moved up, the earlier ones
+// moved into another hidden folder first. The marker is replaced last, so
+// until then the folder is still taken for the earlier export.
+Status AssembleInside(const fs::path& target, const GameFolder& folder,
+                      const std::string& project) {
+  auto made = MakeHiddenFolder(target, target);
+  if (!made) return Status::Fail(made.error);
+  const fs::path temp = *made;
+  const fs::path old = temp.string() + ".old";
+  std::error_code ec;
+  Status status = Fill(temp, target, folder, project);
+  if (status.ok()) status = SyncTree(temp, target);
+  if (status.ok() && !fs::create_directory(old, ec)) status = Fail(target.string(), Reason(ec));
+  if (!status.ok()) {
+    fs::remove_all(temp, ec);
+    return status;
+  }
+  const auto namesIn = [&](const fs::path& dir) {
+    std::vector<std::string> names;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name != kExportMarkerName && !IsTemporaryName(name)) names.push_back(name);
+    }
+    return names;
+  };
+  // Moves the names from one folder to another; on failure puts back what
+  // it moved.
+  const auto move = [&](const std::vector<std::string>& names, const fs::path& from,
+                        const fs::path& to) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (::rename((from / names[i]).c_str(), (to / names[i]).c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        for (size_t back = 0; back < i; ++back) {
+          ::rename((to / names[back]).c_str(), (from / names[back]).c_str());
+        }
+        return Fail(target.string(), reason);
+      }
+    }
+    return Status::Ok();
+  };
+  const std::vector<std::string> earlier = namesIn(target);
+  const std::vector<std::string> fresh = namesIn(temp);
+  status = move(earlier, target, old);
+  if (status.ok()) {
+    CrashPoint("export-inside-moved-aside");
+    status = move(fresh, temp, target);
+    if (!status.ok()) (void)move(earlier, old, target);
+  }
+  if (status.ok() && ::rename((temp / kExportMarkerName).c_str(),
+                              (target / kExportMarkerName).c_str()) != 0) {
+    status = Fail(target.string(), std::strerror(errno));
+    (void)move(fresh, target, temp);
+    (void)move(earlier, old, target);
+  }
+  fs::remove_all(temp, ec);
+  fs::remove_all(old, ec);
+  SyncFolder(target);
+  return status;
+}
+
+// True when the target folder lies on another file system than its parent.
+bool IsMountPoint(const fs::path& target) {
+  struct stat self {};
+  struct stat parent {};
+  return ::stat(target.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
+         ::stat(target.parent_path().c_str(), &parent) == 0 && self.st_dev != parent.st_dev;
+}
+
+}  // namespace
+
+std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists& lists,
+                                           MaterialKind kind) {
+  const Grid& list = lists.Of(kind);
+  std::vector<std::string> files;
+  std::unordered_set<std::string> seen;
+  const auto use = [&](const std::string& file) {
+    if (!file.empty() && seen.insert(file).second) files.push_back(file);
+  };
+  for (int row = 1; row < page.RowCount(); ++row) {
+    if (kind == MaterialKind::Cha) {
+      for (int column : kCharaNameColumns) {
+        const std::string_view name = page.Cell(column, row);
+        if (name.empty()) continue;
+        const std::string key = name + page.Cell(column + 1, row);
+        if (CharaKeyExists(key, list)) use(CharaFileOf(key, list));
+      }
+      continue;
+    }
+    const std::string_view name = page.Cell(PageColumnOf(kind), row);
+    if (!name.empty() && MaterialNameExists(name, list)) use(MaterialFileOf(name, list));
+  }
+  return files;
+}
+
+std::string PublishedFilesScript(const std::vector<PublishedFile>& files) {
+  std::string script = "window.kpwPublishedFiles = {";
+  bool first = true;
+  for (const char* name : {"data.xml", "bgp.xml", "bgm.xml", "cha.xml", "se.xml"}) {
+    const auto file = std::find_if(files.begin(), files.end(),
+                                   [name](const PublishedFile& f) { return f.name == name; });
+    if (file == files.end()) continue;
+    if (!first) script += ",";
+    first = false;
+    script += "\"" + file->name + "\":\"" + Base64(file->bytes) + "\"";
+  }
+  return script + "};";
+}
+
+std::string WithPageTitle(std::string_view page, std::string_view title) {
+  const size_t open = page.find("<title>");
+  if (open == std::string_view::npos) return std::string(page);
+  const size_t begin = open + 7;
+  const size_t close = page.find("</title>", begin);
+  if (close == std::string_view::npos) return std::string(page);
+  // Bytes that are not UTF-8 become U+FFFD; a line break or another control
+  // character has no place in a title.
+  std::string escaped;
+  for (size_t at = 0; at < title.size();) {
+    const char32_t c = NextCodePoint(title, at);
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: AppendUtf8(escaped, c < 0x20 || (c >= 0x7f && c < 0xa0) ? U' ' : c);
+    }
+  }
+  return std::string(page.substr(0, begin)) + escaped + std::string(page.substr(close));
+}
+
+std::string DefaultGameTitle(const std::string& project, const std::string& target) {
+  if (!project.empty()) {
+    const std::string stem = fs::path(FileNameOf(project)).stem().string();
+    if (!stem.empty()) return stem;
+  }
+  if (target.empty()) return {};
+  fs::path given = GivenPath(target);
+  if (given.extension() == ".zip") given.replace_extension();
+  return given.filename().string();
+}
+
+Status CheckExportTarget(const std::string& dir, const std::string& project) {
+  const fs::path target = TargetPath(dir);
+  fs::file_status status;
+  if (Status placed = CheckTargetPlace(dir, status); !placed.ok() || !fs::exists(status)) {
+    return placed;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(status)) {
+    return Status::Fail("書き出し先はフォルダではありません。\r\n" + target.string());
+  }
+  if (fs::is_empty(target, ec) && !ec) return Status::Ok();
+  if (IsEarlierExport(dir, project)) return Status::Ok();
+  std::string message =
+      "書き出し先のフォルダは空ではなく、このプロジェクトを書き出したフォルダでもないため、"
+      "書き出しを中止しました。\r\n" +
+      target.string() + "\r\n空のフォルダか、新しいフォルダ名を指定してください。";
+  if (project.empty()) {
+    message += "\r\n（プロジェクトを保存してから書き出すと、同じフォルダへ書き出し直せます。）";
+  }
+  return Status::Fail(message);
+}
+
+bool IsEarlierExport(const std::string& dir, const std::string& project) {
+  if (project.empty()) return false;
+  const auto marker = ReadFileBytes((TargetPath(dir) / kExportMarkerName).string());
+  return marker && marker->starts_with(MarkerText(project));
+}
+
+Status CheckExportSources(const std::string& dir, const GameFolder& folder) {
+  const fs::path target = TargetPath(dir);
+  std::error_code ec;
+  for (const auto& copy : folder.copies) {
+    if (fs::is_directory(copy.second, ec) && IsWithin(target, Resolved(copy.second))) {
+      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" + target.string());
+    }
+  }
+  std::vector<std::string> sources = folder.sources;
+  for (const auto& copy : folder.copies) sources.push_back(copy.second);
+  for (const std::string& source : sources) {
+    if (!source.empty() && IsWithin(Resolved(source), target)) {
+      return Status::Fail(
+          "書き出し先のフォルダの中に、書き出しに使うファイルやフォルダがあるため、"
+          "書き出しを中止しました。\r\n" +
+          Resolved(source).string() + "\r\n書き出し先には別のフォルダを指定してください。");
+    }
+  }
+  return Status::Ok();
+}
+
+std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& folder) {
+  const fs::path target = TargetPath(dir);
+  std::set<std::string> written;
+  const auto marker = ReadFileBytes((target / kExportMarkerName).string());
+  const std::vector<std::string> lines = marker ? SplitLines(*marker) : std::vector<std::string>{};
+  for (size_t i = 2; i < lines.size(); ++i) written.insert(FromMarkerLine(lines[i]));
+  if (lines.size() <= 2) {
+    if (auto entries = EntriesOf(folder)) {
+      for (const Entry& entry : *entries) written.insert(entry.inside);
+    }
+  }
+  std::vector<std::string> foreign;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(target, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (IsTemporaryName(name)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+    const std::string inside = fs::relative(it->path(), target, ec).generic_string();
+    if (inside != kExportMarkerName && !written.contains(inside)) foreign.push_back(inside);
+  }
+  std::sort(foreign.begin(), foreign.end());
+  return foreign;
+}
+
+Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
+                       const std::string& project) {
+  if (const Status allowed = CheckExportTarget(dir, project); !allowed.ok()) return allowed;
+  const fs::path target = TargetPath(dir);
+  if (const Status sources = CheckExportSources(dir, folder); !sources.ok()) return sources;
+  std::error_code ec;
+  RemoveStaleTemporaries(target.parent_path().string());
+  const bool exists = fs::is_directory(target, ec);
+  if (exists) RemoveStaleTemporaries(target.string());
+
+  // A fresh, exclusively created folder beside the target, so the move
+  // stays on one file system; inside the target when that is another one,
+  // or when its parent takes no new folder.
+  if (exists && IsMountPoint(target)) return AssembleInside(target, folder, project);
+  auto made = MakeHiddenFolder(target.parent_path(), target);
+  if (!made && exists) return AssembleInside(target, folder, project);
+  if (!made) return Status::Fail(made.error);
+  const fs::path temp = *made;
+
+  Status status = Fill(temp, target, folder, project);
+  if (status.ok()) status = SyncTree(temp, target);
+  if (status.ok()) status = MoveIntoPlace(temp, target);
+  // The renames themselves last once the parent folder is on the disk.
+  if (status.ok()) SyncFolder(target.parent_path());
+  if (!status.ok()) fs::remove_all(temp, ec);
+  return status;
+}
+
+Status CheckZipTarget(const std::string& zip) {
+  const fs::path target = TargetPath(zip);
+  fs::file_status status;
+  if (Status placed = CheckTargetPlace(zip, status); !placed.ok() || !fs::exists(status)) {
+    return placed;
+  }
+  // Only a ZIP file is replaced, never another file that happens to have
+  // the name: its first four bytes tell.
+  char magic[4] = {};
+  bool isZip = false;
+  if (fs::is_regular_file(status)) {
+    if (const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+      const std::string_view head(magic, ::read(fd, magic, sizeof magic) == 4 ? 4 : 0);
+      isZip = head == std::string_view("PK\x03\x04", 4) ||
+              head == std::string_view("PK\x05\x06", 4);
+      ::close(fd);
+    }
+  }
+  if (!isZip) {
+    return Status::Fail("書き出し先は ZIP ファイルではないため、置き換えません。\r\n" +
+                        target.string());
+  }
+  return Status::Ok();
+}
+
+namespace {
+
+// Pictures and sounds are compressed already.
+bool IsStored(const std::string& name) {
+  std::string extension = fs::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* packed : {".jpg", ".jpeg", ".png", ".gif", ".mp3", ".ogg", ".m4a", ".webp"}) {
+    if (extension == packed) return true;
+  }
+  return false;
+}
+
+Status FillZip(const std::string& temp, const fs::path& target,
+               const std::vector<Entry>& entries) {
+  int error = 0;
+  zip_t* archive = ::zip_open(temp.c_str(), ZIP_TRUNCATE, &error);
+  if (!archive) {
+    zip_error_t why;
+    ::zip_error_init_with_code(&why, error);
+    const Status failed = Fail(target.string(), ::zip_error_strerror(&why));
+    ::zip_error_fini(&why);
+    return failed;
+  }
+  const auto fail = [&](const std::string& what) {
+    const Status failed = Fail(what, ::zip_strerror(archive));
+    ::zip_discard(archive);
+    return failed;
+  };
+  for (const char* sub : kGameSubfolders) {
+    if (::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8) < 0) return fail(target.string());
+  }
+  for (const Entry& entry : entries) {
+    zip_source_t* source =
+        entry.bytes ? ::zip_source_buffer(archive, entry.bytes->data(), entry.bytes->size(), 0)
+                    : ::zip_source_file(archive, entry.source.c_str(), 0, -1);
+    if (!source) return fail(entry.bytes ? target.string() : entry.source);
+    const zip_int64_t index =
+        ::zip_file_add(archive, entry.inside.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      ::zip_source_free(source);
+      return fail(target.string());
+    }
+    ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                               IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+  }
+  // The archive is written out here, from the sources named above.
+  if (::zip_close(archive) != 0) return fail(target.string());
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
+  if (const Status allowed = CheckZipTarget(zip); !allowed.ok()) return allowed;
+  const fs::path target = TargetPath(zip);
+  for (const std::string& source : folder.sources) {
+    if (!source.empty() && Resolved(source) == target) {
+      return Status::Fail("書き出し先が、書き出しに使うファイルです。\r\n" + target.string());
+    }
+  }
+  for (const auto& copy : folder.copies) {
+    if (IsWithin(target, Resolved(copy.second))) {
+      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" + target.string());
+    }
+  }
+  auto entries = EntriesOf(folder);
+  if (!entries) return Status::Fail(entries.error);
+  RemoveStaleTemporaries(target.parent_path().string());
+  const Status written = ReplaceFileBy(
+      target.string(), [&](const std::string& temp) { return FillZip(temp, target, *entries); });
+  return written;
+}
+
+}  // namespace kestrel

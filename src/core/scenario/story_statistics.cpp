@@ -1,0 +1,87 @@
+// Counting the story and estimating its reading time.
+#include "core/scenario/story_statistics.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/scenario/columns.h"
+#include "core/scenario/page_operations.h"
+#include "core/text/display_lines.h"
+#include "core/text/numbers.h"
+
+namespace kestrel {
+namespace {
+
+// Characters of a text in memory (always UTF-8): the bytes that start one,
+// line breaks left out.
+int64_t CharactersIn(std::string_view text) {
+  int64_t count = 0;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    count += (byte & 0xC0) != 0x80 && byte != '\n' && byte != '\r';
+  }
+  return count;
+}
+
+}  // namespace
+
+StoryStatistics ComputeStoryStatistics(const Grid& table) {
+  StoryStatistics stats;
+  const int rows = table.RowCount();
+  stats.sections = rows - 1;
+  int r = 1;
+  while (r < rows) {
+    const std::string_view page = table.Cell(col::kPage, r);
+    int end = r + 1;
+    while (end < rows && table.Cell(col::kPage, end) == page) ++end;
+    ++stats.pages;
+    const std::string text = PageTextFromStored(table.Cell(col::kText, r));
+    const int64_t total = CharactersIn(text);
+    stats.characters += total;
+    // The display line each section ends after is its point's digit; the
+    // section without one runs to the end of the text. Only the written
+    // lines that hold the ends need laying out: the first d display lines
+    // lie within the first d written lines.
+    const std::string_view points = table.Cell(col::kSectionPoints, r);
+    const int sections = end - r;
+    int needed = 0;
+    for (int s = 0; s < sections && s < static_cast<int>(points.size()); ++s) {
+      if (points[s] >= '1' && points[s] <= '9') needed = std::max(needed, points[s] - '0');
+    }
+    size_t prefix = 0;
+    for (int n = 0; n < needed && prefix != std::string::npos; ++n) {
+      prefix = text.find('\n', prefix == 0 && n == 0 ? 0 : prefix + 1);
+    }
+    const std::string_view laid =
+        needed == 0 ? std::string_view() : std::string_view(text).substr(0, prefix);
+    const auto spans = needed == 0 ? std::vector<DisplayLineSpan>() : DisplayLineSpans(laid);
+    size_t line = 0;
+    int64_t counted = 0;
+    for (int s = 0; s < sections; ++s) {
+      int64_t chars = 0;
+      if (s < static_cast<int>(points.size()) && points[s] >= '1' && points[s] <= '9') {
+        const size_t last = std::min(spans.size(), static_cast<size_t>(points[s] - '0'));
+        for (; line < last; ++line) {
+          chars += CharactersIn(laid.substr(spans[line].begin, spans[line].end - spans[line].begin));
+        }
+      } else {
+        chars = total - counted;
+      }
+      counted += chars;
+      const int speed = TextToInt(table.Cell(col::kTxtSpeed, r + s)).value_or(0);
+      stats.readingMs += chars * (speed + kAutoWaitPerCharMs) + kAutoWaitMs;
+    }
+    r = end;
+  }
+  return stats;
+}
+
+std::string ReadingTimeText(int64_t ms) {
+  if (ms < 59'500) return IntToText((ms + 500) / 1000) + "秒";
+  const int64_t minutes = (ms + 30000) / 60000;
+  if (minutes < 60) return IntToText(minutes) + "分";
+  return IntToText(minutes / 60) + "時間" + IntToText(minutes % 60) + "分";
+}
+
+}  // namespace kestrel

@@ -1,0 +1,151 @@
+// Whole-file reading and atomic writing, of one file or of a set of files
+// that belong together.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text/result.h"
+
+namespace kestrel {
+
+// Paths are built with the platform's own separator.
+inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
+
+// Size limits of the files the program reads, each fitting what it holds.
+// A project of 100,000 pages of three sections takes about 100 MB.
+inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;   // .kps, .kpw
+inline constexpr size_t kMaxTextFileBytes = size_t{64} << 20;       // import texts
+inline constexpr size_t kMaxMaterialFileBytes = size_t{512} << 20;  // copied materials
+inline constexpr size_t kMaxFileBytes = kMaxProjectFileBytes;       // anything else
+
+// The bytes of a regular file of at most `maxBytes` bytes. Anything else is
+// refused with a message that names the file and says why: a FIFO or a
+// device (opened without blocking and never read), a folder, or a file
+// larger than the limit (also one that grows past it while it is read).
+Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes = kMaxFileBytes);
+
+// The same file handed to `piece` a piece of at most kFilePieceBytes at a
+// time, so that a large file is never held whole; refused as ReadFileBytes
+// refuses it (a file that grows past the limit while it is read is refused
+// after the pieces within it). Reading stops early, successfully, when
+// `piece` returns false.
+inline constexpr size_t kFilePieceBytes = size_t{1} << 20;
+Status ReadFileInPieces(const std::string& path, size_t maxBytes,
+                        const std::function<bool(std::string_view)>& piece);
+
+// Replaces the file as a whole: the bytes go to a temporary file beside it,
+// which is then renamed over the target, so a failure never leaves a torn
+// file behind. The temporary file gets a fresh, unpredictable name and is
+// created exclusively, never through an existing name or link. The target
+// keeps its permission bits; when the target is a symlink, the file it
+// points to is replaced and the link stays. A new file gets the mode the
+// process's umask gives.
+Status WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// Creates the file only when nothing of that name exists yet (no file, no
+// link): the bytes go to a temporary file first, which is then linked in
+// under the name in one step, so a file that appears meanwhile is never
+// replaced and no half-written file is ever visible. Gives false, having
+// written nothing, when the name is taken.
+Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes);
+
+// Copies the regular file `source` to `target` as WriteFileAtomic writes
+// it: the target appears complete or not at all. A failure names the file
+// that could not be read or written.
+Status CopyFileAtomic(const std::string& source, const std::string& target);
+
+// Replaces `path` as WriteFileAtomic does with a file another writer makes:
+// `write` gets the name of a fresh, empty temporary file beside the target,
+// fills it (a library may replace it by a file of its own under that name),
+// and the result is flushed and renamed over the target. A failure of
+// `write` is returned as it is, and nothing is left behind.
+Status ReplaceFileBy(const std::string& path,
+                     const std::function<Status(const std::string& temp)>& write);
+
+// The kinds of hidden folders assembled beside a target: ".NAME.KIND-XXXXXX".
+inline constexpr std::string_view kTemporaryFolderKinds[] = {"export", "publish"};
+
+// True for a name this program gives its temporary files and folders, which
+// a killed write may leave behind.
+bool IsTemporaryName(std::string_view name);
+
+// How old a leftover must be before it is taken for one of a killed write:
+// no write of this program takes that long.
+inline constexpr long kStaleTemporarySeconds = 3600;
+
+// Removes, directly inside `folder`, this program's temporary files and
+// folders that are older than kStaleTemporarySeconds and belong to this
+// user. Every save, publish and export tidies the folders it writes into.
+void RemoveStaleTemporaries(const std::string& folder);
+
+// A seam for tests of crash safety: when the environment variable
+// KESTREL_CRASH_AT equals `step`, the process ends there at once, as a
+// killed one would, with kCrashExitStatus. Inert otherwise.
+inline constexpr int kCrashExitStatus = 86;
+void CrashPoint(std::string_view step);
+
+struct FileContent {
+  std::string path;
+  std::string bytes;
+};
+
+// Replaces a set of files that belong together, all or nothing: every
+// temporary file is written completely before the first one is renamed over
+// its target, so a write failure (a full disk) leaves every target as it
+// was. Each target is handled as WriteFileAtomic handles it.
+Status WriteFileSetAtomic(const std::vector<FileContent>& files);
+
+// Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
+Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
+
+// For a file that another library reads (Qt's settings file), which might
+// block on a FIFO or fill memory from a device: when `path` names anything
+// ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
+// renamed to `path` + ".unreadable" so the reader finds nothing there.
+// Gives the message that says so, or nothing when there was nothing to do.
+std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes);
+
+// Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
+Status WriteCp932File(const std::string& path, const std::string& text);
+
+// The last name of a path, after its last slash or backslash (paths from
+// legacy projects may use either).
+std::string FileNameOf(const std::string& path);
+
+// True when the path's last name ends in `extension` (".kps"), compared
+// exactly.
+bool HasFileExtension(const std::string& path, std::string_view extension);
+
+// The path with `extension` added unless it already ends in it.
+std::string WithFileExtension(const std::string& path, std::string_view extension);
+
+// The longest path the program takes from its own files (recovery names,
+// settings): the system's own limit.
+inline constexpr size_t kMaxPathBytes = 4096;
+
+// True for an absolute path of at most kMaxPathBytes bytes of valid UTF-8
+// without control characters: what a path read back from a file the
+// program wrote must look like before it is used.
+bool IsPlainAbsolutePath(std::string_view path);
+
+// Splits on CR LF, a lone CR or a lone LF. A final line end adds no line.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// For tests: while an object lives, the writes of this file layer behave as
+// on a disk with `bytes` bytes free; past them a write fails with ENOSPC.
+// Objects do not nest.
+class ScopedDiskSpace {
+ public:
+  explicit ScopedDiskSpace(size_t bytes);
+  ~ScopedDiskSpace();
+  ScopedDiskSpace(const ScopedDiskSpace&) = delete;
+  ScopedDiskSpace& operator=(const ScopedDiskSpace&) = delete;
+};
+
+}  // namespace kestrel

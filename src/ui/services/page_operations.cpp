@@ -1,0 +1,58 @@
+// Page operations: the commands on the current page. The row work is in
+// scenario/page_operations; this file moves the editor and shows the result.
+#include "ui/services/page_operations.h"
+
+#include "ui/main_form.h"
+#include "core/scenario/page_operations.h"
+
+namespace kestrel {
+namespace {
+
+// A refused operation leaves no half step behind.
+void ShowRefusal(MainForm& f, const std::string& error) {
+  f.project.Journal().RollBack();
+  f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
+}
+
+}  // namespace
+
+void PageOperations::DeletePage() {
+  // The only page is never deleted.
+  if (f.mainDataGrid.Cell(col::kPageCount, 1) == "1") return;
+  f.editor.SetTmpImages();
+  auto place = DeletePageRows(f.mainDataGrid, f.pageTopRow);
+  if (!place) {
+    ShowRefusal(f, place.error);
+    return;
+  }
+  f.currentRow = place->currentRow;
+  f.pageTopRow = place->pageTopRow;
+  f.editor.SetMainDataToEdit();
+}
+
+void PageOperations::InsertPage() { InsertEmptyPage(); }
+
+int PageOperations::InsertEmptyPage() {
+  auto row = InsertPageRow(f.mainDataGrid, f.pageTopRow, f.currentRow);
+  if (!row) {
+    ShowRefusal(f, row.error);
+    return 0;
+  }
+  // The editor stays on the current page; only the page total changes.
+  f.navigation.ShowPageCount();
+  return *row;
+}
+
+void PageOperations::InsertPageEX() {
+  const int newRow = InsertEmptyPage();
+  if (newRow == 0) return;
+  TextBox& box = f.editor.MainTxt;
+  // The split works on the stored page text, laid out by the same rule the
+  // text box shows; the box then shows what stays on the page, and its
+  // change handler stores that text again.
+  std::string kept = MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, f.options.TextLines(),
+                                       box.WrapCells());
+  box.SetText(std::move(kept));
+}
+
+}  // namespace kestrel

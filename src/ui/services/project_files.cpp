@@ -1,0 +1,239 @@
+// The file commands of the window: Open, Save, Save As, dropping a file on
+// the window and the question on leaving; the file formats themselves are in
+// project/save_file and project/legacy_reader.
+#include "ui/services/project_files.h"
+
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
+#include "core/project/save_file.h"
+#include "core/scenario/row_helpers.h"
+#include "core/scenario/sections.h"
+#include "core/text/comma_text.h"
+#include "core/text/files.h"
+#include "core/text/numbers.h"
+
+namespace kestrel {
+namespace {
+
+constexpr const char* kProjectFilter = "KestrelPageWorkファイル|*.kpw;*.kps";
+constexpr const char* kSaveFilter = "kpsファイル|*.kps";
+constexpr const char* kLeaveTitle = "保存確認";
+
+std::string WithProjectExtension(const std::string& path) {
+  return WithFileExtension(path, ".kps");
+}
+
+// Saving stops at the first page whose text is too long and shows it.
+bool PassesPageLengthCheck(MainForm& f) {
+  const int row = FirstOverlongPageRow(f.mainDataGrid);
+  if (row < 0) return true;
+  const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
+  f.platform.ShowMessage(page + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。",
+                         MessageIcon::Warning, MessageButtons::Ok);
+  f.editor.SetTmpImages();
+  f.editor.ChangeNextCombos();
+  f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
+  f.editor.SetMainDataToEdit();
+  return false;
+}
+
+// Whether the file holds the composed bytes line for line, whatever its
+// line ends (the composed ones are CR LF); nothing when it cannot be read.
+// CR and LF never occur inside a Shift-JIS character, so the split is safe
+// on the raw bytes. The file is read a piece at a time and the reading
+// stops at the first difference, so a large project is not held twice more.
+std::optional<bool> FileHoldsLines(const std::string& path, std::string_view composed) {
+  size_t at = 0;
+  bool same = true;
+  const auto line = [&](std::string_view text) {
+    same = composed.substr(at, text.size()) == text &&
+           composed.substr(at + text.size(), 2) == "\r\n";
+    if (same) at += text.size() + 2;
+    return same;
+  };
+  LineSplitter splitter;
+  const Status read = ReadFileInPieces(path, kMaxProjectFileBytes, [&](std::string_view piece) {
+    return splitter.Add(piece, line);
+  });
+  if (!read.ok()) return std::nullopt;
+  if (same) splitter.Finish(line);
+  return same && at == composed.size();
+}
+
+// Writes the composed bytes, or says which character Shift-JIS cannot hold.
+Status WriteComposed(const std::string& path, const Result<std::string>& composed) {
+  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  return WriteFileAtomic(path, *composed);
+}
+
+}  // namespace
+
+ProjectFiles::ProjectFiles(MainForm& form) : f(form) {}
+
+void ProjectFiles::SaveClick() {
+  if (f.MainPage.Index() == kImportSheet) {
+    f.importTab.SaveImportText();
+    return;
+  }
+  if (PassesPageLengthCheck(f)) ClobberData();
+}
+
+void ProjectFiles::SaveAsClick() {
+  if (PassesPageLengthCheck(f)) SaveData();
+}
+void ProjectFiles::ExitClick() {
+  if (CloseExe()) f.exitRequested = true;
+}
+bool ProjectFiles::FormCloseQuery() { return f.exitRequested || CloseExe(); }
+
+bool ProjectFiles::AskToSaveChanges() {
+  if (!f.project.Unsaved()) return true;
+  switch (f.platform.ShowMessage("内容を保存しますか？", MessageIcon::Question,
+                                 MessageButtons::YesNoCancel, kLeaveTitle)) {
+    case MessageAnswer::Yes:
+      return ClobberData();
+    case MessageAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ProjectFiles::LoadData() {
+  if (!AskToSaveChanges()) return;
+  const auto chosen = f.platform.ShowOpenDialog({kProjectFilter, OpenKPWDataDialogFileName,
+                                                 f.ProjectDialogFolder(),
+                                                 f.platform.RecentProjects()});
+  if (!chosen) return;
+  OpenKPWDataDialogFileName = *chosen;
+  f.materialTab.StopPreviewPlayer();
+  (void)OpenNamedFile(true);  // a refusal was shown
+}
+
+Result<ProjectFiles::ReadProject> ProjectFiles::ReadNamedProject(const std::string& path) const {
+  return HasFileExtension(path, ".kps") ? ReadKPSFile(path) : ReadKPWFile(path);
+}
+
+Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
+  const std::string path = OpenKPWDataDialogFileName;
+  auto read = ReadNamedProject(path);
+  if (!read) return read.AsStatus();
+  f.FollowProjectFolder(path);
+  {
+    ProjectReading reading(f.project);
+    Install(std::move(*read));
+    if (toMainSheet) f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
+  ReportOpened();
+  return Status::Ok();
+}
+
+Status ProjectFiles::OpenProjectFile(const std::string& path) {
+  f.project.Journal().EndBurst();
+  EditScope scope(f);
+  Status status = Status::Fail("キャンセルされました");
+  if (AskToSaveChanges()) {
+    OpenKPWDataDialogFileName = path;
+    f.materialTab.StopPreviewPlayer();
+    status = DropData();
+  }
+  scope.Commit();
+  return status;
+}
+
+void ProjectFiles::ReportOpened() {
+  f.RememberProject(OpenKPWDataDialogFileName);
+  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
+  f.ReportMissingMaterials();
+}
+
+Status ProjectFiles::DropData() { return OpenNamedFile(false); }
+
+void ProjectFiles::Saved(const std::string& target, const std::string& written) {
+  f.currentFileName = target;
+  f.project.MarkSaved();
+  f.recovery.Discard();
+  f.recovery.KeepVersion(target, &written);
+  f.recovery.ProjectOpened(target, /*saved=*/true);
+}
+
+bool ProjectFiles::SaveData() {
+  const auto composed = ComposeProjectFile();
+  const auto target = f.ChooseSaveTarget(
+      {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
+      ".kps", SaveDialogFileName);
+  if (!target) return false;
+  const Status status = WriteComposed(*target, composed);
+  if (!status.ok()) {
+    // The project is not in that file: say so, and keep the old name.
+    f.ShowWriteFailure(status.error);
+    return false;
+  }
+  Saved(*target, *composed);
+  f.RememberProject(*target);
+  f.platform.ShowStatus("保存しました: " + *target);
+  return true;
+}
+
+bool ProjectFiles::ClobberData() {
+  if (f.currentFileName.empty() || HasFileExtension(f.currentFileName, ".kpw")) {
+    return SaveData();
+  }
+  const auto composed = ComposeProjectFile();
+  const std::string target = WithProjectExtension(f.currentFileName);
+  const Status status = WriteComposed(target, composed);
+  if (!status.ok()) {
+    f.ShowWriteFailure(status.error);
+    return false;
+  }
+  Saved(target, *composed);
+  f.platform.ShowStatus("上書き保存しました: " + target);
+  return true;
+}
+
+// Asks only when work would be lost: unsaved changes, or a project file
+// that was changed outside the program since it was saved or loaded here.
+bool ProjectFiles::CloseExe() {
+  const auto ask = [this](const char* question) {
+    return f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNoCancel,
+                                  kLeaveTitle);
+  };
+  MessageAnswer answer = MessageAnswer::No;
+  if (!HasFileExtension(f.currentFileName, ".kps")) {
+    if (f.project.Unsaved()) answer = ask("内容を保存しますか？");
+  } else {
+    bool same = !f.project.Unsaved();
+    if (same) {
+      const auto composed = ComposeProjectFile();
+      const auto onDisk =
+          composed ? FileHoldsLines(f.currentFileName, *composed) : std::optional<bool>();
+      // A file that cannot be read (or a project that cannot be encoded)
+      // gives no answer to the comparison: asking is the safe side.
+      same = onDisk && *onDisk;
+    }
+    if (!same) answer = ask("内容を上書き保存しますか？");
+  }
+  bool leaving = true;
+  switch (answer) {
+    case MessageAnswer::Yes:
+      // A save that did not happen (its dialog cancelled, the disk full)
+      // keeps the window open, so the work is not lost.
+      leaving = ClobberData();
+      break;
+    case MessageAnswer::Cancel:
+      leaving = false;
+      break;
+    default:
+      break;
+  }
+  // A clean exit leaves no recovery file behind.
+  if (leaving) {
+    f.recovery.Discard();
+    f.recovery.ReleaseLock();
+  }
+  return leaving;
+}
+
+}  // namespace kestrel

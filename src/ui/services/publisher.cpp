@@ -1,0 +1,284 @@
+// The publish command: builds the material lists and the scenario file for
+// the player page, writes them into the xml folder and shows the page; and
+// the export of the same files as a game folder for readers.
+#include "ui/services/publisher.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "ui/main_form.h"
+#include "core/options/option_rules.h"
+#include "core/publish/chara_aliases.h"
+#include "core/publish/material_xml.h"
+#include "core/publish/published_folder.h"
+#include "core/publish/scenario_xml.h"
+#include "core/scenario/columns.h"
+#include "core/text/files.h"
+#include "core/text/numbers.h"
+#include "core/text/sjis.h"
+
+namespace kestrel {
+
+Publisher::Publisher(MainForm& form) : f(form) {
+  PublishBtn.onClick = [this] { PublishBtnClick(); };
+  ExportBtn.onClick = [this] { ExportBtnClick(); };
+}
+
+void Publisher::CheckSameChara() {
+  sameCharaMemo = CollectSameCharaKeys(f.mainDataGrid);
+  lists_ = f.materials;
+  aliasRows_ = AddCharaAliasRows(lists_.charaMaterialGrid, sameCharaMemo);
+}
+
+void Publisher::RemoveCharaAliases() {
+  lists_ = MaterialLists{};
+  aliasRows_ = 0;
+  sameCharaMemo.clear();
+}
+
+Status Publisher::Publish() {
+  return PublishFrom(f.options.StartPage());
+}
+
+Status Publisher::PublishFromCurrentPage() {
+  return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(0));
+}
+
+Status Publisher::PublishFrom(int startPage) {
+  auto files = BuildFiles(startPage);
+  Status status = files ? WriteFiles(std::move(*files)) : Status::Fail(files.error);
+  if (!status.ok()) {
+    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+    return status;
+  }
+  const int pages = PageCount(f);
+  const int written = startPage > 1 ? pages - startPage + 1 : pages;
+  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+                        "data.xml に書き出しました。");
+  ShowPlayerPage();
+  f.MainPage.SetIndex(kCheckSheet);
+  return status;
+}
+
+// Every file is built and checked before the first one is written, so bad
+// data (a colour that is not a number, a character Shift-JIS cannot hold)
+// leaves the published set as it was. The scenario file, by far the
+// largest, is written in Shift-JIS straight away.
+Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
+  using Files = Result<std::vector<PublishedFile>>;
+  CheckSameChara();
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (MaterialKind kind :
+       {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Cha, MaterialKind::Se}) {
+    texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, lists_.Of(kind)));
+  }
+  ScenarioOptions options;
+  const ProjectOptions project = ReadProjectOptions(f.mainDataGrid);
+  options.loadCheck = project.loadCheck;
+  options.maxTextLines = project.TextLines();
+  options.startPage = startPage;
+  options.charaAliasRows = aliasRows_;
+  std::string unencodable;
+  auto scenario = ScenarioXmlCp932(
+      f.mainDataGrid, lists_, sameCharaMemo, options,
+      [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
+  PublishBar.SetPosition(0);
+  RemoveCharaAliases();
+  if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);
+
+  const auto cannotHold = [](const std::string& bad, const std::string& name) {
+    return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
+                       " を作成できません。");
+  };
+  std::vector<PublishedFile> files;
+  for (auto& [name, text] : texts) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    if (const size_t at = AppendCp932(bytes, text); at != std::string::npos) {
+      return cannotHold(CharacterAt(text, at), name);
+    }
+    files.push_back({name, std::move(bytes)});
+  }
+  if (!scenario) return cannotHold(unencodable, "data.xml");
+  files.push_back({"data.xml", std::move(*scenario)});
+  return Files::Ok(std::move(files));
+}
+
+Status Publisher::WriteFiles(std::vector<PublishedFile> files) {
+  const std::string folder = f.programFolder + "xml";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
+  }
+  // The five files are one set: a failure (a full disk) or a crash leaves
+  // the whole earlier set, never new lists beside an old data.xml.
+  return WritePublishedFolder(folder, files);
+}
+
+Status Publisher::Export(const ExportChoice& choice) {
+  const auto fail = [this](const std::string& message) {
+    f.platform.ShowMessage(message, MessageIcon::Error, MessageButtons::Ok);
+    return Status::Fail(message);
+  };
+  const std::string& dir = choice.target;
+  if (Status allowed = choice.zip ? CheckZipTarget(dir) : CheckExportTarget(dir, f.currentFileName);
+      !allowed.ok()) {
+    return fail(allowed.error);
+  }
+  const std::string page = f.programFolder + "kpw.html";
+  std::error_code ec;
+  auto pageBytes = std::filesystem::is_regular_file(page, ec)
+                       ? ReadFileBytes(page)
+                       : Result<std::string>::Fail("");
+  if (!pageBytes) {
+    return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
+  }
+
+  GameFolder game;
+  game.sources = {f.programFolder, f.currentFileName};
+  // The page carries the game's title (the browser's tab, the title
+  // screen); index.html is the same page, for web hosts that serve a
+  // folder's index.
+  const std::string titled = WithPageTitle(
+      *pageBytes, choice.title.empty() ? DefaultGameTitle(f.currentFileName, dir) : choice.title);
+  game.files.emplace_back("kpw.html", titled);
+  game.files.emplace_back("index.html", titled);
+  if (const std::string player = f.programFolder + "player";
+      std::filesystem::is_directory(player, ec)) {
+    game.copies.emplace_back("player", player);
+  }
+  // The player shows a black screen for a loading picture that is missing.
+  for (const char* picture : {"loading.jpg", "load_complete.jpg"}) {
+    const std::string path = f.programFolder + "img" + kPathSeparator + picture;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      game.copies.emplace_back(std::string("img/") + picture, path);
+    }
+  }
+  std::vector<std::string> missing;
+  for (MaterialKind kind : kMaterialKinds) {
+    const std::string key(KindInfo(kind).key);
+    for (const std::string& file : UsedMaterialFiles(f.mainDataGrid, f.materials, kind)) {
+      const std::string path = MaterialPath(f.programFolder, kind, file);
+      if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        missing.push_back(path.empty() ? key + kPathSeparator + file : path);
+      } else {
+        game.copies.emplace_back(key + "/" + file, path);
+      }
+    }
+  }
+  if (!missing.empty()) {
+    std::string message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
+    for (const std::string& path : missing) message += "\r\n" + path;
+    return fail(message);
+  }
+  if (!choice.zip) {
+    if (Status sources = CheckExportSources(dir, game); !sources.ok()) return fail(sources.error);
+  }
+  if (Status replace = MayReplace(choice, game); !replace.ok()) return replace;
+
+  auto files = BuildFiles(0);
+  if (!files) return fail(files.error);
+  for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
+  game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
+
+  const Status written = choice.zip ? WriteGameZip(dir, game)
+                                    : WriteGameFolder(dir, game, f.currentFileName);
+  if (!written.ok()) return fail(written.error);
+  return Status::Ok();
+}
+
+// An earlier export is replaced whole, so files someone added to it since
+// would be lost: they are listed, and the export stops unless the author
+// says to go on. Asking, an earlier export or ZIP file is never replaced
+// without a yes.
+Status Publisher::MayReplace(const ExportChoice& choice, const GameFolder& game) {
+  const std::string cancelled = "書き出しを取り消しました。";
+  std::error_code ec;
+  if (choice.zip) {
+    if (choice.ask && std::filesystem::exists(choice.target, ec) &&
+        !f.ConfirmReplace(choice.target)) {
+      return Status::Fail(cancelled);
+    }
+    return Status::Ok();
+  }
+  if (!IsEarlierExport(choice.target, f.currentFileName)) return Status::Ok();
+  const std::vector<std::string> foreign = ForeignFiles(choice.target, game);
+  if (foreign.empty()) {
+    return !choice.ask || f.ConfirmReplace(choice.target) ? Status::Ok()
+                                                          : Status::Fail(cancelled);
+  }
+  constexpr size_t kListed = 10;
+  std::string list;
+  for (size_t i = 0; i < foreign.size() && i < kListed; ++i) list += "\r\n" + foreign[i];
+  if (foreign.size() > kListed) {
+    list += "\r\nほか " + IntToText(static_cast<int>(foreign.size() - kListed)) + " 個";
+  }
+  if (!choice.ask) {
+    const std::string message =
+        "書き出し先のフォルダには、以前の書き出しで書いたものではないファイルがあるため、"
+        "書き出しを中止しました。\r\n" +
+        choice.target + list + "\r\nこれらのファイルを移すか、別のフォルダを指定してください。";
+    f.platform.ShowMessage(message, MessageIcon::Error, MessageButtons::Ok);
+    return Status::Fail(message);
+  }
+  const bool yes =
+      f.platform.ShowMessage("書き出し先のフォルダには、以前の書き出しのあとで加えられた"
+                             "ファイルがあります。置き換えると、これらのファイルは消えます。\r\n" +
+                                 choice.target + list + "\r\n\r\n置き換えますか？",
+                             MessageIcon::Warning, MessageButtons::YesNo,
+                             std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
+  return yes ? Status::Ok() : Status::Fail(cancelled);
+}
+
+void Publisher::ExportBtnClick() {
+  ExportDialogRequest request;
+  request.folder = !exportFolder.empty() ? exportFolder
+                   : !f.currentFileName.empty()
+                       ? std::filesystem::path(f.currentFileName).parent_path().string()
+                       : f.programFolder;
+  // The title given for this project last time, else its name.
+  request.title = exportTitleProject == f.currentFileName && !exportTitle.empty()
+                      ? exportTitle
+                      : DefaultGameTitle(f.currentFileName, "");
+  request.zip = exportZip;
+  request.target = exportTarget;
+  request.blankTitle = DefaultGameTitle(f.currentFileName, "");
+  auto chosen = f.platform.ShowExportDialog(request);
+  if (!chosen || chosen->target.empty()) return;
+  if (chosen->zip) chosen->target = WithFileExtension(chosen->target, ".zip");
+  // The choices are offered again next time, also after a refusal (a
+  // parent folder that does not exist, a full disk): the author mends what
+  // was wrong instead of typing it all again.
+  exportTarget = chosen->target;
+  exportTitle = chosen->title;
+  exportTitleProject = f.currentFileName;
+  exportZip = chosen->zip;
+  if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
+  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
+                             : chosen->target;
+  f.platform.ShowMessage(
+      chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +
+                        "\r\n\r\nこのファイルをそのまま読者に渡すか、ゲームの公開サイトに"
+                        "アップロードしてください。展開した中の index.html（kpw.html）を"
+                        "ブラウザで開くと遊べます。"
+                  : "ゲームフォルダを書き出しました。\r\n" + chosen->target +
+                        "\r\n\r\nこのフォルダをそのまま読者に渡してください。"
+                        "フォルダの中の kpw.html をブラウザで開くと遊べます。",
+      MessageIcon::Information, MessageButtons::Ok);
+}
+
+void Publisher::ShowPlayerPage() {
+  const std::string page = f.programFolder + "kpw.html";
+  // The player page is not part of this program; without it the preview can
+  // only show the web view's own error page, so say what is missing.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(page, error)) {
+    f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
+                           MessageIcon::Warning, MessageButtons::Ok);
+  }
+  f.platform.Web().Navigate(page);
+}
+
+void Publisher::UnloadPlayerPage() { f.platform.Web().Navigate("about:blank"); }
+
+}  // namespace kestrel

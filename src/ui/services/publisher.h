@@ -1,0 +1,89 @@
+// Publishing: the publish command, the progress bar beside its button, the
+// character aliases, the preview's web view and the export of a game folder
+// for readers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+#include "core/materials/material_lists.h"
+#include "core/publish/game_folder.h"
+#include "core/text/result.h"
+
+namespace kestrel {
+
+class MainForm;
+
+// What to export and how.
+struct ExportChoice {
+  std::string target;  // the folder, or the ZIP file when `zip`
+  bool zip = false;
+  std::string title;  // the page's title; empty: DefaultGameTitle
+  // An earlier export that holds files it did not write is replaced only
+  // after asking; without asking it is refused.
+  bool ask = false;
+};
+
+class Publisher {
+ public:
+  explicit Publisher(MainForm& form);
+
+  Button PublishBtn{"Kestrel生成"};
+  ProgressBar PublishBar;
+  // The doubled character keys; filled only while a publish runs.
+  std::vector<std::string> sameCharaMemo;
+
+  // The publish command (F12): the four material lists and the scenario
+  // into the program folder's xml folder, then the preview tab. A failure
+  // is shown to the user and returned; the project is left as it was.
+  Status Publish();
+  void PublishBtnClick() { (void)Publish(); }  // a failure was shown
+  // Publishes from the page the editor shows and plays it (Shift+F12): the
+  // quick check of the page being written. The start-page option of the
+  // options tab is neither used nor changed.
+  Status PublishFromCurrentPage();
+
+  // Export: a self-contained game folder for readers, written to `dir` (see
+  // game_folder.h). The published files are those F12 writes with the
+  // project's own options, from the first page. Nothing in the program
+  // folder or the project changes. A failure is shown and returned.
+  Button ExportBtn{"ゲーム書き出し"};
+  Status Export(const ExportChoice& choice);
+  Status Export(const std::string& dir) { return Export(ExportChoice{dir, false, {}, false}); }
+  // Asks for the title and the folder or ZIP file, exports, and says where
+  // the game now is.
+  void ExportBtnClick();
+  // What the export dialog offers next: the folder last exported to (or the
+  // ZIP file's folder) to choose from, the last target, the title and the
+  // form last chosen.
+  std::string exportFolder;
+  std::string exportTarget;
+  std::string exportTitle;
+  std::string exportTitleProject;  // the project exportTitle was given for
+  bool exportZip = false;
+
+  // Fills sameCharaMemo and takes a working copy of the material lists with
+  // the alias rows on top of its character list (publishing is not an edit:
+  // the project's lists stay as they are); RemoveCharaAliases drops it.
+  void CheckSameChara();
+  void RemoveCharaAliases();
+
+  // Loads the player page, or "about:blank", into the preview.
+  void ShowPlayerPage();
+  void UnloadPlayerPage();
+
+ private:
+  // The five files for a publish from `startPage` (0: the whole scenario),
+  // built with the aliases in place and checked, or the reason why not.
+  Result<std::vector<PublishedFile>> BuildFiles(int startPage);
+  Status PublishFrom(int startPage);
+  Status MayReplace(const ExportChoice& choice, const GameFolder& game);
+  Status WriteFiles(std::vector<PublishedFile> files);
+
+  MainForm& f;
+  int aliasRows_ = 0;  // alias rows CheckSameChara added
+  MaterialLists lists_;  // the lists being published
+};
+
+}  // namespace kestrel

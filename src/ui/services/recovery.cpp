@@ -1,0 +1,466 @@
+// Recovery files, autosave and the kept versions of saved projects.
+#include "ui/services/recovery.h"
+
+#include <unistd.h>
+
+#include <signal.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "ui/main_form.h"
+#include "core/project/project_lock.h"
+#include "core/project/save_file.h"
+#include "core/scenario/row_helpers.h"
+#include "core/text/files.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecoveryTitle = "復元";
+
+// A short stable name for a path (FNV-1a), so that every project has its
+// own recovery file and version folder.
+std::string HashName(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+  return out;
+}
+
+std::string ReadText(const std::string& path) {
+  auto bytes = ReadFileBytes(path, kMaxRecoveryPathBytes);
+  return bytes ? *bytes : std::string();
+}
+
+// The project a recovery file belongs to, from the `.path` file beside it:
+// empty for an unnamed project, else an absolute path to a project file.
+// The file's key is derived from that path, so a `.path` that does not
+// give the key back belongs to another recovery file (or to none).
+Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
+  using R = Result<std::string>;
+  const auto bytes = ReadFileBytes(file.string(), kMaxRecoveryPathBytes);
+  if (!bytes) return R::Fail(bytes.error);
+  const std::string& path = *bytes;
+  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + file.string())); };
+  if (key.rfind("untitled-", 0) == 0) {
+    return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
+  }
+  if (!IsPlainAbsolutePath(path)) return wrong("プロジェクトファイルの名前が正しくありません");
+  if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
+    return wrong("プロジェクトファイルの名前ではありません");
+  }
+  if (key.substr(0, 16) != HashName(path)) return wrong("別の復元ファイルの名前です");
+  return R::Ok(path);
+}
+
+void RemoveQuietly(const std::string& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+bool NewerThan(const fs::path& a, const fs::path& b) {
+  std::error_code e1, e2;
+  const auto ta = fs::last_write_time(a, e1);
+  const auto tb = fs::last_write_time(b, e2);
+  if (e2) return true;  // no project file (any more): the recovery is all there is
+  return !e1 && ta > tb;
+}
+
+// A recovery file's key ends in the id of the process that wrote it (keys
+// of older runs may not); one of a program still running is not offered:
+// that editor still holds the work.
+bool WrittenByAnotherLiveRun(const std::string& key) {
+  const size_t dash = key.rfind('-');
+  if (dash == std::string::npos) return false;
+  const long pid = std::strtol(key.c_str() + dash + 1, nullptr, 10);
+  return pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+// A name under `folder` that is free, made from `name`.
+fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
+  fs::path candidate = folder / name;
+  std::error_code error;
+  for (int i = 2; fs::exists(fs::symlink_status(candidate, error)); ++i) {
+    candidate = folder / (name + "." + std::to_string(i));
+  }
+  return candidate;
+}
+
+// The name a kept version gets: the time it was kept, to the millisecond,
+// so that the names sort as the versions were made.
+std::string VersionName() {
+  const auto now = std::chrono::system_clock::now();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(ms % 1000));
+  return name;
+}
+
+}  // namespace
+
+Recovery::Recovery(MainForm& form) : f(form) {
+  autosaveTimer.SetInterval(kAutosaveIntervalMs);
+  autosaveTimer.onTimer = [this] { Autosave(); };
+  autosaveTimer.SetEnabled(true);
+}
+
+Recovery::~Recovery() { ReleaseLock(); }
+
+std::string Recovery::RecoveryFolder() const {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  return (fs::path(data) / "recovery").string();
+}
+
+std::string Recovery::VersionsFolder(const std::string& target) const {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty() || target.empty()) return {};
+  // The name only shows which project a folder is for; a long one is cut
+  // (at a character) so that the folder's name stays within the limit.
+  std::string name = FileNameOf(target);
+  if (name.size() > 120) {
+    size_t cut = 120;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return (fs::path(data) / "versions" / (HashName(target) + "-" + name)).string();
+}
+
+std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
+  if (!target.empty()) return VersionsFolder(target);
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  return (fs::path(data) / "versions" / "untitled").string();
+}
+
+std::string RecoveryFileKey(const std::string& project, long pid) {
+  if (project.empty()) return "untitled-" + std::to_string(pid);
+  return HashName(project) + "-" + std::to_string(pid);
+}
+
+std::string Recovery::KeyOf(const std::string& project) const {
+  return RecoveryFileKey(project, getpid());
+}
+
+void Recovery::Autosave() {
+  // Once the editor that held the lock has let go, this one holds it, so a
+  // third editor that opens the project is warned too.
+  if (!lockedElsewhere_.empty() && !TakeProjectLock(lockedElsewhere_)) {
+    locked_ = lockedElsewhere_;
+    lockedElsewhere_.clear();
+  }
+  if (!f.project.Unsaved() || f.project.Revision() == writtenRevision_) return;
+  const std::string folder = RecoveryFolder();
+  if (folder.empty()) return;
+  const auto bytes = f.projectFiles.ComposeProjectFile();
+  if (!bytes) return;  // a character Shift-JIS cannot hold: refused where it was typed
+  const Status status = WriteRecovery(folder, *bytes);
+  if (!status.ok()) {
+    // The work is still in memory and the timer stays on: the next tick
+    // tries again, and the author knows meanwhile.
+    autosaveFailing_ = true;
+    f.platform.ShowStatus("自動保存できませんでした (次の自動保存でもう一度試みます): " +
+                          status.error);
+    return;
+  }
+  writtenRevision_ = f.project.Revision();
+  if (autosaveFailing_) {
+    autosaveFailing_ = false;
+    f.platform.ShowStatus("自動保存できました");
+  }
+}
+
+Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) {
+    return Status::Fail("フォルダを作成できません: " + folder +
+                        (error ? " (" + error.message() + ")" : std::string()));
+  }
+  std::string project;
+  if (!f.currentFileName.empty()) project = fs::absolute(f.currentFileName, error).string();
+  const std::string base = (fs::path(folder) / KeyOf(project)).string();
+  if (!written_.empty() && written_ != base) Discard();
+  // The pair is one set: the key of both names is made from the path the
+  // `.path` holds, so the path never changes under a key and is written
+  // before the first `.kps`; the `.kps` appearing is what makes the set.
+  if (ReadText(base + ".path") != project || !fs::exists(base + ".path", error)) {
+    const Status named = WriteFileAtomic(base + ".path", project);
+    if (!named.ok()) return named;
+  }
+  const Status written = WriteFileAtomic(base + ".kps", bytes);
+  if (!written.ok()) return written;
+  written_ = base;
+  return Status::Ok();
+}
+
+void Recovery::Discard() {
+  if (written_.empty()) return;
+  // The `.kps` first: a `.path` alone is never offered.
+  RemoveQuietly(written_ + ".kps");
+  RemoveQuietly(written_ + ".path");
+  written_.clear();
+  writtenRevision_ = 0;
+}
+
+std::string Recovery::PutAside(const fs::path& file, const std::string& reason) {
+  const fs::path aside = fs::path(RecoveryFolder()) / "unreadable";
+  std::error_code error;
+  fs::create_directories(aside, error);
+  fs::path named = file;
+  named.replace_extension(".path");
+  const fs::path target = FreeNameIn(aside, file.filename().string());
+  fs::rename(file, target, error);
+  if (!error) {
+    std::error_code ignored;
+    fs::path targetName = target;
+    targetName += ".path";
+    if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
+  }
+  std::string note = file.string() + "\r\n    " + reason;
+  if (error) note += "\r\n    (移せませんでした: " + error.message() + ")";
+  return note;
+}
+
+bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
+  return StoreVersion(VersionsFolderOrUnnamed(project), project, bytes);
+}
+
+void Recovery::OfferRecovery() {
+  const std::string folder = RecoveryFolder();
+  std::error_code error;
+  if (folder.empty() || !fs::is_directory(folder, error)) return;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const fs::path& path = entry.path();
+    if (path.extension() == ".kps") {
+      files.push_back(path);
+    } else if (path.extension() == ".path") {
+      // A name whose recovery file went (or never came): left by a run
+      // that died between the two.
+      fs::path project = path;
+      project.replace_extension(".kps");
+      std::error_code ignored;
+      if (!WrittenByAnotherLiveRun(path.stem().string()) &&
+          !fs::exists(fs::symlink_status(project, ignored))) {
+        RemoveQuietly(path.string());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return NewerThan(a, b); });
+
+  // Every file is read and checked whole before anything is asked or
+  // changed; one that cannot be restored is put aside, never offered again,
+  // and all of them are named in one message.
+  struct Offer {
+    fs::path file;
+    std::string original;
+  };
+  std::vector<Offer> offers;
+  std::vector<std::string> putAside;
+  for (const fs::path& file : files) {
+    const std::string key = file.stem().string();
+    if (WrittenByAnotherLiveRun(key)) continue;
+    fs::path named = file;
+    named.replace_extension(".path");
+    const auto original = ReadRecoveryPath(named, key);
+    if (!original) {
+      putAside.push_back(PutAside(file, original.error));
+      continue;
+    }
+    // Tables of the open project's widths take the trial reading, a piece
+    // of the file at a time.
+    Grid page(f.mainDataGrid.ColumnCount(), 0);
+    MaterialLists lists;
+    const auto header = ReadProjectFileAt(file.string(), page, lists);
+    if (!header) {
+      putAside.push_back(PutAside(file, header.error));
+      continue;
+    }
+    if (!original->empty() && !NewerThan(file, *original)) {
+      // The project was saved after this was written: nothing to restore.
+      RemoveQuietly(file.string());
+      RemoveQuietly(named.string());
+      continue;
+    }
+    offers.push_back({file, *original});
+  }
+  if (!putAside.empty()) {
+    constexpr size_t kNamed = 10;
+    std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
+                       (fs::path(folder) / "unreadable").string() + " へ移しました。";
+    for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
+    if (putAside.size() > kNamed) {
+      text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
+    }
+    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+  }
+
+  for (const Offer& offer : offers) {
+    const fs::path& file = offer.file;
+    const std::string& original = offer.original;
+    fs::path named = file;
+    named.replace_extension(".path");
+    const std::string shown = original.empty() ? std::string("無題") : original;
+    const auto answer =
+        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
+                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
+    if (answer != MessageAnswer::Yes) {
+      // Kept among the project's earlier versions for a while, in case the
+      // answer was a slip; the recovery file itself goes.
+      const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
+      if (bytes && KeepDeclined(original, *bytes)) {
+        RemoveQuietly(file.string());
+        RemoveQuietly(named.string());
+        f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
+      }
+      continue;
+    }
+    // Read whole first: a file changed since it was checked is refused and
+    // leaves the project that was open as it was.
+    auto read = f.projectFiles.ReadKPSFile(file.string());
+    if (read) {
+      // The work belongs to its project's game folder, as when it is opened.
+      if (!original.empty()) f.FollowProjectFolder(original);
+      read->fileName = original;
+      {
+        ProjectReading reading(f.project);
+        reading.KeepUnsaved(true);
+        f.projectFiles.Install(std::move(*read));
+        f.editor.SetMainDataToEdit();
+      }
+      // The restored work stays in this file until it is saved.
+      written_ = (file.parent_path() / file.stem()).string();
+      f.platform.ShowStatus("復元しました: " + shown);
+      if (!original.empty()) ProjectOpened(original);
+    }
+    f.RefreshEditState();
+    return;
+  }
+}
+
+void Recovery::KeepVersion(const std::string& target, const std::string* written) {
+  // The bytes just saved are the version; reading the file back is only
+  // needed when the caller has not got them.
+  if (written) {
+    (void)StoreVersion(VersionsFolder(target), target, *written);
+    return;
+  }
+  const auto bytes = ReadFileBytes(target, kMaxProjectFileBytes);
+  if (!bytes) return;
+  (void)StoreVersion(VersionsFolder(target), target, *bytes);
+}
+
+bool Recovery::StoreVersion(const std::string& folder, const std::string& target,
+                            const std::string& bytes) {
+  if (folder.empty()) return false;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return false;
+  // The folder's project name is written once, not at every save.
+  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
+  if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
+  if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
+  std::vector<std::string> versions = VersionsIn(folder);
+  for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
+  return true;
+}
+
+void Recovery::ProjectOpened(const std::string& project, bool saved) {
+  if (!f.lockOpenProjects || project.empty()) return;
+  std::error_code error;
+  const std::string absolute = fs::absolute(project, error).string();
+  if (absolute == locked_) return;
+  ReleaseLock();
+  const auto holder = TakeProjectLock(absolute);
+  if (!holder) {
+    locked_ = absolute;
+    told_.clear();
+    return;
+  }
+  lockedElsewhere_ = absolute;
+  // Said when the project is opened, and on a save only when it is news.
+  if (saved && absolute == told_) return;
+  told_ = absolute;
+  f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
+                             "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
+                             holder->host +
+                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n"
+                             "そのエディタがもう動いていないときは、次のロックファイルを削除して"
+                             "ください: " +
+                             LockFileOf(absolute),
+                         MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void Recovery::ReleaseLock() {
+  lockedElsewhere_.clear();
+  if (locked_.empty()) return;
+  ReleaseProjectLock(locked_);
+  locked_.clear();
+}
+
+std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
+  std::vector<std::string> versions;
+  std::error_code error;
+  if (folder.empty() || !fs::is_directory(folder, error)) return versions;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".kps") versions.push_back(entry.path().string());
+  }
+  std::sort(versions.begin(), versions.end());
+  return versions;
+}
+
+std::vector<std::string> Recovery::VersionsOf(const std::string& target) const {
+  return VersionsIn(VersionsFolder(target));
+}
+
+void Recovery::OpenSavedVersion() {
+  std::string folder = VersionsFolder(f.currentFileName);
+  if (folder.empty()) {
+    const std::string data = f.platform.UserDataFolder();
+    if (data.empty()) return;
+    folder = (fs::path(data) / "versions").string();
+  }
+  if (!f.projectFiles.AskToSaveChanges()) return;
+  const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
+  if (!chosen) return;
+  std::string original = ReadText((fs::path(*chosen).parent_path() / "project.path").string());
+  // A damaged name is no project's: the version opens unnamed.
+  if (!IsPlainAbsolutePath(original) ||
+      !(HasFileExtension(original, ".kps") || HasFileExtension(original, ".kpw"))) {
+    original.clear();
+  }
+  f.materialTab.StopPreviewPlayer();
+  // Read whole first: a refused version leaves the project as it was.
+  auto read = f.projectFiles.ReadKPSFile(*chosen);
+  if (!read) return;
+  if (!original.empty()) f.FollowProjectFolder(original);
+  read->fileName = original;
+  {
+    ProjectReading reading(f.project);
+    reading.KeepUnsaved(true);
+    f.projectFiles.Install(std::move(*read));
+    f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
+  ProjectOpened(original);
+  f.RefreshEditState();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,155 @@
+// The main editing tab: the choice lists, effect controls, colour swatches,
+// stage images and page text box; the binding between the current row and
+// those controls, the carry-over handlers and the stage preview's controls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/materials/stage_scene.h"
+#include "ui/controls.h"
+#include "core/materials/material_lists.h"
+
+namespace kestrel {
+
+class MainForm;
+
+// The three character slots, in the order left, centre, right.
+enum class Slot { Left = 0, Center = 1, Right = 2 };
+
+struct CharaSlotControls {
+  ComboBox name;
+  ComboBox pattern;
+  ComboBox action;
+  ImageBox image;
+};
+
+class Editor {
+ public:
+  explicit Editor(MainForm& form);
+
+  // Controls (names as the behaviour uses them).
+  ComboBox BGPCombo, BGPActCombo, BGMCombo, BGMActCombo, SECombo;
+  ComboBox EffectCombo, effectPatternCombo, effectTypeCombo;
+  TrackBar EffectBar{0, 100, 0};
+  Label EffectLabel{"なし"};
+  ColorSwatch effectColorPanel, StageColorPanel, StagePanel;
+  std::array<CharaSlotControls, 3> slots;  // left, centre, right
+  ComboBox& charaLeftCombo = slots[0].name;
+  ComboBox& charaLeftPatternCombo = slots[0].pattern;
+  ComboBox& charaLeftActCombo = slots[0].action;
+  ComboBox& charaCenterCombo = slots[1].name;
+  ComboBox& charaCenterPatternCombo = slots[1].pattern;
+  ComboBox& charaCenterActCombo = slots[1].action;
+  ComboBox& charaRightCombo = slots[2].name;
+  ComboBox& charaRightPatternCombo = slots[2].pattern;
+  ComboBox& charaRightActCombo = slots[2].action;
+  ImageBox BGPImage;
+  ImageBox& charaLeftImage = slots[0].image;
+  ImageBox& charaCenterImage = slots[1].image;
+  ImageBox& charaRightImage = slots[2].image;
+  TextBox MainTxt;
+  std::array<Button, 9> LineButtons;  // LineButton1 .. LineButton9
+  // The text window as the reader will see it, drawn under MainTxt: the
+  // row's window colour and opacity; hidden with the text box and when the
+  // window is not coloured.
+  ColorSwatch textWindowPanel;
+  // Says on the main tab that the current page has its own window settings.
+  Label ownOptionsLabel{"このページは独自のウィンドウ設定です"};
+
+  // Opacity of a character whose action makes it leave the stage.
+  static constexpr int kLeavingOpacity = kLeavingFigureOpacity;
+
+  // The text box in the ten-line layout (the four-line switch moves it).
+  static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
+
+  // Stage memory: what the stage showed on the row last left.
+  std::string tmpBGPName;
+  std::array<std::string, 3> tmpCharaKeys;
+
+  // Load actions.
+  void SetMainDataToEdit();
+  void SetMainDataToBGP();
+  void SetMainDataToBGM();
+  void SetMainDataToSE();
+  void SetMainDataToChara();
+  void SetMainDataToStageColor();
+  void SetMainDataToEffect();
+  void SetMainDataToMainTxt();
+  void SetTmpImages();
+  void ClearTmpImages();
+  // The stage memory belongs to no row: the next load shows every picture
+  // afresh (a name no cell can hold never equals the row's).
+  void ForgetShownPictures();
+  void ChangeEffectCombos();
+
+  // Write-back routines.
+  void GetBGPToMainData();
+  void GetBGMToMainData();
+  void GetSEToMainData();
+  void GetEffectToMainData();
+  void GetStageColorToMainData();
+  void GetMainTxtToMainData();
+  // The slot's name, pattern and action lists into its three cells.
+  void WriteCharaSlot(Slot slot);
+
+  // Carry-over.
+  void ChangeNextCombos();
+
+  // Change handlers.
+  void BGPComboChange();
+  void BGMComboChange();
+  void BGPActComboChange();
+  void BGMActComboChange();
+  void SEComboChange();
+  void CharaComboChange(Slot slot);
+  void CharaPatternComboChange(Slot slot);
+  void CharaActComboChange(Slot slot);
+  void EffectComboChange();
+  void effectPatternComboChange();
+  void effectTypeComboChange();
+
+  // The choice lists of a kind, refilled from its material list (for the
+  // characters: the three name lists and their pattern lists, from the
+  // current row).
+  void RefillChoices(MaterialKind kind);
+  void RefillCharaNameChoices();
+  void RefillPatternChoices();
+  // Selects the current row's material of the kind again by its text: a
+  // refill keeps the list's position, which may name another material now.
+  void ReselectChoice(MaterialKind kind);
+
+  // Actions for the other tabs: where the page-text box stands.
+  void PlaceTextBox(const Rect& geometry) { MainTxt.SetGeometry(geometry); }
+  const Rect& TextBoxGeometry() const { return MainTxt.Geometry(); }
+  void ShowTextBox() { MainTxt.SetVisible(true); }
+
+  // Stage preview.
+  void DisplayWindow();
+  void LineButtonClick(int n);  // 1 .. 9
+  void SetButtonClick();
+  void MainTxtChange();
+  void EffectBarChange();
+  void effectColorPanelClick();
+  void StageColorPanelClick();
+  // Follows the text box and the window options into textWindowPanel.
+  void ShowTextWindowPanel();
+
+ private:
+  MainForm& f;
+  // The distinct names of the character list, and the list's stamp when
+  // they were made: a page move makes them again only for a changed list.
+  std::vector<std::string> charaNames_;
+  std::optional<std::uint64_t> charaNamesStamp_;
+};
+
+// The page-table columns of a character slot.
+struct SlotColumns {
+  int name, pattern, action;
+};
+SlotColumns ColumnsOf(Slot slot);
+
+}  // namespace kestrel

@@ -1,0 +1,116 @@
+// The material report as the material tab shows it.
+#include "ui/views/material_report_view.h"
+
+#include <algorithm>
+
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
+#include "core/materials/material_edits.h"
+#include "core/text/numbers.h"
+
+namespace kestrel {
+namespace {
+
+std::string KindCaption(MaterialKind kind) {
+  switch (kind) {
+    case MaterialKind::Bgp: return "背景";
+    case MaterialKind::Cha: return "立ち絵";
+    case MaterialKind::Bgm: return "BGM";
+    case MaterialKind::Se: return "効果音";
+  }
+  return {};
+}
+
+}  // namespace
+
+MaterialReportView::MaterialReportView(MainForm& form) : f(form) {
+  refreshButton.onClick = [this] { Refresh(); };
+  deleteUnusedButton.onClick = [this] { deleteUnusedButtonClick(); };
+}
+
+void MaterialReportView::Refresh() {
+  report_ = BuildMaterialReport(f.mainDataGrid, f.materials, f.programFolder);
+  lines_.clear();
+  int unused = 0, missing = 0;
+  for (const MaterialUse& m : report_) {
+    Line line;
+    line.kind = KindCaption(m.kind);
+    line.name = m.kind == MaterialKind::Cha ? m.name + " " + m.face : m.name;
+    line.file = m.file;
+    line.unused = m.Unused();
+    line.missing = m.missing;
+    if (m.Unused()) {
+      line.uses = "未使用";
+    } else {
+      line.uses = IntToText(m.rows) + " 行 / ページ ";
+      // A long list is cut: the tab is for looking, the command-line report
+      // for the whole list.
+      for (size_t i = 0; i < m.pages.size() && i < 20; ++i) {
+        if (i > 0) line.uses += ", ";
+        line.uses += IntToText(m.pages[i]);
+      }
+      if (m.pages.size() > 20) line.uses += " …";
+    }
+    if (m.missing) line.uses += "（ファイルがありません）";
+    unused += m.Unused();
+    missing += m.missing;
+    lines_.push_back(std::move(line));
+  }
+  std::erase_if(selection, [&](int i) { return i < 0 || i >= static_cast<int>(lines_.size()); });
+  summaryLabel.SetCaption("素材 " + IntToText(report_.size()) + " 件　未使用 " + IntToText(unused) +
+                          " 件　ファイルがない素材 " + IntToText(missing) + " 件");
+  deleteUnusedButton.SetEnabled(unused > 0);
+}
+
+void MaterialReportView::SelectUnused() {
+  selection.clear();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].unused) selection.push_back(static_cast<int>(i));
+  }
+}
+
+void MaterialReportView::deleteUnusedButtonClick() {
+  // The report may be older than the pages: ask it again.
+  const std::vector<MaterialUse> shown = report_;
+  std::vector<int> chosen = selection;
+  Refresh();
+  std::vector<std::pair<MaterialKind, int>> rows;
+  for (int i : chosen) {
+    if (i < 0 || i >= static_cast<int>(shown.size()) || i >= static_cast<int>(report_.size())) {
+      continue;
+    }
+    const MaterialUse& now = report_[i];
+    // Only a material that is still the one shown and still unused goes.
+    if (now.kind != shown[i].kind || now.name != shown[i].name || now.face != shown[i].face ||
+        !now.Unused()) {
+      continue;
+    }
+    rows.emplace_back(now.kind, now.listRow);
+  }
+  if (rows.empty()) {
+    f.platform.ShowStatus("削除できる未使用の素材が選ばれていません");
+    return;
+  }
+  // From the bottom of each list, so the rows still to delete keep their place.
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  {
+    EditScope scope(f, kDeleteUnusedLabel);
+    for (const auto& [kind, row] : rows) {
+      DeleteMaterial(kind, f.materials.Of(kind), row, f.mainDataGrid);
+    }
+    scope.Commit();
+  }
+  selection.clear();
+  f.ShowProject();
+  Refresh();
+  f.platform.ShowStatus(IntToText(rows.size()) + " 個の未使用の素材を削除しました");
+}
+
+void MaterialReportView::OpenFirstUse(int line) {
+  if (line < 0 || line >= static_cast<int>(report_.size()) || report_[line].pages.empty()) return;
+  f.overview.OpenPage(report_[line].pages.front());
+}
+
+}  // namespace kestrel

@@ -1,0 +1,535 @@
+// The material tab.
+#include "ui/views/material_tab_view.h"
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+
+#include "ui/main_form.h"
+#include "core/text/files.h"
+#include "core/text/sjis.h"
+
+namespace kestrel {
+
+void FillMaterialChoices(ComboBox& choices, const Grid& list, int column) {
+  const int selected = choices.ItemIndex();
+  std::vector<std::string> items;
+  items.reserve(list.RowCount());
+  for (int row = 0; row < list.RowCount(); ++row) items.push_back(list.Cell(column, row));
+  choices.SetItems(std::move(items));
+  choices.SetItemIndex(selected);
+}
+
+std::vector<std::string> CharaNameChoices(const Grid& charaList) {
+  std::vector<std::string> items;
+  items.reserve(charaList.RowCount());
+  for (int r = 0; r < charaList.RowCount(); ++r)
+    items.push_back(charaList.Cell(col::kCharaName, r));
+  RemoveDuplicateItems(items);
+  return items;
+}
+
+MaterialTab::MaterialTab(MainForm& form) : f(form) {
+  std::vector<std::string> captions;
+  for (MaterialKind kind : kMaterialKinds) captions.emplace_back(KindInfo(kind).tabCaption);
+  MaterialPage.SetCaptions(std::move(captions));
+  enrollMaterialButton.onClick = [this] { enrollMaterialButtonClick(); };
+  renameMaterialButton.onClick = [this] { renameMaterialButtonClick(); };
+  deleteMaterialButton.onClick = [this] { deleteMaterialButtonClick(); };
+  materialUpButton.onClick = [this] { materialUpButtonClick(); };
+  materialDownButton.onClick = [this] { materialDownButtonClick(); };
+  enrollAllMaterialButton.onClick = [this] { enrollAllMaterialButtonClick(); };
+  materialCheckBox.onClick = [this] { materialCheckBoxClick(); };
+  BGPCheckBox.SetCaption("背景画");
+  charaCheckBox.SetCaption("立ち絵");
+  BGMCheckBox.SetCaption("ＢＧＭ");
+  SECheckBox.SetCaption("ＳＥ");
+  materialCheckBox.SetCaption("全て");
+  enrollCheckBox.SetCaption("登録済みファイルも登録する");
+  charaNamesFromFilesCheckBox.SetCaption("立ち絵の名前_表情.png を名前と表情に分ける");
+  ViewOf(MaterialKind::Bgp).onSelectCell = [this] { BGPMaterialGridClick(); };
+  ViewOf(MaterialKind::Cha).onSelectCell = [this] { charaMaterialGridClick(); };
+  ViewOf(MaterialKind::Bgm).onSelectCell = [this] { BGMMaterialGridClick(); };
+  ViewOf(MaterialKind::Se).onSelectCell = [this] { SEMaterialGridClick(); };
+  MaterialPage.onChange = [this] { MaterialPageChange(); };
+  for (MaterialKind kind : kMaterialKinds) {
+    ViewOf(kind).headers = kind == MaterialKind::Cha
+                               ? std::vector<std::string>{"名前", "表情", "ファイル"}
+                               : std::vector<std::string>{"名前", "ファイル"};
+  }
+  materialNameEdit.onEnter = [this] { renameMaterialButton.Click(); };
+  MediaPlayer.SetVisible(false);  // the first tab holds pictures
+  f.platform.Audio().onFailure = [this](AudioPlayer::Failure failure, const std::string& path) {
+    ReportSoundFailure(failure, path);
+  };
+}
+
+// The platform outlives the form; a late report must not reach a dead tab.
+MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
+
+void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
+  // Like a picture that cannot be shown, said without stopping the author.
+  f.platform.ShowStatus(failure == AudioPlayer::Failure::NoOutput
+                            ? "音声を再生できる出力装置がありません。"
+                            : "音声ファイルを読み込めませんでした。 " + path);
+}
+
+MaterialKind MaterialTab::ActiveKind() const {
+  const int index = MaterialPage.Index();
+  return index >= 0 && index < 4 ? kMaterialKinds[index] : MaterialKind::Bgp;
+}
+
+void MaterialTab::enrollMaterialButtonClick() {
+  const MaterialKind kind = ActiveKind();
+  RegistrationReport report = EnrollMaterial(kind);
+  DropFilesAndForgetShiftedSelection(kind, report);
+  RefillChoices(kind);
+  ReselectCurrentRow(kind);
+  RefreshViews();
+  ShowReport(report);
+}
+
+void MaterialTab::ShowReport(const RegistrationReport& report) {
+  const std::string text = report.Text();
+  if (!text.empty()) f.platform.ShowStatus(text);
+}
+
+std::string RegistrationReport::Text() const {
+  const auto join = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : "、") + name;
+    return text;
+  };
+  std::string text;
+  const auto add = [&](const std::vector<std::string>& names, const char* why) {
+    if (names.empty()) return;
+    if (!text.empty()) text += "　";
+    text += why + join(names);
+  };
+  add(copied, "フォルダにコピーしました: ");
+  add(doubleByte, "ファイル名に全角文字を含むため登録しませんでした: ");
+  add(unstorable, "Shift-JIS では名前が変わってしまうため登録しませんでした: ");
+  add(nameTaken, "同じ名前の別のファイルが素材フォルダにあるため登録しませんでした: ");
+  add(failed, "コピーできなかったため登録しませんでした: ");
+  add(unsupported, "素材にできない種類のファイルのため登録しませんでした: ");
+  return text;
+}
+
+bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind,
+                                                     RegistrationReport& report) {
+  Grid& list = f.materials.Of(kind);
+  const int before = list.RowCount();
+  for (std::string& name : DropDoubleByteFiles(list)) report.doubleByte.push_back(std::move(name));
+  if (list.RowCount() == before) return false;
+  // Rows moved up under the selected cell, so the name field no longer
+  // shows it: emptied, it keeps delete and move from hitting another row.
+  if (kind == ActiveKind() && ViewOf(kind).Row() < before - 1) materialNameEdit.SetText({});
+  return true;
+}
+
+bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell,
+                                     RegistrationReport& report) {
+  const std::string file = std::filesystem::path(source).filename().string();
+  const std::string key(KindInfo(kind).key);
+  std::string error;
+  switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
+    case CopyOutcome::Copied:
+      report.copied.push_back(key + kPathSeparator + file);
+      return true;
+    case CopyOutcome::AlreadyThere:
+      return true;
+    case CopyOutcome::NameTaken:
+      if (tell) {
+        f.platform.ShowMessage(key + " フォルダには「" + file +
+                                   "」という別のファイルがあるため、コピーしませんでした。",
+                               MessageIcon::Warning, MessageButtons::Ok);
+      } else {
+        report.nameTaken.push_back(file);
+      }
+      return false;
+    case CopyOutcome::Failed:
+      break;
+  }
+  if (tell) {
+    f.platform.ShowMessage("ファイルをコピーできませんでした。\r\n" + source + "\r\n" + error,
+                           MessageIcon::Error, MessageButtons::Ok);
+  } else {
+    report.failed.push_back(file);
+  }
+  return false;
+}
+
+RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
+  RegistrationReport report;
+  const auto extensionOf = [](const std::string& file) {
+    std::string ext = std::filesystem::path(file).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+  };
+  const MaterialKind active = ActiveKind();
+  const bool pictureTab = active == MaterialKind::Bgp || active == MaterialKind::Cha;
+  std::array<std::vector<std::string>, 4> files;
+  for (const std::string& source : paths) {
+    const std::string file = std::filesystem::path(source).filename().string();
+    const std::string ext = extensionOf(file);
+    MaterialKind kind;
+    if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
+      kind = pictureTab ? active : MaterialKind::Bgp;
+    } else if (ext == ".mp3") {
+      kind = pictureTab ? MaterialKind::Bgm : active;
+    } else {
+      report.unsupported.push_back(file);
+      continue;
+    }
+    if (HasDoubleByteChar(file)) {
+      report.doubleByte.push_back(file);
+      continue;
+    }
+    if (!StorableFileName(file)) {
+      report.unstorable.push_back(file);
+      continue;
+    }
+    if (CopyIntoKindFolder(kind, source, false, report)) {
+      files[static_cast<int>(kind)].push_back(file);
+    }
+  }
+  bool any = false;
+  for (MaterialKind kind : kMaterialKinds) {
+    const auto& names = files[static_cast<int>(kind)];
+    if (names.empty()) continue;
+    RegisterMaterialFiles(f.materials.Of(kind), kind, names, enrollCheckBox.Checked(),
+                          charaNamesFromFilesCheckBox.Checked());
+    DropFilesAndForgetShiftedSelection(kind, report);
+    RefillChoices(kind);
+    ReselectCurrentRow(kind);
+    if (kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
+    any = true;
+  }
+  if (any) RefreshViews();
+  ShowReport(report);
+  return report;
+}
+
+RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
+  RegistrationReport report;
+  const MaterialKindInfo& info = KindInfo(kind);
+  const std::string folder = f.programFolder + std::string(info.key);
+  std::string& lastName = (kind == MaterialKind::Bgp || kind == MaterialKind::Cha)
+                              ? OpenPictureDialogFileName
+                              : OpenDialogFileName;
+  const auto normal = [](const std::filesystem::path& p) {
+    std::string text = p.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+  };
+  // Backgrounds and characters share one dialog, but only a file of this
+  // kind's folder can be registered: the dialog opens there, and keeps the
+  // last name only when that name lies there.
+  const std::string shownName =
+      normal(std::filesystem::path(lastName).parent_path()) == normal(folder) ? lastName
+                                                                              : std::string();
+  const auto chosen =
+      f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
+  if (!chosen) return report;
+  lastName = *chosen;
+  const std::filesystem::path path(*chosen);
+  const std::string file = path.filename().string();
+  if (normal(path.parent_path()) != normal(folder)) {
+    // A name the list would drop again is not worth copying.
+    if (!StorableFileName(file) || HasDoubleByteChar(file)) {
+      f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
+                             MessageButtons::Ok);
+      return report;
+    }
+    const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file + " を " +
+                                 std::string(info.key) + " フォルダにコピーして登録しますか？";
+    if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
+            MessageAnswer::Yes ||
+        !CopyIntoKindFolder(kind, *chosen, true, report)) {
+      return report;
+    }
+  }
+  // Left out like a double-byte name: a save would change it.
+  if (!StorableFileName(file)) {
+    report.unstorable.push_back(file);
+    return report;
+  }
+  // "name_pattern.png" splits as bulk registration and drops split it.
+  if (kind == MaterialKind::Cha && charaNamesFromFilesCheckBox.Checked() &&
+      CharaNameAndPatternOf(file)) {
+    RegisterMaterialFiles(f.materials.Of(kind), kind, {file}, true, true);
+    return report;
+  }
+  AppendMaterial(kind, f.materials.Of(kind), file);
+  return report;
+}
+
+void MaterialTab::RefillChoices(MaterialKind kind) { f.editor.RefillChoices(kind); }
+
+void MaterialTab::ReselectCurrentRow(MaterialKind kind) { f.editor.ReselectChoice(kind); }
+
+void MaterialTab::RefillAllChoices() {
+  for (MaterialKind kind : kMaterialKinds) RefillChoices(kind);
+}
+
+namespace {
+
+void Warn(Platform& platform, const char* text) {
+  platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+}  // namespace
+
+bool MaterialTab::ReportRename(RenameOutcome outcome) {
+  switch (outcome) {
+    case RenameOutcome::Done:
+      return true;
+    case RenameOutcome::NameTaken:
+      Warn(f.platform, "同一名称は登録できません");
+      break;
+    case RenameOutcome::NotRenamable:
+      Warn(f.platform, "その名称は変更できません");
+      break;
+  }
+  return false;
+}
+
+void MaterialTab::renameMaterialButtonClick() {
+  const std::string& text = materialNameEdit.Text();
+  // A project file stores an empty cell as a single space, so a name of one
+  // space would come back empty from the next save and load.
+  if (IsBlankCell(text)) {
+    Warn(f.platform, "文字を入力して下さい");
+    return;
+  }
+  const MaterialKind kind = ActiveKind();
+  if (kind == MaterialKind::Cha) {
+    RenameChara();
+  } else {
+    const GridView& view = ViewOf(kind);
+    const auto outcome = RenameListedMaterial(text, f.materials.Of(kind), view.Col(), view.Row(),
+                                              f.mainDataGrid, PageColumnOf(kind));
+    // The choice list keeps its position, so it shows the new name in place.
+    if (ReportRename(outcome)) RefillChoices(kind);
+  }
+  RefreshViews();
+}
+
+void MaterialTab::RenameChara() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  const Grid& list = f.charaMaterialGrid;
+  if (list.Cell(view.Col(), view.Row()).empty()) {
+    ReportRename(RenameOutcome::NotRenamable);
+  } else if (view.Col() == col::kCharaName) {
+    RenameCharaName(true);
+  } else if (view.Col() == col::kCharaPattern) {
+    RenameCharaPattern();
+  } else {
+    ReportRename(RenameOutcome::NotRenamable);
+  }
+}
+
+void MaterialTab::RenameCharaName(bool fromRenameButton) {
+  if (fromRenameButton) {
+    const GridView& view = ViewOf(MaterialKind::Cha);
+    const auto outcome = RenameCharaCell(materialNameEdit.Text(), f.charaMaterialGrid,
+                                         col::kCharaName, view.Row(), f.mainDataGrid);
+    if (!ReportRename(outcome)) return;
+  }
+  f.editor.RefillChoices(MaterialKind::Cha);
+}
+
+void MaterialTab::RenameCharaPattern() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  const auto outcome = RenameCharaCell(materialNameEdit.Text(), f.charaMaterialGrid,
+                                       col::kCharaPattern, view.Row(), f.mainDataGrid);
+  if (ReportRename(outcome)) RefillPatternChoices();
+}
+
+void MaterialTab::RefillPatternChoices() { f.editor.RefillPatternChoices(); }
+
+void MaterialTab::deleteMaterialButtonClick() {
+  const MaterialKind kind = ActiveKind();
+  GridView& view = ViewOf(kind);
+  Grid& list = f.materials.Of(kind);
+  if (materialNameEdit.Text().empty()) return;
+  if (!DeleteMaterial(kind, list, view.Row(), f.mainDataGrid)) return;
+  // The selection stays at its row, which now holds the next material or
+  // the trailing empty row.
+  const std::string selected = list.Cell(view.Col(), view.Row());
+  switch (kind) {
+    case MaterialKind::Bgp:
+      RefillChoices(kind);
+      f.ShowMaterialPicture(MaterialBGPImage, kind, list.Cell(col::kMaterialFile, view.Row()));
+      materialNameEdit.SetText(selected);
+      f.editor.SetMainDataToBGP();
+      break;
+    case MaterialKind::Cha:
+      f.editor.SetMainDataToChara();
+      f.ShowMaterialPicture(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
+      materialNameEdit.SetText(selected);
+      break;
+    case MaterialKind::Bgm:
+      RefillChoices(kind);
+      materialNameEdit.SetText(selected);
+      f.editor.SetMainDataToBGM();
+      break;
+    case MaterialKind::Se:
+      RefillChoices(kind);
+      materialNameEdit.SetText(selected);
+      f.editor.SetMainDataToSE();
+      break;
+  }
+  RedrawStage();
+  f.editor.SetTmpImages();
+  RefreshViews();
+}
+
+void MaterialTab::RedrawStage() {
+  Editor& e = f.editor;
+  // The kind's SetMainDataTo action may have loaded a picture already.
+  const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file) {
+    if (!file.empty() && (box.Image() || box.Pending()) &&
+        box.Path() == MaterialPath(f.programFolder, kind, file)) {
+      return;
+    }
+    f.ShowMaterialPicture(box, kind, file);
+  };
+  const std::string bgp = e.BGPCombo.ItemIndex() < 0 ? std::string() : e.BGPCombo.Text();
+  ShowUnlessShown(e.BGPImage, MaterialKind::Bgp,
+                  bgp.empty() ? std::string() : MaterialFileOf(bgp, f.BGPMaterialGrid));
+  for (auto& slot : e.slots) {
+    std::string file;
+    if (slot.name.ItemIndex() >= 0 && slot.pattern.ItemIndex() >= 0 && !slot.name.Text().empty()) {
+      file = CharaFileOf(slot.name.Text() + slot.pattern.Text(), f.charaMaterialGrid);
+    }
+    ShowUnlessShown(slot.image, MaterialKind::Cha, file);
+  }
+}
+
+void MaterialTab::MoveSelectedMaterial(int delta) {
+  const MaterialKind kind = ActiveKind();
+  GridView& view = ViewOf(kind);
+  if (materialNameEdit.Text().empty()) return;
+  if (!MoveMaterial(f.materials.Of(kind), view.Row(), delta)) return;
+  view.SetCell(view.Col(), view.Row() + delta);
+  switch (kind) {
+    case MaterialKind::Bgp:
+      RefillChoices(kind);
+      f.editor.SetMainDataToBGP();
+      break;
+    case MaterialKind::Cha:
+      f.editor.SetMainDataToChara();
+      break;
+    case MaterialKind::Bgm:
+      RefillChoices(kind);
+      f.editor.SetMainDataToBGM();
+      break;
+    case MaterialKind::Se:
+      RefillChoices(kind);
+      f.editor.SetMainDataToSE();
+      break;
+  }
+  RefreshViews();
+}
+
+void MaterialTab::enrollAllMaterialButtonClick() {
+  RegistrationReport report;
+  struct Scan {
+    MaterialKind kind;
+    const CheckBox& box;
+  };
+  const Scan scans[] = {{MaterialKind::Bgp, BGPCheckBox},
+                        {MaterialKind::Bgm, BGMCheckBox},
+                        {MaterialKind::Se, SECheckBox},
+                        {MaterialKind::Cha, charaCheckBox}};
+  bool any = false;
+  for (const Scan& scan : scans) {
+    if (!scan.box.Checked()) continue;
+    any = true;
+    RegisterMaterialFiles(f.materials.Of(scan.kind), scan.kind,
+                          ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked(),
+                          charaNamesFromFilesCheckBox.Checked());
+  }
+  if (!any) return;
+  bool dropped[4] = {};
+  for (MaterialKind kind : kMaterialKinds) {
+    // A list the filter shortened must not leave its choice list offering
+    // the removed names, ticked or not.
+    dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind, report);
+  }
+  for (const Scan& scan : scans) {
+    if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
+    RefillChoices(scan.kind);
+    ReselectCurrentRow(scan.kind);
+    if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
+  }
+  RefreshViews();
+  ShowReport(report);
+}
+
+void MaterialTab::materialCheckBoxClick() {
+  const bool all = materialCheckBox.Checked();
+  for (CheckBox* box : {&BGPCheckBox, &charaCheckBox, &BGMCheckBox, &SECheckBox}) {
+    box->SetChecked(all);
+    box->SetEnabled(!all);
+  }
+}
+
+void MaterialTab::BGPMaterialGridClick() {
+  const GridView& view = ViewOf(MaterialKind::Bgp);
+  materialNameEdit.SetText(f.BGPMaterialGrid.Cell(view.Col(), view.Row()));
+  f.ShowMaterialPicture(MaterialBGPImage, MaterialKind::Bgp,
+                        f.BGPMaterialGrid.Cell(col::kMaterialFile, view.Row()));
+}
+
+void MaterialTab::charaMaterialGridClick() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  materialNameEdit.SetText(f.charaMaterialGrid.Cell(view.Col(), view.Row()));
+  f.ShowMaterialPicture(MaterialCHARAImage, MaterialKind::Cha,
+                        f.charaMaterialGrid.Cell(col::kCharaFile, view.Row()));
+}
+
+void MaterialTab::PreviewSound(MaterialKind kind) {
+  const GridView& view = ViewOf(kind);
+  const Grid& list = f.materials.Of(kind);
+  materialNameEdit.SetText(list.Cell(view.Col(), view.Row()));
+  const std::string& file = list.Cell(col::kMaterialFile, view.Row());
+  if (IsBlankCell(file)) return;
+  const std::string path = MaterialPath(f.programFolder, kind, file);
+  std::error_code error;
+  // Opened only, never started: the user presses play.
+  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+      !f.platform.Audio().Open(path)) {
+    ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
+  }
+}
+
+void MaterialTab::MaterialPageChange() {
+  MaterialBGPImage.ClearPicture();
+  MaterialCHARAImage.ClearPicture();
+  materialNameEdit.SetText({});
+  const int index = MaterialPage.Index();
+  const bool sound = index == 2 || index == 3;
+  // Hiding the player's buttons must not leave a sound playing that the
+  // user can no longer pause.
+  if (!sound && MediaPlayer.Visible()) f.platform.Audio().Stop();
+  MediaPlayer.SetVisible(sound);
+}
+
+void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
+                        int row) {
+  patterns.SetItems(CharaPatternsOf(page.Cell(nameColumn, row), charaList),
+                    page.Cell(nameColumn + 1, row));
+}
+
+void MaterialTab::RefreshViews() {
+  for (auto& view : gridViews) view.Refresh();
+}
+
+void MaterialTab::StopPreviewPlayer() {
+  f.platform.Audio().Stop();
+  f.platform.Audio().Close();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,80 @@
+// Sections and pages: the section and page lines of the main tab, the jump
+// bar, the section markers under the page text and the commands that move
+// the editor between rows or turn markers into sections.
+#pragma once
+
+#include <array>
+
+#include "ui/controls.h"
+
+namespace kestrel {
+
+class MainForm;
+
+// The colour of a section marker that is not the current section's end: a
+// light steel blue (red 0x99, green 0xB4, blue 0xD1), the usual colour of an
+// active window caption.
+inline constexpr int kNormalMarkerColor = 0xD1B499;
+// The marker that ends the current section, and the final line: red.
+inline constexpr int kSectionEndColor = 255;
+
+class Navigation {
+ public:
+  explicit Navigation(MainForm& form);
+
+  Label SectionLabel2{"セクション"}, currentSectionLabel, SectionLabel1{"/"}, maxSectionLabel;
+  Button previousSectionButton{"戻る"}, nextSectionButton{"進む"};
+  Label Label2{"ページ"}, currentPageLabel, PageLabel{"/"}, maxPageLabel;
+  Button previousPageButton{"戻る"}, nextPageButton{"進む"};
+  TrackBar jumpBar{1, 1, 1};
+  Button jumpButton{"1"};
+  std::array<MarkerLine, 9> Lines;  // Line1 .. Line9
+  MarkerLine FinalLine;
+  Button SetButton{"Set"};
+  CheckBox stageColorCheckBox;
+
+  // Display actions.
+  void SetMainDataToSectionAndPage();
+  void SectionReset();
+  void SetMainDataToSectionPoint();
+  void GetFinalLine();
+  // Actions for the other tabs.
+  // The section labels and buttons, which only the 10-line type has.
+  void ShowSectionControls(bool shown);
+  // Whether the text window's own controls (the Set button) are shown.
+  bool TextWindowShown() const { return SetButton.Visible(); }
+  void ShowFinalLine() { FinalLine.SetVisible(true); }
+
+  // The page total label and the jump bar's range follow the page count
+  // cell; the status bar's position line follows the labels.
+  void ShowPageCount();
+
+  // Table actions.
+  void SetNextPageRow();
+  void SetPreviousPageRow();
+  void CreateNewDataRow();
+  void GetSectionPointToMainData();
+  void CreateNewSection();
+  // The first row of `page` becomes currentRow and pageTopRow; nothing moves
+  // when no row carries the page.
+  void JumpToPageRow(int page);
+
+  // Commands.
+  void PushRightPage();
+  void PushLeftPage();
+  void PushRightSection();
+  void PushLeftSection();
+  void jumpButtonClick();
+  void jumpBarChange();
+  void SetSectionLineShortCut();
+  void SetSectionPointShortCut();
+
+ private:
+  // With stageColorCheckBox ticked, the row arrived at takes the stage
+  // colour on screen.
+  void CarryStageColor();
+
+  MainForm& f;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,116 @@
+// Pictures answered later than they were asked for (a desktop decodes them
+// off its window's thread), and the pictures of the neighbouring pages
+// announced ahead of a move.
+#include <algorithm>
+
+#include "core/editor/editor_fixture.h"
+
+namespace kestrel {
+namespace {
+
+using testing::EditorFixture;
+
+struct StagePictures : EditorFixture {
+  StagePictures() {
+    AddBackgrounds({"A", "B", "C"});
+    AddCharacters({{"X", "smile", "x1.png"}, {"X", "cry", "x2.png"}});
+    platform.deferPictures = true;
+  }
+  // Gives the deferred answer for `path` (the first one still waiting).
+  void Answer(const std::string& path, bool ok) {
+    auto& waiting = platform.deferredPictures;
+    const auto it =
+        std::find_if(waiting.begin(), waiting.end(), [&](const auto& d) { return d.path == path; });
+    ASSERT_NE(it, waiting.end()) << path;
+    const auto done = it->done;
+    waiting.erase(it);
+    using Decoded = Result<std::shared_ptr<const Picture>>;
+    done(ok ? Decoded::Ok(std::make_shared<const Picture>()) : Decoded::Fail("unreadable"));
+  }
+};
+
+TEST_F(StagePictures, ALaterChoiceWinsOverAnEarlierAnswer) {
+  ImageBox& box = ed.BGPImage;
+  form.ShowMaterialPicture(box, MaterialKind::Bgp, "A.jpg");
+  EXPECT_TRUE(box.Pending());
+  EXPECT_EQ(box.Image(), nullptr);
+  EXPECT_EQ(box.Path(), BgpPath("A.jpg"));
+  form.ShowMaterialPicture(box, MaterialKind::Bgp, "B.jpg");
+
+  Answer(BgpPath("B.jpg"), true);
+  EXPECT_FALSE(box.Pending());
+  ASSERT_NE(box.Image(), nullptr);
+  const auto shownB = box.Image();
+  EXPECT_EQ(box.Path(), BgpPath("B.jpg"));
+
+  // The earlier request answers last, well or badly: it is stale.
+  Answer(BgpPath("A.jpg"), false);
+  EXPECT_EQ(box.Image(), shownB);
+  EXPECT_EQ(box.MissingFile(), "");
+  EXPECT_TRUE(platform.statusMessages.empty());
+
+  // Cleared while decoding: the answer does not bring the picture back.
+  form.ShowMaterialPicture(box, MaterialKind::Bgp, "C.jpg");
+  box.ClearPicture();
+  Answer(BgpPath("C.jpg"), true);
+  EXPECT_EQ(box.Image(), nullptr);
+  EXPECT_EQ(box.Path(), "");
+}
+
+TEST_F(StagePictures, AFailedAnswerLeavesTheNamedPlaceholder) {
+  form.ShowMaterialPicture(ed.BGPImage, MaterialKind::Bgp, "A.jpg");
+  Answer(BgpPath("A.jpg"), false);
+  EXPECT_FALSE(ed.BGPImage.Pending());
+  EXPECT_EQ(ed.BGPImage.MissingFile(), "A.jpg");
+  ASSERT_EQ(platform.statusMessages.size(), 1u);
+  EXPECT_NE(platform.Status().find(BgpPath("A.jpg")), std::string::npos);
+}
+
+TEST_F(StagePictures, AnAnswerAfterTheFormWentIsDropped) {
+  Platform::PictureDone late;
+  {
+    MainForm gone(platform, folder.path());
+    gone.ShowPicture(gone.editor.BGPImage, BgpPath("A.jpg"));
+    late = platform.deferredPictures.back().done;
+  }
+  late(Result<std::shared_ptr<const Picture>>::Ok(std::make_shared<const Picture>()));
+  SUCCEED();  // the sanitizer build would report a use of the gone form
+}
+
+// The pictures of the pages next to the one shown are announced, so that
+// the next move finds them decoded.
+TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
+  t = testing::NewProjectPages(3);
+  for (auto [row, bgp] : {std::pair{1, "A"}, std::pair{2, "B"}, std::pair{3, "C"}}) {
+    t.SetCell(col::kBgp, row, bgp);
+  }
+  t.SetCell(col::kLeftName, 1, "X");
+  t.SetCell(col::kLeftPattern, 1, "cry");
+  t.SetCell(col::kRightName, 3, "X");
+  t.SetCell(col::kRightPattern, 3, "smile");
+  form.currentRow = form.pageTopRow = 2;
+  ed.SetMainDataToEdit();
+  platform.preparedPictures.clear();
+  ed.SetMainDataToEdit();  // shown again, standing: both ways
+  ASSERT_FALSE(platform.preparedPictures.empty());
+  std::vector<std::string> announced = platform.preparedPictures.back();
+  std::sort(announced.begin(), announced.end());
+  std::vector<std::string> expected = {BgpPath("A.jpg"), BgpPath("C.jpg"), ChaPath("x1.png"),
+                                       ChaPath("x2.png")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(announced, expected);
+
+  // After a move, the pages further that way.
+  const size_t calls = platform.preparedPictures.size();
+  nav.PushLeftPage();
+  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(platform.preparedPictures.size(), calls);  // no page before the first
+  nav.PushRightPage();
+  EXPECT_EQ(form.currentRow, 2);
+  announced = platform.preparedPictures.back();
+  std::sort(announced.begin(), announced.end());
+  EXPECT_EQ(announced, (std::vector<std::string>{BgpPath("C.jpg"), ChaPath("x1.png")}));
+}
+
+}  // namespace
+}  // namespace kestrel

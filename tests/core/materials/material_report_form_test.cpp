@@ -1,0 +1,59 @@
+// The material report on the material tab: lines, deleting the unused
+// materials in one step, opening the first page that uses one.
+#include <gtest/gtest.h>
+
+#include "ui/main_form.h"
+#include "core/scenario/page_operations_fixture.h"
+#include "support/form_fixture.h"
+#include "support/tables.h"
+
+namespace kestrel {
+namespace {
+
+struct MaterialReportTab : testing::FormFixture {
+  MaterialReportTab() {
+    folder.Write("bgp/hall.png", "x");
+    Grid t = testing::PageTable({1, 1, 1});
+    for (int r = 2; r <= 3; ++r) t.SetCell(col::kBgp, r, "hall");
+    form.mainDataGrid = t;
+    testing::AppendListRow(form.BGPMaterialGrid, {"garden", "garden.png"});
+    testing::AppendListRow(form.BGPMaterialGrid, {"hall", "hall.png"});
+    testing::AppendListRow(form.BGPMaterialGrid, {"sea", "sea.png"});
+    testing::AppendListRow(form.SEMaterialGrid, {"bell", "bell.mp3"});
+    form.project.StartFresh();
+    form.ShowProject();
+    form.Run(Command::MaterialSheet);
+  }
+  MaterialReportView& view = form.materialReport;
+};
+
+TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
+  ASSERT_EQ(view.Lines().size(), 4u);
+  EXPECT_EQ(view.Lines()[1].name, "hall");
+  EXPECT_EQ(view.Lines()[1].uses, "2 行 / ページ 2, 3");
+  EXPECT_EQ(view.Lines()[0].uses, "未使用（ファイルがありません）");
+  EXPECT_EQ(view.summaryLabel.Caption(), "素材 4 件　未使用 3 件　ファイルがない素材 3 件");
+  view.OpenFirstUse(1);
+  EXPECT_EQ(form.MainPage.Index(), kMainSheet);
+  EXPECT_EQ(form.pageTopRow, 2);
+}
+
+TEST_F(MaterialReportTab, DeletesTheSelectedUnusedMaterialsAsOneStep) {
+  view.SelectUnused();
+  EXPECT_EQ(view.selection, (std::vector<int>{0, 2, 3}));
+  // A used material in the selection stays.
+  view.selection.push_back(1);
+  view.deleteUnusedButton.Click();
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 1);
+  EXPECT_EQ(form.BGPMaterialGrid.Cell(col::kMaterialName, 0), "hall");
+  EXPECT_EQ(MaterialCount(form.SEMaterialGrid), 0);
+  EXPECT_EQ(platform.Status(), "3 個の未使用の素材を削除しました");
+  EXPECT_EQ(view.Lines().size(), 1u);
+  EXPECT_EQ(form.project.Journal().UndoSteps(), 1);
+  form.Undo();
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 3);
+  EXPECT_EQ(MaterialCount(form.SEMaterialGrid), 1);
+}
+
+}  // namespace
+}  // namespace kestrel

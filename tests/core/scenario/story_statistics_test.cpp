@@ -1,0 +1,53 @@
+// Story statistics and the estimated reading time.
+#include <gtest/gtest.h>
+
+#include "core/scenario/page_operations_fixture.h"
+#include "core/scenario/story_statistics.h"
+#include "core/text/numbers.h"
+
+namespace kestrel {
+namespace {
+
+TEST(StoryStatistics, CountsPagesSectionsCharactersAndTheReadingTime) {
+  Grid t = testing::PageTable({2, 1});
+  // Page 1: section 1 is line 1 (3 characters), section 2 line 2 (2);
+  // page 2 has no text.
+  t.SetCell(col::kText, 1, "あいう\\nえお");
+  t.SetCell(col::kSectionPoints, 1, "10");
+  t.SetCell(col::kTxtSpeed, 1, "10");
+  t.SetCell(col::kTxtSpeed, 2, "20");
+  t.SetCell(col::kText, 3, "");
+  const StoryStatistics stats = ComputeStoryStatistics(t);
+  EXPECT_EQ(stats.pages, 2);
+  EXPECT_EQ(stats.sections, 3);
+  EXPECT_EQ(stats.characters, 5);
+  EXPECT_EQ(stats.readingMs, (3 * (10 + 40) + 1500) + (2 * (20 + 40) + 1500) + 1500);
+}
+
+TEST(StoryStatistics, SectionsEndAfterDisplayLinesNotWrittenLines) {
+  Grid t = testing::PageTable({3, 2});
+  // Page 1: display lines x*52, x*8, yy, zzz; sections end after lines 2
+  // and 3. Page 2: its first section is "ab", the second the rest.
+  t.SetCell(col::kText, 1, std::string(60, 'x') + "\\nyy\\nzzz");
+  t.SetCell(col::kSectionPoints, 1, "230");
+  t.SetCell(col::kText, 4, "ab\\ncd\\nef");
+  t.SetCell(col::kSectionPoints, 4, "10");
+  for (int r = 1; r <= 5; ++r) t.SetCell(col::kTxtSpeed, r, IntToText(r));
+  const auto section = [](int chars, int speed) { return chars * (speed + 40) + 1500; };
+  const StoryStatistics stats = ComputeStoryStatistics(t);
+  EXPECT_EQ(stats.characters, 65 + 6);
+  EXPECT_EQ(stats.readingMs,
+            section(60, 1) + section(2, 2) + section(3, 3) + section(2, 4) + section(4, 5));
+}
+
+TEST(StoryStatistics, ReadingTimeInWords) {
+  EXPECT_EQ(ReadingTimeText(0), "0秒");
+  EXPECT_EQ(ReadingTimeText(11'600), "12秒");
+  EXPECT_EQ(ReadingTimeText(59'600), "1分");
+  EXPECT_EQ(ReadingTimeText(89'000), "1分");
+  EXPECT_EQ(ReadingTimeText(90'000), "2分");
+  EXPECT_EQ(ReadingTimeText(3'720'000), "1時間2分");
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,159 @@
+// The control semantics the behaviour relies on.
+#include <gtest/gtest.h>
+
+#include "ui/controls.h"
+
+namespace kestrel {
+namespace {
+
+TEST(ComboBox, ProgramSelectionNeverRunsTheHandlerUserChoiceAlways) {
+  ComboBox c;
+  int runs = 0;
+  c.onChange = [&] { ++runs; };
+  c.SetItems({"a", "b", ""});
+  c.SetItemIndex(1);
+  c.SelectText("a");
+  c.SelectText("missing");
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(c.ItemIndex(), -1);
+  EXPECT_EQ(c.Text(), "");
+  c.UserSelect(0);
+  c.UserSelect(0);  // the same item again still runs it
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(c.Text(), "a");
+}
+
+// A page move refills the lists with what they mostly hold already: the
+// views hear of it only when the list or the selection changed, and the
+// list's version tells them whether to rebuild.
+TEST(ComboBox, ListAndSelectionAtOnceAreToldOnlyWhenTheyChange) {
+  ComboBox c;
+  int told = 0;
+  c.Subscribe([&] { ++told; });
+  struct Step {
+    std::vector<std::string> items;
+    const char* selected;
+    int index;
+    int told;
+    bool newList;
+  };
+  const Step steps[] = {
+      {{"a", "b", ""}, "b", 1, 1, true},
+      {{"a", "b", ""}, "b", 1, 0, false},
+      {{"a", "b", ""}, "", 2, 1, false},
+      {{"a", "b", ""}, "missing", -1, 1, false},
+      {{"a", "c", ""}, "missing", -1, 1, true},
+      {{"c", "c"}, "c", 0, 1, true},
+  };
+  for (const Step& step : steps) {
+    const auto version = c.ItemsVersion();
+    told = 0;
+    c.SetItems(step.items, step.selected);
+    EXPECT_EQ(c.Items(), step.items) << step.selected;
+    EXPECT_EQ(c.ItemIndex(), step.index) << step.selected;
+    EXPECT_EQ(told, step.told) << step.selected;
+    EXPECT_EQ(c.ItemsVersion() != version, step.newList) << step.selected;
+  }
+  const auto version = c.ItemsVersion();
+  c.SetItems({"c", "c"});  // the same list: selection cleared, no new list
+  EXPECT_EQ(c.ItemIndex(), -1);
+  EXPECT_EQ(c.ItemsVersion(), version);
+  c.AddItem("d");
+  EXPECT_NE(c.ItemsVersion(), version);
+}
+
+TEST(TrackBar, ClampsAndRunsOnlyOnChange) {
+  TrackBar bar(30, 80, 30);
+  int runs = 0;
+  bar.onChange = [&] { ++runs; };
+  bar.SetPosition(20);  // clamped to 30, which it already shows
+  EXPECT_EQ(runs, 0);
+  bar.SetPosition(50);
+  bar.SetPosition(50);
+  EXPECT_EQ(runs, 1);
+  bar.SetPosition(200);
+  EXPECT_EQ(bar.Position(), 80);
+  EXPECT_EQ(runs, 2);
+  bar.SetRange(30, 40);  // shrinking the range moves the position
+  EXPECT_EQ(bar.Position(), 40);
+  EXPECT_EQ(runs, 3);
+  bar.UserSetPosition(40);
+  EXPECT_EQ(runs, 3);
+}
+
+TEST(CheckBoxAndRadioGroup, RunOnlyWhenTheValueChanges) {
+  CheckBox box;
+  int clicks = 0;
+  box.onClick = [&] { ++clicks; };
+  box.SetChecked(false);
+  box.SetChecked(true);
+  box.SetChecked(true);
+  box.UserToggle();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(box.Checked());
+
+  RadioGroup radio;
+  int radioClicks = 0;
+  radio.SetItems({"4行", "10行"});
+  radio.onClick = [&] { ++radioClicks; };
+  radio.SetItemIndex(0);
+  radio.SetItemIndex(0);
+  radio.UserSelect(1);
+  EXPECT_EQ(radioClicks, 2);
+}
+
+TEST(TextBox, RunsOnChangeAndFiltersUserInput) {
+  TextBox box;
+  int changes = 0;
+  box.onChange = [&] { ++changes; };
+  box.SetText("abc");
+  box.SetText("abc");
+  EXPECT_EQ(changes, 1);
+  box.inputFilter = [](std::string& text) {
+    if (text.find('!') != std::string::npos) return false;
+    text += ".";
+    return true;
+  };
+  box.UserSetText("no!");
+  EXPECT_EQ(box.Text(), "abc");
+  box.UserSetText("ok");
+  EXPECT_EQ(box.Text(), "ok.");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(TextBox, CaretLineUsesTheDisplayLineRule) {
+  TextBox box;
+  box.SetWrapCells(52);
+  box.SetText(std::string(60, 'a') + "\nxyz");
+  EXPECT_EQ(box.DisplayLines().size(), 3u);
+  box.SetSelection(55, 0);
+  EXPECT_EQ(box.CaretLine(), 1);
+  box.SetSelection(62, 0);
+  EXPECT_EQ(box.CaretLine(), 2);
+}
+
+TEST(Observable, ListenersHearEveryChange) {
+  Label label;
+  int heard = 0;
+  const int id = label.Subscribe([&] { ++heard; });
+  label.SetCaption("x");
+  label.SetCaption("x");
+  label.SetVisible(false);
+  label.Unsubscribe(id);
+  label.SetCaption("y");
+  EXPECT_EQ(heard, 2);
+}
+
+TEST(TabControl, ProgramSelectionRunsNothing) {
+  TabControl tabs;
+  int changes = 0;
+  tabs.onChange = [&] { ++changes; };
+  tabs.SetIndex(3);
+  EXPECT_EQ(changes, 0);
+  tabs.UserSelect(1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(tabs.Index(), 1);
+}
+
+}  // namespace
+}  // namespace kestrel

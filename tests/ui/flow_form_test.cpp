@@ -1,0 +1,195 @@
+// Feedback that needs no decision: the status bar's texts, the list of
+// missing materials after an open, the files a registration leaves out,
+// sounds that cannot play, and what the stage shows of the options.
+#include <gtest/gtest.h>
+
+#include "core/scenario/vocabulary.h"
+#include "support/form_fixture.h"
+#include "core/text/files.h"
+
+namespace kestrel::testing {
+namespace {
+
+struct FlowForm : FormFixture {
+  FlowForm() : FormFixture(false) {}
+  bool StatusHas(const std::string& text) const {
+    for (const std::string& status : platform.statusMessages) {
+      if (status.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
+  form.actionCheck.ErrorCheckButton.Click();
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.Status(), "問題は見つかりませんでした");
+
+  platform.saveAnswers.push_back(folder / "story");
+  form.Run(Command::SaveAs);
+  EXPECT_EQ(platform.Status(), "保存しました: " + folder / "story.kps");
+  form.Run(Command::Save);  // no box to close: the status bar says which file
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.Status(), "上書き保存しました: " + folder / "story.kps");
+
+  form.navigation.nextPageButton.Click();
+  form.navigation.nextPageButton.Click();
+  EXPECT_EQ(platform.position, "ページ 3 / 3　セクション 1 / 1");
+  form.Run(Command::Publish);
+  EXPECT_NE(platform.Status().find("3 ページ"), std::string::npos) << platform.Status();
+  form.SetOptionSheet();
+  form.options.startCheckBox.SetChecked(true);
+  form.options.startBar.UserSetPosition(2);
+  form.Run(Command::Publish);
+  EXPECT_NE(platform.Status().find("2 ページ"), std::string::npos) << platform.Status();
+}
+
+TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {
+  folder.Write("bgp/here.jpg", "x");
+  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "here.jpg");
+  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "gone.jpg");
+  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "gone.jpg");  // registered twice
+  AppendMaterial(MaterialKind::Cha, form.charaMaterialGrid, "face.png");
+  platform.saveAnswers.push_back(folder / "story.kps");
+  form.Run(Command::SaveAs);
+  form.ResetData();
+
+  platform.openAnswers.push_back(folder / "story.kps");
+  form.Run(Command::Open);
+  ASSERT_EQ(platform.missingFileLists.size(), 1u);
+  EXPECT_EQ(platform.missingFileLists[0],
+            (std::vector<std::string>{std::string("bgp") + kPathSeparator + "gone.jpg",
+                                      std::string("cha") + kPathSeparator + "face.png"}));
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(StatusHas("2 個が見つかりません"));
+
+  // A project whose files are all there lists nothing, and closes the list.
+  form.ResetData();
+  folder.Write("bgp/gone.jpg", "x");
+  folder.Write("cha/face.png", "x");
+  platform.openAnswers.push_back(folder / "story.kps");
+  form.Run(Command::Open);
+  ASSERT_EQ(platform.missingFileLists.size(), 2u);
+  EXPECT_TRUE(platform.missingFileLists[1].empty());
+}
+
+TEST_F(FlowForm, RegistrationSaysWhichFilesItLeftOutAndWhy) {
+  folder.Write("bgp/a.jpg", "x");
+  folder.Write("bgp/絵.jpg", "x");
+  folder.Write("bgp/b.png", "x");
+  form.materialTab.BGPCheckBox.SetChecked(true);
+  form.materialTab.enrollAllMaterialButton.Click();
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 2);
+  EXPECT_TRUE(StatusHas("全角文字を含むため登録しませんでした: 絵.jpg")) << platform.Status();
+
+  platform.statusMessages.clear();
+  platform.openAnswers.push_back(folder / "bgp/絵.jpg");
+  form.materialTab.enrollMaterialButton.Click();
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 2);
+  EXPECT_TRUE(StatusHas("絵.jpg"));
+
+  platform.statusMessages.clear();
+  platform.openAnswers.push_back(folder / "bgp/a.jpg");
+  form.materialTab.enrollMaterialButton.Click();
+  EXPECT_TRUE(platform.statusMessages.empty());  // nothing left out, nothing said
+}
+
+TEST_F(FlowForm, SoundsThatCannotPlaySayWhy) {
+  const struct {
+    AudioPlayer::Failure failure;
+    const char* text;
+  } cases[] = {
+      {AudioPlayer::Failure::Undecodable, "音声ファイルを読み込めませんでした。"},
+      {AudioPlayer::Failure::NoOutput, "音声を再生できる出力装置がありません。"},
+  };
+  for (const auto& c : cases) {
+    platform.statusMessages.clear();
+    ASSERT_TRUE(platform.audio.onFailure);
+    platform.audio.onFailure(c.failure, folder / "bgm/noise.mp3");
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.statusMessages.size(), 1u);
+    EXPECT_EQ(platform.Status().rfind(c.text, 0), 0u) << platform.Status();
+  }
+}
+
+TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
+  const ColorSwatch& panel = form.editor.textWindowPanel;
+  EXPECT_EQ(panel.Color(), 16777215);
+  EXPECT_EQ(panel.Opacity(), 80);
+  EXPECT_EQ(panel.Geometry(), form.editor.MainTxt.Geometry());
+  EXPECT_TRUE(panel.Visible());
+  EXPECT_EQ(form.editor.MainTxt.TextColor(), 0);  // black on the default white window
+  form.options.windowAlphaBar.UserSetPosition(35);
+  EXPECT_EQ(panel.Opacity(), 35);
+  EXPECT_EQ(form.editor.MainTxt.TextColor(), 0xFFFFFF);  // mostly see-through: white
+  form.options.windowCheckBox.UserToggle();  // not coloured: no panel
+  EXPECT_FALSE(panel.Visible());
+  form.options.windowCheckBox.UserToggle();
+  form.options.txtTypeRadio.UserSelect(1);
+  EXPECT_EQ(panel.Geometry(), form.editor.MainTxt.Geometry());
+  form.Run(Command::DisplayWindow);  // the text window hidden
+  EXPECT_FALSE(panel.Visible());
+
+  AppendMaterial(MaterialKind::Cha, form.charaMaterialGrid, "a.png");
+  form.editor.SetMainDataToEdit();
+  CharaSlotControls& left = form.editor.slots[0];
+  left.name.UserSelect(0);
+  left.pattern.UserSelect(0);
+  EXPECT_EQ(left.image.Opacity(), 100);
+  for (std::string_view leaving : {kFadeOut, kCutOut}) {
+    left.action.UserSelect(0);
+    left.action.SelectText(std::string(leaving));
+    EXPECT_EQ(left.image.Opacity(), Editor::kLeavingOpacity) << leaving;
+  }
+  left.action.SelectText(std::string(kKeep));
+  EXPECT_EQ(left.image.Opacity(), 100);
+}
+
+TEST_F(FlowForm, OwnSettingsNameTheirPage) {
+  form.navigation.nextPageButton.Click();
+  EXPECT_EQ(form.options.optionPageLabel.Caption(), "（2ページ）");
+  EXPECT_FALSE(form.editor.ownOptionsLabel.Visible());
+  form.options.optionCheckBox.UserToggle();
+  EXPECT_TRUE(form.editor.ownOptionsLabel.Visible());
+  form.navigation.previousPageButton.Click();
+  EXPECT_EQ(form.options.optionPageLabel.Caption(), "（1ページ）");
+  EXPECT_FALSE(form.editor.ownOptionsLabel.Visible());
+}
+
+// A drop is one edit: undone as a whole. A project among the files is
+// opened, asking first about unsaved changes.
+TEST_F(FlowForm, DroppedFilesAreOneEditAndAProjectAsksFirst) {
+  folder.Write("drop/a.png", "a");
+  folder.Write("drop/b.jpg", "b");
+  form.Run(Command::MaterialSheet);
+  form.FilesDropped({folder / "drop/a.png", folder / "drop/b.jpg"});
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 2);
+  form.Run(Command::Undo);
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 0);
+  EXPECT_EQ(folder.Read("bgp/a.png"), "a");  // the copy stays in the folder
+
+  form.Run(Command::MainSheet);
+  form.FilesDropped({folder / "drop/a.png"});  // materials belong on the material tab
+  EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 0);
+
+  platform.saveAnswers.push_back(folder / "story.kps");
+  form.Run(Command::SaveAs);
+  form.navigation.nextPageButton.Click();  // an unsaved change
+  platform.messages.clear();
+  platform.messageAnswers = {MessageAnswer::Cancel};
+  form.FilesDropped({folder / "drop/a.png", folder / "story.kps"});
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(PageCount(form), 2);  // cancelled: nothing opened
+}
+
+TEST(KeyText, SpellsOutTheFirstKeyOfACommand) {
+  EXPECT_EQ(KeyText(Command::InsertPage), "Ctrl+Insert");
+  EXPECT_EQ(KeyText(Command::DeletePage), "Ctrl+Delete");
+  EXPECT_EQ(KeyText(Command::InsertPageEX), "Ctrl+Shift+Insert");
+  EXPECT_EQ(KeyText(Command::SectionLineShortCut), "Shift+Enter");
+  EXPECT_EQ(KeyText(Command::NextPage), "Ctrl+Right");
+}
+
+}  // namespace
+}  // namespace kestrel::testing
