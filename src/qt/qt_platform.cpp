@@ -405,6 +405,10 @@ void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
   ShowPositionText();
 }
 
+void QtPlatform::Defer(std::function<void()> task) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+}
+
 void QtPlatform::ShowStatus(const std::string& text) {
   if (!statusBar_) return;
   QString shown = ToQ(text);

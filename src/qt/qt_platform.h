@@ -102,6 +102,8 @@ class QtPlatform : public Platform {
   std::vector<std::string> RecentProjects() override;
   void SetRecentProjects(const std::vector<std::string>& paths) override;
   void RememberGameFolder(const std::string& folder) override;
+  // Queued behind the event being handled.
+  void Defer(std::function<void()> task) override;
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override;
   void ShowMissingFiles(const std::vector<std::string>& files) override;
