@@ -120,10 +120,6 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   layout->addWidget(play);
   layout->addWidget(pause);
   layout->addStretch();
-  play->setToolTip("再生");
-  pause->setToolTip("一時停止");
-  QObject::connect(play, &QToolButton::clicked, controls_, [this] { Play(); });
-  QObject::connect(pause, &QToolButton::clicked, controls_, [this] { Pause(); });
   return controls_;
 }
 

@@ -38,7 +38,8 @@ class QtAudioPlayer : public AudioPlayer {
   void Pause() override;
   void Stop() override;
   void Close() override;
-  // The play and pause buttons; created once, owned by `parent`.
+  // The play and pause buttons ("MediaPlayerPlay", "MediaPlayerPause"),
+  // which the window binds to its models; created once, owned by `parent`.
   QWidget* Controls(QWidget* parent);
 
  private:
