@@ -150,6 +150,11 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
+  // The overview counts the story while it is shown; a tab switch counts
+  // afresh.
+  if (MainPage.Index() == kOverviewSheet && (changes.page.Any() || changes.everything)) {
+    overview.Refresh();
+  }
 }
 
 void MainForm::TellListeners() { project.Listeners().Tell(); }
