@@ -351,6 +351,11 @@ void MainWindow::RunCommand(Command command) {
   }
 }
 
+void MainWindow::CloseWithoutAsking() {
+  closingForExit_ = true;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The leave check may keep the window open (the user cancelled it).
   if (!closingForExit_) {

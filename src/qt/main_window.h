@@ -27,6 +27,8 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   void RunCommand(Command command);
+  // Closes the window without the leave check (the form has ended the work).
+  void CloseWithoutAsking();
   QTabWidget* MainPage() const { return mainPage_; }
   QMenu* ContextMenu() const { return contextMenu_; }
   class OverviewView* Overview() const { return overview_; }

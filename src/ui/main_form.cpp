@@ -202,6 +202,11 @@ void MainForm::StartEXE() {
   options.WriteStartOptions();
 }
 
+void MainForm::Terminate() {
+  recovery.Terminate();
+  exitRequested = true;
+}
+
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();

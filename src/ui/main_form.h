@@ -236,6 +236,10 @@ class MainForm final : public InputGate {
   ColorDialogModel ColorDialog;
   // Set when Exit ran; the shell then closes the window.
   bool exitRequested = false;
+  // The editor is told to end from outside (the desktop logs out): the
+  // work goes to the recovery file, the lock is given up, nothing is asked;
+  // the shell then closes the window.
+  void Terminate();
 
   // Tabs and subsystems, each with its controls and actions.
   Editor editor;
