@@ -67,18 +67,22 @@ pid_t StartEditor(const testing::TempFolder& home, const std::string& data,
   return child;
 }
 
+// A new project saved as story.kps in the game folder.
+std::string SaveNewProject(const testing::TempFolder& game) {
+  const std::string project = game / "story.kps";
+  RecordingPlatform platform;
+  MainForm form(platform, game.path());
+  form.FormCreate({});
+  platform.saveAnswers = {project};
+  form.Run(Command::SaveAs);
+  EXPECT_TRUE(fs::exists(project));
+  return project;
+}
+
 TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
   testing::TempFolder game, home;
   game.MakeProgramFolders();
-  const std::string project = game / "story.kps";
-  {
-    RecordingPlatform platform;
-    MainForm form(platform, game.path());
-    form.FormCreate({});
-    platform.saveAnswers = {project};
-    form.Run(Command::SaveAs);
-    ASSERT_TRUE(fs::exists(project));
-  }
+  const std::string project = SaveNewProject(game);
   const std::string data = home / "data";
   const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
   const std::string expected = home / "expected.kps";
@@ -132,14 +136,7 @@ TEST(CrashRecovery, SigtermAndSighupKeepTheWorkAndGiveUpTheLock) {
     SCOPED_TRACE(signal);
     testing::TempFolder game, home;
     game.MakeProgramFolders();
-    const std::string project = game / "story.kps";
-    {
-      RecordingPlatform platform;
-      MainForm form(platform, game.path());
-      form.FormCreate({});
-      platform.saveAnswers = {project};
-      form.Run(Command::SaveAs);
-    }
+    const std::string project = SaveNewProject(game);
     const std::string data = home / "data";
     const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
     const std::string expected = home / "expected.kps";
