@@ -5,6 +5,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,6 +57,7 @@ class MainWindow : public QMainWindow {
   // key map.
   std::optional<Command> KeyMapCommand(const QKeyEvent* event) const;
   bool Owns(QObject* object) const;
+  void CommitComposition();
 
   MainForm& f;
   QtPlatform& platform_;
@@ -66,6 +68,9 @@ class MainWindow : public QMainWindow {
   QMenu* contextMenu_ = nullptr;
   std::vector<std::pair<QKeyCombination, Command>> keys_;
   bool closingForExit_ = false;
+  // The box an input method last composed in, and what it shows there.
+  QPointer<QWidget> composing_;
+  QString preedit_;
   int titleSubscription_ = 0;
   int undoSubscription_ = 0;
   int redoSubscription_ = 0;
