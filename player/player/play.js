@@ -311,6 +311,7 @@
       windowPanel: model ? !model.header.windowCheck : false,
       textColor: getComputedStyle($('lines')).color,
       layout: model && model.header.txtType === 1 ? 10 : 4,
+      viewport: K.stage.fittedTo,
       sectionLabel: $('section-label').hidden ? null : $('section-label').textContent,
       bgm: K.audio.bgm ? K.audio.bgm.file : null,
       bgmPlaying: K.audio.bgmPlaying(),

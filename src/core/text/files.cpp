@@ -478,18 +478,27 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
   return WriteViewsAtomic(views);
 }
 
-std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes) {
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing to read
   const auto read = ReadFileBytes(path, maxBytes);
-  if (read) return std::nullopt;
+  std::string why;
+  if (read) {
+    const auto refused = refuse ? refuse(*read) : std::nullopt;
+    if (!refused) return std::nullopt;
+    why = *refused + ": " + path;
+  } else {
+    why = read.error;
+  }
   const std::string aside = path + ".unreadable";
   std::error_code error;
   fs::remove_all(aside, error);
   if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    return read.error + " (" + std::strerror(errno) + ")";
+    return why + " (" + std::strerror(errno) + ")";
   }
-  return read.error + " → " + aside;
+  return why + " → " + aside;
 }
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {

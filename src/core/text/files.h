@@ -108,8 +108,12 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // block on a FIFO or fill memory from a device: when `path` names anything
 // ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
 // renamed to `path` + ".unreadable" so the reader finds nothing there.
-// Gives the message that says so, or nothing when there was nothing to do.
-std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes);
+// `refuse`, when given, looks at the bytes of a file that could be read and
+// names what makes them unsafe for that library, which sets the file aside
+// too. Gives the message that says so, or nothing when there was nothing to do.
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse = {});
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
