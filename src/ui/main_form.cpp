@@ -3,6 +3,8 @@
 // command dispatch is in ui/command_dispatch.cpp).
 #include "ui/main_form.h"
 
+#include "core/materials/stage_scene.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -205,6 +207,11 @@ void MainForm::StartEXE() {
   t.SetCell(col::kStageColor, 1, "0");
   t.SetCell(col::kEffectBar, 1, "0");
   options.WriteStartOptions();
+}
+
+void MainForm::Terminate() {
+  recovery.Terminate();
+  exitRequested = true;
 }
 
 void MainForm::ResetData() {
@@ -509,6 +516,15 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
     return;
   }
   ShowPicture(box, path);
+}
+
+void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind,
+                                        const std::string& name) {
+  box.SetMissing(UnregisteredLabel(name));
+  const std::string what = std::string(KindInfo(kind).word) + "「" + name + "」";
+  if (reportedFiles_.insert("\x01" + what).second) {
+    platform.ShowStatus(what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。");
+  }
 }
 
 // Moving between pages shows the same pictures again and again; the status

@@ -184,6 +184,11 @@ void Recovery::Autosave() {
   }
 }
 
+void Recovery::Terminate() {
+  Autosave();
+  ReleaseLock();
+}
+
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
   std::error_code error;
   fs::create_directories(folder, error);
