@@ -158,6 +158,11 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // Gives the message that says so, or nothing when there was nothing to do.
 std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes);
 
+// Moves whatever is at `path` (a file, a folder, a link, a FIFO) out of the
+// way, to `path` + ".unreadable", or ".unreadable.2" and so on while that
+// is taken (nothing is ever replaced); gives the new name.
+Result<std::string> SetAside(const std::string& path);
+
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
 
