@@ -124,6 +124,11 @@ class Platform {
   // is none, and nothing is kept.
   virtual std::string UserDataFolder() { return {}; }
 
+  // Runs `task` once the input being handled now is complete: a desktop
+  // queues it behind the event its widget is still inside (a text edit in
+  // the middle of its own key press). Without a desktop it runs at once.
+  virtual void Defer(std::function<void()> task) { task(); }
+
   // A message that needs no decision: the window's status bar.
   virtual void ShowStatus(const std::string& text) = 0;
   // Where the editor stands, shown permanently in the status bar.

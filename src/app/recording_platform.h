@@ -122,6 +122,13 @@ class RecordingPlatform : public Platform {
   // Called with each status message (the command-line tool prints).
   std::function<void(const std::string&)> onStatus;
 
+  // When set, deferred tasks wait in `deferred` until RunDeferred, as on a
+  // desktop, where they run once the widget's event is done.
+  bool holdDeferred = false;
+  std::vector<std::function<void()>> deferred;
+  void Defer(std::function<void()> task) override;
+  void RunDeferred();
+
   // Texts of the messages shown so far.
   std::vector<std::string> MessageTexts() const;
 };

@@ -30,6 +30,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -588,6 +589,8 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   // Under the preview, where the picture would be.
   Place(player, "MediaPlayer", 304, 504, 96, 28);
   BindControl(player, m.MediaPlayer);
+  BindButton(player->findChild<QToolButton*>("MediaPlayerPlay"), m.playButton);
+  BindButton(player->findChild<QToolButton*>("MediaPlayerPause"), m.pauseButton);
 
   Picture(&platform_.Pictures(), page, "MaterialBGPImage", m.MaterialBGPImage,
           PictureBox::Scale::Fit, 304, 16, 640, 480);

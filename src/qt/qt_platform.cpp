@@ -120,10 +120,6 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   layout->addWidget(play);
   layout->addWidget(pause);
   layout->addStretch();
-  play->setToolTip("再生");
-  pause->setToolTip("一時停止");
-  QObject::connect(play, &QToolButton::clicked, controls_, [this] { Play(); });
-  QObject::connect(pause, &QToolButton::clicked, controls_, [this] { Pause(); });
   return controls_;
 }
 
@@ -403,6 +399,10 @@ void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
   position_ = position;
   positionSizedFor_ = 0;
   ShowPositionText();
+}
+
+void QtPlatform::Defer(std::function<void()> task) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
 void QtPlatform::ShowStatus(const std::string& text) {

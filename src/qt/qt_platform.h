@@ -38,7 +38,8 @@ class QtAudioPlayer : public AudioPlayer {
   void Pause() override;
   void Stop() override;
   void Close() override;
-  // The play and pause buttons; created once, owned by `parent`.
+  // The play and pause buttons ("MediaPlayerPlay", "MediaPlayerPause"),
+  // which the window binds to its models; created once, owned by `parent`.
   QWidget* Controls(QWidget* parent);
 
  private:
@@ -102,6 +103,8 @@ class QtPlatform : public Platform {
   std::vector<std::string> RecentProjects() override;
   void SetRecentProjects(const std::vector<std::string>& paths) override;
   void RememberGameFolder(const std::string& folder) override;
+  // Queued behind the event being handled.
+  void Defer(std::function<void()> task) override;
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override;
   void ShowMissingFiles(const std::vector<std::string>& files) override;

@@ -10,6 +10,7 @@
 #include "ui/edit_scope.h"
 #include "core/options/option_rules.h"
 #include "core/project/program_folder.h"
+#include "core/scenario/page_operations.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
 #include "core/text/files.h"
@@ -54,9 +55,10 @@ MainForm::MainForm(Platform& p, std::string folder)
       {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション", "ページ一覧"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
-  for (TextBox* box : {&editor.MainTxt, &materialTab.materialNameEdit, &importTab.ImportTxt}) {
+  for (TextBox* box : {&materialTab.materialNameEdit, &importTab.ImportTxt}) {
     box->inputFilter = filter;
   }
+  editor.MainTxt.inputFilter = [this](std::string& text) { return AcceptPageText(text); };
   const auto showPanel = [this] { editor.ShowTextWindowPanel(); };
   for (Observable* source :
        std::initializer_list<Observable*>{&editor.MainTxt, &options.windowColorPanel,
@@ -148,6 +150,11 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
+  // The overview counts the story while it is shown; a tab switch counts
+  // afresh.
+  if (MainPage.Index() == kOverviewSheet && (changes.page.Any() || changes.everything)) {
+    overview.Refresh();
+  }
 }
 
 void MainForm::TellListeners() { project.Listeners().Tell(); }
@@ -319,6 +326,7 @@ void MainForm::RefreshEditState() {
 }
 
 void MainForm::BeginUserInput(const Observable& source) {
+  ++inputDepth_;
   History& history = project.Journal();
   if (!history.InScope()) inputSource_ = &source;
   typing_ = &source == &editor.MainTxt && !history.InScope();
@@ -345,6 +353,29 @@ void MainForm::EndUserInput() {
     typingBurst_.Typed(editor.MainTxt.Text(), editor.MainTxt.SelStart());
   }
   EndEdit();
+  if (--inputDepth_ > 0 || afterInput_.empty()) return;
+  // The control may still be inside its own event: the platform runs what
+  // waited once that is done.
+  const std::weak_ptr<int> alive = alive_;
+  for (auto& task : std::exchange(afterInput_, {})) {
+    platform.Defer([alive, task = std::move(task)] {
+      if (!alive.expired()) task();
+    });
+  }
+}
+
+void MainForm::AfterInput(std::function<void()> task) {
+  if (inputDepth_ == 0) {
+    task();
+    return;
+  }
+  afterInput_.push_back(std::move(task));
+}
+
+void MainForm::ShowMessageAfterInput(std::string text, MessageIcon icon) {
+  AfterInput([this, text = std::move(text), icon] {
+    platform.ShowMessage(text, icon, MessageButtons::Ok);
+  });
 }
 
 bool MainForm::TextUndoHasFocus() const {
@@ -574,11 +605,19 @@ bool MainForm::AcceptInputText(std::string& text) {
   std::string bad;
   auto normalized = NormalizeCp932(text, &bad);
   if (!normalized) {
-    platform.ShowMessage("「" + bad + "」は Shift-JIS で保存できない文字のため入力できません。",
-                         MessageIcon::Warning, MessageButtons::Ok);
+    ShowMessageAfterInput("「" + bad + "」は Shift-JIS で保存できない文字のため入力できません。",
+                          MessageIcon::Warning);
     return false;
   }
   text = std::move(*normalized);
+  return true;
+}
+
+bool MainForm::AcceptPageText(std::string& text) {
+  if (!AcceptInputText(text)) return false;
+  if (RemoveStoredBreaks(text)) {
+    ShowMessageAfterInput(std::string(kStoredBreakRefusal), MessageIcon::Warning);
+  }
   return true;
 }
 

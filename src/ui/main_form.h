@@ -192,8 +192,19 @@ class MainForm final : public InputGate {
   void ShowWriteFailure(const std::string& error);
 
   // Shown and measured text must be text CP932 can hold: normalises `text`
-  // or tells the user and returns false.
+  // or tells the user (once the input is complete) and returns false.
   bool AcceptInputText(std::string& text);
+  // The page text also never holds the stored line break, backslash and n:
+  // the pairs are taken out and the user is told once the input is complete.
+  bool AcceptPageText(std::string& text);
+
+  // Runs `task` once the user's input being handled now is complete and
+  // the control it came through is done with it (at once outside input):
+  // a change handler never opens a dialog or changes its own control while
+  // that control is still inside its edit.
+  void AfterInput(std::function<void()> task);
+  // A message box shown after the input.
+  void ShowMessageAfterInput(std::string text, MessageIcon icon);
 
   // Controls made while the form is built enter user input through it.
   InputGateForNewControls newControls_{this};
@@ -255,6 +266,9 @@ class MainForm final : public InputGate {
   void ProjectChanged(const ProjectChanges& changes);
   // The control whose user input is being carried out.
   const Observable* inputSource_ = nullptr;
+  // How deep user input is nested, and what waits for its end.
+  int inputDepth_ = 0;
+  std::vector<std::function<void()>> afterInput_;
   // Stands where an undone or redone step was made and shows the project.
   void GoTo(const std::optional<EditPlace>& place);
   // Typing into the page text gathers into bursts.

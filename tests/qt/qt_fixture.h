@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,12 @@ class AnsweringQtPlatform : public qt::QtPlatform {
   // is answered No (or Cancel) and a dialog is cancelled.
   std::deque<MessageAnswer> messageAnswers;
   std::deque<std::string> openAnswers;
+  // Runs while a message is shown (a test can run events as a modal box does).
+  std::function<void()> duringMessage;
   MessageAnswer ShowMessage(const std::string& text, MessageIcon, MessageButtons buttons,
                             const std::string&) override {
     messages.push_back(text);
+    if (duringMessage) duringMessage();
     if (!messageAnswers.empty()) {
       const MessageAnswer answer = messageAnswers.front();
       messageAnswers.pop_front();

@@ -1,6 +1,8 @@
 // The control semantics the behaviour relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/controls.h"
 
 namespace kestrel {
@@ -119,6 +121,39 @@ TEST(TextBox, RunsOnChangeAndFiltersUserInput) {
   box.UserSetText("ok");
   EXPECT_EQ(box.Text(), "ok.");
   EXPECT_EQ(changes, 2);
+}
+
+// A handler that shows a modal box lets the desktop deliver more input while
+// the box is open; input on the control whose handler is still running is
+// dropped instead of running that handler inside itself.
+TEST(Controls, AHandlerShowingADialogCannotBeReenteredByItsControl) {
+  TextBox box;
+  int depth = 0, deepest = 0, runs = 0;
+  box.onChange = [&] {
+    ++runs;
+    deepest = std::max(deepest, ++depth);
+    // The dialog's event loop hands the box the user's next key.
+    box.UserSetText(box.Text() + "!");
+    --depth;
+  };
+  box.UserSetText("a");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(box.Text(), "a");
+  EXPECT_FALSE(box.InUserInput());
+  box.UserSetText("b");
+  EXPECT_EQ(runs, 2) << "input after the handler is taken again";
+
+  ComboBox combo;
+  combo.SetItems({"x", "y"});
+  int comboRuns = 0;
+  combo.onChange = [&] {
+    ++comboRuns;
+    combo.UserSelect(0);
+  };
+  combo.UserSelect(1);
+  EXPECT_EQ(comboRuns, 1);
+  EXPECT_EQ(combo.ItemIndex(), 1);
 }
 
 TEST(TextBox, CaretLineUsesTheDisplayLineRule) {

@@ -685,6 +685,14 @@ bool IsStored(const std::string& name) {
   return false;
 }
 
+// Unpacked, the game is what the folder export writes: files readable by
+// all and written by their owner only, folders that all may enter.
+bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
+  return ::zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                            ZIP_OPSYS_UNIX,
+                                            static_cast<zip_uint32_t>(mode) << 16) == 0;
+}
+
 Status FillZip(const std::string& temp, const fs::path& target,
                const std::vector<Entry>& entries) {
   int error = 0;
@@ -702,7 +710,8 @@ Status FillZip(const std::string& temp, const fs::path& target,
     return failed;
   };
   for (const char* sub : kGameSubfolders) {
-    if (::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8) < 0) return fail(target.string());
+    const zip_int64_t index = ::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8);
+    if (index < 0 || !SetUnixMode(archive, index, S_IFDIR | 0755)) return fail(target.string());
   }
   for (const Entry& entry : entries) {
     zip_source_t* source =
@@ -717,6 +726,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
     }
     ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    if (!SetUnixMode(archive, index, S_IFREG | 0644)) return fail(target.string());
   }
   // The archive is written out here, from the sources named above.
   if (::zip_close(archive) != 0) return fail(target.string());

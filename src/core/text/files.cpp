@@ -643,14 +643,23 @@ Result<std::string> SetAside(const std::string& path) {
   return R::Fail(std::strerror(EEXIST));
 }
 
-std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes) {
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing to read
   const auto read = ReadFileBytes(path, maxBytes);
-  if (read) return std::nullopt;
+  std::string why;
+  if (read) {
+    const auto refused = refuse ? refuse(*read) : std::nullopt;
+    if (!refused) return std::nullopt;
+    why = *refused + ": " + path;
+  } else {
+    why = read.error;
+  }
   const auto aside = SetAside(path);
-  if (!aside) return read.error + " (" + aside.error + ")";
-  return read.error + " → " + *aside;
+  if (!aside) return why + " (" + aside.error + ")";
+  return why + " → " + *aside;
 }
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {

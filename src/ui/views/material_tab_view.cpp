@@ -60,8 +60,15 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   materialNameEdit.onEnter = [this] { renameMaterialButton.Click(); };
   MediaPlayer.SetVisible(false);  // the first tab holds pictures
   f.platform.Audio().onFailure = [this](AudioPlayer::Failure failure, const std::string& path) {
+    if (failure == AudioPlayer::Failure::Undecodable) ClosePreviewSound();
     ReportSoundFailure(failure, path);
   };
+  playButton.SetToolTip("再生");
+  pauseButton.SetToolTip("一時停止");
+  playButton.onClick = [this] { f.platform.Audio().Play(); };
+  pauseButton.onClick = [this] { f.platform.Audio().Pause(); };
+  playButton.SetEnabled(false);
+  pauseButton.SetEnabled(false);
 }
 
 // The platform outlives the form; a late report must not reach a dead tab.
@@ -501,8 +508,18 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   // kind's folder is never followed.
   if (path.empty() || MaterialFileState(f.programFolder, kind, file) != FileInFolder::Regular ||
       !f.platform.Audio().Open(path)) {
+    ClosePreviewSound();
     ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
+    return;
   }
+  playButton.SetEnabled(true);
+  pauseButton.SetEnabled(true);
+}
+
+void MaterialTab::ClosePreviewSound() {
+  StopPreviewPlayer();
+  playButton.SetEnabled(false);
+  pauseButton.SetEnabled(false);
 }
 
 void MaterialTab::MaterialPageChange() {
@@ -511,9 +528,10 @@ void MaterialTab::MaterialPageChange() {
   materialNameEdit.SetText({});
   const int index = MaterialPage.Index();
   const bool sound = index == 2 || index == 3;
-  // Hiding the player's buttons must not leave a sound playing that the
+  // The sound previewed belongs to the tab left, as the pictures do; and
+  // hiding the player's buttons must not leave a sound playing that the
   // user can no longer pause.
-  if (!sound && MediaPlayer.Visible()) f.platform.Audio().Stop();
+  if (MediaPlayer.Visible()) ClosePreviewSound();
   MediaPlayer.SetVisible(sound);
 }
 
