@@ -693,6 +693,39 @@ bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
                                             static_cast<zip_uint32_t>(mode) << 16) == 0;
 }
 
+// True for a name Windows cannot give a file, so that a reader there
+// could not unpack it: characters it reserves, a trailing dot or space,
+// and the names of its devices, with an extension too ("CON", "com1.mp3").
+bool IsWindowsUnsafeName(std::string_view name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view(":*?\"<>|\\").find(c) !=
+                                                    std::string_view::npos) {
+      return true;
+    }
+  }
+  std::string stem(name.substr(0, name.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The first entry of the game whose path holds such a name.
+const Entry* WindowsUnsafeEntry(const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    std::string_view rest = entry.inside;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      if (IsWindowsUnsafeName(rest.substr(0, slash))) return &entry;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+  }
+  return nullptr;
+}
+
 Status FillZip(const std::string& temp, const fs::path& target,
                const std::vector<Entry>& entries) {
   int error = 0;
@@ -750,6 +783,15 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   }
   auto entries = EntriesOf(folder);
   if (!entries) return Status::Fail(entries.error);
+  // A ZIP file goes to readers on every system; one that Windows cannot
+  // unpack whole is not written.
+  if (const Entry* unsafe = WindowsUnsafeEntry(*entries)) {
+    return Status::Fail(
+        "次のファイルの名前は Windows で展開できない (: * ? \" < > | を含む、点や空白で終わる、"
+        "CON などの予約された名前) ため、ZIP ファイルに書き出せません。素材のファイル名を"
+        "変えてください。\r\n" +
+        unsafe->inside);
+  }
   RemoveStaleTemporaries(target.parent_path().string());
   const Status written = ReplaceFileBy(
       target.string(), [&](const std::string& temp) { return FillZip(temp, target, *entries); });
