@@ -345,8 +345,7 @@ std::vector<std::string> QtPlatform::RecentProjects() {
 }
 
 void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
-  QSettings settings;
-  WriteRecentProjects(settings, paths);
+  StoreRecentProjects(paths);
 }
 
 void QtPlatform::RememberGameFolder(const std::string& folder) {

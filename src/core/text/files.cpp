@@ -626,6 +626,23 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links)
   return WriteViewsAtomic(views, links);
 }
 
+Result<std::string> SetAside(const std::string& path) {
+  using R = Result<std::string>;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : "");
+    int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // No such rename here: the name is checked first instead.
+      struct stat st;
+      if (::lstat(aside.c_str(), &st) == 0) continue;
+      result = std::rename(path.c_str(), aside.c_str());
+    }
+    if (result == 0) return R::Ok(aside);
+    if (errno != EEXIST && errno != ENOTEMPTY) return R::Fail(std::strerror(errno));
+  }
+  return R::Fail(std::strerror(EEXIST));
+}
+
 std::optional<std::string> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
@@ -640,13 +657,9 @@ std::optional<std::string> SetAsideUnreadable(
   } else {
     why = read.error;
   }
-  const std::string aside = path + ".unreadable";
-  std::error_code error;
-  fs::remove_all(aside, error);
-  if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    return why + " (" + std::strerror(errno) + ")";
-  }
-  return why + " → " + aside;
+  const auto aside = SetAside(path);
+  if (!aside) return why + " (" + aside.error + ")";
+  return why + " → " + *aside;
 }
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {

@@ -154,13 +154,18 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // For a file that another library reads (Qt's settings file), which might
 // block on a FIFO or fill memory from a device: when `path` names anything
 // ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
-// renamed to `path` + ".unreadable" so the reader finds nothing there.
+// set aside (SetAside) so the reader finds nothing there.
 // `refuse`, when given, looks at the bytes of a file that could be read and
 // names what makes them unsafe for that library, which sets the file aside
 // too. Gives the message that says so, or nothing when there was nothing to do.
 std::optional<std::string> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse = {});
+
+// Moves whatever is at `path` (a file, a folder, a link, a FIFO) out of the
+// way, to `path` + ".unreadable", or ".unreadable.2" and so on while that
+// is taken (nothing is ever replaced); gives the new name.
+Result<std::string> SetAside(const std::string& path);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);

@@ -206,8 +206,12 @@ Status Publisher::Export(const ExportChoice& choice) {
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
   game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
 
+  // A folder filled from inside (a mount point) is noted while it is
+  // written, so that a start after a crash finishes what was begun.
+  const std::string note = choice.zip ? std::string() : f.recovery.ExportBegins(dir);
   const Status written = choice.zip ? WriteGameZip(dir, game)
                                     : WriteGameFolder(dir, game, f.currentFileName);
+  f.recovery.ExportEnded(note);
   if (!written.ok()) return fail(written.error);
   return Status::Ok();
 }
