@@ -405,14 +405,9 @@ void QtPlatform::Defer(std::function<void()> task) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }
 
-void QtPlatform::ShowStatus(const std::string& text) {
-  if (!statusBar_) return;
-  QString shown = ToQ(text);
-  shown.replace("\r\n", " ");
-  shown.replace('\r', ' ');
-  shown.replace('\n', ' ');
-  statusBar_->showMessage(shown);
-}
+// The window shows the form's status messages in an area of their own
+// (qt/status_area.h), bound to the model.
+void QtPlatform::ShowStatus(const std::string&) {}
 
 void QtPlatform::ShowPosition(const std::string& text) {
   positionText_ = ToQ(text);

@@ -47,6 +47,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       findBar(*this),
       windowReach(*this),
       materialReport(*this) {
+  status.onShown = [this](const std::string& text) { platform.ShowStatus(text); };
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
@@ -150,6 +151,10 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
+  if (findBar.bar.Visible() && (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
+    findBar.Recount();
+  }
+  status.Recheck();
   // The overview counts the story while it is shown; a tab switch counts
   // afresh.
   if (MainPage.Index() == kOverviewSheet && (changes.page.Any() || changes.everything)) {
@@ -382,8 +387,15 @@ bool MainForm::TextUndoHasFocus() const {
   return materialTab.materialNameEdit.Focused() || importTab.ImportTxt.Focused();
 }
 
-void MainForm::Undo() { GoTo(project.Journal().Undo()); }
-void MainForm::Redo() { GoTo(project.Journal().Redo()); }
+// What the seams of the step were found to hold belongs to the step.
+void MainForm::Undo() {
+  if (project.Journal().CanUndo()) status.End(StatusCause::Seam);
+  GoTo(project.Journal().Undo());
+}
+void MainForm::Redo() {
+  if (project.Journal().CanRedo()) status.End(StatusCause::Seam);
+  GoTo(project.Journal().Redo());
+}
 
 void MainForm::GoTo(const std::optional<EditPlace>& place) {
   if (!place) return;
@@ -427,7 +439,7 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
   }
   if (paths.empty()) return;
   if (MainPage.Index() != kMaterialSheet) {
-    platform.ShowStatus("素材のファイルは「素材登録」タブにドロップしてください。");
+    status.Show(StatusCause::Notice, "素材のファイルは「素材登録」タブにドロップしてください。");
     return;
   }
   project.Journal().EndBurst();
@@ -501,9 +513,9 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
 // Moving between pages shows the same pictures again and again; the status
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
-                                  const std::string& status) {
+                                  const std::string& text) {
   box.SetMissing(std::filesystem::path(path).filename().string());
-  if (reportedFiles_.insert(path).second) platform.ShowStatus(status);
+  if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
 }
 
 void MainForm::ReportMissingMaterials() {
@@ -531,7 +543,7 @@ void MainForm::ReportMissingMaterials() {
   // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
   if (missing.empty()) return;
-  platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
+  status.Show(StatusCause::Materials, "このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
                       " 個が見つかりません。");
 }
 
@@ -571,7 +583,7 @@ void MainForm::FollowProjectFolder(const std::string& project) {
   if (found.empty() || found == programFolder) return;
   SetProgramFolder(found);
   platform.RememberGameFolder(found);
-  platform.ShowStatus("ゲームフォルダを切り替えました: " + found);
+  status.Show(StatusCause::Notice, "ゲームフォルダを切り替えました: " + found);
 }
 
 std::string MainForm::ProjectDialogFolder() const {

@@ -17,6 +17,7 @@
 #include "ui/views/find_bar_view.h"
 #include "ui/commands.h"
 #include "ui/controls.h"
+#include "ui/status_messages.h"
 #include "app/platform.h"
 #include "app/typing_burst.h"
 #include "ui/views/import_view.h"
@@ -210,6 +211,8 @@ class MainForm final : public InputGate {
   InputGateForNewControls newControls_{this};
 
   Platform& platform;
+  // The status bar's message, told to the platform as it changes.
+  StatusMessages status;
 
   // The project document and its stores.
   Project project;
@@ -277,7 +280,7 @@ class MainForm final : public InputGate {
   // The names of the steps a control's input makes.
   void NameSteps();
   std::vector<std::pair<const Observable*, std::string_view>> stepLabels_;
-  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
   // Pictures answered after the form went away are dropped: their answers

@@ -314,7 +314,7 @@ void OptionsTab::Refresh() {
   if (!missing.empty()) {
     std::string text = "ローディング画像が見つかりません:";
     for (const auto& path : missing) text += " " + path;
-    f.platform.ShowStatus(text);
+    f.status.Show(StatusCause::Picture, text);
   }
   // The start bar is refreshed whatever became of the pictures.
   startBar.SetMax(PageCount(f));
