@@ -48,7 +48,10 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
   // The picture of a material, or why there is none.
   const auto picture = [&](MaterialKind kind, const std::string& file, QSize size, QImage& image) {
     const std::string path = MaterialPath(programFolder, kind, file);
-    if (path.empty()) return PictureSource::Answer::Missing;
+    // A link out of the kind's folder is never followed.
+    if (path.empty() || MaterialFileState(programFolder, kind, file) != FileInFolder::Regular) {
+      return PictureSource::Answer::Missing;
+    }
     const PictureSource::Answer answer = pictures.Picture(path, size, image);
     if (answer == PictureSource::Answer::Pending) complete = false;
     return answer;

@@ -31,9 +31,25 @@ std::string SettingsFilePath() {
 std::optional<std::string> SetAsideUnreadableSettings() {
   // A few recent projects and a folder: far below this.
   constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
-  const auto note = SetAsideUnreadable(SettingsFilePath(), kMaxSettingsBytes);
+  const auto note =
+      SetAsideUnreadable(SettingsFilePath(), kMaxSettingsBytes, SerialisedSettingsValue);
   if (!note) return std::nullopt;
   return "設定ファイルを読み込めないため、使わずに始めました: " + *note;
+}
+
+std::optional<std::string> SerialisedSettingsValue(const std::string& bytes) {
+  // A value, or an element of a list of values, starts after "=" or ", ";
+  // looking for the forms anywhere after either errs only towards refusing.
+  for (const std::string_view form : {"@Variant(", "@DateTime("}) {
+    for (size_t at = bytes.find(form); at != std::string::npos; at = bytes.find(form, at + 1)) {
+      size_t before = at;
+      while (before > 0 && (bytes[before - 1] == ' ' || bytes[before - 1] == '\t')) --before;
+      if (before > 0 && (bytes[before - 1] == '=' || bytes[before - 1] == ',')) {
+        return "設定ファイルに読み込めない値があります";
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> ReadRecentProjects(const QSettings& settings) {

@@ -18,8 +18,17 @@ std::string SettingsFilePath();
 
 // Before anything opens the settings: a settings file that cannot be read
 // safely (a FIFO would block Qt, a device or a huge file would fill the
-// memory) is moved aside; gives the message for the status bar.
+// memory) is moved aside, and so is one that holds values Qt would decode as
+// serialised objects (see SerialisedSettingsValue); gives the message for the
+// status bar.
 std::optional<std::string> SetAsideUnreadableSettings();
+
+// Qt's INI reader turns a value written as @Variant(…) or @DateTime(…) into
+// an object through QDataStream, which allocates whatever lengths the bytes
+// claim. This editor writes only strings (Qt escapes their leading "@"), so
+// such a value is never its own: gives the reason to refuse the file's bytes,
+// or nothing when they hold none.
+std::optional<std::string> SerialisedSettingsValue(const std::string& bytes);
 
 std::vector<std::string> ReadRecentProjects(const QSettings& settings);
 void WriteRecentProjects(QSettings& settings, const std::vector<std::string>& paths);

@@ -470,7 +470,12 @@ void MainForm::PrepareNeighbourPictures() {
   const auto add = [&](MaterialKind kind, const std::string& file) {
     if (file.empty()) return;
     std::string path = MaterialPath(programFolder, kind, file);
-    if (!path.empty()) paths.push_back(std::move(path));
+    if (path.empty()) return;
+    // A link out of the kind's folder is never followed.
+    const FileInFolder state = MaterialFileState(programFolder, kind, file);
+    if (state == FileInFolder::Regular || state == FileInFolder::Missing) {
+      paths.push_back(std::move(path));
+    }
   };
   const auto addRow = [&](int row) {
     if (row < 1 || row >= t.RowCount() || row == currentRow) return;
@@ -507,6 +512,14 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
     ShowMissingPicture(box, file, "素材のファイル名が正しくありません: " + file);
     return;
   }
+  // A link out of the kind's folder is never followed.
+  if (const FileInFolder state = MaterialFileState(programFolder, kind, file);
+      state == FileInFolder::Outside || state == FileInFolder::NotRegular) {
+    ShowMissingPicture(box, path,
+                       "素材のファイルを読み込みません (" + std::string(FileProblemText(state)) +
+                           "): " + path);
+    return;
+  }
   ShowPicture(box, path);
 }
 
@@ -524,20 +537,16 @@ void MainForm::ReportMissingMaterials() {
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
-    // Without its folder, no file of the kind is there: asking the file
-    // system once answers for the whole list.
-    std::error_code folderError;
-    const bool folderThere =
-        std::filesystem::is_directory(programFolder + std::string(KindInfo(kind).key), folderError);
     for (int row = 0; row + 1 < list.RowCount(); ++row) {
       const std::string_view file = list.Cell(fileColumn, row);
       if (file.empty()) continue;
-      const std::string path = MaterialPath(programFolder, kind, file);
-      std::error_code error;
-      if (path.empty() || !folderThere || !std::filesystem::is_regular_file(path, error)) {
-        const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
-        if (listed.insert(shown).second) missing.push_back(shown);
-      }
+      // A file that is there but is not read (a link out of its folder, a
+      // FIFO) is listed with what is wrong with it.
+      const FileInFolder state = MaterialFileState(programFolder, kind, file);
+      if (state == FileInFolder::Regular) continue;
+      std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
+      if (state != FileInFolder::Missing) shown += "（" + std::string(FileProblemText(state)) + "）";
+      if (listed.insert(shown).second) missing.push_back(shown);
     }
   }
   // An empty list closes the one an earlier project left open.

@@ -53,5 +53,22 @@ TEST(QtPlatform, TheSettingsFileIsTheOneQtReads) {
   QCoreApplication::setApplicationName(application);
 }
 
+// Values Qt would decode as serialised objects (whose lengths it trusts) are
+// never written by the editor: a file holding one is refused before Qt reads
+// it; strings, lists and paths that merely contain the words are not.
+TEST(QtPlatform, SerialisedSettingsValuesAreRefused) {
+  const std::pair<std::string, bool> cases[] = {
+      {"[General]\ngameFolder=@Variant(\\0\\0\\0\\x7f)\n", true},
+      {"[General]\nrecentProjects=/a.kps, @Variant(\\0\\0\\0\\t7f)\n", true},
+      {"[General]\ngameFolder = @DateTime(\\0\\0)\n", true},
+      {"[General]\ngameFolder=/home/a/games\nrecentProjects=/a.kps, /b.kps\n", false},
+      {"[General]\ngameFolder=@@Variant(x)\n", false},
+      {"[General]\ngameFolder=/home/a/@Variant(x)\n", false},
+  };
+  for (const auto& [bytes, refused] : cases) {
+    EXPECT_EQ(qt::SerialisedSettingsValue(bytes).has_value(), refused) << bytes;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::testing

@@ -8,6 +8,7 @@
 
 #include "ui/main_form.h"
 #include "core/options/option_rules.h"
+#include "core/materials/material_report.h"
 #include "core/publish/chara_aliases.h"
 #include "core/publish/material_xml.h"
 #include "core/publish/published_folder.h"
@@ -121,6 +122,8 @@ Status Publisher::Export(const ExportChoice& choice) {
     return Status::Fail(message);
   };
   const std::string& dir = choice.target;
+  // An export there that was killed half-way is finished or undone first.
+  if (!choice.zip) FinishInterruptedExport(dir);
   if (Status allowed = choice.zip ? CheckZipTarget(dir) : CheckExportTarget(dir, f.currentFileName);
       !allowed.ok()) {
     return fail(allowed.error);
@@ -154,21 +157,35 @@ Status Publisher::Export(const ExportChoice& choice) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
   }
-  std::vector<std::string> missing;
+  // A material is read only when it is a regular file inside its kind's
+  // folder: a link there that leads out of it (to the reader's own files)
+  // is refused, never copied into the game.
+  std::vector<std::string> missing, unusable;
   for (MaterialKind kind : kMaterialKinds) {
     const std::string key(KindInfo(kind).key);
     for (const std::string& file : UsedMaterialFiles(f.mainDataGrid, f.materials, kind)) {
       const std::string path = MaterialPath(f.programFolder, kind, file);
-      if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+      const FileInFolder state = MaterialFileState(f.programFolder, kind, file);
+      if (state == FileInFolder::Regular) {
+        game.copies.emplace_back(key + "/" + file, path);
+      } else if (state == FileInFolder::Missing) {
         missing.push_back(path.empty() ? key + kPathSeparator + file : path);
       } else {
-        game.copies.emplace_back(key + "/" + file, path);
+        unusable.push_back(path + "（" + std::string(FileProblemText(state)) + "）");
       }
     }
   }
-  if (!missing.empty()) {
-    std::string message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
-    for (const std::string& path : missing) message += "\r\n" + path;
+  if (!missing.empty() || !unusable.empty()) {
+    std::string message;
+    if (!missing.empty()) {
+      message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
+      for (const std::string& path : missing) message += "\r\n" + path;
+    }
+    if (!unusable.empty()) {
+      if (!message.empty()) message += "\r\n";
+      message += "次の素材ファイルは使えないため、書き出しを中止しました。";
+      for (const std::string& path : unusable) message += "\r\n" + path;
+    }
     return fail(message);
   }
   if (!choice.zip) {

@@ -31,14 +31,14 @@ MaterialReportView::MaterialReportView(MainForm& form) : f(form) {
 void MaterialReportView::Refresh() {
   report_ = BuildMaterialReport(f.mainDataGrid, f.materials, f.programFolder);
   lines_.clear();
-  int unused = 0, missing = 0;
+  int unused = 0, missing = 0, unusable = 0;
   for (const MaterialUse& m : report_) {
     Line line;
     line.kind = KindCaption(m.kind);
     line.name = m.kind == MaterialKind::Cha ? m.name + " " + m.face : m.name;
     line.file = m.file;
     line.unused = m.Unused();
-    line.missing = m.missing;
+    line.missing = m.fileState != FileInFolder::Regular;
     if (m.Unused()) {
       line.uses = "未使用";
     } else {
@@ -51,14 +51,17 @@ void MaterialReportView::Refresh() {
       }
       if (m.pages.size() > 20) line.uses += " …";
     }
-    if (m.missing) line.uses += "（ファイルがありません）";
+    if (line.missing) line.uses += "（" + std::string(FileProblemText(m.fileState)) + "）";
     unused += m.Unused();
     missing += m.missing;
+    unusable += line.missing && !m.missing;
     lines_.push_back(std::move(line));
   }
   std::erase_if(selection, [&](int i) { return i < 0 || i >= static_cast<int>(lines_.size()); });
   summaryLabel.SetCaption("素材 " + IntToText(report_.size()) + " 件　未使用 " + IntToText(unused) +
-                          " 件　ファイルがない素材 " + IntToText(missing) + " 件");
+                          " 件　ファイルがない素材 " + IntToText(missing) + " 件" +
+                          (unusable > 0 ? "　ファイルを使えない素材 " + IntToText(unusable) + " 件"
+                                        : std::string()));
   deleteUnusedButton.SetEnabled(unused > 0);
 }
 

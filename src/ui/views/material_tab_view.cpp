@@ -504,9 +504,9 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const std::string& file = list.Cell(col::kMaterialFile, view.Row());
   if (IsBlankCell(file)) return;
   const std::string path = MaterialPath(f.programFolder, kind, file);
-  std::error_code error;
-  // Opened only, never started: the user presses play.
-  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+  // Opened only, never started: the user presses play. A link out of the
+  // kind's folder is never followed.
+  if (path.empty() || MaterialFileState(f.programFolder, kind, file) != FileInFolder::Regular ||
       !f.platform.Audio().Open(path)) {
     ClosePreviewSound();
     ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);

@@ -305,9 +305,8 @@ bool PageOverview::PasteClip(const std::string& data) {
   const auto missing = MaterialsMissingFrom(*clip, f.materials);
   std::vector<ClipMaterial> inFolder, elsewhere;
   for (const ClipMaterial& m : missing) {
-    const std::string path = MaterialPath(f.programFolder, m.kind, m.file);
-    std::error_code error;
-    (!path.empty() && std::filesystem::is_regular_file(path, error) ? inFolder : elsewhere)
+    (MaterialFileState(f.programFolder, m.kind, m.file) == FileInFolder::Regular ? inFolder
+                                                                                  : elsewhere)
         .push_back(m);
   }
   bool registered = false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/editor/editor_fixture.h"
+#include "support/ended_process.h"
 #include "core/project/project_lock.h"
 #include "ui/services/recovery.h"
 #include "core/text/files.h"
@@ -335,14 +336,7 @@ TEST_F(RecoveryTest, AutosaveThatCannotWriteSaysSoAndKeepsTrying) {
   }
 }
 
-// A pid no process has: a child that has ended and been waited for.
-long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
+long DeadPid() { return testing::EndedProcessId(); }
 
 // A second editor on a project is told that another has it open; a lock
 // whose editor died, or that is no lock at all, is taken over silently.
