@@ -401,6 +401,28 @@ void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
   ShowPositionText();
 }
 
+void QtPlatform::WatchFolders(const std::vector<std::string>& folders,
+                              std::function<void()> changed) {
+  foldersChanged_ = std::move(changed);
+  if (!watcher_) {
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    watchSettle_ = std::make_unique<QTimer>();
+    watchSettle_->setSingleShot(true);
+    watchSettle_->setInterval(100);
+    QObject::connect(watchSettle_.get(), &QTimer::timeout, watchSettle_.get(), [this] {
+      if (foldersChanged_) foldersChanged_();
+    });
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watchSettle_.get(),
+                     [this] { watchSettle_->start(); });
+  }
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  QStringList paths;
+  for (const std::string& folder : folders) {
+    if (QFileInfo(ToQ(folder)).isDir()) paths.push_back(ToQ(folder));
+  }
+  if (!paths.isEmpty()) watcher_->addPaths(paths);
+}
+
 void QtPlatform::Defer(std::function<void()> task) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
 }

@@ -280,6 +280,7 @@ void MainForm::SetOverviewSheet() {
 }
 
 void MainForm::MainPageChange() {
+  LookForReturnedPictures();
   const int index = MainPage.Index();
   if (index == kCheckSheet) {
     publisher.ShowPlayerPage();
@@ -449,6 +450,7 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
+  missingBoxes_.erase(&box);
   const unsigned request = box.SetPending(path);
   const std::weak_ptr<int> alive = alive_;
   platform.RequestPicture(
@@ -458,6 +460,7 @@ void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
         if (alive.expired() || box.Request() != request) return;
         if (!picture) {
           ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
+          missingBoxes_[&box] = path;
           return;
         }
         box.SetPicture(std::move(*picture), path);
@@ -527,8 +530,34 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
                                   const std::string& text) {
+  missingBoxes_.erase(&box);
   box.SetMissing(std::filesystem::path(path).filename().string());
   if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
+}
+
+void MainForm::ShowMissing(ImageBox& box, const std::string& name, const std::string& path) {
+  box.SetMissing(name);
+  missingBoxes_[&box] = path;
+}
+
+void MainForm::PictureFilesChanged() {
+  reportedFiles_.clear();
+  status.End(StatusCause::Picture);
+  // A box given something else since shows no missing file now.
+  for (auto& [box, path] : std::exchange(missingBoxes_, {})) {
+    if (!box->MissingFile().empty()) ShowPicture(*box, path);
+  }
+  pictureFiles.Raise();
+}
+
+void MainForm::LookForReturnedPictures() {
+  for (const auto& [box, path] : missingBoxes_) {
+    std::error_code error;
+    if (!box->MissingFile().empty() && std::filesystem::is_regular_file(path, error)) {
+      PictureFilesChanged();
+      return;
+    }
+  }
 }
 
 void MainForm::ReportMissingMaterials() {
@@ -582,6 +611,14 @@ bool MainForm::ConfirmReplace(const std::string& path) {
 
 void MainForm::SetProgramFolder(std::string folder) {
   programFolder = std::move(folder);
+  // The folders pictures come from: a file put back is shown again.
+  const std::weak_ptr<int> alive = alive_;
+  platform.WatchFolders({programFolder + std::string(KindInfo(MaterialKind::Bgp).key),
+                         programFolder + std::string(KindInfo(MaterialKind::Cha).key),
+                         programFolder + "img"},
+                        [this, alive] {
+                          if (!alive.expired()) PictureFilesChanged();
+                        });
   programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
   programFolderLabel.SetToolTip(programFolder);
 }

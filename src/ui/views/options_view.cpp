@@ -304,7 +304,7 @@ void OptionsTab::Refresh() {
     const std::string path = folder + name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-      box->SetMissing(name);
+      f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {
       f.ShowPicture(*box, path);
