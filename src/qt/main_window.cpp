@@ -44,6 +44,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
+#include "qt/status_area.h"
 #include "qt/still_widgets.h"
 
 namespace kestrel::qt {
@@ -220,6 +221,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   // drawn alone, not over the status bar and the window behind it.
   position->setAutoFillBackground(true);
   statusBar()->setObjectName("statusBar");
+  statusBar()->addWidget(new StatusArea(statusBar(), f.status), 1);
   statusBar()->addPermanentWidget(position);
   auto* programFolder = new QLabel(statusBar());
   programFolder->setObjectName("programFolderLabel");

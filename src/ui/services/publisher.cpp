@@ -54,7 +54,7 @@ Status Publisher::PublishFrom(int startPage) {
   }
   const int pages = PageCount(f);
   const int written = startPage > 1 ? pages - startPage + 1 : pages;
-  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+  f.status.Show(StatusCause::Notice, "公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
                         "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);

@@ -97,7 +97,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
     rows.emplace_back(now.kind, now.listRow);
   }
   if (rows.empty()) {
-    f.platform.ShowStatus("削除できる未使用の素材が選ばれていません");
+    f.status.Show(StatusCause::Notice, "削除できる未使用の素材が選ばれていません");
     return;
   }
   // From the bottom of each list, so the rows still to delete keep their place.
@@ -114,7 +114,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
   selection.clear();
   f.ShowProject();
   Refresh();
-  f.platform.ShowStatus(IntToText(rows.size()) + " 個の未使用の素材を削除しました");
+  f.status.Show(StatusCause::Notice, IntToText(rows.size()) + " 個の未使用の素材を削除しました");
 }
 
 void MaterialReportView::OpenFirstUse(int line) {
