@@ -42,6 +42,9 @@ class Recovery {
   // does not hold yet. A failure is said on the status bar (never in a
   // box) and the next tick tries again: the work is still in memory.
   void Autosave();
+  // The editor ends without its leave check: unsaved work is written to
+  // the recovery file (offered at the next start) and the lock is given up.
+  void Terminate();
   // Removes the recovery file this run wrote (after a save, a clean exit,
   // or when the work was given up).
   void Discard();
@@ -51,6 +54,15 @@ class Recovery {
   // project's kept versions. A recovery file that cannot be restored is
   // named in a message and put aside, so it is never offered again.
   void OfferRecovery();
+  // An export into the folder `target` begins: it is noted in the user's
+  // data folder until ExportEnded, so that a start after a crash (see
+  // OfferRecovery) can mend what it left. Gives the note's path, empty
+  // when there is no data folder.
+  std::string ExportBegins(const std::string& target);
+  void ExportEnded(const std::string& note);
+  // Start-up: mends the exports whose editor died while they ran, and
+  // removes what killed saves and publishes left in the program folder.
+  void FinishInterruptedWork();
   // After a save into `target`: keeps a copy of the file among its versions.
   // `written`, when given, is what the save wrote (so the file is not read
   // back).
