@@ -97,16 +97,19 @@
     box.scrollTop = box.scrollHeight;
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
-    spans.forEach(function (s) { s.span.textContent = ''; });
-    const handle = K.tween(total * delay, function (t) {
-      let left = Math.floor(t * total);
+    // The first character is there at once, so the frame after the
+    // reader's input already shows the new text beginning.
+    function show(t) {
+      let left = Math.min(total, Math.floor(t * total) + 1);
       for (const s of spans) {
         const n = Math.min(left, s.chars.length);
         const shown = n === s.chars.length ? s.chars.join('') : s.chars.slice(0, n).join('');
         if (s.span.textContent !== shown) s.span.textContent = shown;
         left -= n;
       }
-    });
+    }
+    show(0);
+    const handle = K.tween(total * delay, show);
     text.typing = handle;
     return handle.promise;
   };
