@@ -62,16 +62,25 @@
   // The width of a line in the text window's font at the editor's text
   // size, in stage pixels. Measured on a canvas, so a step never has to lay
   // the page out to learn it.
+  // The size is taken from ten full-width characters as laid out, which
+  // includes a minimum font size the browser enforces (and does not report).
   let measure = null;
   function textWidth(t) {
     if (!measure) {
       const cs = getComputedStyle($('lines'));
+      const probe = document.createElement('span');
+      probe.textContent = 'あ'.repeat(10);
+      probe.style.position = 'absolute';
+      probe.style.visibility = 'hidden';
+      $('lines').appendChild(probe);
+      const em = probe.offsetWidth / 10 || parseFloat(cs.fontSize);
+      probe.remove();
       measure = document.createElement('canvas').getContext('2d');
-      const base = parseFloat(cs.fontSize) / (parseFloat($('stage').style.getPropertyValue('--text-size')) || 1);
-      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + base + 'px ' + cs.fontFamily;
+      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + em / K.settings.size + 'px ' + cs.fontFamily;
     }
     return measure.measureText(t).width;
   }
+  text.remeasure = function () { measure = null; };
   // Adds the lines of a section and types them at `delay` ms a character;
   // returns the typing's promise, or null when they show at once.
   text.type = function (lines, delay, read) {
@@ -94,7 +103,9 @@
         if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
       });
     }
-    box.scrollTop = box.scrollHeight;
+    // Only larger text can run past the window's height (reading the
+    // height lays the page out at once).
+    if (K.settings.size > 1) box.scrollTop = box.scrollHeight;
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     // The first character is there at once, so the frame after the
