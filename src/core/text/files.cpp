@@ -546,8 +546,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (IsLeftover(it->path().string())) stale.push_back(it->path());
   }
   for (const fs::path& path : stale) {
-    CrashPoint("cleanup-removing");
     fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
   }
 }
 

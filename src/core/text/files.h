@@ -106,7 +106,9 @@ bool IsLeftover(const std::string& path);
 
 // Removes, directly inside `folder`, what IsLeftover takes for leftovers,
 // folders with what they hold. Nothing without the marker is ever removed.
-// Every save, publish and export tidies the folders it writes into.
+// Every save, publish and export tidies the folders it writes into. (A
+// test may stop the process after each leftover removed, at the step
+// "cleanup-removed-one" of CrashPoint.)
 void RemoveStaleTemporaries(const std::string& folder);
 
 // Makes a fresh folder named TemporaryName(base, kind, this process)
