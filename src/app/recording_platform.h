@@ -122,6 +122,15 @@ class RecordingPlatform : public Platform {
   // Called with each status message (the command-line tool prints).
   std::function<void(const std::string&)> onStatus;
 
+  // The folders watched, and what to run when a test changed a file there.
+  std::vector<std::string> watchedFolders;
+  std::function<void()> foldersChanged;
+  void WatchFolders(const std::vector<std::string>& folders,
+                    std::function<void()> changed) override {
+    watchedFolders = folders;
+    foldersChanged = std::move(changed);
+  }
+
   // When set, deferred tasks wait in `deferred` until RunDeferred, as on a
   // desktop, where they run once the widget's event is done.
   bool holdDeferred = false;

@@ -77,6 +77,13 @@ class Observable {
   mutable int inputDepth_ = 0;
 };
 
+// Tells its listeners that something happened that no value of a control
+// shows (picture files on disk changed).
+class ChangeSignal : public Observable {
+ public:
+  void Raise() { Notify(); }
+};
+
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
   bool operator==(const Rect&) const = default;

@@ -3,6 +3,8 @@
 // command dispatch is in ui/command_dispatch.cpp).
 #include "ui/main_form.h"
 
+#include "core/materials/stage_scene.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -47,6 +49,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       findBar(*this),
       windowReach(*this),
       materialReport(*this) {
+  status.onShown = [this](const std::string& text) { platform.ShowStatus(text); };
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
@@ -150,6 +153,10 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
+  if (findBar.bar.Visible() && (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
+    findBar.Recount();
+  }
+  status.Recheck();
   // The overview counts the story while it is shown; a tab switch counts
   // afresh.
   if (MainPage.Index() == kOverviewSheet && (changes.page.Any() || changes.everything)) {
@@ -205,6 +212,11 @@ void MainForm::StartEXE() {
   t.SetCell(col::kStageColor, 1, "0");
   t.SetCell(col::kEffectBar, 1, "0");
   options.WriteStartOptions();
+}
+
+void MainForm::Terminate() {
+  recovery.Terminate();
+  exitRequested = true;
 }
 
 void MainForm::ResetData() {
@@ -275,6 +287,7 @@ void MainForm::SetOverviewSheet() {
 }
 
 void MainForm::MainPageChange() {
+  LookForReturnedPictures();
   const int index = MainPage.Index();
   if (index == kCheckSheet) {
     publisher.ShowPlayerPage();
@@ -382,8 +395,15 @@ bool MainForm::TextUndoHasFocus() const {
   return materialTab.materialNameEdit.Focused() || importTab.ImportTxt.Focused();
 }
 
-void MainForm::Undo() { GoTo(project.Journal().Undo()); }
-void MainForm::Redo() { GoTo(project.Journal().Redo()); }
+// What the seams of the step were found to hold belongs to the step.
+void MainForm::Undo() {
+  if (project.Journal().CanUndo()) status.End(StatusCause::Seam);
+  GoTo(project.Journal().Undo());
+}
+void MainForm::Redo() {
+  if (project.Journal().CanRedo()) status.End(StatusCause::Seam);
+  GoTo(project.Journal().Redo());
+}
 
 void MainForm::GoTo(const std::optional<EditPlace>& place) {
   if (!place) return;
@@ -427,7 +447,7 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
   }
   if (paths.empty()) return;
   if (MainPage.Index() != kMaterialSheet) {
-    platform.ShowStatus("素材のファイルは「素材登録」タブにドロップしてください。");
+    status.Show(StatusCause::Notice, "素材のファイルは「素材登録」タブにドロップしてください。");
     return;
   }
   project.Journal().EndBurst();
@@ -437,6 +457,7 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
+  missingBoxes_.erase(&box);
   const unsigned request = box.SetPending(path);
   const std::weak_ptr<int> alive = alive_;
   platform.RequestPicture(
@@ -446,6 +467,7 @@ void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
         if (alive.expired() || box.Request() != request) return;
         if (!picture) {
           ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
+          missingBoxes_[&box] = path;
           return;
         }
         box.SetPicture(std::move(*picture), path);
@@ -511,12 +533,47 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
   ShowPicture(box, path);
 }
 
+void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind,
+                                        const std::string& name) {
+  box.SetMissing(UnregisteredLabel(name));
+  const std::string what = std::string(KindInfo(kind).word) + "「" + name + "」";
+  if (reportedFiles_.insert("\x01" + what).second) {
+    platform.ShowStatus(what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。");
+  }
+}
+
 // Moving between pages shows the same pictures again and again; the status
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
-                                  const std::string& status) {
+                                  const std::string& text) {
+  missingBoxes_.erase(&box);
   box.SetMissing(std::filesystem::path(path).filename().string());
-  if (reportedFiles_.insert(path).second) platform.ShowStatus(status);
+  if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
+}
+
+void MainForm::ShowMissing(ImageBox& box, const std::string& name, const std::string& path) {
+  box.SetMissing(name);
+  missingBoxes_[&box] = path;
+}
+
+void MainForm::PictureFilesChanged() {
+  reportedFiles_.clear();
+  status.End(StatusCause::Picture);
+  // A box given something else since shows no missing file now.
+  for (auto& [box, path] : std::exchange(missingBoxes_, {})) {
+    if (!box->MissingFile().empty()) ShowPicture(*box, path);
+  }
+  pictureFiles.Raise();
+}
+
+void MainForm::LookForReturnedPictures() {
+  for (const auto& [box, path] : missingBoxes_) {
+    std::error_code error;
+    if (!box->MissingFile().empty() && std::filesystem::is_regular_file(path, error)) {
+      PictureFilesChanged();
+      return;
+    }
+  }
 }
 
 void MainForm::ReportMissingMaterials() {
@@ -540,7 +597,7 @@ void MainForm::ReportMissingMaterials() {
   // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
   if (missing.empty()) return;
-  platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
+  status.Show(StatusCause::Materials, "このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
                       " 個が見つかりません。");
 }
 
@@ -570,6 +627,14 @@ bool MainForm::ConfirmReplace(const std::string& path) {
 
 void MainForm::SetProgramFolder(std::string folder) {
   programFolder = std::move(folder);
+  // The folders pictures come from: a file put back is shown again.
+  const std::weak_ptr<int> alive = alive_;
+  platform.WatchFolders({programFolder + std::string(KindInfo(MaterialKind::Bgp).key),
+                         programFolder + std::string(KindInfo(MaterialKind::Cha).key),
+                         programFolder + "img"},
+                        [this, alive] {
+                          if (!alive.expired()) PictureFilesChanged();
+                        });
   programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
   programFolderLabel.SetToolTip(programFolder);
 }
@@ -580,7 +645,7 @@ void MainForm::FollowProjectFolder(const std::string& project) {
   if (found.empty() || found == programFolder) return;
   SetProgramFolder(found);
   platform.RememberGameFolder(found);
-  platform.ShowStatus("ゲームフォルダを切り替えました: " + found);
+  status.Show(StatusCause::Notice, "ゲームフォルダを切り替えました: " + found);
 }
 
 std::string MainForm::ProjectDialogFolder() const {

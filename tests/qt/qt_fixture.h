@@ -15,6 +15,7 @@
 #include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/status_area.h"
 #include "support/temp_folder.h"
 
 namespace kestrel::testing {
@@ -70,6 +71,8 @@ class WindowTest : public ::testing::Test {
     for (int i = 0; i < 500 && platform.Pictures().Busy(); ++i) QTest::qWait(10);
     QApplication::processEvents();
   }
+  // The status bar's message, whole.
+  QString StatusText() const { return Find<qt::StatusArea>("statusMessageArea")->Message(); }
   template <class W>
   W* Find(const char* name) const {
     W* widget = window->findChild<W*>(name);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/controls.h"
+#include "ui/status_messages.h"
 
 namespace kestrel {
 namespace {
@@ -188,6 +189,32 @@ TEST(TabControl, ProgramSelectionRunsNothing) {
   tabs.UserSelect(1);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(tabs.Index(), 1);
+}
+
+// A message goes when its cause ends, and only then; the log keeps the
+// latest messages.
+TEST(StatusMessages, AMessageGoesWithItsCause) {
+  StatusMessages status;
+  std::vector<std::string> told;
+  status.onShown = [&](const std::string& text) { told.push_back(text); };
+  bool holds = true;
+  status.Show(StatusCause::Seam, "seam", [&] { return holds; });
+  status.End(StatusCause::Find);
+  status.Recheck();
+  EXPECT_EQ(status.Text(), "seam") << "another cause, and it still holds";
+  holds = false;
+  status.Recheck();
+  EXPECT_EQ(status.Text(), "");
+  status.Show(StatusCause::Find, "find");
+  status.Show(StatusCause::Notice, "saved");
+  status.End(StatusCause::Find);
+  EXPECT_EQ(status.Text(), "saved") << "the find message was replaced already";
+  status.Show(StatusCause::Notice, "saved");
+  EXPECT_EQ(told, (std::vector<std::string>{"seam", "", "find", "saved", "saved"}));
+  for (int i = 0; i < 30; ++i) status.Show(StatusCause::Notice, std::to_string(i));
+  ASSERT_EQ(status.Log().size(), StatusMessages::kLogSize);
+  EXPECT_EQ(status.Log().back(), "29");
+  EXPECT_EQ(status.Log().front(), std::to_string(30 - StatusMessages::kLogSize));
 }
 
 }  // namespace

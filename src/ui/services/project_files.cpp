@@ -144,7 +144,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 
 void ProjectFiles::ReportOpened() {
   f.RememberProject(OpenKPWDataDialogFileName);
-  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.status.Show(StatusCause::Notice, "開きました: " + OpenKPWDataDialogFileName);
   f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
@@ -173,7 +173,7 @@ bool ProjectFiles::SaveData() {
   }
   Saved(*target, *composed);
   f.RememberProject(*target);
-  f.platform.ShowStatus("保存しました: " + *target);
+  f.status.Show(StatusCause::Notice, "保存しました: " + *target);
   return true;
 }
 
@@ -189,7 +189,7 @@ bool ProjectFiles::ClobberData() {
     return false;
   }
   Saved(target, *composed);
-  f.platform.ShowStatus("上書き保存しました: " + target);
+  f.status.Show(StatusCause::Notice, "上書き保存しました: " + target);
   return true;
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "ui/main_form.h"
-#include "core/options/option_rules.h"
 #include "core/materials/material_report.h"
+#include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"
 #include "core/publish/material_xml.h"
 #include "core/publish/published_folder.h"
@@ -54,7 +54,7 @@ Status Publisher::PublishFrom(int startPage) {
   }
   const int pages = PageCount(f);
   const int written = startPage > 1 ? pages - startPage + 1 : pages;
-  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+  f.status.Show(StatusCause::Notice, "公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
                         "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);
@@ -67,6 +67,11 @@ Status Publisher::PublishFrom(int startPage) {
 // largest, is written in Shift-JIS straight away.
 Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   using Files = Result<std::vector<PublishedFile>>;
+  // A name no list holds has no material id: the player would be given the
+  // name itself, and show nothing.
+  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
+    return Files::Fail(UnregisteredMaterialsMessage(strays));
+  }
   CheckSameChara();
   std::vector<std::pair<std::string, std::string>> texts;
   for (MaterialKind kind :
@@ -156,6 +161,9 @@ Status Publisher::Export(const ExportChoice& choice) {
     if (std::filesystem::is_regular_file(path, ec)) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
+  }
+  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
+    return fail(UnregisteredMaterialsMessage(strays));
   }
   // A material is read only when it is a regular file inside its kind's
   // folder: a link there that leads out of it (to the reader's own files)

@@ -190,15 +190,20 @@ void Recovery::Autosave() {
     // The work is still in memory and the timer stays on: the next tick
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
-    f.platform.ShowStatus("自動保存できませんでした (次の自動保存でもう一度試みます): " +
+    f.status.Show(StatusCause::Notice, "自動保存できませんでした (次の自動保存でもう一度試みます): " +
                           status.error);
     return;
   }
   writtenRevision_ = f.project.Revision();
   if (autosaveFailing_) {
     autosaveFailing_ = false;
-    f.platform.ShowStatus("自動保存できました");
+    f.status.Show(StatusCause::Notice, "自動保存できました");
   }
+}
+
+void Recovery::Terminate() {
+  Autosave();
+  ReleaseLock();
 }
 
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
@@ -381,7 +386,7 @@ void Recovery::OfferRecovery() {
       if (bytes && KeepDeclined(original, *bytes)) {
         RemoveQuietly(file.string());
         RemoveQuietly(named.string());
-        f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
+        f.status.Show(StatusCause::Notice, "復元しなかった作業内容は以前の版として残しました: " + shown);
       }
       continue;
     }
@@ -400,7 +405,7 @@ void Recovery::OfferRecovery() {
       }
       // The restored work stays in this file until it is saved.
       written_ = (file.parent_path() / file.stem()).string();
-      f.platform.ShowStatus("復元しました: " + shown);
+      f.status.Show(StatusCause::Notice, "復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
     }
     f.RefreshEditState();

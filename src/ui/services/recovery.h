@@ -42,6 +42,9 @@ class Recovery {
   // does not hold yet. A failure is said on the status bar (never in a
   // box) and the next tick tries again: the work is still in memory.
   void Autosave();
+  // The editor ends without its leave check: unsaved work is written to
+  // the recovery file (offered at the next start) and the lock is given up.
+  void Terminate();
   // Removes the recovery file this run wrote (after a save, a clean exit,
   // or when the work was given up).
   void Discard();

@@ -29,6 +29,7 @@ class MaterialReportView {
     std::string uses;   // "3 行 / ページ 1, 2, 5" or "未使用"
     bool unused = false;
     bool missing = false;
+    bool unregistered = false;  // pages name it, no list holds it
   };
   const std::vector<Line>& Lines() const { return lines_; }
   const std::vector<MaterialUse>& Report() const { return report_; }

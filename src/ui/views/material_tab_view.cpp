@@ -76,7 +76,7 @@ MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
 
 void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
   // Like a picture that cannot be shown, said without stopping the author.
-  f.platform.ShowStatus(failure == AudioPlayer::Failure::NoOutput
+  f.status.Show(StatusCause::Sound, failure == AudioPlayer::Failure::NoOutput
                             ? "音声を再生できる出力装置がありません。"
                             : "音声ファイルを読み込めませんでした。 " + path);
 }
@@ -98,7 +98,7 @@ void MaterialTab::enrollMaterialButtonClick() {
 
 void MaterialTab::ShowReport(const RegistrationReport& report) {
   const std::string text = report.Text();
-  if (!text.empty()) f.platform.ShowStatus(text);
+  if (!text.empty()) f.status.Show(StatusCause::Notice, text);
 }
 
 std::string RegistrationReport::Text() const {
@@ -514,6 +514,7 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   }
   playButton.SetEnabled(true);
   pauseButton.SetEnabled(true);
+  f.status.End(StatusCause::Sound);
 }
 
 void MaterialTab::ClosePreviewSound() {
@@ -533,6 +534,7 @@ void MaterialTab::MaterialPageChange() {
   // user can no longer pause.
   if (MediaPlayer.Visible()) ClosePreviewSound();
   MediaPlayer.SetVisible(sound);
+  f.status.End(StatusCause::Sound);
 }
 
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,

@@ -129,6 +129,22 @@ TEST_F(Overview, TheStatusBarNamesWhatTheSeamCheckFound) {
             "ここではフェードインとカットインのみ指定できます。");
   form.Run(Command::MovePageDown);
   EXPECT_EQ(platform.Status(), "つなぎ目のアクションに問題はありません");
+
+  // The warning goes with the move it was about: undone, or its seam put
+  // right by hand.
+  form.Run(Command::MovePageUp);
+  ASSERT_EQ(form.status.Cause(), StatusCause::Seam);
+  form.Undo();
+  EXPECT_EQ(form.status.Text(), "");
+  EXPECT_EQ(platform.Status(), "");
+  form.Redo();
+  form.Run(Command::MovePageDown);
+  form.Run(Command::MovePageUp);
+  ASSERT_EQ(form.status.Cause(), StatusCause::Seam);
+  form.BeginEdit();
+  t.SetCell(col::kBgpAct, 1, "カットイン");
+  form.EndEdit();
+  EXPECT_EQ(form.status.Text(), "");
 }
 
 TEST_F(Overview, CutPasteAndDuplicateAreOneStepEach) {
