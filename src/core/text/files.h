@@ -121,6 +121,14 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
 // another user).
 bool IsProcessRunning(long pid);
 
+// What is at a path, a link itself rather than what it leads to.
+enum class PathKind { Missing, File, Folder, Link, Other };
+PathKind KindOfPath(const std::string& path);
+
+// Renames `from` to `to` in one step, as the system renames (a file or an
+// empty folder at `to` is replaced); false when it could not.
+bool MovePath(const std::string& from, const std::string& to);
+
 // What a name inside a folder leads to, for readers that a link must never
 // lead out of the folder (materials in their kind's folder, the player's
 // files): `name` may hold '/' between names inside the folder.
