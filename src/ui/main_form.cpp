@@ -236,7 +236,10 @@ void MainForm::ResetData() {
 void MainForm::NewClick() {
   // Asked only when work would be lost, as the leave check asks.
   if (project.Unsaved() &&
-      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
+      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？\r\n" +
+                               projectFiles.ShownProjectName() +
+                               "\r\n\r\nOK: 保存せずに新しいプロジェクトを始めます"
+                               "\r\nキャンセル: 新規作成をやめて編集に戻ります",
                            MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
     return;
   }
