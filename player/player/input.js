@@ -9,6 +9,9 @@
   let ctrlTimer = 0;
   function stopCtrlSkip() { clearTimeout(ctrlTimer); K.play.ctrlSkip = false; }
 
+  function toggleWindow() { K.text.setHidden(!K.text.hidden); }
+  const MODIFIERS = ['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock'];
+
   // Every key of play, as the key help lists it. `keys` are the values of
   // KeyboardEvent.key (letters in lower case) that run `run`; an entry
   // without `run` is handled on its own below and only listed.
@@ -21,7 +24,7 @@
     { label: 'Ctrl（押し続ける）', text: 'スキップ（クリックで止まる）' },
     { keys: ['Tab'], label: 'Tab', text: '既読スキップの切り替え', run: function () { K.overlays.action('skip'); } },
     { keys: ['a'], label: 'A', text: 'オート', run: function () { K.overlays.action('auto'); } },
-    { keys: ['h'], label: 'H / Ctrl+Backspace', text: 'ウィンドウを消す（中クリックでも）', run: function () { K.text.setHidden(!K.text.hidden); } },
+    { keys: ['h'], label: 'H / Ctrl+Backspace', text: 'ウィンドウを消す（中クリックでも）', run: toggleWindow },
     { keys: ['s'], label: 'S', text: 'セーブ', run: function () { K.saves.open('save'); } },
     { keys: ['l'], label: 'L', text: 'ロード', run: function () { K.saves.open('load'); } },
     { keys: ['q'], label: 'Q', text: 'クイックセーブ', run: function () { K.saves.saveTo('quick'); } },
@@ -87,8 +90,14 @@
     const text = K.text;
     if (key === 'Backspace' && ev.ctrlKey) { ev.preventDefault(); text.setHidden(!text.hidden); return; }
     const letter = key.length === 1 && /[a-z]/i.test(key);
-    if (letter && (ev.ctrlKey || ev.altKey || ev.metaKey)) return;
-    const run = KEY_RUN.get(letter ? key.toLowerCase() : key);
+    const run = letter && (ev.ctrlKey || ev.altKey || ev.metaKey) ? null : KEY_RUN.get(letter ? key.toLowerCase() : key);
+    // A hidden window comes back on any key, and the key does nothing else
+    // (H hides and shows it).
+    if (text.hidden && !MODIFIERS.includes(key) && run !== toggleWindow) {
+      if (run) ev.preventDefault();
+      text.setHidden(false);
+      return;
+    }
     if (run) { ev.preventDefault(); run(); }
   }
   function onKeyUp(ev) { if (ev.key === 'Control') stopCtrlSkip(); }
@@ -139,6 +148,7 @@
     // A touchpad sends a burst of wheel events for one gesture.
     if (ev.timeStamp - lastWheel < WHEEL_GAP) return;
     lastWheel = ev.timeStamp;
+    if (K.text.hidden) { K.text.setHidden(false); return; }
     if (ev.deltaY > 0) K.play.advance(false); else if (ev.deltaY < 0) overlays.openBacklog();
   }
 
@@ -190,6 +200,7 @@
     });
     K.loader.wire();
     window.addEventListener('pagehide', K.play.flushRead);
+    K.store.onChange(function (name, value) { if (name === 'read') K.play.readChanged(value); });
     document.addEventListener('visibilitychange', function () {
       if (document.hidden) { K.play.flushRead(); K.audio.pauseAll(); } else K.audio.resume();
     });

@@ -155,12 +155,12 @@
   };
 
   let toastTimer = 0;
-  overlays.toast = function (text) {
+  overlays.toast = function (text, ms) {
     const t = $('toast');
     t.textContent = text;
     t.hidden = false;
     clearTimeout(toastTimer);
-    toastTimer = setTimeout(function () { t.hidden = true; }, 1500);
+    toastTimer = setTimeout(function () { t.hidden = true; }, ms || 1500);
   };
 
   overlays.action = function (name) {

@@ -21,7 +21,8 @@
 
   // ------------------------------------------------------------ read marks
   play.isRead = function (i) { return !!play.read && play.read[i] === '1'; };
-  // Written out at most once a second.
+  // Written out at most once a second, merged with what another tab of the
+  // game wrote meanwhile; what another tab writes is merged in at once.
   let readTimer = 0;
   function markRead(i) {
     if (!play.read || play.read[i] === '1') return;
@@ -29,9 +30,15 @@
     if (!readTimer) readTimer = setTimeout(play.flushRead, 1000);
   }
   play.flushRead = function () {
+    const due = readTimer;
     clearTimeout(readTimer);
     readTimer = 0;
-    if (play.read) K.store.set('read', play.read);
+    if (!play.read || !due) return;
+    play.read = C.mergeRead(play.read, K.store.get('read'), play.read.length);
+    K.store.set('read', play.read);
+  };
+  play.readChanged = function (value) {
+    if (play.read) play.read = C.mergeRead(play.read, value, play.read.length);
   };
   function skipping(i) { return play.ctrlSkip || (play.readSkip && play.isRead(i)); }
 
@@ -218,6 +225,7 @@
     $('title-caption').textContent = document.title;
     K.stage.showScreen('screen-title');
     (resume ? $('button-continue') : $('button-new')).focus();
+    K.store.tellTemporary();
   };
 
   // はじめから, from the title or the end screen. Starting over overwrites the

@@ -8,7 +8,8 @@
   const saves = K.saves = { SLOT_NAMES };
 
   saves.all = function () { return K.store.json('saves', {}); };
-  function write(all) { K.store.set('saves', JSON.stringify(all)); }
+  // Whether the slots are kept; `told`: the reader asked for this save.
+  function write(all, told) { return K.store.set('saves', JSON.stringify(all), told); }
 
   function record(i) {
     const rows = K.loader.model.rows;
@@ -33,12 +34,15 @@
     delete all.auto;
     write(all);
   };
+  // Returns whether the slot was written; a slot that could not be written
+  // keeps what it held, and the reader is told.
   saves.saveTo = function (name) {
-    if (K.play.index < 0 || K.play.screen !== 'playing') return;
+    if (K.play.index < 0 || K.play.screen !== 'playing') return false;
     const all = saves.all();
     all[name] = record(K.play.index);
-    write(all);
+    if (!write(all, true)) return false;
     if (name === 'quick') K.overlays.toast('クイックセーブしました');
+    return true;
   };
   saves.loadFrom = function (name) {
     const slot = saves.all()[name];
@@ -88,6 +92,8 @@
     K.overlays.show('saves');
     $('saves').dataset.mode = mode;
     $('saves-title').textContent = mode === 'save' ? 'セーブ' : 'ロード';
+    $('saves-note').textContent = K.store.temporary() ? 'セーブはこのページを閉じるまで残ります'
+      : /QtWebEngine/.test(navigator.userAgent) ? 'プレビューのセーブはエディタを終了するまで残ります' : '';
     const all = saves.all();
     const names = (mode === 'load' ? ['auto'] : []).concat(SLOT_NAMES);
     const buttons = names.map(function (name) {

@@ -125,6 +125,20 @@ class Platform {
   // is none, and nothing is kept.
   virtual std::string UserDataFolder() { return {}; }
 
+  // Watches the folders for files that come, go or change; `changed` runs
+  // on the program's own thread after such a change (any number of them
+  // may have happened). Replaces the folders watched before. Without a
+  // watcher the form looks again when a tab is shown.
+  virtual void WatchFolders(const std::vector<std::string>& folders,
+                            std::function<void()> changed) {
+    (void)folders, (void)changed;
+  }
+
+  // Runs `task` once the input being handled now is complete: a desktop
+  // queues it behind the event its widget is still inside (a text edit in
+  // the middle of its own key press). Without a desktop it runs at once.
+  virtual void Defer(std::function<void()> task) { task(); }
+
   // A message that needs no decision: the window's status bar.
   virtual void ShowStatus(const std::string& text) = 0;
   // Where the editor stands, shown permanently in the status bar.

@@ -90,4 +90,21 @@ std::vector<std::string> RecordingPlatform::MessageTexts() const {
   return texts;
 }
 
+void RecordingPlatform::Defer(std::function<void()> task) {
+  if (!holdDeferred) {
+    task();
+    return;
+  }
+  deferred.push_back(std::move(task));
+}
+
+void RecordingPlatform::RunDeferred() {
+  // A task may defer more.
+  while (!deferred.empty()) {
+    auto tasks = std::move(deferred);
+    deferred.clear();
+    for (auto& task : tasks) task();
+  }
+}
+
 }  // namespace kestrel

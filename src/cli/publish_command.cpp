@@ -31,7 +31,7 @@ struct PublishArgs {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  WriteErr(message + "\n");
   return 1;
 }
 

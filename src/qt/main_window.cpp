@@ -32,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -43,6 +44,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
+#include "qt/status_area.h"
 #include "qt/still_widgets.h"
 
 namespace kestrel::qt {
@@ -219,6 +221,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   // drawn alone, not over the status bar and the window behind it.
   position->setAutoFillBackground(true);
   statusBar()->setObjectName("statusBar");
+  statusBar()->addWidget(new StatusArea(statusBar(), f.status), 1);
   statusBar()->addPermanentWidget(position);
   auto* programFolder = new QLabel(statusBar());
   programFolder->setObjectName("programFolderLabel");
@@ -621,6 +624,8 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   // Under the preview, where the picture would be.
   Place(player, "MediaPlayer", 304, 504, 96, 28);
   BindControl(player, m.MediaPlayer);
+  BindButton(player->findChild<QToolButton*>("MediaPlayerPlay"), m.playButton);
+  BindButton(player->findChild<QToolButton*>("MediaPlayerPause"), m.pauseButton);
 
   Picture(&platform_.Pictures(), page, "MaterialBGPImage", m.MaterialBGPImage,
           PictureBox::Scale::Fit, 304, 16, 640, 480);

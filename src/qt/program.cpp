@@ -77,11 +77,11 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   form.FormStart();
   window.show();
   const std::string startFile = MainForm::StartFileOf(args);
-  if (!startFile.empty()) platform.ShowStatus("読み込んでいます: " + startFile);
+  if (!startFile.empty()) form.status.Show(StatusCause::Notice, "読み込んでいます: " + startFile);
   QTimer::singleShot(kFirstPaintMs, &window, [&] {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     form.OpenStartFiles(args);
-    if (settingsNote) platform.ShowStatus(*settingsNote);
+    if (settingsNote) form.status.Show(StatusCause::Notice, *settingsNote);
     if (started) started(form, window);
   });
   return app.exec();

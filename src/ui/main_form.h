@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "ui/views/find_bar_view.h"
 #include "ui/commands.h"
 #include "ui/controls.h"
+#include "ui/status_messages.h"
 #include "app/platform.h"
 #include "app/typing_burst.h"
 #include "ui/views/import_view.h"
@@ -161,8 +163,18 @@ class MainForm final : public InputGate {
   void EndEdit();
 
   // Loads a picture into an image box; a missing or unreadable file leaves
-  // a placeholder with its name and says so once in the status bar.
+  // a placeholder with its name and says so once in the status bar. A
+  // picture file that comes back is shown again (PictureFilesChanged).
   void ShowPicture(ImageBox& box, const std::string& path);
+  // A box that shows the file `path` missing (named `name`), to be shown
+  // again when the file is back.
+  void ShowMissing(ImageBox& box, const std::string& name, const std::string& path);
+  // Picture files on disk came, went or changed: every box that shows one
+  // missing asks for it again, the status bar's word about missing
+  // pictures goes, and `pictureFiles` tells the views that draw pictures
+  // themselves (the overview's thumbnails).
+  void PictureFilesChanged();
+  ChangeSignal pictureFiles;
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
@@ -195,13 +207,26 @@ class MainForm final : public InputGate {
   void ShowWriteFailure(const std::string& error);
 
   // Shown and measured text must be text CP932 can hold: normalises `text`
-  // or tells the user and returns false.
+  // or tells the user (once the input is complete) and returns false.
   bool AcceptInputText(std::string& text);
+  // The page text also never holds the stored line break, backslash and n:
+  // the pairs are taken out and the user is told once the input is complete.
+  bool AcceptPageText(std::string& text);
+
+  // Runs `task` once the user's input being handled now is complete and
+  // the control it came through is done with it (at once outside input):
+  // a change handler never opens a dialog or changes its own control while
+  // that control is still inside its edit.
+  void AfterInput(std::function<void()> task);
+  // A message box shown after the input.
+  void ShowMessageAfterInput(std::string text, MessageIcon icon);
 
   // Controls made while the form is built enter user input through it.
   InputGateForNewControls newControls_{this};
 
   Platform& platform;
+  // The status bar's message, told to the platform as it changes.
+  StatusMessages status;
 
   // The project document and its stores.
   Project project;
@@ -262,6 +287,9 @@ class MainForm final : public InputGate {
   void ProjectChanged(const ProjectChanges& changes);
   // The control whose user input is being carried out.
   const Observable* inputSource_ = nullptr;
+  // How deep user input is nested, and what waits for its end.
+  int inputDepth_ = 0;
+  std::vector<std::function<void()>> afterInput_;
   // Stands where an undone or redone step was made and shows the project.
   void GoTo(const std::optional<EditPlace>& place);
   // Typing into the page text gathers into bursts.
@@ -270,9 +298,13 @@ class MainForm final : public InputGate {
   // The names of the steps a control's input makes.
   void NameSteps();
   std::vector<std::pair<const Observable*, std::string_view>> stepLabels_;
-  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
+  // The boxes showing a picture file missing, with its path.
+  std::map<ImageBox*, std::string> missingBoxes_;
+  // When no watcher tells: whether a missing picture file is back.
+  void LookForReturnedPictures();
   // Pictures answered after the form went away are dropped: their answers
   // hold this only weakly.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -37,8 +37,8 @@ describe('reading the player page in ' + KIND, () => {
 
   before(async () => {
     root = P.scratchDir('kpw-reader-');
-    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens']) {
-      P.publishGame(root, name, name === 'ctrlclick' ? LONG : SHORT, MATERIALS);
+    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs']) {
+      P.publishGame(root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
     }
     // The first page ends under a blue cover, which its save thumbnail shows.
     P.publishGame(root, 'covers', [page(1, { bgAct: 'カットイン', effect: 'フェード', pattern: 'アウト', bar: '1', effectColour: '16711680' }), page(2)], MATERIALS);
@@ -69,6 +69,23 @@ describe('reading the player page in ' + KIND, () => {
     await p.keyboard.press('Enter');
     await atRow(p, 0);
     return p;
+  }
+  const toast = (p) => p.evaluate(() => { const t = document.getElementById('toast'); return t.hidden ? null : t.textContent; });
+  // Saves to an empty slot from the save screen, which stays open.
+  async function saveToEmpty(p, slot) {
+    await p.keyboard.press('s');
+    await overlayIs(p, 'saves');
+    await p.click('#slots [data-slot="' + slot + '"]');
+    await until(p, (n) => window.kpwPlayer.state().saves.includes(n), slot);
+  }
+  // Q on `row`, which says so; then on the next row F9 comes back to it.
+  async function quickSaveAndLoad(p, row) {
+    await p.keyboard.press('q');
+    assert.equal(await toast(p), 'クイックセーブしました');
+    await p.keyboard.press('Enter');
+    await atRow(p, row + 1);
+    await p.keyboard.press('F9');
+    await atRow(p, row);
   }
   // Reads the story from its first page to `row` by keyboard.
   async function readTo(p, row) {
@@ -134,9 +151,7 @@ describe('reading the player page in ' + KIND, () => {
     await p.click('#menu [data-action=title]');
     if ((await state(p)).overlay === 'confirm') await p.click('#confirm-yes');
     await onScreen(p, 'title');
-    await p.click('#button-new');
-    await overlayIs(p, 'confirm');
-    await p.click('#confirm-yes');
+    await R.startOver(p);
     await atRow(p, 0);
     await p.keyboard.press('Tab');
     await atRow(p, 2);
@@ -207,10 +222,7 @@ describe('reading the player page in ' + KIND, () => {
 
   it('asks before overwriting a slot and before タイトルへ; quick load by key and menu; key help by F1, ? and menu', async () => {
     const p = await begin('confirm');
-    await p.keyboard.press('s');
-    await overlayIs(p, 'saves');
-    await p.click('#slots [data-slot="1"]');
-    await until(p, () => window.kpwPlayer.state().saves.includes('1'));
+    await saveToEmpty(p, '1');
     assert.equal((await state(p)).overlay, 'saves', 'an empty slot is written at once');
     const slotDate = () => p.evaluate(() => JSON.parse(localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':saves'))['1'].date);
     const first = await slotDate();
@@ -271,6 +283,120 @@ describe('reading the player page in ' + KIND, () => {
     await p.close();
   });
 
+  const FULL = '保存できませんでした: 空き容量がありません';
+  const slotText = (p, slot) => p.evaluate((n) => document.querySelector('#slots [data-slot="' + n + '"] .slot-text').textContent, slot);
+
+  it('tells the reader at once when storage is full, keeps the slot as it was, and claims no quick save', async () => {
+    const p = await begin('full');
+    await saveToEmpty(p, '1');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    // Page 10: its slot is longer than page 1's, so it needs more room.
+    for (let i = 0; i < 9; i++) { await atRow(p, i); await p.keyboard.press('Enter'); }
+    await atRow(p, 9);
+    // Everything the origin may store, filled by another page of it: the
+    // longest value that fits.
+    await p.evaluate(() => {
+      let lo = 0, hi = 1 << 25;
+      while (hi - lo > 1) {
+        const mid = Math.floor((lo + hi) / 2);
+        try { localStorage.setItem('fill:', 'x'.repeat(mid)); lo = mid; } catch (e) { hi = mid; }
+      }
+      localStorage.setItem('fill:', 'x'.repeat(lo));
+    });
+    try {
+      await p.keyboard.press('s');
+      await overlayIs(p, 'saves');
+      await p.click('#slots [data-slot="1"]');
+      await overlayIs(p, 'confirm');
+      await p.click('#confirm-yes');
+      await overlayIs(p, 'saves');
+      assert.equal(await toast(p), FULL);
+      assert.match(await slotText(p, '1'), /ページ 1/, 'the slot keeps what it held');
+      await p.click('#slots [data-slot="2"]');
+      assert.equal(await toast(p), FULL);
+      assert.match(await slotText(p, '2'), /（空き）/);
+      await p.keyboard.press('Escape');
+      await overlayIs(p, null);
+      await p.keyboard.press('q');
+      assert.equal(await toast(p), FULL);
+      await p.keyboard.press('F9');
+      assert.equal(await toast(p), 'クイックセーブがありません');
+      assert.equal((await state(p)).row, 9);
+    } finally {
+      await p.evaluate(() => localStorage.removeItem('fill:'));
+    }
+    await quickSaveAndLoad(p, 9);
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  });
+
+  it('says once that saves last only for this visit when the browser refuses storage, and saves for the visit', async () => {
+    const p = await browser.newPage();
+    await p.setViewport({ width: 800, height: 600 });
+    await p.evaluateOnNewDocument(() => Object.defineProperty(window, 'localStorage', {
+      configurable: true, get: () => { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    }));
+    const errors = [];
+    p.on('pageerror', (e) => errors.push(e.message));
+    await p.goto(server.url + 'refused/kpw.html');
+    await onScreen(p, 'title');
+    assert.match(await toast(p), /ページを閉じるまで/);
+    await p.evaluate(() => {
+      const t = document.getElementById('toast');
+      window.toasts = [];
+      new MutationObserver(() => window.toasts.push(t.textContent)).observe(t, { childList: true, subtree: true, characterData: true });
+    });
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    await p.keyboard.press('s');
+    await overlayIs(p, 'saves');
+    assert.match(await p.evaluate(() => document.getElementById('saves-note').textContent), /ページを閉じるまで/);
+    await p.click('#slots [data-slot="1"]');
+    await until(p, () => window.kpwPlayer.state().saves.includes('1'));
+    assert.match(await slotText(p, '1'), /ページ 1/);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    await quickSaveAndLoad(p, 0);
+    assert.deepEqual(await p.evaluate(() => window.toasts.filter((t) => /ページを閉じるまで/.test(t))), [], 'said once');
+    assert.deepEqual(errors, []);
+    await p.close();
+  });
+
+  it('keeps the read marks of two tabs of one game: merged on write, and taken from the other tab at once', async () => {
+    const readKey = (p) => p.evaluate(() => localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '');
+    const a = await open('tabs');
+    const b = await open('tabs');
+    await onScreen(a, 'title');
+    await onScreen(b, 'title');
+    await a.bringToFront();
+    await readTo(a, 3);
+    await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '').startsWith('111'));
+
+    // The other tab knows what this one read: Tab skips it.
+    await b.bringToFront();
+    await R.startOver(b);
+    await atRow(b, 0);
+    await b.keyboard.press('Tab');
+    await atRow(b, 3);
+    assert.equal((await state(b)).skip, false);
+
+    // A mark written by a tab whose event this one has not seen survives its write.
+    await b.evaluate(() => {
+      const key = 'kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read';
+      const v = localStorage.getItem(key).split('');
+      v[30] = '1';
+      localStorage.setItem(key, v.join(''));
+    });
+    await b.keyboard.press('Enter');
+    await atRow(b, 4);
+    await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '')[3] === '1');
+    const marks = await readKey(b);
+    assert.deepEqual([marks.slice(0, 5), marks[30]], ['11110', '1']);
+    await a.close();
+    await b.close();
+  });
+
   // On screen size of an element in CSS px, and whether it lies in the viewport.
   const boxes = (p, selector) => p.evaluate((sel) => Array.from(document.querySelectorAll(sel)).filter((e) => e.offsetParent !== null).map((e) => {
     const r = e.getBoundingClientRect();
@@ -294,6 +420,21 @@ describe('reading the player page in ' + KIND, () => {
       const controls = await boxes(p, '#controls button');
       assert.ok(controls.some((b) => b.text === '≡'), 'a menu button');
       assert.deepEqual(controls.filter((b) => !b.inside || b.top < stage[2]), [], 'all below the picture, on screen');
+      // An open screen takes the bar and the menu button away, and gives them back.
+      const barShown = () => p.evaluate(() => [document.getElementById('bar').offsetParent !== null, document.getElementById('menu-button').offsetParent !== null]);
+      for (const [key, overlay] of [['Escape', 'menu'], ['s', 'saves'], ['l', 'saves'], ['PageUp', 'backlog']]) {
+        await p.keyboard.press(key);
+        await overlayIs(p, overlay);
+        assert.deepEqual(await barShown(), [false, false], overlay);
+        await p.keyboard.press('Escape');
+        await overlayIs(p, null);
+        assert.deepEqual(await barShown(), [true, true], overlay + ' closed');
+      }
+      await p.click('#bar [data-action=settings]');
+      await overlayIs(p, 'settings');
+      assert.deepEqual(await barShown(), [false, false], 'settings');
+      await p.keyboard.press('Escape');
+      await overlayIs(p, null);
       if (!TOUCH) { await p.close(); return; }
       assert.deepEqual(small(controls, 44), []);
 
@@ -388,6 +529,16 @@ describe('reading the player page in ' + KIND, () => {
     await p.keyboard.press('h');
     assert.deepEqual(await p.evaluate(() => [document.getElementById('window').hidden, document.getElementById('bar').offsetParent, document.getElementById('menu-button').offsetParent]),
       [true, null, null]);
+    // A key that does nothing in play shows the window again, and only that.
+    for (const key of ['x', '1', 'Home']) {
+      await p.keyboard.press(key);
+      let s = await state(p);
+      assert.deepEqual([s.windowVisible, s.row, s.overlay], [true, 1, null], key);
+      await p.keyboard.press('h');
+      s = await state(p);
+      assert.equal(s.windowVisible, false);
+    }
+    await p.keyboard.press('h');
     await p.close();
 
     p = await open('covers', 'http', { width: 640, height: 480 });

@@ -1,8 +1,11 @@
 // The editor's keys in the real window: they reach the navigation and
 // section commands from the page-text box without editing it, and the
 // section markers lie under the display lines they belong to.
+#include <QClipboard>
+#include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTextEdit>
 
 #include "qt/binders.h"
@@ -185,10 +188,45 @@ TEST_F(EditorKeys, ACompositionIsCommittedWhereItWasTyped) {
 TEST_F(EditorKeys, BackslashNIsTakenOutOfTheTypedText) {
   CaretAt(text->toPlainText().size());
   QTest::keyClicks(text, "\\n");
+  QApplication::processEvents();
   EXPECT_EQ(text->toPlainText(), "一行目\n二行目\n三行目\n四行目");
   EXPECT_EQ(t().Cell(col::kText, 1), "一行目\\n二行目\\n三行目\\n四行目");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], "\\n は使用できません");
+}
+
+// A new project's page text, typed into and pasted into with the real box,
+// the refusal shown as a modal box is: with its own event loop. The box only
+// opens once the text edit is done with the key, and the text is put right
+// only then, so the edit never finds its document gone.
+TEST_F(WindowTest, ABackslashNTypedOrPastedIntoANewPageIsRefusedAfterTheEdit) {
+  QTextEdit* text = Find<QTextEdit>("MainTxt");
+  text->setFocus();
+  QApplication::processEvents();
+  std::vector<bool> duringEdit;
+  platform.duringMessage = [&] {
+    duringEdit.push_back(text->toPlainText().contains("\\n"));
+    // As a modal box does: events run until the user answers.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  QTest::keyClicks(text, "ab\\n");
+  QApplication::processEvents();
+  EXPECT_EQ(text->toPlainText(), "ab");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "ab");
+  ASSERT_EQ(platform.messages, std::vector<std::string>{"\\n は使用できません"});
+
+  QApplication::clipboard()->setText("x\\ny\\nz");
+  text->paste();
+  QApplication::processEvents();
+  EXPECT_EQ(text->toPlainText(), "abxyz");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "abxyz");
+  EXPECT_EQ(platform.messages.size(), 2u) << "one warning for the three pairs";
+  // Typing goes on in the same box.
+  QTest::keyClicks(text, "!");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "abxyz!");
+  EXPECT_EQ(duringEdit, std::vector<bool>({false, false})) << "the box shows the text put right";
 }
 
 // Marker N lies between display line N and line N + 1 of the box, also

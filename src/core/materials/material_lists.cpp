@@ -204,4 +204,10 @@ std::string MaterialPath(const std::string& programFolder, MaterialKind kind,
   return programFolder + std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
 }
 
+FileInFolder MaterialFileState(const std::string& programFolder, MaterialKind kind,
+                               std::string_view file) {
+  if (!IsBareFileName(file)) return FileInFolder::Missing;
+  return CheckFileInFolder(programFolder + std::string(KindInfo(kind).key), std::string(file));
+}
+
 }  // namespace kestrel

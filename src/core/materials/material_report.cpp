@@ -1,7 +1,6 @@
 // Which pages use which materials, and which material files are missing.
 #include "core/materials/material_report.h"
 
-#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 
@@ -17,15 +16,19 @@ void CountUse(MaterialUse& use, int page) {
   if (use.pages.empty() || use.pages.back() != page) use.pages.push_back(page);
 }
 
-bool FileMissing(const std::string& programFolder, MaterialKind kind, std::string_view file) {
-  const std::string path = MaterialPath(programFolder, kind, file);
-  std::error_code error;
-  return path.empty() || !std::filesystem::is_regular_file(path, error);
-}
-
 }  // namespace
 
 std::string_view MaterialKindKey(MaterialKind kind) { return KindInfo(kind).key; }
+
+std::string_view FileProblemText(FileInFolder state) {
+  switch (state) {
+    case FileInFolder::Missing: return "ファイルがありません";
+    case FileInFolder::Outside: return "素材フォルダの外を指すリンクです";
+    case FileInFolder::NotRegular: return "通常のファイルではありません (FIFO やデバイスなど)";
+    case FileInFolder::Regular: break;
+  }
+  return {};
+}
 
 std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLists& lists,
                                              const std::string& programFolder) {
@@ -44,7 +47,10 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
       use.name = list.Cell(col::kMaterialName, row);
       if (chara) use.face = list.Cell(col::kCharaPattern, row);
       use.file = list.Cell(KindInfo(kind).fileColumn, row);
-      if (!programFolder.empty()) use.missing = FileMissing(programFolder, kind, use.file);
+      if (!programFolder.empty()) {
+        use.fileState = MaterialFileState(programFolder, kind, use.file);
+        use.missing = use.fileState == FileInFolder::Missing;
+      }
       std::string key = chara ? use.name + '\0' + use.face : use.name;
       byName[static_cast<int>(kind)].try_emplace(std::move(key), report.size());
       report.push_back(std::move(use));

@@ -8,6 +8,7 @@
 
 #include "core/materials/material_lists.h"
 #include "core/scenario/grid.h"
+#include "core/text/files.h"
 
 namespace kestrel {
 
@@ -19,7 +20,10 @@ struct MaterialUse {
   std::string file;
   int rows = 0;            // section rows that name it
   std::vector<int> pages;  // pages that use it, ascending, each once
-  bool missing = false;    // its file is not a regular file in the kind's folder
+  // What its file is (looked for only with a program folder); `missing`
+  // is set when it is not there at all.
+  FileInFolder fileState = FileInFolder::Regular;
+  bool missing = false;
   bool registered = true;  // false: pages name it, but its list does not hold it
   bool Unused() const { return rows == 0; }
 };
@@ -36,6 +40,10 @@ struct MaterialUse {
 // only its pattern is still empty.
 std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLists& lists,
                                              const std::string& programFolder);
+
+// What is wrong with a material's file, as the reports say it; empty for
+// a regular file inside its kind's folder.
+std::string_view FileProblemText(FileInFolder state);
 
 // The unregistered part of the report alone.
 std::vector<MaterialUse> UnregisteredMaterials(const Grid& page, const MaterialLists& lists);

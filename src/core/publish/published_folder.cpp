@@ -35,7 +35,8 @@ Status WriteFilesOneByOne(const fs::path& folder, const std::vector<PublishedFil
   for (const PublishedFile& file : files) {
     contents.push_back({(folder / file.name).string(), file.bytes});
   }
-  return WriteFileSetAtomic(contents);
+  // A link under a published name is replaced, never written through.
+  return WriteFileSetAtomic(contents, LinkRule::Replace);
 }
 
 // Fills the fresh folder: what else the published folder holds, then the
@@ -83,6 +84,14 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
 }  // namespace
 
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files) {
+  // The folder itself is written into only when it is one: a link in its
+  // place could lead anywhere (the reader's own documents), and swapping
+  // in a folder there would replace whatever it leads to.
+  struct stat self {};
+  if (::lstat(folder.c_str(), &self) == 0 && S_ISLNK(self.st_mode)) {
+    return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
+                        folder);
+  }
   std::error_code ec;
   const fs::path real = fs::canonical(folder, ec);
   if (ec || !fs::is_directory(real, ec)) return Fail(folder, std::strerror(ENOTDIR));
@@ -91,20 +100,18 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
   for (const PublishedFile& file : files) {
     struct stat st {};
     if (::lstat((real / file.name).c_str(), &st) != 0) continue;
-    // Something else under a published file's name is never swapped away
-    // with the folder: a folder is refused, and a link keeps being one (the
-    // file it leads to is replaced) when the files are replaced one by one.
+    // A folder under a published file's name is never swapped away with
+    // the folder; a link or anything else there is replaced by the file.
     if (S_ISDIR(st.st_mode)) {
       return Status::Fail("ファイルを作成できません: " + (real / file.name).string() + " (" +
                           std::strerror(EISDIR) + ")");
     }
-    if (!S_ISREG(st.st_mode)) return WriteFilesOneByOne(real, files);
   }
 
-  std::string pattern = (parent / ("." + real.filename().string() + ".publish-XXXXXX")).string();
   // A parent that takes no new folder still lets the files be replaced.
-  if (!::mkdtemp(pattern.data())) return WriteFilesOneByOne(real, files);
-  const fs::path temp = pattern;
+  auto made = MakeTemporaryFolder(parent.string(), real.filename().string(), "publish");
+  if (!made) return WriteFilesOneByOne(real, files);
+  const fs::path temp = *made;
   struct stat mode {};
   if (::stat(real.c_str(), &mode) == 0) ::chmod(temp.c_str(), mode.st_mode & 07777);
   CrashPoint("publish-folder-made");

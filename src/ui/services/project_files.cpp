@@ -153,7 +153,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 
 void ProjectFiles::ReportOpened() {
   f.RememberProject(OpenKPWDataDialogFileName);
-  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.status.Show(StatusCause::Notice, "開きました: " + OpenKPWDataDialogFileName);
   f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
@@ -182,7 +182,7 @@ bool ProjectFiles::SaveData() {
   }
   Saved(*target, *composed);
   f.RememberProject(*target);
-  f.platform.ShowStatus("保存しました: " + *target);
+  f.status.Show(StatusCause::Notice, "保存しました: " + *target);
   return true;
 }
 
@@ -198,7 +198,7 @@ bool ProjectFiles::ClobberData() {
     return false;
   }
   Saved(target, *composed);
-  f.platform.ShowStatus("上書き保存しました: " + target);
+  f.status.Show(StatusCause::Notice, "上書き保存しました: " + target);
   return true;
 }
 

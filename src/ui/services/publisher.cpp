@@ -54,7 +54,7 @@ Status Publisher::PublishFrom(int startPage) {
   }
   const int pages = PageCount(f);
   const int written = startPage > 1 ? pages - startPage + 1 : pages;
-  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
+  f.status.Show(StatusCause::Notice, "公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
                         "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);
@@ -127,6 +127,8 @@ Status Publisher::Export(const ExportChoice& choice) {
     return Status::Fail(message);
   };
   const std::string& dir = choice.target;
+  // An export there that was killed half-way is finished or undone first.
+  if (!choice.zip) FinishInterruptedExport(dir);
   if (Status allowed = choice.zip ? CheckZipTarget(dir) : CheckExportTarget(dir, f.currentFileName);
       !allowed.ok()) {
     return fail(allowed.error);
@@ -163,21 +165,35 @@ Status Publisher::Export(const ExportChoice& choice) {
   if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
     return fail(UnregisteredMaterialsMessage(strays));
   }
-  std::vector<std::string> missing;
+  // A material is read only when it is a regular file inside its kind's
+  // folder: a link there that leads out of it (to the reader's own files)
+  // is refused, never copied into the game.
+  std::vector<std::string> missing, unusable;
   for (MaterialKind kind : kMaterialKinds) {
     const std::string key(KindInfo(kind).key);
     for (const std::string& file : UsedMaterialFiles(f.mainDataGrid, f.materials, kind)) {
       const std::string path = MaterialPath(f.programFolder, kind, file);
-      if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+      const FileInFolder state = MaterialFileState(f.programFolder, kind, file);
+      if (state == FileInFolder::Regular) {
+        game.copies.emplace_back(key + "/" + file, path);
+      } else if (state == FileInFolder::Missing) {
         missing.push_back(path.empty() ? key + kPathSeparator + file : path);
       } else {
-        game.copies.emplace_back(key + "/" + file, path);
+        unusable.push_back(path + "（" + std::string(FileProblemText(state)) + "）");
       }
     }
   }
-  if (!missing.empty()) {
-    std::string message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
-    for (const std::string& path : missing) message += "\r\n" + path;
+  if (!missing.empty() || !unusable.empty()) {
+    std::string message;
+    if (!missing.empty()) {
+      message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
+      for (const std::string& path : missing) message += "\r\n" + path;
+    }
+    if (!unusable.empty()) {
+      if (!message.empty()) message += "\r\n";
+      message += "次の素材ファイルは使えないため、書き出しを中止しました。";
+      for (const std::string& path : unusable) message += "\r\n" + path;
+    }
     return fail(message);
   }
   if (!choice.zip) {
@@ -190,8 +206,12 @@ Status Publisher::Export(const ExportChoice& choice) {
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
   game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
 
+  // A folder filled from inside (a mount point) is noted while it is
+  // written, so that a start after a crash finishes what was begun.
+  const std::string note = choice.zip ? std::string() : f.recovery.ExportBegins(dir);
   const Status written = choice.zip ? WriteGameZip(dir, game)
                                     : WriteGameFolder(dir, game, f.currentFileName);
+  f.recovery.ExportEnded(note);
   if (!written.ok()) return fail(written.error);
   return Status::Ok();
 }

@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include "ui/main_form.h"
 #include "core/project/project_lock.h"
+#include "core/publish/game_folder.h"
 #include "core/project/save_file.h"
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
@@ -94,18 +96,33 @@ fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
   return candidate;
 }
 
-// The name a kept version gets: the time it was kept, to the millisecond,
-// so that the names sort as the versions were made.
-std::string VersionName() {
+// The number of a kept version: "v" and the number at the start of its
+// name; 0 for the names of earlier editions, which held the time alone.
+uint64_t VersionNumber(const std::string& name) {
+  if (name.size() < 2 || name[0] != 'v') return 0;
+  uint64_t number = 0;
+  for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    if (number > (UINT64_MAX - 9) / 10) return 0;
+    number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+  }
+  return number;
+}
+
+// The name a kept version gets: a number one above the highest kept so
+// far, so that the versions sort as they were made whatever the clock
+// says (a daylight-saving change, a corrected clock), and the local time
+// it was kept, to the millisecond, for the reader.
+std::string VersionName(uint64_t number) {
   const auto now = std::chrono::system_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
   localtime_r(&seconds, &local);
-  char name[64];
-  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+  char name[96];
+  std::snprintf(name, sizeof name, "v%06llu-%04d%02d%02d-%02d%02d%02d-%03d.kps",
+                static_cast<unsigned long long>(number), local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(ms % 1000));
   return name;
 }
@@ -173,14 +190,14 @@ void Recovery::Autosave() {
     // The work is still in memory and the timer stays on: the next tick
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
-    f.platform.ShowStatus("自動保存できませんでした (次の自動保存でもう一度試みます): " +
+    f.status.Show(StatusCause::Notice, "自動保存できませんでした (次の自動保存でもう一度試みます): " +
                           status.error);
     return;
   }
   writtenRevision_ = f.project.Revision();
   if (autosaveFailing_) {
     autosaveFailing_ = false;
-    f.platform.ShowStatus("自動保存できました");
+    f.status.Show(StatusCause::Notice, "自動保存できました");
   }
 }
 
@@ -245,7 +262,44 @@ bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes
   return StoreVersion(VersionsFolderOrUnnamed(project), project, bytes);
 }
 
+std::string Recovery::ExportBegins(const std::string& target) {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  const fs::path folder = fs::path(data) / "exports";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  std::string absolute = fs::absolute(target, error).lexically_normal().string();
+  if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+  const std::string note = (folder / (std::to_string(getpid()) + ".path")).string();
+  return WriteFileAtomic(note, absolute).ok() ? note : std::string();
+}
+
+void Recovery::ExportEnded(const std::string& note) {
+  if (!note.empty()) RemoveQuietly(note);
+}
+
+void Recovery::FinishInterruptedWork() {
+  RemoveStaleTemporaries(f.programFolder);
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return;
+  const fs::path folder = fs::path(data) / "exports";
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  std::vector<fs::path> notes;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".path") notes.push_back(entry.path());
+  }
+  for (const fs::path& note : notes) {
+    const long pid = std::strtol(note.stem().c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid() || IsProcessRunning(pid)) continue;
+    const std::string target = ReadText(note.string());
+    if (IsPlainAbsolutePath(target)) FinishInterruptedExport(target);
+    RemoveQuietly(note.string());
+  }
+}
+
 void Recovery::OfferRecovery() {
+  FinishInterruptedWork();
   const std::string folder = RecoveryFolder();
   std::error_code error;
   if (folder.empty() || !fs::is_directory(folder, error)) return;
@@ -336,7 +390,7 @@ void Recovery::OfferRecovery() {
       if (bytes && KeepDeclined(original, *bytes)) {
         RemoveQuietly(file.string());
         RemoveQuietly(named.string());
-        f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
+        f.status.Show(StatusCause::Notice, "復元しなかった作業内容は以前の版として残しました: " + shown);
       }
       continue;
     }
@@ -355,7 +409,7 @@ void Recovery::OfferRecovery() {
       }
       // The restored work stays in this file until it is saved.
       written_ = (file.parent_path() / file.stem()).string();
-      f.platform.ShowStatus("復元しました: " + shown);
+      f.status.Show(StatusCause::Notice, "復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
     }
     f.RefreshEditState();
@@ -385,8 +439,16 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   const std::string pathFile = (fs::path(folder) / "project.path").string();
   const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
   if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
-  if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
   std::vector<std::string> versions = VersionsIn(folder);
+  uint64_t number = versions.empty() ? 1 : VersionNumber(FileNameOf(versions.back())) + 1;
+  // Never over another version: one that another editor kept meanwhile
+  // under the same number moves this one up.
+  for (int attempt = 0;; ++attempt, ++number) {
+    const auto created = CreateFileAtomic((fs::path(folder) / VersionName(number)).string(), bytes);
+    if (!created || attempt >= 100) return false;
+    if (*created) break;
+  }
+  versions = VersionsIn(folder);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
   return true;
 }
@@ -427,10 +489,12 @@ bool Recovery::MayOpen(const std::string& project) {
   return true;
 }
 
-std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) const {
+std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
   // Taking the lock answers who holds it; a lock taken here is given back
   // at once, as the project is not open yet.
-  const auto holder = TakeProjectLock(absolute);
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
   if (!holder) ReleaseProjectLock(absolute);
   return holder;
 }
@@ -443,7 +507,9 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
   asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
-  const auto holder = TakeProjectLock(absolute);
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
   if (!holder) {
     locked_ = absolute;
     told_.clear();
@@ -477,7 +543,12 @@ std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (entry.path().extension() == ".kps") versions.push_back(entry.path().string());
   }
-  std::sort(versions.begin(), versions.end());
+  // By number, oldest first; names of the same number (those of earlier
+  // editions) by their time.
+  std::sort(versions.begin(), versions.end(), [](const std::string& a, const std::string& b) {
+    const uint64_t na = VersionNumber(FileNameOf(a)), nb = VersionNumber(FileNameOf(b));
+    return na != nb ? na < nb : a < b;
+  });
   return versions;
 }
 

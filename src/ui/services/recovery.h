@@ -56,6 +56,15 @@ class Recovery {
   // project's kept versions. A recovery file that cannot be restored is
   // named in a message and put aside, so it is never offered again.
   void OfferRecovery();
+  // An export into the folder `target` begins: it is noted in the user's
+  // data folder until ExportEnded, so that a start after a crash (see
+  // OfferRecovery) can mend what it left. Gives the note's path, empty
+  // when there is no data folder.
+  std::string ExportBegins(const std::string& target);
+  void ExportEnded(const std::string& note);
+  // Start-up: mends the exports whose editor died while they ran, and
+  // removes what killed saves and publishes left in the program folder.
+  void FinishInterruptedWork();
   // After a save into `target`: keeps a copy of the file among its versions.
   // `written`, when given, is what the save wrote (so the file is not read
   // back).
@@ -92,7 +101,7 @@ class Recovery {
   // lines that name it for the message.
   std::string PutAside(const std::filesystem::path& file, const std::string& reason);
   // Who holds the lock of `absolute`, without keeping it.
-  std::optional<LockHolder> HolderOf(const std::string& absolute) const;
+  std::optional<LockHolder> HolderOf(const std::string& absolute);
   // Keeps a declined recovery among its project's versions.
   bool KeepDeclined(const std::string& project, const std::string& bytes);
   // Adds `bytes` as the newest version in `folder`, keeping the last ones.

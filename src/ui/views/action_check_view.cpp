@@ -21,7 +21,7 @@ void ActionCheck::ErrorCheckButtonClick() {
   for (const std::string& text : messages) {
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
-  if (messages.empty()) f.platform.ShowStatus("問題は見つかりませんでした");
+  if (messages.empty()) f.status.Show(StatusCause::Notice, "問題は見つかりませんでした");
 }
 
 }  // namespace kestrel

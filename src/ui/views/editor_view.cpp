@@ -17,20 +17,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::string_view kStoredBreak = "\\n";
-
-// Removes every backslash-n pair, also pairs that only form once an inner
-// pair has gone, so the stored text can never hold one. True when any went.
-bool RemoveStoredBreaks(std::string& text) {
-  bool removed = false;
-  for (size_t at = text.find(kStoredBreak); at != std::string::npos;
-       at = text.find(kStoredBreak, at == 0 ? 0 : at - 1)) {
-    text.erase(at, kStoredBreak.size());
-    removed = true;
-  }
-  return removed;
-}
-
 // Effect kind positions of the effect kind list.
 enum EffectKindIndex {
   kFadeKind = 0,
@@ -538,15 +524,9 @@ void Editor::SetButtonClick() {
   SetMainDataToEdit();
 }
 
-void Editor::MainTxtChange() {
-  std::string text = MainTxt.Text();
-  if (RemoveStoredBreaks(text)) {
-    MainTxt.SetText(std::move(text));
-    f.platform.ShowMessage(std::string(kStoredBreakRefusal), MessageIcon::Warning,
-                           MessageButtons::Ok);
-  }
-  GetMainTxtToMainData();
-}
+// The box's input filter has taken any stored line break out of the user's
+// text (AcceptPageText).
+void Editor::MainTxtChange() { GetMainTxtToMainData(); }
 
 void Editor::EffectBarChange() {
   const int p = EffectBar.Position();

@@ -23,14 +23,14 @@ MaterialReportView::MaterialReportView(MainForm& form) : f(form) {
 void MaterialReportView::Refresh() {
   report_ = BuildMaterialReport(f.mainDataGrid, f.materials, f.programFolder);
   lines_.clear();
-  int unused = 0, missing = 0, unregistered = 0;
+  int unused = 0, missing = 0, unusable = 0, unregistered = 0;
   for (const MaterialUse& m : report_) {
     Line line;
     line.kind = KindCaption(m.kind);
     line.name = m.kind == MaterialKind::Cha ? m.name + " " + m.face : m.name;
     line.file = m.file;
     line.unused = m.Unused();
-    line.missing = m.missing;
+    line.missing = m.fileState != FileInFolder::Regular;
     line.unregistered = !m.registered;
     if (m.Unused()) {
       line.uses = "未使用";
@@ -44,16 +44,20 @@ void MaterialReportView::Refresh() {
       }
       if (m.pages.size() > 20) line.uses += " …";
     }
-    if (m.missing) line.uses += "（ファイルがありません）";
+    if (line.missing) line.uses += "（" + std::string(FileProblemText(m.fileState)) + "）";
     if (!m.registered) line.uses += "（素材登録にありません）";
     unregistered += !m.registered;
     unused += m.Unused();
     missing += m.missing;
+    unusable += line.missing && !m.missing;
     lines_.push_back(std::move(line));
   }
   std::erase_if(selection, [&](int i) { return i < 0 || i >= static_cast<int>(lines_.size()); });
-  summaryLabel.SetCaption("素材 " + IntToText(report_.size() - unregistered) + " 件　未使用 " + IntToText(unused) +
-                          " 件　ファイルがない素材 " + IntToText(missing) + " 件" +
+  summaryLabel.SetCaption("素材 " + IntToText(report_.size() - unregistered) + " 件　未使用 " +
+                          IntToText(unused) + " 件　ファイルがない素材 " + IntToText(missing) +
+                          " 件" +
+                          (unusable > 0 ? "　ファイルを使えない素材 " + IntToText(unusable) + " 件"
+                                        : std::string()) +
                           (unregistered > 0 ? "　登録されていない素材 " + IntToText(unregistered) + " 件"
                                             : std::string()));
   deleteUnusedButton.SetEnabled(unused > 0);
@@ -85,7 +89,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
     rows.emplace_back(now.kind, now.listRow);
   }
   if (rows.empty()) {
-    f.platform.ShowStatus("削除できる未使用の素材が選ばれていません");
+    f.status.Show(StatusCause::Notice, "削除できる未使用の素材が選ばれていません");
     return;
   }
   // From the bottom of each list, so the rows still to delete keep their place.
@@ -102,7 +106,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
   selection.clear();
   f.ShowProject();
   Refresh();
-  f.platform.ShowStatus(IntToText(rows.size()) + " 個の未使用の素材を削除しました");
+  f.status.Show(StatusCause::Notice, IntToText(rows.size()) + " 個の未使用の素材を削除しました");
 }
 
 void MaterialReportView::OpenFirstUse(int line) {

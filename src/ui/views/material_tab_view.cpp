@@ -61,8 +61,15 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   materialNameEdit.onEnter = [this] { renameMaterialButton.Click(); };
   MediaPlayer.SetVisible(false);  // the first tab holds pictures
   f.platform.Audio().onFailure = [this](AudioPlayer::Failure failure, const std::string& path) {
+    if (failure == AudioPlayer::Failure::Undecodable) ClosePreviewSound();
     ReportSoundFailure(failure, path);
   };
+  playButton.SetToolTip("再生");
+  pauseButton.SetToolTip("一時停止");
+  playButton.onClick = [this] { f.platform.Audio().Play(); };
+  pauseButton.onClick = [this] { f.platform.Audio().Pause(); };
+  playButton.SetEnabled(false);
+  pauseButton.SetEnabled(false);
 }
 
 // The platform outlives the form; a late report must not reach a dead tab.
@@ -70,7 +77,7 @@ MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
 
 void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
   // Like a picture that cannot be shown, said without stopping the author.
-  f.platform.ShowStatus(failure == AudioPlayer::Failure::NoOutput
+  f.status.Show(StatusCause::Sound, failure == AudioPlayer::Failure::NoOutput
                             ? "音声を再生できる出力装置がありません。"
                             : "音声ファイルを読み込めませんでした。 " + path);
 }
@@ -92,7 +99,7 @@ void MaterialTab::enrollMaterialButtonClick() {
 
 void MaterialTab::ShowReport(const RegistrationReport& report) {
   const std::string text = report.Text();
-  if (!text.empty()) f.platform.ShowStatus(text);
+  if (!text.empty()) f.status.Show(StatusCause::Notice, text);
 }
 
 std::string RegistrationReport::Text() const {
@@ -490,7 +497,7 @@ void MaterialTab::enrollAllMaterialButtonClick() {
   int added = -materialsBefore;
   for (MaterialKind kind : kMaterialKinds) added += MaterialCount(f.materials.Of(kind));
   const std::string what = report.Text();
-  f.platform.ShowStatus("一括登録: " + IntToText(std::max(added, 0)) + " 個を登録しました" +
+  f.status.Show(StatusCause::Notice, "一括登録: " + IntToText(std::max(added, 0)) + " 個を登録しました" +
                         (what.empty() ? std::string() : "　" + what));
 }
 
@@ -541,12 +548,23 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const std::string& file = list.Cell(col::kMaterialFile, view.Row());
   if (IsBlankCell(file)) return;
   const std::string path = MaterialPath(f.programFolder, kind, file);
-  std::error_code error;
-  // Opened only, never started: the user presses play.
-  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+  // Opened only, never started: the user presses play. A link out of the
+  // kind's folder is never followed.
+  if (path.empty() || MaterialFileState(f.programFolder, kind, file) != FileInFolder::Regular ||
       !f.platform.Audio().Open(path)) {
+    ClosePreviewSound();
     ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
+    return;
   }
+  playButton.SetEnabled(true);
+  pauseButton.SetEnabled(true);
+  f.status.End(StatusCause::Sound);
+}
+
+void MaterialTab::ClosePreviewSound() {
+  StopPreviewPlayer();
+  playButton.SetEnabled(false);
+  pauseButton.SetEnabled(false);
 }
 
 void MaterialTab::MaterialPageChange() {
@@ -555,10 +573,12 @@ void MaterialTab::MaterialPageChange() {
   materialNameEdit.SetText({});
   const int index = MaterialPage.Index();
   const bool sound = index == 2 || index == 3;
-  // Hiding the player's buttons must not leave a sound playing that the
+  // The sound previewed belongs to the tab left, as the pictures do; and
+  // hiding the player's buttons must not leave a sound playing that the
   // user can no longer pause.
-  if (!sound && MediaPlayer.Visible()) f.platform.Audio().Stop();
+  if (MediaPlayer.Visible()) ClosePreviewSound();
   MediaPlayer.SetVisible(sound);
+  f.status.End(StatusCause::Sound);
 }
 
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,

@@ -67,6 +67,10 @@ class MaterialTab {
   // The audio player's play and pause buttons (the player itself is the
   // platform's); shown only on the music and sound-effect tabs.
   Control MediaPlayer;
+  // The player's buttons: play is offered only while a sound opened, so
+  // a sound that could not be loaded never plays the one before it.
+  Button playButton{"再生"};
+  Button pauseButton{"一時停止"};
   std::string OpenPictureDialogFileName;
   std::string OpenDialogFileName;
 
@@ -129,6 +133,8 @@ class MaterialTab {
   void RefreshViews();
   // Stops and closes the preview player.
   void StopPreviewPlayer();
+  // Closes the player: nothing is opened, play is not offered.
+  void ClosePreviewSound();
 
  private:
   // The files of other types the scan of `kind` passed over, by extension.

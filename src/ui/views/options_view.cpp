@@ -306,7 +306,7 @@ void OptionsTab::Refresh() {
     const std::string path = folder + name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-      box->SetMissing(name);
+      f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {
       f.ShowPicture(*box, path);
@@ -316,7 +316,7 @@ void OptionsTab::Refresh() {
   if (!missing.empty()) {
     std::string text = "ローディング画像が見つかりません:";
     for (const auto& path : missing) text += " " + path;
-    f.platform.ShowStatus(text);
+    f.status.Show(StatusCause::Picture, text);
   }
   // The start bar is refreshed whatever became of the pictures.
   startBar.SetMax(PageCount(f));

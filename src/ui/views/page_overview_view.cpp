@@ -162,7 +162,14 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection, 
   if (!selection_.empty()) currentTile_ = anchor_ = selection_.front();
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));
   if (recount) RefreshStatistics();
-  f.platform.ShowStatus(SeamStatusText(CheckSeams(t, change.seamRows)));
+  const auto findings = CheckSeams(t, change.seamRows);
+  if (findings.empty()) {
+    f.status.Show(StatusCause::Notice, SeamStatusText(findings));
+    return;
+  }
+  // The warning holds while a seam still has a fault.
+  f.status.Show(StatusCause::Seam, SeamStatusText(findings),
+                [this, rows = change.seamRows] { return !CheckSeams(f.mainDataGrid, rows).empty(); });
 }
 
 bool PageOverview::Reorder(const std::vector<int>& order) {
@@ -225,7 +232,7 @@ void PageOverview::CopyPages() {
   }
   f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
                           PageClipPlainText(*clip));
-  f.platform.ShowStatus(IntToText(clip->pages.size()) + " ページをコピーしました");
+  f.status.Show(StatusCause::Notice, IntToText(clip->pages.size()) + " ページをコピーしました");
 }
 
 void PageOverview::CutPages() {
@@ -269,7 +276,7 @@ void PageOverview::CutPages() {
 void PageOverview::PastePages() {
   const auto data = f.platform.ClipboardData(std::string(kPageClipMimeType));
   if (!data) {
-    f.platform.ShowStatus("クリップボードにページがありません");
+    f.status.Show(StatusCause::Notice, "クリップボードにページがありません");
     return;
   }
   Step step(f, kPastePagesLabel);
@@ -298,9 +305,8 @@ bool PageOverview::PasteClip(const std::string& data) {
   const auto missing = MaterialsMissingFrom(*clip, f.materials);
   std::vector<ClipMaterial> inFolder, elsewhere;
   for (const ClipMaterial& m : missing) {
-    const std::string path = MaterialPath(f.programFolder, m.kind, m.file);
-    std::error_code error;
-    (!path.empty() && std::filesystem::is_regular_file(path, error) ? inFolder : elsewhere)
+    (MaterialFileState(f.programFolder, m.kind, m.file) == FileInFolder::Regular ? inFolder
+                                                                                  : elsewhere)
         .push_back(m);
   }
   bool registered = false;

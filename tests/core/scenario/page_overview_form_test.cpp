@@ -129,6 +129,22 @@ TEST_F(Overview, TheStatusBarNamesWhatTheSeamCheckFound) {
             "ここではフェードインとカットインのみ指定できます。");
   form.Run(Command::MovePageDown);
   EXPECT_EQ(platform.Status(), "つなぎ目のアクションに問題はありません");
+
+  // The warning goes with the move it was about: undone, or its seam put
+  // right by hand.
+  form.Run(Command::MovePageUp);
+  ASSERT_EQ(form.status.Cause(), StatusCause::Seam);
+  form.Undo();
+  EXPECT_EQ(form.status.Text(), "");
+  EXPECT_EQ(platform.Status(), "");
+  form.Redo();
+  form.Run(Command::MovePageDown);
+  form.Run(Command::MovePageUp);
+  ASSERT_EQ(form.status.Cause(), StatusCause::Seam);
+  form.BeginEdit();
+  t.SetCell(col::kBgpAct, 1, "カットイン");
+  form.EndEdit();
+  EXPECT_EQ(form.status.Text(), "");
 }
 
 TEST_F(Overview, CutPasteAndDuplicateAreOneStepEach) {
@@ -220,8 +236,19 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
 
 TEST_F(Overview, StatisticsOfTheStory) {
   Load({2, 1});
-  EXPECT_EQ(form.overview.statisticsLabel.Caption(),
-            "2 ページ　3 セクション　12 文字　読了時間の目安 5秒");
+  const std::string before = "2 ページ　3 セクション　12 文字　読了時間の目安 5秒";
+  EXPECT_EQ(form.overview.statisticsLabel.Caption(), before);
+  // They follow every change while the tab is shown, undo and redo too.
+  form.overview.Click(1);
+  form.overview.DuplicatePages();
+  EXPECT_EQ(form.overview.statisticsLabel.Caption().rfind("3 ページ　5 セクション", 0), 0u);
+  form.overview.CutPages();
+  form.overview.PastePages();
+  for (int i = 0; i < 3; ++i) form.Undo();
+  EXPECT_EQ(form.overview.PageCount(), 2);
+  EXPECT_EQ(form.overview.statisticsLabel.Caption(), before);
+  form.Redo();
+  EXPECT_EQ(form.overview.statisticsLabel.Caption().rfind("3 ページ", 0), 0u);
 }
 
 }  // namespace
