@@ -143,6 +143,25 @@ TEST(HostileFolder, MaterialsLinkedOutOfTheirFolderAreReportedAndNeverExported) 
   }
 }
 
+TEST(HostileFolder, APlayerPageOrPlayerFileLinkedOutOfTheGameFolderIsNeverExported) {
+  for (const char* linked : {"kpw.html", "player/kpw.js", "img/loading.jpg"}) {
+    SCOPED_TRACE(linked);
+    SharedFolder t;
+    fs::create_directories(t.home / "game/player");
+    fs::remove(t.home / (std::string("game/") + linked));
+    fs::create_symlink(t.home / ".ssh/id_rsa", t.home / (std::string("game/") + linked));
+    for (const bool zip : {false, true}) {
+      const CliRun run =
+          zip ? t.Run({"export", kProject, "--zip", t.home / "out/game.zip", "--folder", t.game()})
+              : t.Run({"export", kProject, t.home / "out/game", "--folder", t.game()});
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find(linked), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("外を指すリンク"), std::string::npos) << run.err;
+      EXPECT_TRUE(fs::is_empty(t.home / "out"));
+    }
+  }
+}
+
 TEST(HostileFolder, AFifoMaterialIsReportedAsNoRegularFileAndNeverOpened) {
   SharedFolder t;
   fs::remove(t.home / "game/cha/a1.png");

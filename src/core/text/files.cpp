@@ -546,8 +546,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (IsLeftover(it->path().string())) stale.push_back(it->path());
   }
   for (const fs::path& path : stale) {
-    CrashPoint("cleanup-removing");
     fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
   }
 }
 
@@ -561,6 +561,18 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
     }
   }
   return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  return S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
+}
+
+bool MovePath(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
@@ -705,6 +717,17 @@ bool HasFileExtension(const std::string& path, std::string_view extension) {
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {
   return HasFileExtension(path, extension) ? path : path + std::string(extension);
+}
+
+std::string FileModifiedText(const std::string& path) {
+  struct stat st = {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::tm local = {};
+  const time_t when = st.st_mtime;
+  if (!::localtime_r(&when, &local)) return {};
+  char text[32];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return std::string(text, n);
 }
 
 }  // namespace kestrel
