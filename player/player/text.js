@@ -140,8 +140,13 @@
     try { if (voice) utterance.voice = voice; } catch (e) { K.log('voice not chosen:', e.message); }
     synth.cancel();
     synth.speak(utterance);
+    spoken = true;
   };
+  // The speech service is touched only once the page has spoken.
+  let spoken = false;
   text.stopSpeaking = function () {
+    if (!spoken) return;
+    spoken = false;
     const synth = window.speechSynthesis;
     if (synth && (synth.speaking || synth.pending)) synth.cancel();
   };
