@@ -14,10 +14,12 @@
 
   // The panel as the reader sees it: the author's colour and opacity, or the
   // reader's opacity, or black and opaque with white text for contrast.
+  const moreContrast = window.matchMedia ? window.matchMedia('(prefers-contrast: more)') : null;
+  text.highContrast = function () { return K.settings.contrast || !!(moreContrast && moreContrast.matches); };
   text.look = function () {
     const header = K.loader.model.header;
     const s = K.settings;
-    if (s.contrast) return { colour: '#000000', opacity: 1, panel: true };
+    if (text.highContrast()) return { colour: '#000000', opacity: 1, panel: true };
     return { colour: text.colour, opacity: s.window >= 0 ? s.window : text.opacity, panel: !header.windowCheck };
   };
   text.layout = function () {
@@ -26,7 +28,7 @@
     const look = text.look();
     // Text larger than the editor's lays the lines out again inside the
     // window, which grows upwards; at the editor's size a line is kept whole.
-    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') + (K.settings.contrast ? ' contrast' : '');
+    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') + (text.highContrast() ? ' contrast' : '');
     K.put($('panel'), 'background', look.colour);
     K.put($('panel'), 'opacity', String(look.opacity));
     $('panel').hidden = !look.panel;

@@ -660,6 +660,25 @@ describe('reading the player page in ' + KIND, () => {
     await again.close();
   });
 
+  // Firefox's WebDriver BiDi cannot emulate media features.
+  it('follows the system\'s wish for reduced motion and more contrast', { skip: KIND === 'firefox' && 'no media emulation through WebDriver BiDi' }, async () => {
+    const p = await browser.newPage();
+    await p.setViewport({ width: 800, height: 600 });
+    const cdp = await p.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }, { name: 'prefers-contrast', value: 'more' }] });
+    await p.goto(server.url + 'named/kpw.html');
+    await onScreen(p, 'title');
+    await R.startOver(p);
+    await atRow(p, 0);
+    const look = await p.evaluate(() => {
+      const panel = getComputedStyle(document.getElementById('panel'));
+      return [panel.backgroundColor, panel.opacity, getComputedStyle(document.getElementById('lines')).color,
+        getComputedStyle(document.querySelector('#lines .marker')).animationName];
+    });
+    assert.deepEqual(look, ['rgb(0, 0, 0)', '1', 'rgb(255, 255, 255)', 'none']);
+    await p.close();
+  });
+
   it('grows the page text with the browser\'s minimum font size, squeezed to the window, nothing overlapping or cut', async () => {
     const big = await launch(KIND, { minimumFont: 30 });
     try {
