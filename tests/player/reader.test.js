@@ -486,6 +486,8 @@ describe('reading the player page in ' + KIND, () => {
         t.scrollWidth > t.clientWidth + 1 || t.scrollHeight > t.clientHeight + 1 ||
         Array.from(t.children).some((d) => d.scrollWidth > d.clientWidth + 1)).map((t) => t.textContent)), []);
       assert.deepEqual(await tinyLabels(p), [], 'labels of the save screen');
+      assert.ok(await p.evaluate(() => document.getElementById('slots').getBoundingClientRect().bottom <=
+        document.querySelector('#saves .saves-foot').getBoundingClientRect().top + 0.5), 'the slots end above the buttons at the foot');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
       await p.tap('#bar [data-action=settings]');
