@@ -382,7 +382,9 @@ describe('reading the player page in ' + KIND, () => {
     await onScreen(b, 'title');
     await a.bringToFront();
     await readTo(a, 3);
+    // Written by the one tab, and known to the other through its storage event.
     await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '').startsWith('111'));
+    await until(b, () => [0, 1, 2].every((i) => window.Kpw.play.isRead(i)));
 
     // The other tab knows what this one read: Tab skips it.
     await b.bringToFront();
