@@ -14,8 +14,8 @@
 
   // The panel as the reader sees it: the author's colour and opacity, or the
   // reader's opacity, or black and opaque with white text for contrast.
-  const moreContrast = window.matchMedia ? window.matchMedia('(prefers-contrast: more)') : null;
-  text.highContrast = function () { return K.settings.contrast || !!(moreContrast && moreContrast.matches); };
+  const moreContrast = K.systemWish('(prefers-contrast: more)');
+  text.highContrast = function () { return K.settings.contrast || moreContrast.on; };
   text.look = function () {
     const header = K.loader.model.header;
     const s = K.settings;
