@@ -127,6 +127,9 @@
     if (!stored || typeof stored !== 'object') return;
     SETTINGS.forEach(function (d) { K.takeSetting(d, stored[d.name]); });
   })(store.json('settings', null));
+  // The page text's size over the editor's: the reader's setting times the
+  // browser's zoom since the page opened.
+  K.textScale = function () { return settings.size * (K.stage ? K.stage.zoom : 1); };
   K.saveSettings = function () { store.set('settings', JSON.stringify(settings)); };
   // Fewer moving things: the reader's setting or the system's.
   // The system's wishes, followed as they change (asking costs time a step).
