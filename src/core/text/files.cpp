@@ -512,7 +512,7 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
       cut.pop_back();
     }
   }
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::random_device random;
   std::string body = "k" + std::to_string(pid) + "-" + HostTag() + "-";
   for (int i = 0; i < 12; ++i) body += kTempLetters[random() % 36];
   const std::string tag = body + "-" + MarkerCheck(cut, kind, body);
