@@ -172,8 +172,9 @@ TEST_F(StagePictures, AMaterialLinkedOutOfItsFolderIsNeverRead) {
   ASSERT_FALSE(platform.missingFileLists.empty());
   const std::vector<std::string>& listed = platform.missingFileLists.back();
   const auto has = [&](const std::string& part) {
-    return std::any_of(listed.begin(), listed.end(),
-                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    return std::any_of(listed.begin(), listed.end(), [&](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    });
   };
   EXPECT_TRUE(has("A.jpg（素材フォルダの外を指すリンクです）"));
   EXPECT_TRUE(has("B.jpg（通常のファイルではありません"));
