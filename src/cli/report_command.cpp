@@ -69,10 +69,10 @@ std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& r
       unregistered += "  " + UnregisteredMaterialText(m) + "\n";
       continue;
     }
-    std::string label = std::string(MaterialKindKey(m.kind)) + " " + m.name;
+    std::string label = std::string(KindInfo(m.kind).word) + " " + m.name;
     if (m.kind == MaterialKind::Cha) label += " " + m.face;
     label += " (" + m.file + ")";
-    out += label + ": " + IntToText(m.rows) + "行";
+    out += label + ": " + IntToText(m.rows) + "セクション";
     if (!m.pages.empty()) out += ", ページ " + PageList(m.pages, ",");
     out += "\n";
     if (m.Unused()) unused += "  " + label + "\n";

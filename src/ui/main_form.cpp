@@ -248,7 +248,10 @@ void MainForm::ResetData() {
 void MainForm::NewClick() {
   // Asked only when work would be lost, as the leave check asks.
   if (project.Unsaved() &&
-      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
+      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？\r\n" +
+                               projectFiles.ShownProjectName() +
+                               "\r\n\r\nOK: 保存せずに新しいプロジェクトを始めます"
+                               "\r\nキャンセル: 新規作成をやめて編集に戻ります",
                            MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
     return;
   }
@@ -535,10 +538,16 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
 
 void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind,
                                         const std::string& name) {
-  box.SetMissing(UnregisteredLabel(name));
+  missingBoxes_.erase(&box);
+  const std::string label = UnregisteredLabel(name);
+  box.SetMissing(label);
   const std::string what = std::string(KindInfo(kind).word) + "「" + name + "」";
   if (reportedFiles_.insert("\x01" + what).second) {
-    platform.ShowStatus(what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。");
+    // Said until the box shows something else (the name registered, or
+    // another page).
+    status.Show(StatusCause::Picture,
+                what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。",
+                [&box, label] { return box.MissingFile() == label; });
   }
 }
 

@@ -720,4 +720,15 @@ std::string WithFileExtension(const std::string& path, std::string_view extensio
   return HasFileExtension(path, extension) ? path : path + std::string(extension);
 }
 
+std::string FileModifiedText(const std::string& path) {
+  struct stat st = {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::tm local = {};
+  const time_t when = st.st_mtime;
+  if (!::localtime_r(&when, &local)) return {};
+  char text[32];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return std::string(text, n);
+}
+
 }  // namespace kestrel

@@ -184,6 +184,10 @@ Status WriteCp932File(const std::string& path, const std::string& text);
 // legacy projects may use either).
 std::string FileNameOf(const std::string& path);
 
+// When the file at `path` was last written, in local time as the questions
+// show it ("2027-01-04 20:42"); empty when it cannot be told.
+std::string FileModifiedText(const std::string& path);
+
 // True when the path's last name ends in `extension` (".kps"), compared
 // exactly.
 bool HasFileExtension(const std::string& path, std::string_view extension);

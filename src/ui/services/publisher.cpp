@@ -38,7 +38,8 @@ void Publisher::RemoveCharaAliases() {
 }
 
 Status Publisher::Publish() {
-  return PublishFrom(f.options.StartPage());
+  const Project::PublishStart& start = f.project.publishStart;
+  return PublishFrom(start.fromPage ? start.page : 0);
 }
 
 Status Publisher::PublishFromCurrentPage() {

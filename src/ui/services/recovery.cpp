@@ -376,9 +376,13 @@ void Recovery::OfferRecovery() {
     fs::path named = file;
     named.replace_extension(".path");
     const std::string shown = original.empty() ? std::string("無題") : original;
-    const auto answer =
-        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
-                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
+    const std::string when = FileModifiedText(file.string());
+    const auto answer = f.platform.ShowMessage(
+        "保存されていない作業内容が残っています。復元しますか？\r\n" + shown +
+            (when.empty() ? std::string() : "\r\n（" + when + " までの作業）") +
+            "\r\n\r\nはい: この作業内容を開きます（保存するまで元のファイルは変わりません）"
+            "\r\nいいえ: 開かずに、以前の版として残します",
+        MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
@@ -449,10 +453,58 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   return true;
 }
 
+namespace {
+
+// Whose the lock is and since when, and what to do when that editor is gone.
+std::string LockedText(const std::string& absolute, const LockHolder& holder) {
+  const std::string lock = LockFileOf(absolute);
+  const std::string since = FileModifiedText(lock);
+  return "このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute + "\r\n（ホスト " +
+         holder.host + " のプロセス " + std::to_string(holder.pid) +
+         (since.empty() ? std::string() : "、" + since + " から") + "）";
+}
+
+std::string StaleLockText(const std::string& absolute) {
+  return "そのエディタがもう動いていないときは、次のロックファイルを削除してください: " +
+         LockFileOf(absolute);
+}
+
+}  // namespace
+
+bool Recovery::MayOpen(const std::string& project) {
+  if (!f.lockOpenProjects || project.empty()) return true;
+  std::error_code error;
+  const std::string absolute = fs::absolute(project, error).string();
+  if (absolute == locked_ || absolute == lockedElsewhere_) return true;
+  const auto holder = HolderOf(absolute);
+  if (!holder) return true;
+  const MessageAnswer answer = f.platform.ShowMessage(
+      LockedText(absolute, *holder) +
+          "\r\n\r\n開く: このエディタでも開きます。両方で保存すると、先に保存した方の変更が"
+          "失われます。\r\n開かない: 開かずに、今のプロジェクトに戻ります。\r\n\r\n" +
+          StaleLockText(absolute),
+      MessageIcon::Warning, MessageButtons::OpenOrNot);
+  if (answer != MessageAnswer::Yes) return false;
+  asked_ = absolute;
+  return true;
+}
+
+std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
+  // Taking the lock answers who holds it; a lock taken here is given back
+  // at once, as the project is not open yet.
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!holder) ReleaseProjectLock(absolute);
+  return holder;
+}
+
 void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
   const std::string absolute = fs::absolute(project, error).string();
+  const bool asked = !saved && absolute == asked_;
+  asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
   std::string setAside;
@@ -464,16 +516,16 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
     return;
   }
   lockedElsewhere_ = absolute;
-  // Said when the project is opened, and on a save only when it is news.
-  if (saved && absolute == told_) return;
+  // Said when the project is opened (unless the author was asked just
+  // now), and on a save only when it is news.
+  if (asked || (saved && absolute == told_)) {
+    told_ = absolute;
+    return;
+  }
   told_ = absolute;
-  f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
-                             "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
-                             holder->host +
-                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n"
-                             "そのエディタがもう動いていないときは、次のロックファイルを削除して"
-                             "ください: " +
-                             LockFileOf(absolute),
+  f.platform.ShowMessage(LockedText(absolute, *holder) +
+                             "\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n" +
+                             StaleLockText(absolute),
                          MessageIcon::Warning, MessageButtons::Ok);
 }
 

@@ -11,15 +11,7 @@
 namespace kestrel {
 namespace {
 
-std::string KindCaption(MaterialKind kind) {
-  switch (kind) {
-    case MaterialKind::Bgp: return "背景";
-    case MaterialKind::Cha: return "立ち絵";
-    case MaterialKind::Bgm: return "BGM";
-    case MaterialKind::Se: return "効果音";
-  }
-  return {};
-}
+std::string KindCaption(MaterialKind kind) { return std::string(KindInfo(kind).word); }
 
 }  // namespace
 
@@ -43,7 +35,7 @@ void MaterialReportView::Refresh() {
     if (m.Unused()) {
       line.uses = "未使用";
     } else {
-      line.uses = IntToText(m.rows) + " 行 / ページ ";
+      line.uses = IntToText(m.rows) + " セクション / ページ ";
       // A long list is cut: the tab is for looking, the command-line report
       // for the whole list.
       for (size_t i = 0; i < m.pages.size() && i < 20; ++i) {

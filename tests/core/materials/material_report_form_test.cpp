@@ -31,7 +31,7 @@ struct MaterialReportTab : testing::FormFixture {
 TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
   ASSERT_EQ(view.Lines().size(), 4u);
   EXPECT_EQ(view.Lines()[1].name, "hall");
-  EXPECT_EQ(view.Lines()[1].uses, "2 行 / ページ 2, 3");
+  EXPECT_EQ(view.Lines()[1].uses, "2 セクション / ページ 2, 3");
   EXPECT_EQ(view.Lines()[0].uses, "未使用（ファイルがありません）");
   EXPECT_EQ(view.summaryLabel.Caption(), "素材 4 件　未使用 3 件　ファイルがない素材 3 件");
   view.OpenFirstUse(1);
@@ -51,7 +51,7 @@ TEST_F(MaterialReportTab, ListsANameNoListHolds) {
   EXPECT_EQ(view.Lines()[4].name, "森");
   EXPECT_TRUE(view.Lines()[4].unregistered);
   EXPECT_FALSE(view.Lines()[4].unused);
-  EXPECT_EQ(view.Lines()[4].uses, "1 行 / ページ 1（素材登録にありません）");
+  EXPECT_EQ(view.Lines()[4].uses, "1 セクション / ページ 1（素材登録にありません）");
   EXPECT_EQ(view.summaryLabel.Caption(),
             "素材 4 件　未使用 3 件　ファイルがない素材 3 件　登録されていない素材 1 件");
   view.SelectUnused();
