@@ -17,7 +17,8 @@
 namespace kestrel {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// OpenOrNot: the buttons 開く (answered Yes) and 開かない (No).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, OpenOrNot };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {

@@ -17,7 +17,8 @@ MessageAnswer RecordingPlatform::ShowMessage(const std::string& text, MessageIco
     messageAnswers.pop_front();
     return answer;
   }
-  return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
+  return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ||
+                 buttons == MessageButtons::OpenOrNot
              ? MessageAnswer::Yes
              : MessageAnswer::Ok;
 }

@@ -46,7 +46,8 @@ std::string Json(const StoryStatistics& stats, const std::vector<MaterialUse>& r
     out += "{\"kind\": " + JsonString(MaterialKindKey(m.kind)) + ", \"name\": " + JsonString(m.name);
     if (m.kind == MaterialKind::Cha) out += ", \"face\": " + JsonString(m.face);
     out += ", \"file\": " + JsonString(m.file) + ", \"pages\": [" + PageList(m.pages, ", ") +
-           "], \"missing\": " + (m.missing ? "true" : "false");
+           "], \"missing\": " + (m.missing ? "true" : "false") +
+           ", \"registered\": " + (m.registered ? "true" : "false");
     // A file that is there but is not read: a link out of its folder, or
     // no regular file.
     if (m.fileState == FileInFolder::Outside) out += ", \"outside\": true";
@@ -62,12 +63,16 @@ std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& r
                     "セクション数: " + IntToText(stats.sections) + "\n" +
                     "文字数: " + IntToText(stats.characters) + "\n" +
                     "読了時間の目安: " + ReadingTimeText(stats.readingMs) + "\n";
-  std::string unused, missing, outside, notRegular;
+  std::string unused, missing, outside, notRegular, unregistered;
   for (const MaterialUse& m : report) {
-    std::string label = std::string(MaterialKindKey(m.kind)) + " " + m.name;
+    if (!m.registered) {
+      unregistered += "  " + UnregisteredMaterialText(m) + "\n";
+      continue;
+    }
+    std::string label = std::string(KindInfo(m.kind).word) + " " + m.name;
     if (m.kind == MaterialKind::Cha) label += " " + m.face;
     label += " (" + m.file + ")";
-    out += label + ": " + IntToText(m.rows) + "行";
+    out += label + ": " + IntToText(m.rows) + "セクション";
     if (!m.pages.empty()) out += ", ページ " + PageList(m.pages, ",");
     out += "\n";
     if (m.Unused()) unused += "  " + label + "\n";
@@ -81,6 +86,7 @@ std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& r
   if (!notRegular.empty()) {
     out += "ファイルが通常のファイルではない素材 (FIFO やデバイスなど):\n" + notRegular;
   }
+  if (!unregistered.empty()) out += "素材登録にない素材:\n" + unregistered;
   return out;
 }
 }  // namespace

@@ -59,8 +59,7 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
 }
 
 void RememberGameFolder(const std::string& folder) {
-  QSettings settings;
-  WriteGameFolder(settings, folder);
+  StoreGameFolder(folder);
 }
 
 }  // namespace kestrel::qt

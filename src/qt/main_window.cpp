@@ -9,6 +9,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,7 +313,26 @@ void MainWindow::BuildKeyMap() {
   }
 }
 
+// A command may show another page, section or project in the box the
+// author is composing in; the composition is committed first, so that its
+// text lands where it was typed and does not follow to the next page.
+void MainWindow::CommitComposition() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus != composing_ || preedit_.isEmpty()) return;
+  // An input method commits through the box itself (ibus does); one that
+  // cannot (or a platform without one) leaves the composition, which the
+  // box then takes as typed and the input method forgets.
+  QGuiApplication::inputMethod()->commit();
+  if (focus != composing_ || preedit_.isEmpty()) return;
+  QInputMethodEvent commit;
+  commit.setCommitString(preedit_);
+  QApplication::sendEvent(focus, &commit);
+  QGuiApplication::inputMethod()->reset();
+  preedit_.clear();
+}
+
 void MainWindow::RunCommand(Command command) {
+  CommitComposition();
   QWidget* focus = QApplication::focusWidget();
   auto* text = qobject_cast<QTextEdit*>(focus);
   auto* line = qobject_cast<QLineEdit*>(focus);
@@ -352,6 +373,11 @@ void MainWindow::RunCommand(Command command) {
     closingForExit_ = true;
     close();
   }
+}
+
+void MainWindow::CloseWithoutAsking() {
+  closingForExit_ = true;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -422,6 +448,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
           if (event->type() == QEvent::Drop) f.FilesDropped(paths);
           return true;
         }
+      }
+      break;
+    case QEvent::InputMethod:
+      // The composition an input method shows in a box, not yet committed.
+      if (auto* widget = qobject_cast<QWidget*>(watched)) {
+        composing_ = widget;
+        preedit_ = static_cast<QInputMethodEvent*>(event)->preeditString();
       }
       break;
     case QEvent::ContextMenu: {

@@ -24,10 +24,19 @@ QRect WindowBox(bool tenLineText) {
   return QRect(g.x - kStageLeft, g.y - kStageTop, g.width, g.height);
 }
 
-// A picture that cannot be read: hatched, as the editor's stage shows it.
-void PaintMissing(QPainter& painter, const QRect& box) {
+// A picture that cannot be read: hatched, as the editor's stage shows it,
+// with the name when there is one to show.
+void PaintMissing(QPainter& painter, const QRect& box, const std::string& label = {}) {
   painter.fillRect(box, QColor(255, 255, 255, 200));
   painter.fillRect(box, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
+  if (label.empty()) return;
+  painter.save();
+  QFont font = painter.font();
+  font.setPixelSize(std::max(6, box.height() / 12));
+  painter.setFont(font);
+  painter.setPen(QColor(160, 0, 0));
+  painter.drawText(box, Qt::AlignCenter | Qt::TextWrapAnywhere, ToQ(label));
+  painter.restore();
 }
 
 }  // namespace
@@ -57,7 +66,9 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
     return answer;
   };
 
-  if (!scene.background.empty()) {
+  if (!scene.unregisteredBackground.empty()) {
+    PaintMissing(painter, scaled(kBackgroundBox), scene.unregisteredBackground);
+  } else if (!scene.background.empty()) {
     const QRect box = scaled(kBackgroundBox);
     QImage image;
     switch (picture(MaterialKind::Bgp, scene.background, box.size(), image)) {
@@ -70,8 +81,9 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
   // Back to front as on the stage: centre, left, right.
   for (int i : {1, 0, 2}) {
     const StageScene::Figure& figure = scene.figures[i];
-    if (figure.file.empty()) continue;
     const QRect box = scaled(kFigureBoxes[i]);
+    if (!figure.unregistered.empty()) PaintMissing(painter, box, figure.unregistered);
+    if (figure.file.empty()) continue;
     QImage image;
     const PictureSource::Answer answer = picture(MaterialKind::Cha, figure.file, box.size(), image);
     if (answer == PictureSource::Answer::Missing) PaintMissing(painter, box);

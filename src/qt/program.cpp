@@ -16,6 +16,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
+#include "qt/termination.h"
 
 namespace kestrel::qt {
 
@@ -61,6 +62,13 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
     form.recovery.autosaveTimer.SetInterval(ms);
   }
   MainWindow window(form, platform);
+  // SIGTERM, SIGHUP: the work is kept for the next start, the lock goes,
+  // and every event loop (a question that is open too) ends.
+  TerminationWatch termination([&] {
+    form.Terminate();
+    window.CloseWithoutAsking();
+    QCoreApplication::exit(0);
+  });
   // The window shows the fresh project at once; a project named on the
   // command line (which may take a second to read when it is long) and the
   // recovery question follow from the event loop, once the window has had

@@ -21,6 +21,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -281,6 +282,14 @@ MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    case MessageButtons::OpenOrNot: {
+      QPushButton* open = box.addButton(QStringLiteral("開く"), QMessageBox::YesRole);
+      QPushButton* keep = box.addButton(QStringLiteral("開かない"), QMessageBox::NoRole);
+      box.setDefaultButton(keep);
+      box.setEscapeButton(keep);
+      box.exec();
+      return box.clickedButton() == open ? MessageAnswer::Yes : MessageAnswer::No;
+    }
     case MessageButtons::YesNoCancel: {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Yes);
@@ -361,8 +370,7 @@ std::vector<std::string> QtPlatform::RecentProjects() {
 }
 
 void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
-  QSettings settings;
-  WriteRecentProjects(settings, paths);
+  StoreRecentProjects(paths);
 }
 
 void QtPlatform::RememberGameFolder(const std::string& folder) {

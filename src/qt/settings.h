@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QSettings>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,14 @@ void WriteRecentProjects(QSettings& settings, const std::vector<std::string>& pa
 // Empty when none is kept (or what is kept is no plain absolute path).
 std::string ReadGameFolder(const QSettings& settings);
 void WriteGameFolder(QSettings& settings, const std::string& folder);
+
+// Changes the settings file (the one QSettings() reads): `change` gets the
+// settings as they are, in a private copy that Qt writes; the copy's bytes
+// then replace the file through the file layer, so a link in its place is
+// replaced and never written through. False when nothing was changed.
+bool ChangeSettings(const std::function<void(QSettings&)>& change);
+// The editor's two settings, stored that way.
+void StoreRecentProjects(const std::vector<std::string>& paths);
+void StoreGameFolder(const std::string& folder);
 
 }  // namespace kestrel::qt

@@ -3,6 +3,8 @@
 // command dispatch is in ui/command_dispatch.cpp).
 #include "ui/main_form.h"
 
+#include "core/materials/stage_scene.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -212,6 +214,11 @@ void MainForm::StartEXE() {
   options.WriteStartOptions();
 }
 
+void MainForm::Terminate() {
+  recovery.Terminate();
+  exitRequested = true;
+}
+
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
@@ -241,7 +248,10 @@ void MainForm::ResetData() {
 void MainForm::NewClick() {
   // Asked only when work would be lost, as the leave check asks.
   if (project.Unsaved() &&
-      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
+      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？\r\n" +
+                               projectFiles.ShownProjectName() +
+                               "\r\n\r\nOK: 保存せずに新しいプロジェクトを始めます"
+                               "\r\nキャンセル: 新規作成をやめて編集に戻ります",
                            MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
     return;
   }
@@ -524,6 +534,21 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
     return;
   }
   ShowPicture(box, path);
+}
+
+void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind,
+                                        const std::string& name) {
+  missingBoxes_.erase(&box);
+  const std::string label = UnregisteredLabel(name);
+  box.SetMissing(label);
+  const std::string what = std::string(KindInfo(kind).word) + "「" + name + "」";
+  if (reportedFiles_.insert("\x01" + what).second) {
+    // Said until the box shows something else (the name registered, or
+    // another page).
+    status.Show(StatusCause::Picture,
+                what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。",
+                [&box, label] { return box.MissingFile() == label; });
+  }
 }
 
 // Moving between pages shows the same pictures again and again; the status

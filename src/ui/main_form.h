@@ -178,6 +178,9 @@ class MainForm final : public InputGate {
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // A material name that its list does not hold: the box shows the name as
+  // a placeholder, and the status bar says once per name what is wrong.
+  void ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const std::string& name);
   // Tells the platform which pictures the page after the current one (or
   // the one before, after a move backwards) shows, so that a desktop can
   // decode them ahead of the next move.
@@ -258,6 +261,10 @@ class MainForm final : public InputGate {
   ColorDialogModel ColorDialog;
   // Set when Exit ran; the shell then closes the window.
   bool exitRequested = false;
+  // The editor is told to end from outside (the desktop logs out): the
+  // work goes to the recovery file, the lock is given up, nothing is asked;
+  // the shell then closes the window.
+  void Terminate();
 
   // Tabs and subsystems, each with its controls and actions.
   Editor editor;

@@ -143,6 +143,25 @@ TEST(HostileFolder, MaterialsLinkedOutOfTheirFolderAreReportedAndNeverExported) 
   }
 }
 
+TEST(HostileFolder, APlayerPageOrPlayerFileLinkedOutOfTheGameFolderIsNeverExported) {
+  for (const char* linked : {"kpw.html", "player/kpw.js", "img/loading.jpg"}) {
+    SCOPED_TRACE(linked);
+    SharedFolder t;
+    fs::create_directories(t.home / "game/player");
+    fs::remove(t.home / (std::string("game/") + linked));
+    fs::create_symlink(t.home / ".ssh/id_rsa", t.home / (std::string("game/") + linked));
+    for (const bool zip : {false, true}) {
+      const CliRun run =
+          zip ? t.Run({"export", kProject, "--zip", t.home / "out/game.zip", "--folder", t.game()})
+              : t.Run({"export", kProject, t.home / "out/game", "--folder", t.game()});
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find(linked), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("外を指すリンク"), std::string::npos) << run.err;
+      EXPECT_TRUE(fs::is_empty(t.home / "out"));
+    }
+  }
+}
+
 TEST(HostileFolder, AFifoMaterialIsReportedAsNoRegularFileAndNeverOpened) {
   SharedFolder t;
   fs::remove(t.home / "game/cha/a1.png");
@@ -159,8 +178,9 @@ TEST(HostileFolder, AFifoMaterialIsReportedAsNoRegularFileAndNeverOpened) {
 }
 
 // The fixture with `from` replaced by `to` in its text, saved as `path`.
-void WriteVariant(const std::string& path, const std::string& from, const std::string& to) {
-  std::string text = *DecodeCp932(ReadWhole(kGolden + "../report/story.kps"));
+void WriteVariant(const std::string& path, const std::string& from, const std::string& to,
+                  const std::string& fixture = kGolden + "../report/story.kps") {
+  std::string text = *DecodeCp932(ReadWhole(fixture));
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
@@ -201,6 +221,29 @@ TEST(HostileFolder, ControlCharactersInNamesAndTextsNeverReachTheTerminalRaw) {
   EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
   EXPECT_EQ(missing.err.find("\xc2\x9b"), std::string::npos) << missing.err;
   EXPECT_NE(missing.err.find("\\x1b[31m\\u009b2J\\xff.kps"), std::string::npos) << missing.err;
+}
+
+TEST(HostileFolder, AZipIsRefusedForAFileNameWindowsCannotUnpack) {
+  for (const char* name : {"a<1.png", "a?1.png", "a|1.png", "a1.png.", "CON.png", "con", "lpt9.png",
+                           "Aux.tar.png"}) {
+    SCOPED_TRACE(name);
+    SharedFolder t;
+    t.home.Write(std::string("game/cha/") + name, "a1");
+    WriteVariant(t.home / "project.kps", "a1.png", name, kProject);
+    const CliRun zip = t.Run({"export", t.home / "project.kps", "--zip", t.home / "out/game.zip",
+                              "--folder", t.game()});
+    EXPECT_EQ(zip.status, 1) << zip.err;
+    EXPECT_NE(zip.err.find(std::string("cha/") + name), std::string::npos) << zip.err;
+    EXPECT_NE(zip.err.find("Windows"), std::string::npos) << zip.err;
+    EXPECT_TRUE(fs::is_empty(t.home / "out"));
+  }
+  // Names that only look alike are fine.
+  SharedFolder t;
+  t.home.Write("game/cha/console.png", "a1");
+  WriteVariant(t.home / "project.kps", "a1.png", "console.png", kProject);
+  const CliRun zip = t.Run({"export", t.home / "project.kps", "--zip", t.home / "out/game.zip",
+                            "--folder", t.game()});
+  EXPECT_EQ(zip.status, 0) << zip.err;
 }
 
 TEST(HostileFolder, UsageErrorsAndHelpThatCannotBeWrittenExitWithTwo) {

@@ -3,6 +3,7 @@
 // section markers lie under the display lines they belong to.
 #include <QClipboard>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QTextBlock>
 #include <QTimer>
 #include <QTextEdit>
@@ -126,6 +127,61 @@ TEST_F(EditorKeys, APageShownAMomentAgoComesBackLaidOut) {
     Key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(ToUtf8(text->toPlainText()),
               "page " + std::to_string(page) + (page == 7 ? "!" : ""));
+  }
+}
+
+// An input method's composition (あした shown, not yet committed) stays on
+// the page it was typed on: a command that shows another page or project
+// commits it there first.
+TEST_F(EditorKeys, ACompositionIsCommittedWhereItWasTyped) {
+  const std::string page1 = "一行目\\n二行目\\n三行目\\n四行目";
+  const auto compose = [&] {
+    CaretAt(text->toPlainText().size());
+    QInputMethodEvent preedit("あした", {});
+    QApplication::sendEvent(text, &preedit);
+    ASSERT_EQ(text->toPlainText().indexOf("あした"), -1) << "not committed yet";
+  };
+  struct Case {
+    const char* what;
+    int fromPage;  // the page composed on (the story has two)
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::string page1, page2;  // the page texts afterwards; "-" for no page 2
+    int page;                  // the page shown afterwards
+  };
+  const Case cases[] = {
+      {"next page", 1, Qt::Key_Right, Qt::ControlModifier, page1 + "あした", "", 2},
+      {"previous page", 2, Qt::Key_Left, Qt::ControlModifier, page1, "あした", 1},
+      {"insert a page", 2, Qt::Key_Insert, Qt::ControlModifier, page1, "あした", 2},
+      {"delete the page", 2, Qt::Key_Delete, Qt::ControlModifier, page1, "-", 1},
+      {"undo", 1, Qt::Key_Z, Qt::ControlModifier, page1, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Two pages; the first holds the four lines.
+    platform.messageAnswers = {MessageAnswer::Ok};  // the work given up
+    form->Run(Command::New);
+    ASSERT_EQ(PageCount(*form), 1);
+    form->editor.MainTxt.UserSetText("一行目\n二行目\n三行目\n四行目");
+    form->Run(Command::NextPage);
+    form->Run(Command::PreviousPage);
+    if (c.fromPage == 2) form->Run(Command::NextPage);
+    text->setFocus();
+    QApplication::processEvents();
+    platform.messageAnswers = {MessageAnswer::Yes};
+    compose();
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(t().Cell(col::kPage, form->currentRow), std::to_string(c.page));
+    EXPECT_EQ(t().Cell(col::kText, 1), c.page1);
+    if (c.page2 == "-") {
+      EXPECT_EQ(PageCount(*form), 1);
+    } else {
+      ASSERT_GE(PageCount(*form), 2);
+      EXPECT_EQ(t().Cell(col::kText, 2), c.page2);  // one section a page
+    }
+    // The box shows the page as stored, and no composition is left in it.
+    EXPECT_EQ(form->editor.MainTxt.Text(), ToUtf8(text->toPlainText()));
+    EXPECT_TRUE(text->textCursor().block().layout()->preeditAreaText().isEmpty());
   }
 }
 

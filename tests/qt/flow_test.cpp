@@ -202,7 +202,7 @@ TEST_F(WindowTest, RegisteringAFileFromElsewhereCopiesItIn) {
     QTest::mouseClick(enroll, Qt::LeftButton);
   }
   ASSERT_EQ(platform.messages.size(), 3u);
-  EXPECT_EQ(platform.messages[0].rfind("bgpフォルダ内の画像を選択して下さい", 0), 0u);
+  EXPECT_EQ(platform.messages[0].rfind("sky.png を bgp フォルダにコピーして登録しますか？", 0), 0u);
   EXPECT_NE(platform.messages[2].find("old.png"), std::string::npos);  // why it was not copied
   EXPECT_EQ(folder.Read("bgp/sky.png"), "sky");
   EXPECT_EQ(folder.Read("bgp/old.png"), "old");

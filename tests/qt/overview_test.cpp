@@ -98,6 +98,14 @@ TEST_F(OverviewWindow, ADragMovesTheSelectedPages) {
 }
 
 TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
+  // Page 3's background name is registered nowhere: its thumbnail is hatched.
+  view->DrawPendingThumbnails();
+  const QPixmap* hatched = view->Thumbnails().Stale(3);
+  ASSERT_NE(hatched, nullptr);
+  EXPECT_NE(hatched->toImage().pixelColor(2, 2), QColor(255, 0, 0));
+  form->BeginEdit();
+  form->mainDataGrid.SetCell(col::kBgp, 4, "");
+  form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Count(), 4);
   const QPixmap* red = view->Thumbnails().Stale(3);

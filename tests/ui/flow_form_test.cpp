@@ -189,7 +189,7 @@ TEST_F(FlowForm, DroppedFilesAreOneEditAndAProjectAsksFirst) {
   platform.messageAnswers = {MessageAnswer::Cancel};
   form.FilesDropped({folder / "drop/a.png", folder / "story.kps"});
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(platform.messages[0].text.rfind("内容を保存しますか？\r\n", 0), 0u);
   EXPECT_EQ(PageCount(form), 2);  // cancelled: nothing opened
 }
 

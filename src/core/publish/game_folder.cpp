@@ -336,6 +336,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
   std::error_code ec;
   Status status = Fill(temp, target, folder, project);
   if (status.ok()) status = SyncTree(temp, target);
+  if (status.ok()) CrashPoint("export-inside-filled");
   if (status.ok() && !fs::create_directory(old, ec)) status = Fail(target.string(), Reason(ec));
   if (!status.ok()) {
     fs::remove_all(temp, ec);
@@ -359,7 +360,6 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
   };
   const std::vector<std::string> earlier = GameNamesIn(target);
   const std::vector<std::string> fresh = GameNamesIn(temp);
-  CrashPoint("export-inside-filled");
   status = move(earlier, target, old, "export-inside-moving-aside");
   if (status.ok()) {
     CrashPoint("export-inside-moved-aside");
@@ -382,18 +382,19 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
 // True when a folder an export filled is complete: its marker, written
 // last, is there.
 bool IsFilled(const fs::path& temp) {
-  struct stat st {};
-  return ::lstat((temp / kExportMarkerName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return KindOfPath((temp / kExportMarkerName).string()) == PathKind::File;
 }
 
 // Mends what a killed export into `target` left, before its leftovers are
-// removed: the new game, when it was assembled completely, is finished;
-// otherwise the earlier one is put back.
+// removed: once the new game was assembled completely and the earlier one
+// began to move out of its way, the new game is finished; where the
+// earlier one was moved aside whole and the new one is not complete, the
+// earlier one is put back. Before that nothing was moved.
 void FinishInterruptedExportAt(const fs::path& target) {
   std::error_code ec;
   // Beside the target, where it was moved aside (file systems that cannot
   // swap two folders) and the process died before the new one came.
-  if (!fs::exists(fs::symlink_status(target, ec))) {
+  if (KindOfPath(target.string()) == PathKind::Missing) {
     std::vector<fs::path> old;
     const fs::path parent = target.parent_path();
     for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
@@ -406,10 +407,10 @@ void FinishInterruptedExportAt(const fs::path& target) {
     for (const fs::path& temp : old) {
       const fs::path filled = temp.parent_path() / temp.stem();
       const fs::path& back = IsFilled(filled) ? filled : temp;
-      if (::rename(back.c_str(), target.c_str()) == 0) break;
+      if (MovePath(back.string(), target.string())) break;
     }
   }
-  if (!fs::is_directory(fs::symlink_status(target, ec))) return;
+  if (KindOfPath(target.string()) != PathKind::Folder) return;
   // Inside it (a mount point): the earlier entries moved into ".old", the
   // new ones into the target.
   std::vector<std::string> temporaries;
@@ -420,35 +421,31 @@ void FinishInterruptedExportAt(const fs::path& target) {
   for (const std::string& name : temporaries) {
     const fs::path temp = target / name;
     const fs::path old = target / (name + ".old");
-    if (!fs::is_directory(fs::symlink_status(old, ec))) continue;  // nothing was moved yet
-    if (IsFilled(temp)) {
-      // The new game's own names, from its marker: what of them is in the
-      // target already came up from the new folder; everything else there
-      // is the earlier game's and goes aside first.
-      std::set<std::string> own(std::begin(kGameSubfolders), std::end(kGameSubfolders));
-      const auto marker = ReadFileBytes((temp / kExportMarkerName).string());
-      const std::vector<std::string> lines = marker ? SplitLines(*marker) : std::vector<std::string>{};
-      for (size_t i = 2; i < lines.size(); ++i) {
-        const std::string inside = FromMarkerLine(lines[i]);
-        own.insert(inside.substr(0, inside.find('/')));
-      }
-      const std::vector<std::string> left = GameNamesIn(temp);
-      const std::set<std::string> stillThere(left.begin(), left.end());
-      for (const std::string& entry : GameNamesIn(target)) {
-        if (own.contains(entry) && !stillThere.contains(entry)) continue;
-        ::rename((target / entry).c_str(), (old / entry).c_str());
-      }
-      for (const std::string& entry : left) {
-        ::rename((temp / entry).c_str(), (target / entry).c_str());
-      }
-      ::rename((temp / kExportMarkerName).c_str(), (target / kExportMarkerName).c_str());
-    } else {
-      for (const std::string& entry : GameNamesIn(old)) {
-        if (!fs::exists(fs::symlink_status(target / entry, ec))) {
-          ::rename((old / entry).c_str(), (target / entry).c_str());
-        }
-      }
+    // The folder for the earlier entries is made once the new game is
+    // complete; without it nothing was moved. With it and without the new
+    // marker still inside, the new game is in place already.
+    if (KindOfPath(old.string()) != PathKind::Folder || !IsFilled(temp)) continue;
+    // The new game's own names, from its marker: what of them is in the
+    // target already came up from the new folder; everything else there is
+    // the earlier game's and goes aside first.
+    std::set<std::string> own(std::begin(kGameSubfolders), std::end(kGameSubfolders));
+    const auto marker = ReadFileBytes((temp / kExportMarkerName).string());
+    const std::vector<std::string> lines =
+        marker ? SplitLines(*marker) : std::vector<std::string>{};
+    for (size_t i = 2; i < lines.size(); ++i) {
+      const std::string inside = FromMarkerLine(lines[i]);
+      own.insert(inside.substr(0, inside.find('/')));
     }
+    const std::vector<std::string> left = GameNamesIn(temp);
+    const std::set<std::string> stillThere(left.begin(), left.end());
+    for (const std::string& entry : GameNamesIn(target)) {
+      if (own.contains(entry) && !stillThere.contains(entry)) continue;
+      (void)MovePath((target / entry).string(), (old / entry).string());
+    }
+    for (const std::string& entry : left) {
+      (void)MovePath((temp / entry).string(), (target / entry).string());
+    }
+    (void)MovePath((temp / kExportMarkerName).string(), (target / kExportMarkerName).string());
     SyncFolder(target);
   }
 }
@@ -467,8 +464,7 @@ void FinishInterruptedExport(const std::string& dir) {
   FinishInterruptedExportAt(TargetPath(dir));
   const fs::path target = TargetPath(dir);
   RemoveStaleTemporaries(target.parent_path().string());
-  std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(target, ec))) RemoveStaleTemporaries(target.string());
+  if (KindOfPath(target.string()) == PathKind::Folder) RemoveStaleTemporaries(target.string());
 }
 
 std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists& lists,
@@ -695,6 +691,39 @@ bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
                                             static_cast<zip_uint32_t>(mode) << 16) == 0;
 }
 
+// True for a name Windows cannot give a file, so that a reader there
+// could not unpack it: characters it reserves, a trailing dot or space,
+// and the names of its devices, with an extension too ("CON", "com1.mp3").
+bool IsWindowsUnsafeName(std::string_view name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view(":*?\"<>|\\").find(c) !=
+                                                    std::string_view::npos) {
+      return true;
+    }
+  }
+  std::string stem(name.substr(0, name.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The first entry of the game whose path holds such a name.
+const Entry* WindowsUnsafeEntry(const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    std::string_view rest = entry.inside;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      if (IsWindowsUnsafeName(rest.substr(0, slash))) return &entry;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+  }
+  return nullptr;
+}
+
 Status FillZip(const std::string& temp, const fs::path& target,
                const std::vector<Entry>& entries) {
   int error = 0;
@@ -752,6 +781,15 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   }
   auto entries = EntriesOf(folder);
   if (!entries) return Status::Fail(entries.error);
+  // A ZIP file goes to readers on every system; one that Windows cannot
+  // unpack whole is not written.
+  if (const Entry* unsafe = WindowsUnsafeEntry(*entries)) {
+    return Status::Fail(
+        "次のファイルの名前は Windows で展開できない (: * ? \" < > | を含む、点や空白で終わる、"
+        "CON などの予約された名前) ため、ZIP ファイルに書き出せません。素材のファイル名を"
+        "変えてください。\r\n" +
+        unsafe->inside);
+  }
   RemoveStaleTemporaries(target.parent_path().string());
   const Status written = ReplaceFileBy(
       target.string(), [&](const std::string& temp) { return FillZip(temp, target, *entries); });

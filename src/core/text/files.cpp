@@ -546,8 +546,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (IsLeftover(it->path().string())) stale.push_back(it->path());
   }
   for (const fs::path& path : stale) {
-    CrashPoint("cleanup-removing");
     fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
   }
 }
 
@@ -561,6 +561,18 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
     }
   }
   return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  return S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
+}
+
+bool MovePath(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
@@ -626,6 +638,23 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links)
   return WriteViewsAtomic(views, links);
 }
 
+Result<std::string> SetAside(const std::string& path) {
+  using R = Result<std::string>;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : "");
+    int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // No such rename here: the name is checked first instead.
+      struct stat st;
+      if (::lstat(aside.c_str(), &st) == 0) continue;
+      result = std::rename(path.c_str(), aside.c_str());
+    }
+    if (result == 0) return R::Ok(aside);
+    if (errno != EEXIST && errno != ENOTEMPTY) return R::Fail(std::strerror(errno));
+  }
+  return R::Fail(std::strerror(EEXIST));
+}
+
 std::optional<std::string> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
@@ -640,13 +669,9 @@ std::optional<std::string> SetAsideUnreadable(
   } else {
     why = read.error;
   }
-  const std::string aside = path + ".unreadable";
-  std::error_code error;
-  fs::remove_all(aside, error);
-  if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    return why + " (" + std::strerror(errno) + ")";
-  }
-  return why + " → " + aside;
+  const auto aside = SetAside(path);
+  if (!aside) return why + " (" + aside.error + ")";
+  return why + " → " + *aside;
 }
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
@@ -692,6 +717,17 @@ bool HasFileExtension(const std::string& path, std::string_view extension) {
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {
   return HasFileExtension(path, extension) ? path : path + std::string(extension);
+}
+
+std::string FileModifiedText(const std::string& path) {
+  struct stat st = {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::tm local = {};
+  const time_t when = st.st_mtime;
+  if (!::localtime_r(&when, &local)) return {};
+  char text[32];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return std::string(text, n);
 }
 
 }  // namespace kestrel

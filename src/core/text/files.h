@@ -106,7 +106,9 @@ bool IsLeftover(const std::string& path);
 
 // Removes, directly inside `folder`, what IsLeftover takes for leftovers,
 // folders with what they hold. Nothing without the marker is ever removed.
-// Every save, publish and export tidies the folders it writes into.
+// Every save, publish and export tidies the folders it writes into. (A
+// test may stop the process after each leftover removed, at the step
+// "cleanup-removed-one" of CrashPoint.)
 void RemoveStaleTemporaries(const std::string& folder);
 
 // Makes a fresh folder named TemporaryName(base, kind, this process)
@@ -118,6 +120,14 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
 // True while a process with that id runs on this host (also one of
 // another user).
 bool IsProcessRunning(long pid);
+
+// What is at a path, a link itself rather than what it leads to.
+enum class PathKind { Missing, File, Folder, Link, Other };
+PathKind KindOfPath(const std::string& path);
+
+// Renames `from` to `to` in one step, as the system renames (a file or an
+// empty folder at `to` is replaced); false when it could not.
+bool MovePath(const std::string& from, const std::string& to);
 
 // What a name inside a folder leads to, for readers that a link must never
 // lead out of the folder (materials in their kind's folder, the player's
@@ -154,7 +164,7 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // For a file that another library reads (Qt's settings file), which might
 // block on a FIFO or fill memory from a device: when `path` names anything
 // ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
-// renamed to `path` + ".unreadable" so the reader finds nothing there.
+// set aside (SetAside) so the reader finds nothing there.
 // `refuse`, when given, looks at the bytes of a file that could be read and
 // names what makes them unsafe for that library, which sets the file aside
 // too. Gives the message that says so, or nothing when there was nothing to do.
@@ -162,12 +172,21 @@ std::optional<std::string> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse = {});
 
+// Moves whatever is at `path` (a file, a folder, a link, a FIFO) out of the
+// way, to `path` + ".unreadable", or ".unreadable.2" and so on while that
+// is taken (nothing is ever replaced); gives the new name.
+Result<std::string> SetAside(const std::string& path);
+
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
 
 // The last name of a path, after its last slash or backslash (paths from
 // legacy projects may use either).
 std::string FileNameOf(const std::string& path);
+
+// When the file at `path` was last written, in local time as the questions
+// show it ("2027-01-04 20:42"); empty when it cannot be told.
+std::string FileModifiedText(const std::string& path);
 
 // True when the path's last name ends in `extension` (".kps"), compared
 // exactly.

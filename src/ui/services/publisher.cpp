@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "ui/main_form.h"
-#include "core/options/option_rules.h"
 #include "core/materials/material_report.h"
+#include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"
 #include "core/publish/material_xml.h"
 #include "core/publish/published_folder.h"
@@ -68,6 +68,11 @@ Status Publisher::PublishFrom(int startPage) {
 // largest, is written in Shift-JIS straight away.
 Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   using Files = Result<std::vector<PublishedFile>>;
+  // A name no list holds has no material id: the player would be given the
+  // name itself, and show nothing.
+  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
+    return Files::Fail(UnregisteredMaterialsMessage(strays));
+  }
   CheckSameChara();
   std::vector<std::pair<std::string, std::string>> texts;
   for (MaterialKind kind :
@@ -131,9 +136,17 @@ Status Publisher::Export(const ExportChoice& choice) {
   }
   const std::string page = f.programFolder + "kpw.html";
   std::error_code ec;
-  auto pageBytes = std::filesystem::is_regular_file(page, ec)
-                       ? ReadFileBytes(page)
-                       : Result<std::string>::Fail("");
+  // The page goes to readers: read only when it is a regular file of the
+  // program folder, never through a link that leads out of it.
+  const FileInFolder pageState = CheckFileInFolder(f.programFolder, "kpw.html");
+  auto pageBytes =
+      pageState == FileInFolder::Regular ? ReadFileBytes(page) : Result<std::string>::Fail("");
+  if (pageState == FileInFolder::Outside || pageState == FileInFolder::NotRegular) {
+    return fail(std::string("プレイヤーページ kpw.html が") +
+                (pageState == FileInFolder::Outside ? "ゲームフォルダの外を指すリンク"
+                                                    : "通常のファイルではない") +
+                "ため、書き出せません。\r\n" + page);
+  }
   if (!pageBytes) {
     return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
   }
@@ -157,6 +170,9 @@ Status Publisher::Export(const ExportChoice& choice) {
     if (std::filesystem::is_regular_file(path, ec)) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
+  }
+  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
+    return fail(UnregisteredMaterialsMessage(strays));
   }
   // A material is read only when it is a regular file inside its kind's
   // folder: a link there that leads out of it (to the reader's own files)
@@ -199,8 +215,12 @@ Status Publisher::Export(const ExportChoice& choice) {
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
   game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
 
+  // A folder filled from inside (a mount point) is noted while it is
+  // written, so that a start after a crash finishes what was begun.
+  const std::string note = choice.zip ? std::string() : f.recovery.ExportBegins(dir);
   const Status written = choice.zip ? WriteGameZip(dir, game)
                                     : WriteGameFolder(dir, game, f.currentFileName);
+  f.recovery.ExportEnded(note);
   if (!written.ok()) return fail(written.error);
   return Status::Ok();
 }

@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include "ui/main_form.h"
 #include "core/project/project_lock.h"
+#include "core/publish/game_folder.h"
 #include "core/project/save_file.h"
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
@@ -94,18 +96,33 @@ fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
   return candidate;
 }
 
-// The name a kept version gets: the time it was kept, to the millisecond,
-// so that the names sort as the versions were made.
-std::string VersionName() {
+// The number of a kept version: "v" and the number at the start of its
+// name; 0 for the names of earlier editions, which held the time alone.
+uint64_t VersionNumber(const std::string& name) {
+  if (name.size() < 2 || name[0] != 'v') return 0;
+  uint64_t number = 0;
+  for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    if (number > (UINT64_MAX - 9) / 10) return 0;
+    number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+  }
+  return number;
+}
+
+// The name a kept version gets: a number one above the highest kept so
+// far, so that the versions sort as they were made whatever the clock
+// says (a daylight-saving change, a corrected clock), and the local time
+// it was kept, to the millisecond, for the reader.
+std::string VersionName(uint64_t number) {
   const auto now = std::chrono::system_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
   localtime_r(&seconds, &local);
-  char name[64];
-  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+  char name[96];
+  std::snprintf(name, sizeof name, "v%06llu-%04d%02d%02d-%02d%02d%02d-%03d.kps",
+                static_cast<unsigned long long>(number), local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(ms % 1000));
   return name;
 }
@@ -184,6 +201,11 @@ void Recovery::Autosave() {
   }
 }
 
+void Recovery::Terminate() {
+  Autosave();
+  ReleaseLock();
+}
+
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
   std::error_code error;
   fs::create_directories(folder, error);
@@ -240,7 +262,44 @@ bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes
   return StoreVersion(VersionsFolderOrUnnamed(project), project, bytes);
 }
 
+std::string Recovery::ExportBegins(const std::string& target) {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  const fs::path folder = fs::path(data) / "exports";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  std::string absolute = fs::absolute(target, error).lexically_normal().string();
+  if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+  const std::string note = (folder / (std::to_string(getpid()) + ".path")).string();
+  return WriteFileAtomic(note, absolute).ok() ? note : std::string();
+}
+
+void Recovery::ExportEnded(const std::string& note) {
+  if (!note.empty()) RemoveQuietly(note);
+}
+
+void Recovery::FinishInterruptedWork() {
+  RemoveStaleTemporaries(f.programFolder);
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return;
+  const fs::path folder = fs::path(data) / "exports";
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  std::vector<fs::path> notes;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".path") notes.push_back(entry.path());
+  }
+  for (const fs::path& note : notes) {
+    const long pid = std::strtol(note.stem().c_str(), nullptr, 10);
+    if (pid <= 0 || pid == getpid() || IsProcessRunning(pid)) continue;
+    const std::string target = ReadText(note.string());
+    if (IsPlainAbsolutePath(target)) FinishInterruptedExport(target);
+    RemoveQuietly(note.string());
+  }
+}
+
 void Recovery::OfferRecovery() {
+  FinishInterruptedWork();
   const std::string folder = RecoveryFolder();
   std::error_code error;
   if (folder.empty() || !fs::is_directory(folder, error)) return;
@@ -317,9 +376,13 @@ void Recovery::OfferRecovery() {
     fs::path named = file;
     named.replace_extension(".path");
     const std::string shown = original.empty() ? std::string("無題") : original;
-    const auto answer =
-        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
-                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
+    const std::string when = FileModifiedText(file.string());
+    const auto answer = f.platform.ShowMessage(
+        "保存されていない作業内容が残っています。復元しますか？\r\n" + shown +
+            (when.empty() ? std::string() : "\r\n（" + when + " までの作業）") +
+            "\r\n\r\nはい: この作業内容を開きます（保存するまで元のファイルは変わりません）"
+            "\r\nいいえ: 開かずに、以前の版として残します",
+        MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
@@ -376,35 +439,93 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   const std::string pathFile = (fs::path(folder) / "project.path").string();
   const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
   if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
-  if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
   std::vector<std::string> versions = VersionsIn(folder);
+  uint64_t number = versions.empty() ? 1 : VersionNumber(FileNameOf(versions.back())) + 1;
+  // Never over another version: one that another editor kept meanwhile
+  // under the same number moves this one up.
+  for (int attempt = 0;; ++attempt, ++number) {
+    const auto created = CreateFileAtomic((fs::path(folder) / VersionName(number)).string(), bytes);
+    if (!created || attempt >= 100) return false;
+    if (*created) break;
+  }
+  versions = VersionsIn(folder);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
   return true;
+}
+
+namespace {
+
+// Whose the lock is and since when, and what to do when that editor is gone.
+std::string LockedText(const std::string& absolute, const LockHolder& holder) {
+  const std::string lock = LockFileOf(absolute);
+  const std::string since = FileModifiedText(lock);
+  return "このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute + "\r\n（ホスト " +
+         holder.host + " のプロセス " + std::to_string(holder.pid) +
+         (since.empty() ? std::string() : "、" + since + " から") + "）";
+}
+
+std::string StaleLockText(const std::string& absolute) {
+  return "そのエディタがもう動いていないときは、次のロックファイルを削除してください: " +
+         LockFileOf(absolute);
+}
+
+}  // namespace
+
+bool Recovery::MayOpen(const std::string& project) {
+  if (!f.lockOpenProjects || project.empty()) return true;
+  std::error_code error;
+  const std::string absolute = fs::absolute(project, error).string();
+  if (absolute == locked_ || absolute == lockedElsewhere_) return true;
+  const auto holder = HolderOf(absolute);
+  if (!holder) return true;
+  const MessageAnswer answer = f.platform.ShowMessage(
+      LockedText(absolute, *holder) +
+          "\r\n\r\n開く: このエディタでも開きます。両方で保存すると、先に保存した方の変更が"
+          "失われます。\r\n開かない: 開かずに、今のプロジェクトに戻ります。\r\n\r\n" +
+          StaleLockText(absolute),
+      MessageIcon::Warning, MessageButtons::OpenOrNot);
+  if (answer != MessageAnswer::Yes) return false;
+  asked_ = absolute;
+  return true;
+}
+
+std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
+  // Taking the lock answers who holds it; a lock taken here is given back
+  // at once, as the project is not open yet.
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!holder) ReleaseProjectLock(absolute);
+  return holder;
 }
 
 void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
   const std::string absolute = fs::absolute(project, error).string();
+  const bool asked = !saved && absolute == asked_;
+  asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
-  const auto holder = TakeProjectLock(absolute);
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
   if (!holder) {
     locked_ = absolute;
     told_.clear();
     return;
   }
   lockedElsewhere_ = absolute;
-  // Said when the project is opened, and on a save only when it is news.
-  if (saved && absolute == told_) return;
+  // Said when the project is opened (unless the author was asked just
+  // now), and on a save only when it is news.
+  if (asked || (saved && absolute == told_)) {
+    told_ = absolute;
+    return;
+  }
   told_ = absolute;
-  f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
-                             "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
-                             holder->host +
-                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n"
-                             "そのエディタがもう動いていないときは、次のロックファイルを削除して"
-                             "ください: " +
-                             LockFileOf(absolute),
+  f.platform.ShowMessage(LockedText(absolute, *holder) +
+                             "\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n" +
+                             StaleLockText(absolute),
                          MessageIcon::Warning, MessageButtons::Ok);
 }
 
@@ -422,7 +543,12 @@ std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (entry.path().extension() == ".kps") versions.push_back(entry.path().string());
   }
-  std::sort(versions.begin(), versions.end());
+  // By number, oldest first; names of the same number (those of earlier
+  // editions) by their time.
+  std::sort(versions.begin(), versions.end(), [](const std::string& a, const std::string& b) {
+    const uint64_t na = VersionNumber(FileNameOf(a)), nb = VersionNumber(FileNameOf(b));
+    return na != nb ? na < nb : a < b;
+  });
   return versions;
 }
 

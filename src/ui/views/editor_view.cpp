@@ -164,10 +164,15 @@ void Editor::SetMainDataToBGP() {
   const Grid& t = f.mainDataGrid;
   BGPCombo.SelectText(t.Cell(col::kBgp, f.currentRow));
   BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
-  const std::string name = BGPCombo.Text();
+  // The cell, not the list: a name the list does not hold is shown too.
+  const std::string name(t.Cell(col::kBgp, f.currentRow));
   if (name == tmpBGPName) return;
+  if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
+    f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
+    return;
+  }
   f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp,
-                        name.empty() ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
+                        IsBlankCell(name) ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
 }
 
 void Editor::SetMainDataToBGM() {
@@ -183,8 +188,17 @@ void Editor::SetMainDataToChara() {
   RefillCharaNameChoices();
   RefillPatternChoices();
   for (int i = 0; i < 3; ++i) {
-    const std::string key = slots[i].name.Text() + slots[i].pattern.Text();
+    const SlotColumns c = ColumnsOf(static_cast<Slot>(i));
+    const std::string_view name = t.Cell(c.name, f.currentRow);
+    const std::string_view pattern = t.Cell(c.pattern, f.currentRow);
+    const std::string key = std::string(name) + std::string(pattern);
     if (key == tmpCharaKeys[i]) continue;
+    if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
+      f.ShowUnregisteredMaterial(
+          slots[i].image, MaterialKind::Cha,
+          IsBlankCell(pattern) ? std::string(name) : std::string(name) + " " + std::string(pattern));
+      continue;
+    }
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
   }
   for (Slot slot : {Slot::Left, Slot::Right, Slot::Center}) {

@@ -7,6 +7,7 @@
 
 #include "ui/main_form.h"
 #include "core/text/files.h"
+#include "core/text/numbers.h"
 #include "core/text/sjis.h"
 
 namespace kestrel {
@@ -114,6 +115,9 @@ std::string RegistrationReport::Text() const {
     text += why + join(names);
   };
   add(copied, "フォルダにコピーしました: ");
+  for (const std::string& line : otherTypes) text += (text.empty() ? "" : "　") + line;
+  add(alreadyRegistered,
+      "登録済みのため登録しませんでした（「登録済みファイルも登録する」で登録できます）: ");
   add(doubleByte, "ファイル名に全角文字を含むため登録しませんでした: ");
   add(unstorable, "Shift-JIS では名前が変わってしまうため登録しませんでした: ");
   add(nameTaken, "同じ名前の別のファイルが素材フォルダにあるため登録しませんでした: ");
@@ -248,8 +252,12 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
                              MessageButtons::Ok);
       return report;
     }
-    const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file + " を " +
-                                 std::string(info.key) + " フォルダにコピーして登録しますか？";
+    const std::string question =
+        file + " を " + std::string(info.key) + " フォルダにコピーして登録しますか？\r\n" +
+        path.parent_path().string() + "\r\n\r\n" + std::string(info.word) + "は " +
+        std::string(info.key) + " フォルダの中のファイルを素材にします。\r\nはい: " +
+        std::string(info.key) + " フォルダにコピーしてから登録します（元のファイルはそのまま）。"
+        "\r\nいいえ: コピーも登録もしません。";
     if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
             MessageAnswer::Yes ||
         !CopyIntoKindFolder(kind, *chosen, true, report)) {
@@ -450,13 +458,26 @@ void MaterialTab::enrollAllMaterialButtonClick() {
                         {MaterialKind::Bgm, BGMCheckBox},
                         {MaterialKind::Se, SECheckBox},
                         {MaterialKind::Cha, charaCheckBox}};
+  int materialsBefore = 0;
+  for (MaterialKind kind : kMaterialKinds) materialsBefore += MaterialCount(f.materials.Of(kind));
   bool any = false;
   for (const Scan& scan : scans) {
     if (!scan.box.Checked()) continue;
     any = true;
-    RegisterMaterialFiles(f.materials.Of(scan.kind), scan.kind,
-                          ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked(),
-                          charaNamesFromFilesCheckBox.Checked());
+    Grid& list = f.materials.Of(scan.kind);
+    FolderScanLeftOut leftOut;
+    const std::vector<std::string> files = ScanMaterialFolder(f.programFolder, scan.kind, &leftOut);
+    // What a run without the tick passes over, told so the author is not
+    // left guessing why a file did not appear.
+    if (!enrollCheckBox.Checked() && MaterialCount(list) > 0) {
+      for (const std::string& file : files) {
+        if (MaterialFileRegistered(file, list)) report.alreadyRegistered.push_back(file);
+      }
+    }
+    ReportOtherTypes(scan.kind, leftOut.otherType, report);
+    for (std::string& name : leftOut.unstorable) report.unstorable.push_back(std::move(name));
+    (void)RegisterMaterialFiles(list, scan.kind, files, enrollCheckBox.Checked(),
+                                               charaNamesFromFilesCheckBox.Checked());
   }
   if (!any) return;
   bool dropped[4] = {};
@@ -472,7 +493,30 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();
-  ShowReport(report);
+  // Said also when nothing was added: the reasons are the news then.
+  int added = -materialsBefore;
+  for (MaterialKind kind : kMaterialKinds) added += MaterialCount(f.materials.Of(kind));
+  const std::string what = report.Text();
+  f.status.Show(StatusCause::Notice, "一括登録: " + IntToText(std::max(added, 0)) + " 個を登録しました" +
+                        (what.empty() ? std::string() : "　" + what));
+}
+
+void MaterialTab::ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
+                                   RegistrationReport& report) {
+  // Counted per extension, in the order they first appear.
+  std::vector<std::pair<std::string, int>> counts;
+  for (const std::string& file : files) {
+    const size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "拡張子なし" : file.substr(dot);
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == ext; });
+    if (it == counts.end()) counts.emplace_back(ext, 1);
+    else ++it->second;
+  }
+  for (const auto& [ext, count] : counts) {
+    report.otherTypes.push_back(std::string(KindInfo(kind).word) + ": " + IntToText(count) + " 個の " +
+                                ext + " は登録できません（" +
+                                std::string(ScannedTypesText(kind)) + " のみ）");
+  }
 }
 
 void MaterialTab::materialCheckBoxClick() {

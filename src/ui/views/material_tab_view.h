@@ -32,6 +32,10 @@ void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& p
 struct RegistrationReport {
   std::vector<std::string> copied;  // "key/file" copied into a kind's folder
   std::vector<std::string> doubleByte, unstorable, nameTaken, failed, unsupported;
+  // Bulk registration: files already registered (and left, without the
+  // tick to register them again), and the files of other types per kind
+  // ("BGM: 3 個の .ogg は登録できません（MP3 のみ）").
+  std::vector<std::string> alreadyRegistered, otherTypes;
   // The status bar's text; empty when there is nothing to say.
   std::string Text() const;
 };
@@ -133,6 +137,9 @@ class MaterialTab {
   void ClosePreviewSound();
 
  private:
+  // The files of other types the scan of `kind` passed over, by extension.
+  void ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
+                        RegistrationReport& report);
   void RefillPatternChoices();
   // Selects the current row's value of the kind again by its text.
   void ReselectCurrentRow(MaterialKind kind);

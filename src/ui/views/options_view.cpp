@@ -233,7 +233,9 @@ void OptionsTab::txtTypeRadioClick() {
     case 0:
       if (HasSeveralSections(t)) {
         const auto answer =
-            f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？",
+            f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？\r\n\r\n"
+                                   "OK: 4行表示にします。各ページは最初のセクションだけになります"
+                                   "（元に戻すで戻せます）\r\nキャンセル: 10行表示のままにします",
                                    MessageIcon::Information, MessageButtons::OkCancel);
         if (answer != MessageAnswer::Ok) {
           // Refused: the choice goes back to the stored type without

@@ -59,9 +59,9 @@ std::vector<PageRows> RunsOf(const Grid& table) {
 }
 
 std::string MaterialLabel(const ClipMaterial& m) {
-  std::string label = std::string(KindInfo(m.kind).key) + " " + m.name;
+  std::string label = std::string(KindInfo(m.kind).word) + "「" + m.name;
   if (m.kind == MaterialKind::Cha) label += " " + m.face;
-  return label + " (" + m.file + ")";
+  return label + "」(" + m.file + ")";
 }
 
 }  // namespace
@@ -314,6 +314,11 @@ bool PageOverview::PasteClip(const std::string& data) {
         "次の素材はこのプロジェクトに登録されていませんが、ファイルはフォルダにあります。"
         "登録しますか？";
     for (const ClipMaterial& m : inFolder) text += "\r\n" + MaterialLabel(m);
+    text +=
+        "\r\n\r\nはい: 登録してから貼り付けます。"
+        "\r\nいいえ: 登録せずに貼り付けます。ページは素材の名前を保ちますが、登録するまで"
+        "公開も書き出しもできません。"
+        "\r\nキャンセル: 貼り付けをやめます（ページは貼り付けられません）。";
     const MessageAnswer answer =
         f.platform.ShowMessage(text, MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return false;
@@ -345,6 +350,7 @@ bool PageOverview::PasteClip(const std::string& data) {
   if (!elsewhere.empty()) {
     std::string text = "次の素材はこのプロジェクトに登録されていません:";
     for (const ClipMaterial& m : elsewhere) text += "\r\n" + MaterialLabel(m);
+    text += "\r\n\r\n素材登録タブで登録するまで、これらを使うページは公開も書き出しもできません。";
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
   return true;

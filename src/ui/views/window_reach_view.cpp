@@ -32,7 +32,7 @@ void WindowReach::applyAllButtonClick() {
     scope.Commit();
   }
   f.status.Show(StatusCause::Notice, changed == 0 ? "すべてのページが同じウィンドウの設定です"
-                                     : IntToText(changed) + " 行にウィンドウの設定を適用しました");
+                                     : IntToText(changed) + " セクションにウィンドウの設定を適用しました");
   Refresh();
 }
 

@@ -64,8 +64,6 @@ class ExportForm : public testing::FormFixture {
       t.SetCell(column + 2, 2, "カットイン");
     }
     t.SetCell(col::kSe, 2, "bell");
-    // A name that no material carries gets no id and needs no file.
-    t.SetCell(col::kBgp, 3, "unregistered");
   }
 
   std::string Out() const { return dest / "game"; }

@@ -215,6 +215,9 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
          p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
        },
        "'red' は数値ではありません"},
+      {"a background no list holds",
+       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kBgp, 1, "森"); },
+       "背景画「森」（ページ 1）"},
       {"start page that does not exist",
        [](PublishForm& p) {
          p.form.project.publishStart = {true, 9};
@@ -279,6 +282,7 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
     disk.reset();
     form.mainDataGrid.SetCell(col::kStageColor, 1, "0");
     form.mainDataGrid.SetCell(col::kText, 1, "");
+    form.mainDataGrid.SetCell(col::kBgp, 1, "");
     form.project.publishStart.fromPage = false;
     std::filesystem::remove_all(folder / "xml");
   }

@@ -223,8 +223,8 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
   EXPECT_EQ(other.mainDataGrid.Cell(col::kLeftName, 2), "alice");
   // Asked to register the character, told of the missing background.
   ASSERT_EQ(otherPlatform.messages.size(), 2u);
-  EXPECT_NE(otherPlatform.messages[0].text.find("cha alice smile"), std::string::npos);
-  EXPECT_NE(otherPlatform.messages[1].text.find("bgp p2s1 (hall.png)"), std::string::npos);
+  EXPECT_NE(otherPlatform.messages[0].text.find("立ち絵「alice smile」"), std::string::npos);
+  EXPECT_NE(otherPlatform.messages[1].text.find("背景画「p2s1」(hall.png)"), std::string::npos);
   EXPECT_EQ(other.charaMaterialGrid.Row(0), (Strings{"alice", "smile", "alice_smile.png"}));
   EXPECT_EQ(MaterialCount(other.BGPMaterialGrid), 0);
   // Registering and pasting are one step.
