@@ -148,6 +148,7 @@
     body.classList.toggle('calm', K.calm());
     body.classList.toggle('read-colour', !!settings.readColour);
     $('stage').style.setProperty('--text-size', String(settings.size));
+    K.text.remeasure();
     if (!settings.speak) K.text.stopSpeaking();
     if (K.loader.model) K.text.layout();
   };

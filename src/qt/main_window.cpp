@@ -249,11 +249,20 @@ void MainWindow::BuildMenus() {
       historyActions_.emplace_back(action, command);
     }
   };
-  for (const MenuItem& item : MenuBarItems()) {
-    QAction* action = menuBar()->addAction(ToQ(item.caption));
-    const Command command = item.command;
-    keepHistoryAction(action, command);
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  for (const auto& [title, items] : {std::pair{"ファイル(&F)", &MenuBarItems()},
+                                      std::pair{"ヘルプ(&H)", &HelpMenuItems()}}) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+    for (const MenuItem& item : *items) {
+      QAction* action = menu->addAction(ToQ(item.caption));
+      const Command command = item.command;
+      const QString key = ToQ(KeyText(command));
+      // The key is shown; the window's own shortcut carries it out.
+      if (!key.isEmpty()) {
+        action->setShortcut(QKeySequence(key, QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+      }
+      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
   }
   contextMenu_ = new QMenu(this);
   contextMenu_->setObjectName("PopupMenu");
@@ -459,7 +468,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::ContextMenu: {
       const QWidget* web = platform_.QtWeb().View();
-      if (Owns(watched) && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+      // The page overview has a menu of its own, of page commands.
+      const bool overview =
+          overview_ && (watched == overview_ || watched == overview_->viewport());
+      if (Owns(watched) && !overview && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
           watched != web) {
         contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
@@ -748,6 +760,7 @@ void MainWindow::BuildOverviewSheet(QWidget* page) {
   BindLabel(statistics, f.overview.statisticsLabel);
   layout->addWidget(statistics);
   overview_ = new OverviewView(f, &platform_.Pictures(), page);
+  overview_->runCommand = [this](Command command) { RunCommand(command); };
   layout->addWidget(overview_, 1);
   // The find bar belongs to the window: it finds from any tab.
   findBar_ = new FindBarWidget(f, this, mainTxt_);

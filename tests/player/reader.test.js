@@ -497,6 +497,23 @@ describe('reading the player page in ' + KIND, () => {
     });
   }
 
+  // How the page text lies in its window.
+  const textLayout = (p) => p.evaluate(() => {
+    const lines = Array.from(document.querySelectorAll('#lines .line'));
+    const box = document.getElementById('lines').getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const win = document.getElementById('window').getBoundingClientRect();
+    const rects = lines.map((l) => l.getBoundingClientRect());
+    return {
+      font: getComputedStyle(document.getElementById('lines')).fontSize,
+      wider: lines.filter((l) => l.firstChild.getBoundingClientRect().right > box.right + 0.5).length,
+      overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
+      cut: document.getElementById('lines').scrollHeight > document.getElementById('lines').clientHeight + 1,
+      onStage: win.top >= stage.top && win.bottom <= stage.bottom,
+      wrapped: rects.every((r) => r.height > 1.5 * parseFloat(getComputedStyle(lines[0]).fontSize)),
+    };
+  });
+
   it('is read out and used without sight: live story text, named modal screens that keep and give back the focus, pressed states, the stage named, the bar readable', async () => {
     const p = await begin('named');
     const live = () => p.evaluate(() => document.getElementById('story-live').textContent);
@@ -599,28 +616,16 @@ describe('reading the player page in ' + KIND, () => {
     assert.ok(s.effect.duration <= 150, 'wait of ' + s.effect.duration);
     assert.equal(await p.evaluate(() => getComputedStyle(document.querySelector('#lines .marker')).animationName), 'none');
     // 特大: every full line wraps inside the window, which stays on the stage.
-    const layout = await p.evaluate(() => {
-      const lines = Array.from(document.querySelectorAll('#lines .line'));
-      const box = document.getElementById('lines').getBoundingClientRect();
-      const stage = document.getElementById('stage').getBoundingClientRect();
-      const win = document.getElementById('window').getBoundingClientRect();
-      const rects = lines.map((l) => l.getBoundingClientRect());
-      return {
-        font: getComputedStyle(document.getElementById('lines')).fontSize,
-        wider: rects.filter((r) => r.right > box.right + 0.5).length,
-        overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
-        cut: document.getElementById('lines').scrollHeight > document.getElementById('lines').clientHeight + 1,
-        onStage: win.top >= stage.top && win.bottom <= stage.bottom,
-        wrapped: rects.every((r) => r.height > 1.5 * parseFloat(getComputedStyle(lines[0]).fontSize)),
-      };
-    });
-    assert.deepEqual(layout, { font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
+    assert.deepEqual(await textLayout(p), { font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
     // Read aloud, section by section.
+    const heard = async (n) => { for (let i = 0; i < 100 && spoken.length < n; i++) await settle(p, 50); };
+    await heard(1);
     assert.deepEqual(spoken, [Array(4).fill('あ'.repeat(25) + '。').join('\n') + '|ja-JP']);
     // 未読もスキップ: Tab runs over steps not read yet, to the last page.
     await p.keyboard.press('Tab');
     await atRow(p, 2);
     assert.notEqual(await toast(p), '未読のため停止');
+    await heard(2);
     assert.deepEqual(spoken.slice(1), ['ページ3|ja-JP'], 'nothing read out while skipping past, the page it stops on read');
 
     // Opacity and contrast of the window; read text in another colour.
@@ -653,6 +658,46 @@ describe('reading the player page in ' + KIND, () => {
     assert.deepEqual(await again.evaluate(() => JSON.parse(localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':settings'))),
       { text: 1, auto: 1, size: 1, window: 0.5, bgm: 80, se: 80, mute: false, contrast: false, calm: true, speak: true, unread: true, readColour: true });
     await again.close();
+  });
+
+  // Firefox's WebDriver BiDi cannot emulate media features.
+  it('follows the system\'s wish for reduced motion and more contrast', { skip: KIND === 'firefox' && 'no media emulation through WebDriver BiDi' }, async () => {
+    const p = await browser.newPage();
+    await p.setViewport({ width: 800, height: 600 });
+    const cdp = await p.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }, { name: 'prefers-contrast', value: 'more' }] });
+    await p.goto(server.url + 'named/kpw.html');
+    await onScreen(p, 'title');
+    await R.startOver(p);
+    await atRow(p, 0);
+    const look = await p.evaluate(() => {
+      const panel = getComputedStyle(document.getElementById('panel'));
+      return [panel.backgroundColor, panel.opacity, getComputedStyle(document.getElementById('lines')).color,
+        getComputedStyle(document.querySelector('#lines .marker')).animationName];
+    });
+    assert.deepEqual(look, ['rgb(0, 0, 0)', '1', 'rgb(255, 255, 255)', 'none']);
+    await p.close();
+  });
+
+  it('grows the page text with the browser\'s minimum font size, squeezed to the window, nothing overlapping or cut', async () => {
+    const big = await launch(KIND, { minimumFont: 30 });
+    try {
+      const p = await R.openGame(big, root, server.url, 'settings');
+      await onScreen(p, 'title');
+      // The slow first step, completed by the reader.
+      while (!(await state(p)).waiting) { await p.keyboard.press('Enter'); await settle(p, 100); }
+      assert.equal((await state(p)).row, 0);
+      const got = await textLayout(p);
+      // Firefox reports the size asked for, so the line's height tells.
+      const lineHeight = await p.evaluate(() => document.querySelector('#lines .line').offsetHeight);
+      assert.ok(lineHeight >= 29, 'lines of ' + lineHeight + ' px');
+      delete got.font;
+      delete got.wrapped;
+      assert.deepEqual(got, { wider: 0, overlapping: 0, cut: false, onStage: true });
+      assert.match(await p.evaluate(() => document.querySelector('#lines .line').style.transform), /^scaleX\(0\.\d+\)$/, 'a line kept whole, squeezed');
+    } finally {
+      await big.close();
+    }
   });
 
   it('meets what readers of story players expect: a title menu, quick load undone, slots deleted, a step back by Page Up and the wheel', async () => {

@@ -456,7 +456,8 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
   const std::string_view pid = tag.substr(1, d1 - 1), host = tag.substr(d1 + 1, d2 - d1 - 1),
                          random = tag.substr(d2 + 1, d3 - d2 - 1), check = tag.substr(d3 + 1);
   if (!AllOf(pid, kDigits) || pid.size() > 10 || host.size() != 8 || !AllOf(host, kHexLetters) ||
-      random.size() != 12 || !AllOf(random, kTempLetters) || check != MarkerCheck(base, kind, tag.substr(0, d3))) {
+      random.size() != 12 || !AllOf(random, kTempLetters) ||
+      check != MarkerCheck(base, kind, tag.substr(0, d3))) {
     return std::nullopt;
   }
   return Marker{std::strtol(std::string(pid).c_str(), nullptr, 10), std::string(host)};
@@ -512,7 +513,7 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
       cut.pop_back();
     }
   }
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::random_device random;
   std::string body = "k" + std::to_string(pid) + "-" + HostTag() + "-";
   for (int i = 0; i < 12; ++i) body += kTempLetters[random() % 36];
   const std::string tag = body + "-" + MarkerCheck(cut, kind, body);
