@@ -107,16 +107,37 @@
   K.notify = function (text) { if (K.overlays) K.overlays.toast(text, 4000); };
 
   // ------------------------------------------------------------ settings
-  const settings = K.settings = { text: 1, auto: 1, bgm: 80, se: 80, mute: false };
+  // The reader's settings; each has the control `set-<id>` in the settings
+  // screen, a select (its values are numbers), a range or a check box.
+  const SETTINGS = K.SETTINGS = [
+    { name: 'text', id: 'set-text', values: [0.5, 1, 2, 0], value: 1 },
+    { name: 'auto', id: 'set-auto', values: [0.5, 1, 1.5, 2], value: 1 },
+    { name: 'size', id: 'set-size', values: [0.85, 1, 1.25, 1.5], value: 1 },
+    // Opacity of the window panel; -1 keeps the author's.
+    { name: 'window', id: 'set-window', values: [-1, 0.5, 0.75, 1], value: -1 },
+    { name: 'bgm', id: 'set-bgm', range: true, value: 80 },
+    { name: 'se', id: 'set-se', range: true, value: 80 },
+    { name: 'mute', id: 'set-mute', value: false },
+    { name: 'contrast', id: 'set-contrast', value: false },
+    { name: 'calm', id: 'set-calm', value: false },
+    { name: 'speak', id: 'set-speak', value: false },
+    { name: 'unread', id: 'set-unread', value: false },
+    { name: 'readColour', id: 'set-readcolour', value: false },
+  ];
+  const settings = K.settings = {};
+  SETTINGS.forEach(function (d) { settings[d.name] = d.value; });
+  // Stored values are taken only when they are what the controls offer.
+  K.takeSetting = function (d, v) {
+    if (d.values ? d.values.includes(v) : d.range ? Number.isInteger(v) && v >= 0 && v <= 100 : typeof v === 'boolean') settings[d.name] = v;
+  };
   (function restoreSettings(stored) {
-    // Stored values are taken only when they are what the controls offer.
     if (!stored || typeof stored !== 'object') return;
-    if ([0.5, 1, 2, 0].includes(stored.text)) settings.text = stored.text;
-    if ([0.5, 1, 1.5, 2].includes(stored.auto)) settings.auto = stored.auto;
-    for (const k of ['bgm', 'se']) if (Number.isInteger(stored[k]) && stored[k] >= 0 && stored[k] <= 100) settings[k] = stored[k];
-    settings.mute = stored.mute === true;
+    SETTINGS.forEach(function (d) { K.takeSetting(d, stored[d.name]); });
   })(store.json('settings', null));
   K.saveSettings = function () { store.set('settings', JSON.stringify(settings)); };
+  // Fewer moving things: the reader's setting or the system's.
+  const reducedMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  K.calm = function () { return settings.calm || !!(reducedMotion && reducedMotion.matches); };
 
   // ------------------------------------------------------------ tweens
   // Every transition is a tween that can be finished at once: an advance

@@ -7,7 +7,12 @@
 
   const CTRL_HOLD = 250;
   let ctrlTimer = 0;
-  function stopCtrlSkip() { clearTimeout(ctrlTimer); K.play.ctrlSkip = false; }
+  function stopCtrlSkip() {
+    clearTimeout(ctrlTimer);
+    if (!K.play.ctrlSkip) return;
+    K.play.ctrlSkip = false;
+    K.overlays.updateBar();
+  }
 
   function toggleWindow() { K.text.setHidden(!K.text.hidden); }
   const MODIFIERS = ['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock'];
@@ -18,7 +23,8 @@
   const KEYS = input.KEYS = [
     { keys: ['Enter', ' ', 'ArrowDown', 'PageDown'], label: 'Enter / Space / ↓ / PageDown', text: '次へ（クリック、タップ、ホイール下でも）',
       run: function () { K.play.advance(false); } },
-    { keys: ['ArrowUp', 'PageUp'], label: '↑ / PageUp', text: 'ログ（ホイール上でも）', run: function () { K.overlays.openBacklog(); } },
+    { keys: ['PageUp'], label: 'PageUp', text: 'ひとつ前に戻る（ホイール上でも）', run: function () { K.play.stepBack(); } },
+    { keys: ['ArrowUp'], label: '↑', text: 'ログ', run: function () { K.overlays.openBacklog(); } },
     { keys: ['Escape'], label: 'Esc', text: 'メニュー（右クリック、長押し、≡ でも）／閉じる',
       run: function () { if (K.text.hidden) K.text.setHidden(false); else K.overlays.openMenu(); } },
     { label: 'Ctrl（押し続ける）', text: 'スキップ（クリックで止まる）' },
@@ -29,6 +35,7 @@
     { keys: ['l'], label: 'L', text: 'ロード', run: function () { K.saves.open('load'); } },
     { keys: ['q'], label: 'Q', text: 'クイックセーブ', run: function () { K.saves.saveTo('quick'); } },
     { keys: ['F9'], label: 'F9', text: 'クイックロード', run: function () { K.saves.quickLoad(); } },
+    { keys: ['u'], label: 'U', text: 'クイックロードを元に戻す', run: function () { K.play.undoLoad(); } },
     { keys: ['m'], label: 'M', text: '消音', run: function () { K.overlays.toggleMute(); } },
     { keys: ['f'], label: 'F', text: '全画面', run: function () { K.overlays.toggleFullscreen(); } },
     { keys: ['F1', '?'], label: 'F1 / ?', text: 'キー操作（この画面）', run: function () { K.overlays.openKeys(); } },
@@ -63,6 +70,13 @@
     if (overlays.open) {
       const root = $(overlays.open);
       if (key === 'Escape') { ev.preventDefault(); overlays.back(); return; }
+      // Tab goes round the open screen's controls and never leaves it.
+      if (key === 'Tab') {
+        ev.preventDefault();
+        if (root.contains(document.activeElement) && document.activeElement !== root) overlays.stepFocus(root, ev.shiftKey ? -1 : 1);
+        else overlays.focusFirst(root);
+        return;
+      }
       if (overlays.open === 'backlog') {
         const list = $('backlog-list');
         if ((key === 'ArrowDown' || key === 'PageDown') && document.activeElement === list &&
@@ -72,7 +86,6 @@
       if (overlays.open === 'keys' && (key === 'F1' || key === '?')) { ev.preventDefault(); overlays.close(); return; }
       const isRange = ev.target && ev.target.type === 'range';
       const isSelect = ev.target && ev.target.tagName === 'SELECT';
-      if (key === 'Tab' && !onControl) { ev.preventDefault(); overlays.focusFirst(root); return; }
       if (!isRange && !isSelect && (key === 'ArrowDown' || key === 'ArrowRight')) { ev.preventDefault(); overlays.stepFocus(root, 1); }
       if (!isRange && !isSelect && (key === 'ArrowUp' || key === 'ArrowLeft')) { ev.preventDefault(); overlays.stepFocus(root, -1); }
       return;
@@ -149,7 +162,7 @@
     if (ev.timeStamp - lastWheel < WHEEL_GAP) return;
     lastWheel = ev.timeStamp;
     if (K.text.hidden) { K.text.setHidden(false); return; }
-    if (ev.deltaY > 0) K.play.advance(false); else if (ev.deltaY < 0) overlays.openBacklog();
+    if (ev.deltaY > 0) K.play.advance(false); else if (ev.deltaY < 0) K.play.stepBack();
   }
 
   input.wire = function () {
@@ -182,16 +195,18 @@
     $('button-end-title').addEventListener('click', K.play.toTitle);
     // A click on the end screen beside its buttons completes its fade.
     $('screen-end').addEventListener('pointerdown', function (ev) { if (!ev.target.closest('button')) K.play.advance(false); });
+    $('button-undo').addEventListener('click', function (ev) { ev.stopPropagation(); K.play.undoLoad(); });
     $('confirm-yes').addEventListener('click', function () { K.overlays.answer(true); });
     $('confirm-no').addEventListener('click', function () { K.overlays.answer(false); });
     document.querySelectorAll('[data-action]').forEach(function (b) {
       b.addEventListener('click', function (ev) { ev.stopPropagation(); overlays.action(b.dataset.action); });
     });
     document.querySelectorAll('.fullscreen-only').forEach(function (b) { b.hidden = !document.fullscreenEnabled; });
-    ['set-text', 'set-auto', 'set-bgm', 'set-se', 'set-mute'].forEach(function (id) {
-      $(id).addEventListener('input', overlays.settingsChanged);
-      $(id).addEventListener('change', overlays.settingsChanged);
+    K.SETTINGS.forEach(function (d) {
+      $(d.id).addEventListener('input', overlays.settingsChanged);
+      $(d.id).addEventListener('change', overlays.settingsChanged);
     });
+    K.applyLook();
     $('button-export').addEventListener('click', K.saves.exportFile);
     $('button-import').addEventListener('click', function () { $('import-input').click(); });
     $('import-input').addEventListener('change', function () {

@@ -53,10 +53,17 @@
     return true;
   };
 
+  // Quick load goes at once and can be undone once (元に戻す).
   saves.quickLoad = function () {
     if (K.play.screen !== 'playing') return;
     if (!saves.all().quick) { K.overlays.toast('クイックセーブがありません'); return; }
-    saves.loadFrom('quick');
+    const from = { row: K.play.index, history: K.play.history.slice() };
+    if (saves.loadFrom('quick') && from.row >= 0) K.play.offerUndo(from);
+  };
+  saves.remove = function (name) {
+    const all = saves.all();
+    delete all[name];
+    write(all, true);
   };
 
   function thumb(i) {
@@ -96,7 +103,9 @@
       : /QtWebEngine/.test(navigator.userAgent) ? 'プレビューのセーブはエディタを終了するまで残ります' : '';
     const all = saves.all();
     const names = (mode === 'load' ? ['auto'] : []).concat(SLOT_NAMES);
-    const buttons = names.map(function (name) {
+    const cells = names.map(function (name) {
+      const cell = document.createElement('div');
+      cell.className = 'slot-cell';
       const b = document.createElement('button');
       b.type = 'button';
       b.className = 'slot-button';
@@ -118,17 +127,37 @@
         if (mode !== 'save') { saves.loadFrom(name); return; }
         function save() {
           saves.saveTo(name);
-          saves.open('save');
-          const again = $('slots').querySelector('[data-slot="' + name + '"]');
-          if (again) again.focus();
+          reopen(name, '[data-slot]');
         }
         // A filled slot is overwritten only when the reader says so.
         if (saves.all()[name]) K.overlays.confirm(slotLabel(name) + ' に上書きしますか？', save);
         else save();
       });
-      return b;
+      cell.appendChild(b);
+      if (s) {
+        const del = document.createElement('button');
+        del.type = 'button';
+        del.className = 'slot-delete';
+        del.dataset.deletes = name;
+        del.textContent = '削除';
+        del.setAttribute('aria-label', slotLabel(name) + ' を削除');
+        del.addEventListener('click', function () {
+          K.overlays.confirm(slotLabel(name) + ' を削除しますか？', function () {
+            saves.remove(name);
+            reopen(name, '[data-slot]');
+          });
+        });
+        cell.appendChild(del);
+      }
+      return cell;
     });
-    $('slots').replaceChildren.apply($('slots'), buttons);
+    // The screen drawn again, the focus on the slot it was on.
+    function reopen(slot, which) {
+      saves.open(mode);
+      const again = $('slots').querySelector(which + '[data-slot="' + slot + '"]');
+      if (again && !again.disabled) again.focus();
+    }
+    $('slots').replaceChildren.apply($('slots'), cells);
     K.overlays.focusFirst($('saves'));
   };
 

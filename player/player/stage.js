@@ -106,6 +106,8 @@
     el.style.top = top + 'px';
     el.style.transform = 'scale(' + scale + ')';
     el.style.setProperty('--scale', String(scale));
+    // A stage drawn small (a phone) lays its screens out in one column.
+    el.classList.toggle('narrow', scale < 0.75);
     stage.scale = scale;
     // The window size the layout was done for: a resize is handled once
     // this equals the window's size.

@@ -711,11 +711,10 @@ void MainWindow::BuildCheckSheet(QWidget* page) {
   label->setContentsMargins(8, 2, 8, 2);
   BindLabel(label, f.publisher.previewLabel);
   layout->addWidget(label);
-  // The web view draws through OpenGL. When it first appears, the window,
-  // drawn without OpenGL until then, is created again with an OpenGL
-  // surface (once a session; it may blink). Asking for that surface from the
-  // start would load an OpenGL driver at start-up, which on a machine
-  // without a graphics card costs more memory than the rest of the editor.
+  // The web view draws through OpenGL: the window is made with that
+  // surface from the start, so the first preview neither makes it anew
+  // (a flicker, the focus lost) nor waits for it.
+  platform_.QtWeb().PrepareSurface(page);
   platform_.QtWeb().SetHost(page);
 }
 

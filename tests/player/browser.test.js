@@ -413,7 +413,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 2);
 
     // Back to page 1 from the log: its stage and text at once.
-    await page.keyboard.press('PageUp');
+    await page.keyboard.press('ArrowUp');
     await until(page, () => window.kpwPlayer.state().overlay === 'backlog');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'このページへ戻る');

@@ -40,10 +40,20 @@ TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
   form.Run(Command::Publish);
   EXPECT_NE(platform.Status().find("3 ページ"), std::string::npos) << platform.Status();
   form.SetOptionSheet();
-  form.options.startCheckBox.SetChecked(true);
+  form.options.startCheckBox.UserToggle();
   form.options.startBar.UserSetPosition(2);
   form.Run(Command::Publish);
   EXPECT_NE(platform.Status().find("2 ページ"), std::string::npos) << platform.Status();
+  // F12 starts where the project says; what a control happens to show
+  // is not read.
+  form.options.startBar.SetPosition(3);
+  form.options.startCheckBox.SetChecked(false);
+  form.Run(Command::Publish);
+  EXPECT_NE(platform.Status().find("2 ページ"), std::string::npos) << platform.Status();
+  form.options.startCheckBox.UserToggle();
+  form.options.startCheckBox.UserToggle();
+  form.Run(Command::Publish);
+  EXPECT_NE(platform.Status().find("3 ページ"), std::string::npos) << platform.Status();
 }
 
 TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {

@@ -35,15 +35,7 @@ std::optional<LockHolder> Parse(const std::string& text) {
 
 bool Alive(long pid) { return IsProcessRunning(pid); }
 
-bool IsLink(const std::string& path) {
-  std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(path, ec));
-}
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
 
 }  // namespace
 
@@ -68,10 +60,10 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, std::strin
     if (!created || *created) return std::nullopt;
     // A lock of ours is a small regular file; a link in its place is none,
     // whatever it leads to.
-    const bool link = IsLink(lock);
+    const bool link = KindOfPath(lock) == PathKind::Link;
     const auto bytes = link ? Result<std::string>::Fail("シンボリックリンクです: " + lock)
                             : ReadFileBytes(lock, kMaxLockBytes);
-    if (!bytes && !link && !Exists(lock)) continue;  // released meanwhile
+    if (!bytes && KindOfPath(lock) == PathKind::Missing) continue;  // released meanwhile
     const auto holder = bytes ? Parse(*bytes) : std::nullopt;
     if (!bytes) {
       const auto aside = SetAside(lock);

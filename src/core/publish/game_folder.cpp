@@ -382,8 +382,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
 // True when a folder an export filled is complete: its marker, written
 // last, is there.
 bool IsFilled(const fs::path& temp) {
-  struct stat st {};
-  return ::lstat((temp / kExportMarkerName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return KindOfPath((temp / kExportMarkerName).string()) == PathKind::File;
 }
 
 // Mends what a killed export into `target` left, before its leftovers are
@@ -395,7 +394,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
   std::error_code ec;
   // Beside the target, where it was moved aside (file systems that cannot
   // swap two folders) and the process died before the new one came.
-  if (!fs::exists(fs::symlink_status(target, ec))) {
+  if (KindOfPath(target.string()) == PathKind::Missing) {
     std::vector<fs::path> old;
     const fs::path parent = target.parent_path();
     for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
@@ -408,10 +407,10 @@ void FinishInterruptedExportAt(const fs::path& target) {
     for (const fs::path& temp : old) {
       const fs::path filled = temp.parent_path() / temp.stem();
       const fs::path& back = IsFilled(filled) ? filled : temp;
-      if (::rename(back.c_str(), target.c_str()) == 0) break;
+      if (MovePath(back.string(), target.string())) break;
     }
   }
-  if (!fs::is_directory(fs::symlink_status(target, ec))) return;
+  if (KindOfPath(target.string()) != PathKind::Folder) return;
   // Inside it (a mount point): the earlier entries moved into ".old", the
   // new ones into the target.
   std::vector<std::string> temporaries;
@@ -425,7 +424,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
     // The folder for the earlier entries is made once the new game is
     // complete; without it nothing was moved. With it and without the new
     // marker still inside, the new game is in place already.
-    if (!fs::is_directory(fs::symlink_status(old, ec)) || !IsFilled(temp)) continue;
+    if (KindOfPath(old.string()) != PathKind::Folder || !IsFilled(temp)) continue;
     // The new game's own names, from its marker: what of them is in the
     // target already came up from the new folder; everything else there is
     // the earlier game's and goes aside first.
@@ -441,12 +440,12 @@ void FinishInterruptedExportAt(const fs::path& target) {
     const std::set<std::string> stillThere(left.begin(), left.end());
     for (const std::string& entry : GameNamesIn(target)) {
       if (own.contains(entry) && !stillThere.contains(entry)) continue;
-      ::rename((target / entry).c_str(), (old / entry).c_str());
+      (void)MovePath((target / entry).string(), (old / entry).string());
     }
     for (const std::string& entry : left) {
-      ::rename((temp / entry).c_str(), (target / entry).c_str());
+      (void)MovePath((temp / entry).string(), (target / entry).string());
     }
-    ::rename((temp / kExportMarkerName).c_str(), (target / kExportMarkerName).c_str());
+    (void)MovePath((temp / kExportMarkerName).string(), (target / kExportMarkerName).string());
     SyncFolder(target);
   }
 }
@@ -465,8 +464,7 @@ void FinishInterruptedExport(const std::string& dir) {
   FinishInterruptedExportAt(TargetPath(dir));
   const fs::path target = TargetPath(dir);
   RemoveStaleTemporaries(target.parent_path().string());
-  std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(target, ec))) RemoveStaleTemporaries(target.string());
+  if (KindOfPath(target.string()) == PathKind::Folder) RemoveStaleTemporaries(target.string());
 }
 
 std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists& lists,

@@ -456,7 +456,8 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
   const std::string_view pid = tag.substr(1, d1 - 1), host = tag.substr(d1 + 1, d2 - d1 - 1),
                          random = tag.substr(d2 + 1, d3 - d2 - 1), check = tag.substr(d3 + 1);
   if (!AllOf(pid, kDigits) || pid.size() > 10 || host.size() != 8 || !AllOf(host, kHexLetters) ||
-      random.size() != 12 || !AllOf(random, kTempLetters) || check != MarkerCheck(base, kind, tag.substr(0, d3))) {
+      random.size() != 12 || !AllOf(random, kTempLetters) ||
+      check != MarkerCheck(base, kind, tag.substr(0, d3))) {
     return std::nullopt;
   }
   return Marker{std::strtol(std::string(pid).c_str(), nullptr, 10), std::string(host)};
@@ -512,7 +513,7 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
       cut.pop_back();
     }
   }
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::random_device random;
   std::string body = "k" + std::to_string(pid) + "-" + HostTag() + "-";
   for (int i = 0; i < 12; ++i) body += kTempLetters[random() % 36];
   const std::string tag = body + "-" + MarkerCheck(cut, kind, body);
@@ -546,8 +547,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (IsLeftover(it->path().string())) stale.push_back(it->path());
   }
   for (const fs::path& path : stale) {
-    CrashPoint("cleanup-removing");
     fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
   }
 }
 
@@ -561,6 +562,18 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
     }
   }
   return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  return S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
+}
+
+bool MovePath(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {

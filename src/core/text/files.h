@@ -106,7 +106,9 @@ bool IsLeftover(const std::string& path);
 
 // Removes, directly inside `folder`, what IsLeftover takes for leftovers,
 // folders with what they hold. Nothing without the marker is ever removed.
-// Every save, publish and export tidies the folders it writes into.
+// Every save, publish and export tidies the folders it writes into. (A
+// test may stop the process after each leftover removed, at the step
+// "cleanup-removed-one" of CrashPoint.)
 void RemoveStaleTemporaries(const std::string& folder);
 
 // Makes a fresh folder named TemporaryName(base, kind, this process)
@@ -118,6 +120,14 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
 // True while a process with that id runs on this host (also one of
 // another user).
 bool IsProcessRunning(long pid);
+
+// What is at a path, a link itself rather than what it leads to.
+enum class PathKind { Missing, File, Folder, Link, Other };
+PathKind KindOfPath(const std::string& path);
+
+// Renames `from` to `to` in one step, as the system renames (a file or an
+// empty folder at `to` is replaced); false when it could not.
+bool MovePath(const std::string& from, const std::string& to);
 
 // What a name inside a folder leads to, for readers that a link must never
 // lead out of the folder (materials in their kind's folder, the player's

@@ -40,7 +40,8 @@ void Publisher::RemoveCharaAliases() {
 
 Status Publisher::Publish() {
   startAtOnce_ = false;
-  return PublishFrom(f.options.StartPage());
+  const Project::PublishStart& start = f.project.publishStart;
+  return PublishFrom(start.fromPage ? start.page : 0);
 }
 
 Status Publisher::PublishFromCurrentPage() {
@@ -146,9 +147,17 @@ Status Publisher::Export(const ExportChoice& choice) {
   }
   const std::string page = f.programFolder + "kpw.html";
   std::error_code ec;
-  auto pageBytes = std::filesystem::is_regular_file(page, ec)
-                       ? ReadFileBytes(page)
-                       : Result<std::string>::Fail("");
+  // The page goes to readers: read only when it is a regular file of the
+  // program folder, never through a link that leads out of it.
+  const FileInFolder pageState = CheckFileInFolder(f.programFolder, "kpw.html");
+  auto pageBytes =
+      pageState == FileInFolder::Regular ? ReadFileBytes(page) : Result<std::string>::Fail("");
+  if (pageState == FileInFolder::Outside || pageState == FileInFolder::NotRegular) {
+    return fail(std::string("プレイヤーページ kpw.html が") +
+                (pageState == FileInFolder::Outside ? "ゲームフォルダの外を指すリンク"
+                                                    : "通常のファイルではない") +
+                "ため、書き出せません。\r\n" + page);
+  }
   if (!pageBytes) {
     return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
   }

@@ -1,6 +1,8 @@
 // The options tab.
 #include "ui/views/options_view.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -41,6 +43,9 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
   optionCheckBox.onClick = [this] { optionCheckBoxClick(); };
   loadRadioGroup.onClick = [this] { loadRadioGroupClick(); };
   startBar.onChange = [this] { startBarChange(); };
+  startCheckBox.onClick = [this] {
+    if (f.FromUser(startCheckBox)) f.project.publishStart.fromPage = startCheckBox.Checked();
+  };
 }
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
@@ -251,7 +256,18 @@ void OptionsTab::txtTypeRadioClick() {
   }
 }
 
-void OptionsTab::startBarChange() { startLabel.SetCaption(IntToText(startBar.Position())); }
+void OptionsTab::startBarChange() {
+  startLabel.SetCaption(IntToText(startBar.Position()));
+  if (f.FromUser(startBar)) f.project.publishStart.page = startBar.Position();
+}
+
+void OptionsTab::ShowPublishStart() {
+  const Project::PublishStart& start = f.project.publishStart;
+  startCheckBox.SetChecked(start.fromPage);
+  startBar.SetMax(PageCount(f));
+  startBar.SetPosition(start.page);
+  startLabel.SetCaption(IntToText(startBar.Position()));
+}
 
 void OptionsTab::ShowSectionControls(bool shown) {
   f.navigation.ShowSectionControls(shown);
@@ -318,10 +334,12 @@ void OptionsTab::Refresh() {
     for (const auto& path : missing) text += " " + path;
     f.status.Show(StatusCause::Picture, text);
   }
-  // The start bar is refreshed whatever became of the pictures.
-  startBar.SetMax(PageCount(f));
-  startBar.SetPosition(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1));
-  startLabel.SetCaption(IntToText(startBar.Position()));
+  // Whatever became of the pictures, publishing from a page starts at the
+  // editor's page from here.
+  f.project.publishStart.page =
+      std::clamp(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1), 1,
+                 std::max(PageCount(f), 1));
+  ShowPublishStart();
 }
 
 }  // namespace kestrel

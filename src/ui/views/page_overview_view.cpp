@@ -151,13 +151,12 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection, 
   f.navigation.ShowPageCount();
   const int count = PageCount();
   // The start-page option follows its page.
-  TrackBar& start = f.options.startBar;
-  const int startPage = start.Position();
+  int& startPage = f.project.publishStart.page;
   if (startPage >= 1 && startPage <= static_cast<int>(change.newPageOf.size())) {
     const int moved = change.newPageOf[startPage - 1];
-    start.SetMax(std::max(count, 1));
-    start.SetPosition(moved > 0 ? moved : std::clamp(startPage, 1, count));
+    startPage = moved > 0 ? moved : std::clamp(startPage, 1, std::max(count, 1));
   }
+  f.options.ShowPublishStart();
   selection_ = NormalizedSelection(count, std::move(selection));
   if (!selection_.empty()) currentTile_ = anchor_ = selection_.front();
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));

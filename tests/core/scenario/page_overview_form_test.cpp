@@ -100,12 +100,12 @@ TEST_F(Overview, OnTheMainTabAltArrowsMoveTheCurrentPageAndTheEditorGoesWithIt) 
 
 TEST_F(Overview, ADragMovesTheSelectionAndTheStartPageFollows) {
   Load({1, 1, 1, 1, 1});
-  form.options.startBar.SetMax(5);
-  form.options.startBar.SetPosition(4);
+  form.project.publishStart.page = 4;
   form.overview.Click(4);
   form.overview.Click(5, Extend::Range);
   form.overview.DropBefore(1);
   EXPECT_EQ(Backgrounds(), (Strings{"p4s1", "p5s1", "p1s1", "p2s1", "p3s1"}));
+  EXPECT_EQ(form.project.publishStart.page, 1);
   EXPECT_EQ(form.options.startBar.Position(), 1);
   EXPECT_EQ(form.overview.Selection(), (Ints{1, 2}));
   EXPECT_EQ(form.project.Journal().UndoSteps(), 1);

@@ -329,6 +329,35 @@ TEST(AtomicWrite, ASaveRemovesOnlyLeftoversThatCarryTheMarkerOfAnEndedProcess) {
   EXPECT_FALSE(IsTemporaryName(forged));
 }
 
+// A save killed while it removes leftovers leaves the rest whole, and the
+// next save removes them; the user's own files stay throughout.
+TEST(AtomicWrite, ACleanupKilledHalfWayIsFinishedByTheNextSave) {
+  testing::TempFolder folder;
+  const long ended = testing::EndedProcessId();
+  const std::string first = TemporaryName("game", "export", ended);
+  const std::string second = TemporaryName("xml", "publish", ended);
+  folder.Write(first + "/xml/data.xml", "left");
+  folder.Write(second + "/data.xml", "left");
+  folder.Write(".photos.export-backup/img1.jpg", "mine");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("KESTREL_CRASH_AT", "cleanup-removed-one", 1);
+    (void)WriteFileAtomic(folder / "story.kps", "saved");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kCrashExitStatus);
+  EXPECT_EQ(Names(folder.path()).size(), 2u) << "one leftover went, the user's folder stayed";
+  EXPECT_FALSE(fs::exists(folder / "story.kps"));
+
+  ASSERT_TRUE(WriteFileAtomic(folder / "story.kps", "saved").ok());
+  EXPECT_EQ(Names(folder.path()),
+            (std::set<std::string>{".photos.export-backup", "story.kps"}));
+  EXPECT_EQ(folder.Read(".photos.export-backup/img1.jpg"), "mine");
+}
+
 TEST(AtomicWrite, ATemporaryNameStaysWithinTheLimitForALongName) {
   testing::TempFolder folder;
   // 80 characters of three bytes each: 240 bytes, near the system's 255.
