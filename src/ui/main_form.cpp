@@ -292,6 +292,7 @@ void MainForm::SetOverviewSheet() {
 void MainForm::MainPageChange() {
   LookForReturnedPictures();
   const int index = MainPage.Index();
+  if (index != kMainSheet) findBar.Close();
   if (index == kCheckSheet) {
     publisher.ShowPlayerPage();
   } else {

@@ -37,7 +37,7 @@ describe('reading the player page in ' + KIND, () => {
 
   before(async () => {
     root = P.scratchDir('kpw-reader-');
-    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
+    for (const name of ['preview', 'title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
       P.publishGame(root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
     }
     // Full lines typed slowly after a long wait, a page of two sections.
@@ -135,6 +135,29 @@ describe('reading the player page in ' + KIND, () => {
     await overlayIs(p, 'confirm');
     await p.click('#confirm-yes');
     await atRow(p, 0);
+    await p.close();
+  });
+
+  it('plays the editor\'s preview: each publish keeps its own place, and ?start=1 starts at once', async () => {
+    const at = async (query) => {
+      const p = await browser.newPage();
+      await p.goto(server.url + 'preview/kpw.html' + query);
+      return p;
+    };
+    let p = await at('');
+    await onScreen(p, 'title');
+    await readTo(p, 1);
+    await p.close();
+    // Another publish: no つづきから from the game read above.
+    p = await at('?publish=2');
+    await onScreen(p, 'title');
+    assert.equal(await p.evaluate(() => document.getElementById('button-continue').hidden), true);
+    await p.close();
+    // Shift+F12: no title screen, no question, the first row plays.
+    p = await at('?publish=3&start=1');
+    await atRow(p, 0);
+    assert.equal((await state(p)).screen, 'playing');
+    assert.equal((await state(p)).overlay, null);
     await p.close();
   });
 

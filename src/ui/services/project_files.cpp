@@ -182,7 +182,7 @@ bool ProjectFiles::SaveData() {
   }
   Saved(*target, *composed);
   f.RememberProject(*target);
-  f.status.Show(StatusCause::Notice, "保存しました: " + *target);
+  f.status.ShowWithDetail(StatusCause::Notice, "保存しました: " + FileNameOf(*target), *target);
   return true;
 }
 
@@ -198,7 +198,7 @@ bool ProjectFiles::ClobberData() {
     return false;
   }
   Saved(target, *composed);
-  f.status.Show(StatusCause::Notice, "上書き保存しました: " + target);
+  f.status.ShowWithDetail(StatusCause::Notice, "上書き保存しました: " + FileNameOf(target), target);
   return true;
 }
 
@@ -246,6 +246,51 @@ bool ProjectFiles::CloseExe() {
     f.recovery.ReleaseLock();
   }
   return leaving;
+}
+
+void ProjectFiles::OpenSample() {
+  namespace fs = std::filesystem;
+  const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
+  const std::string project = (fs::path(folder) / "sample.kps").string();
+  std::error_code error;
+  if (!fs::is_regular_file(project, error)) {
+    f.platform.ShowMessage("サンプルが見つかりません。\r\n" + project, MessageIcon::Error,
+                           MessageButtons::Ok);
+    return;
+  }
+  if (!AskToSaveChanges()) return;
+  auto read = ReadKPSFile(project);
+  if (!read) return;
+  // Its pictures and sounds go where every material lies; a different file
+  // of the same name is never replaced.
+  std::vector<std::string> notCopied;
+  for (MaterialKind kind : kMaterialKinds) {
+    const fs::path kindFolder = fs::path(folder) / std::string(KindInfo(kind).key);
+    for (const auto& entry : fs::directory_iterator(kindFolder, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      const CopyOutcome outcome =
+          CopyIntoMaterialFolder(f.programFolder, kind, entry.path().string());
+      if (outcome == CopyOutcome::NameTaken || outcome == CopyOutcome::Failed) {
+        notCopied.push_back(std::string(KindInfo(kind).key) + kPathSeparator +
+                            entry.path().filename().string());
+      }
+    }
+  }
+  f.materialTab.StopPreviewPlayer();
+  read->fileName.clear();
+  {
+    ProjectReading reading(f.project);
+    Install(std::move(*read));
+    f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
+  f.ReportMissingMaterials();
+  std::string text = "サンプルを開きました。これはコピーです。保存するときは名前を付けてください。";
+  if (!notCopied.empty()) {
+    text += "　同じ名前の別のファイルがあるためコピーしなかった素材: ";
+    for (size_t i = 0; i < notCopied.size(); ++i) text += (i ? "、" : "") + notCopied[i];
+  }
+  f.status.Show(StatusCause::Notice, text);
 }
 
 }  // namespace kestrel

@@ -34,6 +34,10 @@ class ProjectFiles {
   // With unsaved changes, asks whether to save them first (Yes / No /
   // Cancel): true when the project may be replaced.
   bool AskToSaveChanges();
+  // ファイル → サンプルを開く: the sample story's materials are copied into
+  // the program folder and a copy of its project opens, without a name, so
+  // that the sample itself is never changed.
+  void OpenSample();
   // The project as the questions name it: its file, or that it has none.
   std::string ShownProjectName() const;
   // Opens a project file named outside the open dialog (a file dropped on
