@@ -589,6 +589,7 @@ void MainForm::LookForReturnedPictures() {
 void MainForm::ReportMissingMaterials() {
   std::vector<std::string> missing;
   std::unordered_set<std::string> listed;  // each missing file once, in list order
+  bool unreadable = false;
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
@@ -600,15 +601,19 @@ void MainForm::ReportMissingMaterials() {
       const FileInFolder state = MaterialFileState(programFolder, kind, file);
       if (state == FileInFolder::Regular) continue;
       std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
-      if (state != FileInFolder::Missing) shown += "（" + std::string(FileProblemText(state)) + "）";
+      if (state != FileInFolder::Missing) {
+        shown += "（" + std::string(FileProblemText(state)) + "）";
+        unreadable = true;
+      }
       if (listed.insert(shown).second) missing.push_back(shown);
     }
   }
   // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
   if (missing.empty()) return;
-  status.Show(StatusCause::Materials, "このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
-                      " 個が見つかりません。");
+  status.Show(StatusCause::Materials,
+              "このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
+                  (unreadable ? " 個が見つからないか、読み込めません。" : " 個が見つかりません。"));
 }
 
 std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
