@@ -27,7 +27,14 @@
   // private window, blocked site data) keeps the values in the page for
   // this visit and says so once. A write that does not fit is told to the
   // reader and changes nothing: no value claims to be stored that is not.
-  const folder = C.folderOf(location.pathname);
+  // The editor's preview names the publish it plays (?publish=N): its
+  // saves are that publish's own, so つづきから never resumes another one.
+  const params = new URLSearchParams(location.search);
+  const publish = params.get('publish');
+  const folder = C.folderOf(location.pathname) + (publish ? '?publish=' + publish : '');
+  // ?start=1 (the editor's Shift+F12): the story starts at once, without
+  // the title screen.
+  K.startAtOnce = params.get('start') === '1';
   const memoryStore = {};
   const FULL = '保存できませんでした: 空き容量がありません';
   const VISIT_ONLY = 'このブラウザでは保存できないため、セーブはこのページを閉じるまでしか残りません';

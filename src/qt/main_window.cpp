@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -378,6 +379,12 @@ void MainWindow::RunCommand(Command command) {
       break;
   }
   f.Run(command);
+  // Publishing shows the preview, but the keyboard stays with the editor
+  // (Ctrl+Z undoes at once) until the author clicks into the player page.
+  if ((command == Command::Publish || command == Command::PublishFromCurrentPage) &&
+      mainPage_->currentIndex() == kCheckSheet) {
+    mainPage_->tabBar()->setFocus();
+  }
   if (f.exitRequested && !closingForExit_) {
     closingForExit_ = true;
     close();
@@ -439,7 +446,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (Owns(watched)) {
         const std::optional<Command> command = KeyMapCommand(static_cast<QKeyEvent*>(event));
         if (command) {
-          event->setAccepted(!f.KeyMapTakes(*command));
+          // Only keys typed into the player page are the page's.
+          const QWidget* web = platform_.QtWeb().View();
+          const auto* widget = qobject_cast<const QWidget*>(watched);
+          const bool inPage = web && widget && (widget == web || web->isAncestorOf(widget));
+          event->setAccepted(inPage && !f.KeyMapTakes(*command));
           return true;
         }
       }
@@ -694,6 +705,12 @@ void MainWindow::BuildImportSheet(QWidget* page) {
 void MainWindow::BuildCheckSheet(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
+  // Which project the preview plays, and from which page.
+  auto* label = new QLabel(page);
+  label->setObjectName("previewLabel");
+  label->setContentsMargins(8, 2, 8, 2);
+  BindLabel(label, f.publisher.previewLabel);
+  layout->addWidget(label);
   // The web view draws through OpenGL: the window is made with that
   // surface from the start, so the first preview neither makes it anew
   // (a flicker, the focus lost) nor waits for it.

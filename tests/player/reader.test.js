@@ -37,7 +37,7 @@ describe('reading the player page in ' + KIND, () => {
 
   before(async () => {
     root = P.scratchDir('kpw-reader-');
-    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
+    for (const name of ['preview', 'title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
       P.publishGame(root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
     }
     // Full lines typed slowly after a long wait, a page of two sections.
@@ -134,6 +134,29 @@ describe('reading the player page in ' + KIND, () => {
     await overlayIs(p, 'confirm');
     await p.click('#confirm-yes');
     await atRow(p, 0);
+    await p.close();
+  });
+
+  it('plays the editor\'s preview: each publish keeps its own place, and ?start=1 starts at once', async () => {
+    const at = async (query) => {
+      const p = await browser.newPage();
+      await p.goto(server.url + 'preview/kpw.html' + query);
+      return p;
+    };
+    let p = await at('');
+    await onScreen(p, 'title');
+    await readTo(p, 1);
+    await p.close();
+    // Another publish: no つづきから from the game read above.
+    p = await at('?publish=2');
+    await onScreen(p, 'title');
+    assert.equal(await p.evaluate(() => document.getElementById('button-continue').hidden), true);
+    await p.close();
+    // Shift+F12: no title screen, no question, the first row plays.
+    p = await at('?publish=3&start=1');
+    await atRow(p, 0);
+    assert.equal((await state(p)).screen, 'playing');
+    assert.equal((await state(p)).overlay, null);
     await p.close();
   });
 
@@ -382,7 +405,9 @@ describe('reading the player page in ' + KIND, () => {
     await onScreen(b, 'title');
     await a.bringToFront();
     await readTo(a, 3);
+    // Written by the one tab, and known to the other through its storage event.
     await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '').startsWith('111'));
+    await until(b, () => [0, 1, 2].every((i) => window.Kpw.play.isRead(i)));
 
     // The other tab knows what this one read: Tab skips it.
     await b.bringToFront();
@@ -486,6 +511,8 @@ describe('reading the player page in ' + KIND, () => {
         t.scrollWidth > t.clientWidth + 1 || t.scrollHeight > t.clientHeight + 1 ||
         Array.from(t.children).some((d) => d.scrollWidth > d.clientWidth + 1)).map((t) => t.textContent)), []);
       assert.deepEqual(await tinyLabels(p), [], 'labels of the save screen');
+      assert.ok(await p.evaluate(() => document.getElementById('slots').getBoundingClientRect().bottom <=
+        document.querySelector('#saves .saves-foot').getBoundingClientRect().top + 0.5), 'the slots end above the buttons at the foot');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
       await p.tap('#bar [data-action=settings]');

@@ -303,3 +303,27 @@ TEST_F(WindowTest, TheFindBarFitsClosesWithEscAndStaysOnTheMainTab) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// F12 shows the preview but leaves the keys with the editor: Ctrl+Z right
+// after it undoes the last edit; the preview names the project.
+TEST_F(WindowTest, PublishingLeavesTheKeyboardWithTheEditor) {
+  folder.Write("kpw.html", "<html><body>player</body></html>");
+  auto* text = Find<QTextEdit>("MainTxt");
+  text->setFocus();
+  QTest::keyClicks(text, "words");
+  ASSERT_EQ(form->editor.MainTxt.Text(), "words");
+  QTest::keyClick(text, Qt::Key_F12);
+  ASSERT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  const QWidget* web = platform.QtWeb().View();
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_FALSE(web && focus && (focus == web || web->isAncestorOf(focus)));
+  EXPECT_EQ(Find<QLabel>("previewLabel")->text(), "動作確認: 無題");
+  QTest::keyClick(focus ? focus : window.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->editor.MainTxt.Text(), "");
+}
+
+}  // namespace
+}  // namespace kestrel::testing

@@ -177,7 +177,7 @@ bool ProjectFiles::SaveData() {
   }
   Saved(*target, *composed);
   f.RememberProject(*target);
-  f.status.Show(StatusCause::Notice, "保存しました: " + *target);
+  f.status.ShowWithDetail(StatusCause::Notice, "保存しました: " + FileNameOf(*target), *target);
   return true;
 }
 
@@ -193,7 +193,7 @@ bool ProjectFiles::ClobberData() {
     return false;
   }
   Saved(target, *composed);
-  f.status.Show(StatusCause::Notice, "上書き保存しました: " + target);
+  f.status.ShowWithDetail(StatusCause::Notice, "上書き保存しました: " + FileNameOf(target), target);
   return true;
 }
 
