@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "app/project_save.h"
 #include "ui/edit_scope.h"
 #include "core/options/option_rules.h"
 #include "core/project/program_folder.h"
@@ -677,7 +678,7 @@ void MainForm::RememberProject(const std::string& path) {
 }
 
 void MainForm::ShowWriteFailure(const std::string& error) {
-  platform.ShowMessage("ファイルを保存できませんでした。\r\n" + error, MessageIcon::Error,
+  platform.ShowMessage(WriteFailureMessage(error), MessageIcon::Error,
                        MessageButtons::Ok);
 }
 
