@@ -312,10 +312,6 @@ void SectionRow(Grid& t, int row, int page, int section, int sections, const std
   t.SetCell(col::kActionWait, row, "50");
 }
 
-struct Cells {
-  std::vector<std::pair<int, std::string>> cells;
-};
-
 void Set(Grid& t, int row, std::initializer_list<std::pair<int, const char*>> cells) {
   for (const auto& [column, value] : cells) t.SetCell(column, row, value);
 }
