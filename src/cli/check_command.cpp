@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "core/materials/material_report.h"
+#include "app/project_check.h"
 
 namespace kestrel::cli {
 
@@ -34,26 +34,16 @@ int RunCheck(const std::vector<std::string>& args, const std::string& programFol
     WriteErr("kestrel-cli: " + loaded.error + "\n");
     return kNotLoaded;
   }
-  const size_t first = session.platform.messages.size();
-  session.form->actionCheck.ErrorCheckButton.Click();
-  const auto& shown = session.platform.messages;
-  for (size_t i = first; i < shown.size(); ++i) {
-    WriteOut(ForTerminal(shown[i].text) + "\n\n");
-  }
-  // Material files that are there but are never read: a link that leads
-  // out of the kind's folder, or no regular file.
+  // The findings themselves, not the editor's boxes: the same check, from
+  // the project.
   const MainForm& form = *session.form;
-  bool unusable = false;
-  for (const MaterialUse& m :
-       BuildMaterialReport(form.mainDataGrid, form.materials, form.programFolder)) {
-    if (m.fileState != FileInFolder::Outside && m.fileState != FileInFolder::NotRegular) continue;
-    unusable = true;
-    WriteOut("素材「" + m.name + (m.kind == MaterialKind::Cha ? " " + m.face : std::string()) +
-             "」のファイル " + std::string(MaterialKindKey(m.kind)) + "/" + m.file + " は" +
-             std::string(FileProblemText(m.fileState)) + "。読み込まず、書き出しもしません。\n\n");
-  }
+  const auto found = ProjectCheckMessages(form.mainDataGrid, form.materials);
+  for (const std::string& text : found) WriteOut(ForTerminal(text) + "\n\n");
+  const auto unusable =
+      UnusableMaterialFileMessages(form.mainDataGrid, form.materials, form.programFolder);
+  for (const std::string& text : unusable) WriteOut(text + "\n\n");
   if (!FinishOut()) return kNotLoaded;
-  return shown.size() > first || unusable ? kErrorsFound : kClean;
+  return !found.empty() || !unusable.empty() ? kErrorsFound : kClean;
 }
 
 }  // namespace kestrel::cli

@@ -15,17 +15,19 @@ const char* const kConvertUsage =
     "      INPUT (.kps または .kpw) をエディタの「開く」と同じく読み込み、「名前を\n"
     "      つけて保存」と同じく (ページの長さの確認も含めて) OUTPUT に保存します。\n"
     "      OUTPUT が \".kps\" で終わらないときは \".kps\" を付けます。成功すれば 0、\n"
-    "      失敗すればメッセージを標準エラー出力へ出して 1 で終わります。\n";
+    "      失敗すればメッセージを標準エラー出力へ出して 1、使い方の誤りでは 2 で\n"
+    "      終わります。\n";
 
 namespace {
 constexpr int kConverted = 0;
 constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args, const std::string& programFolder) {
   if (args.size() != 2) {
     WriteErr("使い方: kestrel-cli convert INPUT OUTPUT.kps\n");
-    return kFailed;
+    return kUsageError;
   }
   Session session(programFolder);
   const Status loaded = session.Load(args[0]);

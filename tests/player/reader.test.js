@@ -405,7 +405,9 @@ describe('reading the player page in ' + KIND, () => {
     await onScreen(b, 'title');
     await a.bringToFront();
     await readTo(a, 3);
+    // Written by the one tab, and known to the other through its storage event.
     await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '').startsWith('111'));
+    await until(b, () => [0, 1, 2].every((i) => window.Kpw.play.isRead(i)));
 
     // The other tab knows what this one read: Tab skips it.
     await b.bringToFront();
@@ -509,6 +511,8 @@ describe('reading the player page in ' + KIND, () => {
         t.scrollWidth > t.clientWidth + 1 || t.scrollHeight > t.clientHeight + 1 ||
         Array.from(t.children).some((d) => d.scrollWidth > d.clientWidth + 1)).map((t) => t.textContent)), []);
       assert.deepEqual(await tinyLabels(p), [], 'labels of the save screen');
+      assert.ok(await p.evaluate(() => document.getElementById('slots').getBoundingClientRect().bottom <=
+        document.querySelector('#saves .saves-foot').getBoundingClientRect().top + 0.5), 'the slots end above the buttons at the foot');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
       await p.tap('#bar [data-action=settings]');

@@ -138,6 +138,8 @@ struct Entry {
   std::string inside;
   const std::string* bytes = nullptr;
   std::string source;
+  // The source as a name inside the folder it must not leave.
+  std::string folder, name;
 };
 
 // Why a file of the game is not read: a link that leads out of the folder
@@ -171,7 +173,8 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
       const FileInFolder state =
           CheckFileInFolder(path.parent_path().string(), path.filename().string());
       if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, source));
-      entries.push_back({inside, nullptr, source});
+      entries.push_back(
+          {inside, nullptr, source, path.parent_path().string(), path.filename().string()});
       continue;
     }
     std::vector<Entry> found;
@@ -183,7 +186,8 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
         if (state != FileInFolder::Regular) {
           return R::Fail(NotReadable(state, it->path().string()));
         }
-        found.push_back({inside + "/" + relative, nullptr, it->path().string()});
+        found.push_back(
+            {inside + "/" + relative, nullptr, it->path().string(), source, relative});
       }
     }
     if (ec) return R::Fail(Fail(source, Reason(ec)).error);
@@ -221,8 +225,9 @@ Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& fold
   for (const Entry& entry : *entries) {
     const fs::path path = temp / entry.inside;
     fs::create_directories(path.parent_path(), ec);
-    const Status written = entry.bytes ? WriteFileAtomic(path.string(), *entry.bytes)
-                                       : CopyFileAtomic(entry.source, path.string());
+    const Status written =
+        entry.bytes ? WriteFileAtomic(path.string(), *entry.bytes)
+                    : CopyFileFromFolderAtomic(entry.folder, entry.name, path.string());
     if (!written.ok()) return AsTarget(written, temp, target);
     marker += MarkerLine(entry.inside) + "\n";
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/edit_scope.h"
 #include "ui/main_form.h"
 #include "core/options/option_rules.h"
 #include "core/text/files.h"
@@ -232,17 +233,10 @@ void OptionsTab::txtTypeRadioClick() {
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
       if (HasSeveralSections(t)) {
-        const auto answer =
-            f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？\r\n\r\n"
-                                   "OK: 4行表示にします。各ページは最初のセクションだけになります"
-                                   "（元に戻すで戻せます）\r\nキャンセル: 10行表示のままにします",
-                                   MessageIcon::Information, MessageButtons::OkCancel);
-        if (answer != MessageAnswer::Ok) {
-          // Refused: the choice goes back to the stored type without
-          // switching anything.
-          txtTypeRadio.SetItemIndex(1);
-          return;
-        }
+        // Asked once the choice is done with: never from inside the
+        // radio group's own click.
+        f.AfterInput([this] { AskToDropSections(); });
+        return;
       }
       t.SetCell(col::kTxtType, 0, "0");
       Set10to4();
@@ -254,6 +248,26 @@ void OptionsTab::txtTypeRadioClick() {
     default:
       break;
   }
+}
+
+void OptionsTab::AskToDropSections() {
+  // Something else may have switched the type meanwhile.
+  if (!TenLineText()) return;
+  const auto answer =
+      f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？\r\n\r\n"
+                             "OK: 4行表示にします。各ページは最初のセクションだけになります"
+                             "（元に戻すで戻せます）\r\nキャンセル: 10行表示のままにします",
+                             MessageIcon::Information, MessageButtons::OkCancel);
+  if (answer != MessageAnswer::Ok) {
+    // Refused: the choice goes back to the stored type without switching
+    // anything.
+    txtTypeRadio.SetItemIndex(1);
+    return;
+  }
+  EditScope scope(f, f.StepLabel(txtTypeRadio));
+  f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  Set10to4();
+  scope.Commit();
 }
 
 void OptionsTab::startBarChange() {

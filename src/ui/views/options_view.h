@@ -79,6 +79,8 @@ class OptionsTab {
   void optionCheckBoxClick();
   void loadRadioGroupClick();
   void txtTypeRadioClick();
+  // Switching a project with sections to four lines, once the user said so.
+  void AskToDropSections();
   void startBarChange();
 
   void Set10to4();
