@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "core/text/system_calls.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ void PrintHelp(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  kestrel::SetUpConsole();
+  std::vector<std::string> args = kestrel::ProgramArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
   if (args.empty()) {
     // Called without a command: the help goes where errors go.
     PrintHelp(stderr);

@@ -10,6 +10,7 @@
 #include "core/materials/material_report.h"
 #include "core/scenario/story_statistics.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -98,7 +99,7 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   }
   // A mistyped folder would report every material file as missing.
   std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+  if (!folder.empty() && !std::filesystem::is_directory(PathFromUtf8(folder), error)) {
     std::fprintf(stderr, "kestrel-cli: ゲームフォルダがありません: %s\n", folder.c_str());
     return kNotLoaded;
   }

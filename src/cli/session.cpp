@@ -1,13 +1,12 @@
 // A headless editor session for the command-line tool.
 #include "cli/session.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -24,11 +23,13 @@ Status Session::Load(const std::string& path) {
     return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
   }
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return Status::Fail("ファイルが見つかりません: " + path);
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::exists(PathFromUtf8(path), ec))
+    return Status::Fail("ファイルが見つかりません: " + path);
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     return Status::Fail("ファイルではありません: " + path);
   }
-  form->projectFiles.OpenKPWDataDialogFileName = std::filesystem::absolute(path).string();
+  form->projectFiles.OpenKPWDataDialogFileName =
+      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
   const Status status = form->projectFiles.DropData();
   // The boxes the editor showed are the editor's; the tool reports the
   // failure itself, whose detail carries the reason.
@@ -47,14 +48,12 @@ std::string Session::TakeMessages() {
 }
 
 std::string AsProgramFolder(const std::string& folder) {
-  return WithTrailingSeparator(std::filesystem::absolute(folder).lexically_normal().string());
+  return WithTrailingSeparator(
+      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(folder)).lexically_normal()));
 }
 
 std::string ProgramFolderOf(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0);
-  return WithTrailingSeparator(exe.parent_path().string());
+  return WithTrailingSeparator(Utf8FromPath(PathFromUtf8(ProgramFile(argv0)).parent_path()));
 }
 
 void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "ui/edit_scope.h"
 #include "core/options/option_rules.h"
 #include "core/project/program_folder.h"
 #include "core/scenario/row_helpers.h"
@@ -15,6 +14,8 @@
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "ui/edit_scope.h"
 
 namespace kestrel {
 
@@ -471,7 +472,7 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
                                   const std::string& status) {
-  box.SetMissing(std::filesystem::path(path).filename().string());
+  box.SetMissing(Utf8FromPath(PathFromUtf8(path).filename()));
   if (reportedFiles_.insert(path).second) platform.ShowStatus(status);
 }
 
@@ -484,14 +485,15 @@ void MainForm::ReportMissingMaterials() {
     // Without its folder, no file of the kind is there: asking the file
     // system once answers for the whole list.
     std::error_code folderError;
-    const bool folderThere =
-        std::filesystem::is_directory(programFolder + std::string(KindInfo(kind).key), folderError);
+    const bool folderThere = std::filesystem::is_directory(
+        PathFromUtf8(programFolder + std::string(KindInfo(kind).key)), folderError);
     for (int row = 0; row + 1 < list.RowCount(); ++row) {
       const std::string_view file = list.Cell(fileColumn, row);
       if (file.empty()) continue;
       const std::string path = MaterialPath(programFolder, kind, file);
       std::error_code error;
-      if (path.empty() || !folderThere || !std::filesystem::is_regular_file(path, error)) {
+      if (path.empty() || !folderThere ||
+          !std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
         const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
         if (listed.insert(shown).second) missing.push_back(shown);
       }
@@ -511,18 +513,19 @@ std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
     const auto chosen = platform.ShowSaveDialog(request);
     // A name without a file part (empty, or a folder) names no file; the
     // extension alone would make a hidden one.
-    if (!chosen || std::filesystem::path(*chosen).filename().empty()) return std::nullopt;
+    if (!chosen || PathFromUtf8(*chosen).filename().empty()) return std::nullopt;
     dialogFileName = *chosen;
     std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) return target;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(target), error)))
+      return target;
     if (ConfirmReplace(target)) return target;
     request.fileName = *chosen;
   }
 }
 
 bool MainForm::ConfirmReplace(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
   return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
                               MessageIcon::Question, MessageButtons::YesNo,
                               std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
@@ -548,7 +551,7 @@ std::string MainForm::ProjectDialogFolder() const {
 }
 
 void MainForm::RememberProject(const std::string& path) {
-  lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
+  lastProjectFolder_ = Utf8FromPath(PathFromUtf8(path).parent_path());
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

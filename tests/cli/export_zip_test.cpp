@@ -12,6 +12,7 @@
 #include <set>
 
 #include "cli/check_cli_runner.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::testing {
 namespace {
@@ -73,6 +74,9 @@ struct ZipCli {
 };
 
 TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: unpacks with the unzip program, which Windows has not";
+#endif
   ZipCli t;
   const std::string zip = t.dest / "game.zip";
   for (int run = 0; run < 2; ++run) {  // written, then replaced
@@ -88,7 +92,7 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
   // Only the ZIP file and the folder are left, nothing temporary.
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(t.dest.path()))
-    left.insert(entry.path().filename());
+    left.insert(Utf8FromPath(entry.path().filename()));
   EXPECT_EQ(left, (std::set<std::string>{"game.zip", "folder"}));
 
   const auto entries = CentralDirectory(t.dest.Read("game.zip"));
@@ -115,6 +119,9 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
 }
 
 TEST(ExportZip, RefusalsLeaveWhatWasThere) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: plants symbolic links, which Wine cannot make";
+#endif
   const struct {
     const char* what;
     std::function<std::vector<std::string>(ZipCli&)> arrange;  // the target arguments
@@ -177,6 +184,8 @@ TEST(ExportZip, RefusalsLeaveWhatWasThere) {
   }
 }
 
+// Mounts a file system in a mount namespace: left out of the Windows build.
+#ifndef _WIN32
 TEST(ExportZip, AnEmptyMountPointIsFilledFromInside) {
   if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
     GTEST_SKIP() << "needs root and mount namespaces to mount a file system";
@@ -202,6 +211,7 @@ TEST(ExportZip, AnEmptyMountPointIsFilledFromInside) {
   }
   EXPECT_EQ(list.find("export-"), std::string::npos) << "nothing temporary left\n" << list;
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace kestrel::testing

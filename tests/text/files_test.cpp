@@ -1,5 +1,7 @@
 // Atomic writes of one file and of a set of files: hostile names in the
 // folder, permission bits, symlinked targets and a disk that fills up.
+// Left out of the Windows build (tests/CMakeLists.txt): it checks POSIX permission bits, lstat()
+// kinds, FIFOs and utimensat() ages.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

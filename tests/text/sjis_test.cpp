@@ -1,4 +1,6 @@
 // The CP932 codec and the questions asked in Shift-JIS terms.
+// Left out of the Windows build (tests/CMakeLists.txt): it compares the codec with the build
+// machine's iconv, which the Windows target has not.
 #include <gtest/gtest.h>
 #include <iconv.h>
 

@@ -12,6 +12,7 @@
 #include "core/scenario/vocabulary.h"
 #include "core/text/files.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -197,11 +198,11 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
   }
   std::vector<std::string> names;
   std::error_code error;
-  fs::directory_iterator it(fs::path(programFolder) / std::string(KindInfo(kind).key), error);
+  fs::directory_iterator it(PathFromUtf8(programFolder) / PathFromUtf8(KindInfo(kind).key), error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    std::string name = it->path().filename().string();
+    std::string name = Utf8FromPath(it->path().filename());
     if (StorableFileName(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
@@ -257,7 +258,7 @@ int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::
 CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
                                    const std::string& source, std::string* error) {
   namespace fs = std::filesystem;
-  const std::string file = fs::path(source).filename().string();
+  const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
   const std::string target = MaterialPath(programFolder, kind, file);
   const auto fail = [&](const std::string& why) {
     if (error) *error = why;

@@ -8,6 +8,7 @@
 #include "core/scenario/columns.h"
 #include "core/scenario/vocabulary.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace {
@@ -20,7 +21,7 @@ void CountUse(MaterialUse& use, int page) {
 bool FileMissing(const std::string& programFolder, MaterialKind kind, std::string_view file) {
   const std::string path = MaterialPath(programFolder, kind, file);
   std::error_code error;
-  return path.empty() || !std::filesystem::is_regular_file(path, error);
+  return path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), error);
 }
 
 }  // namespace

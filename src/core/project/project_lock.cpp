@@ -1,15 +1,11 @@
 // Lock files beside open projects.
 #include "core/project/project_lock.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace {
@@ -34,20 +30,17 @@ std::optional<LockHolder> Parse(const std::string& text) {
   return holder;
 }
 
-bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+bool Alive(long pid) { return ProcessIsAlive(pid); }
 
 }  // namespace
 
 std::string LockFileOf(const std::string& project) {
-  const fs::path path(project);
-  return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
+  const fs::path path = PathFromUtf8(project);
+  return Utf8FromPath(path.parent_path() /
+                      PathFromUtf8("." + Utf8FromPath(path.filename()) + ".lock"));
 }
 
-LockHolder ThisEditor() {
-  char host[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return {static_cast<long>(::getpid()), host};
-}
+LockHolder ThisEditor() { return {CurrentProcessId(), HostName()}; }
 
 std::optional<LockHolder> TakeProjectLock(const std::string& project) {
   const std::string lock = LockFileOf(project);
@@ -61,7 +54,7 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project) {
     if (!bytes) {
       // A lock that vanished was released meanwhile; anything else that
       // cannot be read (a FIFO, a folder) is not replaced.
-      if (!fs::exists(fs::symlink_status(lock))) continue;
+      if (!fs::exists(fs::symlink_status(PathFromUtf8(lock)))) continue;
       return std::nullopt;
     }
     const auto holder = Parse(*bytes);
@@ -69,7 +62,7 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project) {
     if (holder && (holder->host != me.host || Alive(holder->pid))) return holder;
     // The editor that wrote it is gone (or it is no lock at all).
     std::error_code ignored;
-    fs::remove(lock, ignored);
+    fs::remove(PathFromUtf8(lock), ignored);
   }
   return std::nullopt;
 }
@@ -83,7 +76,7 @@ void ReleaseProjectLock(const std::string& project) {
   const LockHolder me = ThisEditor();
   if (holder && holder->pid == me.pid && holder->host == me.host) {
     std::error_code ignored;
-    fs::remove(lock, ignored);
+    fs::remove(PathFromUtf8(lock), ignored);
   }
 }
 

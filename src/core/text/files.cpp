@@ -1,9 +1,11 @@
 // Whole-file reading and atomic writing.
 #include "core/text/files.h"
 
+#ifndef _WIN32  // files_win32.cpp has the Windows side
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,9 +21,11 @@
 
 #include "core/text/comma_text.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
 #include "core/text/utf8.h"
 
 namespace kestrel {
+#ifndef _WIN32
 namespace {
 
 namespace fs = std::filesystem;
@@ -371,6 +375,7 @@ Status ReplaceFileBy(const std::string& path,
   SyncFolder(pending.target);
   return Status::Ok();
 }
+#endif  // !_WIN32
 
 namespace {
 
@@ -418,6 +423,7 @@ bool IsTemporaryName(std::string_view name) {
   return IsTemporaryFileName(name) || IsTemporaryFolderName(name);
 }
 
+#ifndef _WIN32
 void RemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
   const std::time_t now = std::time(nullptr);
@@ -491,6 +497,7 @@ std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t ma
   }
   return read.error + " → " + aside;
 }
+#endif  // !_WIN32
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
   auto bytes = ReadFileBytes(path, maxBytes);
@@ -512,7 +519,12 @@ std::string FileNameOf(const std::string& path) {
 }
 
 bool IsPlainAbsolutePath(std::string_view path) {
-  if (path.empty() || path.size() > kMaxPathBytes || path[0] != '/') return false;
+  if (path.empty() || path.size() > kMaxPathBytes) return false;
+#ifdef _WIN32
+  if (!PathFromUtf8(path).is_absolute()) return false;
+#else
+  if (path[0] != '/') return false;
+#endif
   std::string again;
   for (size_t pos = 0; pos < path.size();) {
     const char32_t c = NextCodePoint(path, pos);
@@ -530,7 +542,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 bool HasFileExtension(const std::string& path, std::string_view extension) {
-  return std::filesystem::path(path).extension().string() == extension;
+  return Utf8FromPath(PathFromUtf8(path).extension()) == extension;
 }
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {

@@ -1,9 +1,10 @@
 // Opening a legacy project through the form.
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "core/project/legacy_reader.h"
 #include "core/scenario/row_helpers.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 
@@ -19,8 +20,8 @@ Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPWFile(const std::string& p
   read.materials = std::move(parsed->materials);
   read.legacy = true;
   std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  read.fileName = ec ? path : full.lexically_normal().string();
+  const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(path), ec);
+  read.fileName = ec ? path : Utf8FromPath(full.lexically_normal());
   return Result<ReadProject>::Ok(std::move(read));
 }
 

@@ -1,19 +1,17 @@
 // Recovery files, autosave and the kept versions of saved projects.
 #include "ui/services/recovery.h"
 
-#include <unistd.h>
-
-#include <signal.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "core/project/project_lock.h"
 #include "core/project/save_file.h"
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -46,10 +44,10 @@ std::string ReadText(const std::string& path) {
 // give the key back belongs to another recovery file (or to none).
 Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
   using R = Result<std::string>;
-  const auto bytes = ReadFileBytes(file.string(), kMaxRecoveryPathBytes);
+  const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxRecoveryPathBytes);
   if (!bytes) return R::Fail(bytes.error);
   const std::string& path = *bytes;
-  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + file.string())); };
+  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + Utf8FromPath(file))); };
   if (key.rfind("untitled-", 0) == 0) {
     return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
   }
@@ -63,7 +61,7 @@ Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& ke
 
 void RemoveQuietly(const std::string& path) {
   std::error_code ignored;
-  fs::remove(path, ignored);
+  fs::remove(PathFromUtf8(path), ignored);
 }
 
 bool NewerThan(const fs::path& a, const fs::path& b) {
@@ -81,15 +79,15 @@ bool WrittenByAnotherLiveRun(const std::string& key) {
   const size_t dash = key.rfind('-');
   if (dash == std::string::npos) return false;
   const long pid = std::strtol(key.c_str() + dash + 1, nullptr, 10);
-  return pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) == 0;
+  return pid > 0 && pid != CurrentProcessId() && OwnProcessIsAlive(pid);
 }
 
 // A name under `folder` that is free, made from `name`.
 fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
-  fs::path candidate = folder / name;
+  fs::path candidate = folder / PathFromUtf8(name);
   std::error_code error;
   for (int i = 2; fs::exists(fs::symlink_status(candidate, error)); ++i) {
-    candidate = folder / (name + "." + std::to_string(i));
+    candidate = folder / PathFromUtf8(name + "." + std::to_string(i));
   }
   return candidate;
 }
@@ -102,7 +100,7 @@ std::string VersionName() {
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
-  localtime_r(&seconds, &local);
+  local = LocalTime(seconds);
   char name[64];
   std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
@@ -123,7 +121,7 @@ Recovery::~Recovery() { ReleaseLock(); }
 std::string Recovery::RecoveryFolder() const {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  return (fs::path(data) / "recovery").string();
+  return Utf8FromPath((PathFromUtf8(data) / "recovery"));
 }
 
 std::string Recovery::VersionsFolder(const std::string& target) const {
@@ -137,14 +135,15 @@ std::string Recovery::VersionsFolder(const std::string& target) const {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }
-  return (fs::path(data) / "versions" / (HashName(target) + "-" + name)).string();
+  return Utf8FromPath(
+      (PathFromUtf8(data) / "versions" / PathFromUtf8(HashName(target) + "-" + name)));
 }
 
 std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
   if (!target.empty()) return VersionsFolder(target);
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  return (fs::path(data) / "versions" / "untitled").string();
+  return Utf8FromPath((PathFromUtf8(data) / "versions" / "untitled"));
 }
 
 std::string RecoveryFileKey(const std::string& project, long pid) {
@@ -186,19 +185,20 @@ void Recovery::Autosave() {
 
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder, error)) {
+  fs::create_directories(PathFromUtf8(folder), error);
+  if (error || !fs::is_directory(PathFromUtf8(folder), error)) {
     return Status::Fail("フォルダを作成できません: " + folder +
                         (error ? " (" + error.message() + ")" : std::string()));
   }
   std::string project;
-  if (!f.currentFileName.empty()) project = fs::absolute(f.currentFileName, error).string();
-  const std::string base = (fs::path(folder) / KeyOf(project)).string();
+  if (!f.currentFileName.empty())
+    project = Utf8FromPath(fs::absolute(PathFromUtf8(f.currentFileName), error));
+  const std::string base = Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(KeyOf(project))));
   if (!written_.empty() && written_ != base) Discard();
   // The pair is one set: the key of both names is made from the path the
   // `.path` holds, so the path never changes under a key and is written
   // before the first `.kps`; the `.kps` appearing is what makes the set.
-  if (ReadText(base + ".path") != project || !fs::exists(base + ".path", error)) {
+  if (ReadText(base + ".path") != project || !fs::exists(PathFromUtf8(base + ".path"), error)) {
     const Status named = WriteFileAtomic(base + ".path", project);
     if (!named.ok()) return named;
   }
@@ -218,12 +218,12 @@ void Recovery::Discard() {
 }
 
 std::string Recovery::PutAside(const fs::path& file, const std::string& reason) {
-  const fs::path aside = fs::path(RecoveryFolder()) / "unreadable";
+  const fs::path aside = PathFromUtf8(RecoveryFolder()) / "unreadable";
   std::error_code error;
   fs::create_directories(aside, error);
   fs::path named = file;
   named.replace_extension(".path");
-  const fs::path target = FreeNameIn(aside, file.filename().string());
+  const fs::path target = FreeNameIn(aside, Utf8FromPath(file.filename()));
   fs::rename(file, target, error);
   if (!error) {
     std::error_code ignored;
@@ -231,7 +231,7 @@ std::string Recovery::PutAside(const fs::path& file, const std::string& reason) 
     targetName += ".path";
     if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
   }
-  std::string note = file.string() + "\r\n    " + reason;
+  std::string note = Utf8FromPath(file) + "\r\n    " + reason;
   if (error) note += "\r\n    (移せませんでした: " + error.message() + ")";
   return note;
 }
@@ -243,9 +243,9 @@ bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes
 void Recovery::OfferRecovery() {
   const std::string folder = RecoveryFolder();
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return;
+  if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
     const fs::path& path = entry.path();
     if (path.extension() == ".kps") {
       files.push_back(path);
@@ -255,9 +255,9 @@ void Recovery::OfferRecovery() {
       fs::path project = path;
       project.replace_extension(".kps");
       std::error_code ignored;
-      if (!WrittenByAnotherLiveRun(path.stem().string()) &&
+      if (!WrittenByAnotherLiveRun(Utf8FromPath(path.stem())) &&
           !fs::exists(fs::symlink_status(project, ignored))) {
-        RemoveQuietly(path.string());
+        RemoveQuietly(Utf8FromPath(path));
       }
     }
   }
@@ -274,7 +274,7 @@ void Recovery::OfferRecovery() {
   std::vector<Offer> offers;
   std::vector<std::string> putAside;
   for (const fs::path& file : files) {
-    const std::string key = file.stem().string();
+    const std::string key = Utf8FromPath(file.stem());
     if (WrittenByAnotherLiveRun(key)) continue;
     fs::path named = file;
     named.replace_extension(".path");
@@ -287,15 +287,15 @@ void Recovery::OfferRecovery() {
     // of the file at a time.
     Grid page(f.mainDataGrid.ColumnCount(), 0);
     MaterialLists lists;
-    const auto header = ReadProjectFileAt(file.string(), page, lists);
+    const auto header = ReadProjectFileAt(Utf8FromPath(file), page, lists);
     if (!header) {
       putAside.push_back(PutAside(file, header.error));
       continue;
     }
-    if (!original->empty() && !NewerThan(file, *original)) {
+    if (!original->empty() && !NewerThan(file, PathFromUtf8(*original))) {
       // The project was saved after this was written: nothing to restore.
-      RemoveQuietly(file.string());
-      RemoveQuietly(named.string());
+      RemoveQuietly(Utf8FromPath(file));
+      RemoveQuietly(Utf8FromPath(named));
       continue;
     }
     offers.push_back({file, *original});
@@ -303,7 +303,7 @@ void Recovery::OfferRecovery() {
   if (!putAside.empty()) {
     constexpr size_t kNamed = 10;
     std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
-                       (fs::path(folder) / "unreadable").string() + " へ移しました。";
+                       Utf8FromPath((PathFromUtf8(folder) / "unreadable")) + " へ移しました。";
     for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
     if (putAside.size() > kNamed) {
       text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
@@ -323,17 +323,17 @@ void Recovery::OfferRecovery() {
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
-      const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
+      const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxProjectFileBytes);
       if (bytes && KeepDeclined(original, *bytes)) {
-        RemoveQuietly(file.string());
-        RemoveQuietly(named.string());
+        RemoveQuietly(Utf8FromPath(file));
+        RemoveQuietly(Utf8FromPath(named));
         f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
       }
       continue;
     }
     // Read whole first: a file changed since it was checked is refused and
     // leaves the project that was open as it was.
-    auto read = f.projectFiles.ReadKPSFile(file.string());
+    auto read = f.projectFiles.ReadKPSFile(Utf8FromPath(file));
     if (read) {
       // The work belongs to its project's game folder, as when it is opened.
       if (!original.empty()) f.FollowProjectFolder(original);
@@ -345,7 +345,7 @@ void Recovery::OfferRecovery() {
         f.editor.SetMainDataToEdit();
       }
       // The restored work stays in this file until it is saved.
-      written_ = (file.parent_path() / file.stem()).string();
+      written_ = Utf8FromPath((file.parent_path() / file.stem()));
       f.platform.ShowStatus("復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
     }
@@ -370,13 +370,15 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
                             const std::string& bytes) {
   if (folder.empty()) return false;
   std::error_code error;
-  fs::create_directories(folder, error);
+  fs::create_directories(PathFromUtf8(folder), error);
   if (error) return false;
   // The folder's project name is written once, not at every save.
-  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const std::string pathFile = Utf8FromPath((PathFromUtf8(folder) / "project.path"));
   const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
   if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
-  if (!WriteFileAtomic((fs::path(folder) / VersionName()).string(), bytes).ok()) return false;
+  if (!WriteFileAtomic(Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(VersionName()))), bytes)
+           .ok())
+    return false;
   std::vector<std::string> versions = VersionsIn(folder);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
   return true;
@@ -385,7 +387,7 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
 void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
-  const std::string absolute = fs::absolute(project, error).string();
+  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
   if (absolute == locked_) return;
   ReleaseLock();
   const auto holder = TakeProjectLock(absolute);
@@ -418,9 +420,9 @@ void Recovery::ReleaseLock() {
 std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   std::vector<std::string> versions;
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return versions;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".kps") versions.push_back(entry.path().string());
+  if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return versions;
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
+    if (entry.path().extension() == ".kps") versions.push_back(Utf8FromPath(entry.path()));
   }
   std::sort(versions.begin(), versions.end());
   return versions;
@@ -435,12 +437,13 @@ void Recovery::OpenSavedVersion() {
   if (folder.empty()) {
     const std::string data = f.platform.UserDataFolder();
     if (data.empty()) return;
-    folder = (fs::path(data) / "versions").string();
+    folder = Utf8FromPath((PathFromUtf8(data) / "versions"));
   }
   if (!f.projectFiles.AskToSaveChanges()) return;
   const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
   if (!chosen) return;
-  std::string original = ReadText((fs::path(*chosen).parent_path() / "project.path").string());
+  std::string original =
+      ReadText(Utf8FromPath((PathFromUtf8(*chosen).parent_path() / "project.path")));
   // A damaged name is no project's: the version opens unnamed.
   if (!IsPlainAbsolutePath(original) ||
       !(HasFileExtension(original, ".kps") || HasFileExtension(original, ".kpw"))) {

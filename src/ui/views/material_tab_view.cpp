@@ -5,9 +5,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "core/text/files.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 
@@ -129,7 +130,7 @@ bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind,
 
 bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell,
                                      RegistrationReport& report) {
-  const std::string file = std::filesystem::path(source).filename().string();
+  const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
   const std::string key(KindInfo(kind).key);
   std::string error;
   switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
@@ -162,7 +163,7 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
 RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
   RegistrationReport report;
   const auto extensionOf = [](const std::string& file) {
-    std::string ext = std::filesystem::path(file).extension().string();
+    std::string ext = Utf8FromPath(PathFromUtf8(file).extension());
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
   };
@@ -170,7 +171,7 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
   const bool pictureTab = active == MaterialKind::Bgp || active == MaterialKind::Cha;
   std::array<std::vector<std::string>, 4> files;
   for (const std::string& source : paths) {
-    const std::string file = std::filesystem::path(source).filename().string();
+    const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
     const std::string ext = extensionOf(file);
     MaterialKind kind;
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
@@ -218,7 +219,7 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
                               ? OpenPictureDialogFileName
                               : OpenDialogFileName;
   const auto normal = [](const std::filesystem::path& p) {
-    std::string text = p.lexically_normal().string();
+    std::string text = Utf8FromPath(p.lexically_normal());
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
   };
@@ -226,15 +227,15 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // kind's folder can be registered: the dialog opens there, and keeps the
   // last name only when that name lies there.
   const std::string shownName =
-      normal(std::filesystem::path(lastName).parent_path()) == normal(folder) ? lastName
-                                                                              : std::string();
+      normal(PathFromUtf8(lastName).parent_path()) == normal(PathFromUtf8(folder)) ? lastName
+                                                                                   : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return report;
   lastName = *chosen;
-  const std::filesystem::path path(*chosen);
-  const std::string file = path.filename().string();
-  if (normal(path.parent_path()) != normal(folder)) {
+  const std::filesystem::path path = PathFromUtf8(*chosen);
+  const std::string file = Utf8FromPath(path.filename());
+  if (normal(path.parent_path()) != normal(PathFromUtf8(folder))) {
     // A name the list would drop again is not worth copying.
     if (!StorableFileName(file) || HasDoubleByteChar(file)) {
       f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
@@ -499,7 +500,7 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const std::string path = MaterialPath(f.programFolder, kind, file);
   std::error_code error;
   // Opened only, never started: the user presses play.
-  if (path.empty() || !std::filesystem::is_regular_file(path, error) ||
+  if (path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), error) ||
       !f.platform.Audio().Open(path)) {
     ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
   }

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "core/options/option_rules.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 
@@ -303,7 +304,7 @@ void OptionsTab::Refresh() {
                            std::pair{&completionImage, "load_complete.jpg"}}) {
     const std::string path = folder + name;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
       box->SetMissing(name);
       missing.push_back(path);
     } else {

@@ -8,13 +8,14 @@
 #include <filesystem>
 
 #include "core/editor/seam_check.h"
-#include "ui/edit_scope.h"
-#include "ui/main_form.h"
 #include "core/materials/page_clip.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/story_statistics.h"
 #include "core/text/display_lines.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -300,7 +301,8 @@ bool PageOverview::PasteClip(const std::string& data) {
   for (const ClipMaterial& m : missing) {
     const std::string path = MaterialPath(f.programFolder, m.kind, m.file);
     std::error_code error;
-    (!path.empty() && std::filesystem::is_regular_file(path, error) ? inFolder : elsewhere)
+    (!path.empty() && std::filesystem::is_regular_file(PathFromUtf8(path), error) ? inFolder
+                                                                                  : elsewhere)
         .push_back(m);
   }
   bool registered = false;

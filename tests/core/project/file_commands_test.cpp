@@ -159,6 +159,9 @@ TEST_F(FileCommands, AFailedWriteIsReportedAndKeepsTheName) {
 // A save replaces the project's content only: a private file stays private
 // and a project reached through a link stays linked.
 TEST_F(FileCommands, SaveKeepsTheModeOfTheProjectAndTheLinkToIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: needs POSIX permission bits and symbolic links";
+#endif
   folder.Write("real/story.kps", "old");
   const std::string real = folder / "real/story.kps";
   ASSERT_EQ(::chmod(real.c_str(), 0600), 0);

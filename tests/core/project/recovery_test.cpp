@@ -1,5 +1,7 @@
 // Autosave into recovery files, restoring after a crash, and the kept
 // versions of saved projects.
+// Left out of the Windows build (tests/CMakeLists.txt): it kills a child made with fork() and
+// plants FIFOs and links to /dev/zero.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
