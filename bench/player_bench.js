@@ -3,7 +3,7 @@
 // Chromium and Firefox, side by side with a floor page in the same browser
 // that only fetches, decodes and splits the five files: opening the page to
 // the title screen, the parse against decode + split, and the main-thread
-// time of one step.
+// time of one step, and whether its first frame shows the new text.
 //
 //   node bench/player_bench.js [BUILD_FOLDER] [PAGES] [STEPS] [BROWSERS]
 //
@@ -106,40 +106,67 @@ async function threeTimes(browser, url, readyCheck, read) {
 // input until a message posted with it runs (with style and layout forced:
 // the step's own script and the work it causes at once), and in Chromium
 // the renderer main thread's busy time from the input until the step's
-// first frame is drawn, summed from a trace, with its longest task. Between
-// timed steps everything is completed at once.
+// first frame is drawn, summed from a trace, with its longest task; and
+// whether that first frame shows the step's new text. Between timed steps
+// everything is completed at once.
 async function stepTimes(page, kind, count) {
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.kpwPlayer.state().waiting, { timeout: 60000, polling: 20 });
-  const walls = [];
+  const firsts = [];
   const tracing = kind === 'chromium';
   // KPW_PROFILE=1 prints where the steps spend their time (Chromium).
   const cdp = tracing && process.env.KPW_PROFILE ? await page.createCDPSession() : null;
   if (cdp) { await cdp.send('Profiler.enable'); await cdp.send('Profiler.start'); }
   if (tracing) await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+  // One input: the wall-clock time, and the text as the first frame after
+  // it is drawn; `i` names the trace marks of a timed step.
+  const input = (i) => page.evaluate(
+      (i) => new Promise((resolve) => {
+        let wall = 0;
+        const posted = new MessageChannel();
+        const drawn = new MessageChannel();
+        if (i >= 0) performance.mark('kpw-step-start-' + i);
+        const before = window.Kpw.text.lines().join('\n');
+        const t0 = performance.now();
+        posted.port1.onmessage = () => {
+          document.body.getBoundingClientRect();
+          void document.getElementById('stage').offsetWidth;
+          wall = performance.now() - t0;
+        };
+        // A message posted from the frame's callbacks runs once that frame is drawn.
+        drawn.port1.onmessage = () => {
+          if (i >= 0) performance.mark('kpw-step-end-' + i);
+          resolve({
+            wall,
+            before,
+            lines: window.Kpw.text.lines().join('\n'),
+            transition: window.kpwPlayer.state().phase === 'transition'
+          });
+        };
+        document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));
+        posted.port2.postMessage(0);
+        requestAnimationFrame(() => drawn.port2.postMessage(0));
+      }),
+      i);
   for (let i = 0; i < count; i++) {
-    walls.push(await page.evaluate((i) => new Promise((resolve) => {
-      let wall = 0;
-      const posted = new MessageChannel();
-      const drawn = new MessageChannel();
-      performance.mark('kpw-step-start-' + i);
-      const t0 = performance.now();
-      posted.port1.onmessage = () => {
-        document.body.getBoundingClientRect();
-        void document.getElementById('stage').offsetWidth;
-        wall = performance.now() - t0;
-      };
-      // A message posted from the frame's callbacks runs once that frame is drawn.
-      drawn.port1.onmessage = () => { performance.mark('kpw-step-end-' + i); resolve(wall); };
-      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-      posted.port2.postMessage(0);
-      requestAnimationFrame(() => drawn.port2.postMessage(0));
-    }), i));
+    const step = await input(i);
+    // A step whose pictures change shows its text after them: then the
+    // input that completes the change is the one whose frame shows it.
+    const shows = step.transition ? await input(-1) : step;
     while (!(await page.evaluate(() => window.kpwPlayer.state().waiting))) {
       await page.keyboard.press('Enter');
     }
+    const final = await page.evaluate(() => window.Kpw.text.lines().join('\n'));
+    firsts.push({
+      wall: step.wall,
+      adds: final !== step.before,
+      shown: shows.lines !== step.before && shows.lines.length > 0
+    });
   }
-  if (!tracing) return { walls };
+  const walls = firsts.map((f) => f.wall);
+  const adding = firsts.filter((f) => f.adds);
+  const firstFrame = {shown: adding.filter((f) => f.shown).length, of: adding.length};
+  if (!tracing) return {walls, firstFrame};
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
   if (cdp) {
     const { profile } = await cdp.send('Profiler.stop');
@@ -153,7 +180,7 @@ async function stepTimes(page, kind, count) {
     });
     [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 15).forEach(([k, v]) => console.log('  ' + v.toFixed(1) + ' ms  ' + k));
   }
-  return Object.assign({ walls }, mainThreadTime(trace.traceEvents, count));
+  return Object.assign({walls, firstFrame}, mainThreadTime(trace.traceEvents, count));
 }
 
 (async () => {
@@ -202,8 +229,11 @@ async function stepTimes(page, kind, count) {
       console.log(`  player, open to files read (decoded): ${runs(loads.map((l) => l.read))}`);
       console.log(`  player, parse of the five files: ${runs(loads.map((l) => l.parse))}`);
       console.log(`  player, open to title screen: ${runs(loads.map((l) => l.ready))}`);
-      console.log(`  title / floor ${(title / median(floor.map((f) => f.ready))).toFixed(2)} (goal <= 2), ` +
-        `parse / (decode + split) ${(parse / median(floor.map((f) => f.decodeSplit))).toFixed(2)} (goal <= 1.2)`);
+      console.log(
+          `  title / floor ${
+              (title / median(floor.map((f) => f.ready))).toFixed(2)} (goal <= 1.5), ` +
+          `parse / (decode + split) ${
+              (parse / median(floor.map((f) => f.decodeSplit))).toFixed(2)} (goal <= 1.2)`);
 
       const page = await browser.newPage();
       await page.goto(server.url + 'game/kpw.html');
@@ -216,6 +246,9 @@ async function stepTimes(page, kind, count) {
         }
         const t = await stepTimes(page, kind, steps);
         console.log(`  one step ${when}, input to a posted message (wall clock): median ${ms(median(t.walls))}, p95 ${ms(p95(t.walls))}, max ${ms(Math.max(...t.walls))} over ${steps} steps`);
+        console.log(`  one step ${
+            when}, new text on the first frame after the input that shows it (the step's, or the one completing its pictures): ${
+            t.firstFrame.shown} of ${t.firstFrame.of} steps that add text (goal: all)`);
         if (t.busy) {
           console.log(`  one step ${when}, main-thread time to its first frame: median ${ms(median(t.busy))}, p95 ${ms(p95(t.busy))} (goal < 8 ms), max ${ms(Math.max(...t.busy))}`);
           console.log(`  one step ${when}, longest task: median ${ms(median(t.longest))}, max ${ms(Math.max(...t.longest))}`);

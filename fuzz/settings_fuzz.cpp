@@ -28,7 +28,10 @@ void CheckPaths(const std::vector<std::string>& paths) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = fuzz::ScratchFolder() + "settings.conf";
-  fuzz::Check(WriteFileAtomic(file, fuzz::Bytes(data, size)).ok(), "the settings are written");
+  const std::string bytes = fuzz::Bytes(data, size);
+  // The editor sets such a file aside before Qt reads it.
+  if (qt::SerialisedSettingsValue(bytes)) return 0;
+  fuzz::Check(WriteFileAtomic(file, bytes).ok(), "the settings are written");
   std::vector<std::string> recent;
   {
     const QSettings settings(QOf(file), QSettings::IniFormat);

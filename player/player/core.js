@@ -649,6 +649,17 @@
     return pathname.replace(/[^/]*$/, '');
   }
 
+  // The read marks of `rows` rows (one character per row, '1' when read):
+  // every row that either string marks, so two tabs of one game that write
+  // in turn lose none of each other's marks.
+  function mergeRead(mine, theirs, rows) {
+    const a = mine || '';
+    const b = typeof theirs === 'string' ? theirs : '';
+    let out = '';
+    for (let i = 0; i < rows; i++) out += a[i] === '1' || b[i] === '1' ? '1' : '0';
+    return out;
+  }
+
   // Delay of auto mode after a step's text is complete.
   function autoDelay(chars, factor) {
     return (1500 + 40 * chars) * (factor || 1);
@@ -675,11 +686,44 @@
   }
 
   return {
-    HEADER_NAMES, ROW_NAMES, KINDS, SLOTS,
-    parseHeader, parseRow, parseData, parseMaterialList, resolveId, colourCss,
-    pictureTrack, musicTrack, effectOf, pageTop, sectionEnd, sectionLines, isSetupRow,
-    pageContinues, resolveRow, planStep, endState, buildModel, modelReader, referencedMaterials, firstPageEnd, picturesOfStep, unresolvedIds, mediaUrl,
-    savesFile, mergeSaves, EFFECTS,
-    resolveSave, storageKey, folderOf, autoDelay, textIsDark, base64ToBytes, decodeShiftJis,
+    HEADER_NAMES,
+    ROW_NAMES,
+    KINDS,
+    SLOTS,
+    parseHeader,
+    parseRow,
+    parseData,
+    parseMaterialList,
+    resolveId,
+    colourCss,
+    pictureTrack,
+    musicTrack,
+    effectOf,
+    pageTop,
+    sectionEnd,
+    sectionLines,
+    isSetupRow,
+    pageContinues,
+    resolveRow,
+    planStep,
+    endState,
+    buildModel,
+    modelReader,
+    referencedMaterials,
+    firstPageEnd,
+    picturesOfStep,
+    unresolvedIds,
+    mediaUrl,
+    savesFile,
+    mergeSaves,
+    EFFECTS,
+    resolveSave,
+    storageKey,
+    folderOf,
+    mergeRead,
+    autoDelay,
+    textIsDark,
+    base64ToBytes,
+    decodeShiftJis,
   };
 });

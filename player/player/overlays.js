@@ -20,7 +20,10 @@
     f[(at + delta + f.length) % f.length].focus();
   };
 
-  overlays.show = function (id) {
+  // Where the focus was before a screen opened: it goes back there.
+  let returnFocus = null;
+  overlays.show = function(id) {
+    if (!overlays.open) returnFocus = document.activeElement;
     OVERLAYS.forEach(function (o) { $(o).hidden = o !== id; });
     overlays.open = id;
     $('stage').dataset.overlay = id;
@@ -32,7 +35,12 @@
     overlays.open = null;
     delete $('stage').dataset.overlay;
     document.body.classList.remove('overlay-open');
-    if (K.play.screen === 'playing') $('stage').focus();
+    const back = returnFocus;
+    returnFocus = null;
+    if (back && back.isConnected && back !== document.body && back.offsetParent !== null)
+      back.focus();
+    else if (K.play.screen === 'playing')
+      $('stage').focus();
   };
   overlays.openMenu = function () { overlays.show('menu'); overlays.focusFirst($('menu')); };
 
@@ -116,27 +124,40 @@
   };
 
   const settings = K.settings;
+  function controlValue(d) {
+    const el = $(d.id);
+    return d.values ? parseFloat(el.value) : d.range ? parseInt(el.value, 10) : el.checked;
+  }
   overlays.openSettings = function () {
     overlays.show('settings');
-    $('set-text').value = String(settings.text);
-    $('set-auto').value = String(settings.auto);
-    $('set-bgm').value = String(settings.bgm);
-    $('set-se').value = String(settings.se);
-    $('set-mute').checked = !!settings.mute;
+    K.SETTINGS.forEach(function(d) {
+      if (d.values || d.range)
+        $(d.id).value = String(settings[d.name]);
+      else
+        $(d.id).checked = !!settings[d.name];
+    });
     overlays.focusFirst($('settings'));
   };
-  overlays.settingsChanged = function () {
-    settings.text = parseFloat($('set-text').value);
-    settings.auto = parseFloat($('set-auto').value);
-    settings.bgm = parseInt($('set-bgm').value, 10);
-    settings.se = parseInt($('set-se').value, 10);
-    settings.mute = $('set-mute').checked;
+  overlays.settingsChanged = function() {
+    K.SETTINGS.forEach(function(d) {
+      K.takeSetting(d, controlValue(d));
+    });
     settingsApplied();
   };
   function settingsApplied() {
     K.saveSettings();
     K.audio.applyVolumes();
+    K.applyLook();
   }
+  // What the settings change on screen at once.
+  K.applyLook = function() {
+    const body = document.body;
+    body.classList.toggle('calm', K.calm());
+    body.classList.toggle('read-colour', !!settings.readColour);
+    $('stage').style.setProperty('--text-size', String(settings.size));
+    if (!settings.speak) K.text.stopSpeaking();
+    if (K.loader.model) K.text.layout();
+  };
   overlays.toggleMute = function () {
     settings.mute = !settings.mute;
     settingsApplied();
@@ -149,18 +170,30 @@
     else document.documentElement.requestFullscreen().catch(function (e) { K.log('fullscreen refused:', e.message); });
   };
 
-  overlays.updateBar = function () {
-    document.querySelector('#bar [data-action=auto]').classList.toggle('on', K.play.auto);
-    document.querySelector('#bar [data-action=skip]').classList.toggle('on', K.play.readSkip);
+  overlays.updateBar = function() {
+    const play = K.play;
+    // The sign on the stage while auto or skip runs.
+    const sign = play.auto ? 'オート' : play.readSkip || play.ctrlSkip ? 'スキップ' : '';
+    const el = $('mode-sign');
+    if (el.textContent !== sign) el.textContent = sign;
+    el.hidden = !sign;
+    [['auto', play.auto], ['skip', play.readSkip]].forEach(function(b) {
+      const button = document.querySelector('#bar [data-action=' + b[0] + ']');
+      button.classList.toggle('on', b[1]);
+      if (button.getAttribute('aria-pressed') !== String(b[1]))
+        button.setAttribute('aria-pressed', String(b[1]));
+    });
   };
 
   let toastTimer = 0;
-  overlays.toast = function (text) {
+  overlays.toast = function(text, ms) {
     const t = $('toast');
     t.textContent = text;
     t.hidden = false;
     clearTimeout(toastTimer);
-    toastTimer = setTimeout(function () { t.hidden = true; }, 1500);
+    toastTimer = setTimeout(function() {
+      t.hidden = true;
+    }, ms || 1500);
   };
 
   overlays.action = function (name) {

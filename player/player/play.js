@@ -21,19 +21,32 @@
 
   // ------------------------------------------------------------ read marks
   play.isRead = function (i) { return !!play.read && play.read[i] === '1'; };
-  // Written out at most once a second.
+  // Written out at most once a second, merged with what another tab of the
+  // game wrote meanwhile; what another tab writes is merged in at once.
   let readTimer = 0;
   function markRead(i) {
     if (!play.read || play.read[i] === '1') return;
     play.read = play.read.slice(0, i) + '1' + play.read.slice(i + 1);
     if (!readTimer) readTimer = setTimeout(play.flushRead, 1000);
   }
-  play.flushRead = function () {
+  play.flushRead = function() {
+    const due = readTimer;
     clearTimeout(readTimer);
     readTimer = 0;
-    if (play.read) K.store.set('read', play.read);
+    if (!play.read || !due) return;
+    play.read = C.mergeRead(play.read, K.store.get('read'), play.read.length);
+    K.store.set('read', play.read);
   };
-  function skipping(i) { return play.ctrlSkip || (play.readSkip && play.isRead(i)); }
+  play.readChanged = function(value) {
+    if (play.read) play.read = C.mergeRead(play.read, value, play.read.length);
+  };
+  // 未読もスキップ lets skip run over steps not read yet too.
+  function skippable(i) {
+    return play.isRead(i) || K.settings.unread;
+  }
+  function skipping(i) {
+    return play.ctrlSkip || (play.readSkip && skippable(i));
+  }
 
   function recordHistory(plan) {
     const top = plan.text.top;
@@ -48,12 +61,15 @@
   async function runStep(i, session, restore) {
     const model = K.loader.model;
     const text = K.text;
-    if (play.readSkip && !play.isRead(i) && !restore) play.readSkip = false;
+    if (play.readSkip && !skippable(i) && !restore) play.readSkip = false;
+    const wasRead = play.isRead(i);
+    text.stopSpeaking();
     play.index = i;
     pace.instant = restore || skipping(i);
     pace.hurry = false;
     const before = Object.assign({ bgm: K.audio.bgm ? K.audio.bgm.file : null }, K.stage.shown);
     const plan = C.planStep(model, i, before);
+    if (K.calm()) calmDown(plan);
     K.effects.effect = plan.effect;
     text.removeMarker();
     K.overlays.updateBar();
@@ -107,11 +123,14 @@
     const from = restore ? 0 : plan.text.from;
     const newLines = plan.text.lines.slice(from, plan.text.to);
     const delay = K.settings.text > 0 ? plan.charDelay / K.settings.text : 0;
-    const typing = text.type(newLines, pace.instant ? 0 : delay);
+    const typing =
+        text.type(newLines, pace.instant || K.calm() ? 0 : delay, K.settings.readColour && wasRead);
     if (typing) await typing;
     text.typing = null;
     K.guard(session);
     recordHistory(plan);
+    // Steps skipped past are not read out; the one skip stops on is.
+    if (!pace.instant || restore || plan.last) text.announce(newLines);
 
     // The wait for the reader.
     if (plan.setup && !restore) { play.phase = 'idle'; return; }
@@ -121,6 +140,18 @@
     await waitAdvance(i, chars, restore, plan.last);
     K.guard(session);
     markRead(i);
+  }
+
+  // With fewer moving things: no shake or scroll, and every fade short.
+  const CALM_FADE = 150;
+  function calmDown(plan) {
+    plan.pictureFade = Math.min(plan.pictureFade, CALM_FADE);
+    const eff = plan.effect;
+    if (eff)
+      plan.effect = Object.assign({}, eff, {
+        duration: eff.kind === 'scroll' || eff.kind === 'shake' ? 0 :
+                                                                  Math.min(eff.duration, CALM_FADE)
+      });
   }
 
   // Skip never runs past the last page: it waits there for the reader.
@@ -183,7 +214,13 @@
     end.style.opacity = '0';
     K.stage.showScreen('screen-end');
     K.audio.fadeOutBgm(END_FADE);
-    await K.tween(END_FADE, function (t) { end.style.opacity = String(t); }).promise;
+    await K
+        .tween(
+            K.calm() ? CALM_FADE : END_FADE,
+            function(t) {
+              end.style.opacity = String(t);
+            })
+        .promise;
     K.guard(session);
     // Only now, so a key still pressed for the last page picks no button.
     $('button-end-title').focus();
@@ -203,6 +240,7 @@
 
   play.toTitle = function () {
     K.session++;
+    play.dropUndo();
     K.overlays.close();
     resetStage();
     play.auto = false;
@@ -215,9 +253,13 @@
     const resume = !!K.saves.latest();
     $('button-continue').hidden = !resume;
     $('start-caption').hidden = resume;
+    $('start-caption').textContent =
+        document.body.classList.contains('touch') ? 'タップしてスタート' : 'クリックしてスタート';
+    $('button-title-load').disabled = !Object.keys(K.saves.all()).length;
     $('title-caption').textContent = document.title;
     K.stage.showScreen('screen-title');
     (resume ? $('button-continue') : $('button-new')).focus();
+    K.store.tellTemporary();
   };
 
   // はじめから, from the title or the end screen. Starting over overwrites the
@@ -238,6 +280,50 @@
     resetStage();
     play.history = [];
     run(index, restore);
+  };
+
+  // Back one step (Page Up, the wheel up): the row before, as it was when
+  // complete, and the log as it was there.
+  play.stepBack = function() {
+    const rows = K.loader.model ? K.loader.model.rows : [];
+    if (play.screen !== 'playing' || play.index <= 0) return;
+    const target = play.index - 1;
+    if (C.isSetupRow(rows, target)) return;
+    const top = C.pageTop(rows, target);
+    const keep = play.history.filter(function(h) {
+      return h.top < (top >= 0 ? top : target);
+    });
+    play.auto = false;
+    play.readSkip = false;
+    play.startFrom(target, true);
+    play.history = keep;
+  };
+
+  // Quick load can be undone once: the place it left is kept for a moment.
+  const UNDO_TIME = 8000;
+  let undoPlace = null;
+  let undoTimer = 0;
+  play.offerUndo = function(from) {
+    undoPlace = from;
+    $('undo').hidden = false;
+    clearTimeout(undoTimer);
+    undoTimer = setTimeout(play.dropUndo, UNDO_TIME);
+  };
+  play.dropUndo = function() {
+    clearTimeout(undoTimer);
+    undoPlace = null;
+    $('undo').hidden = true;
+  };
+  play.undoLoad = function() {
+    const place = undoPlace;
+    if (!place || play.screen !== 'playing') return;
+    play.dropUndo();
+    play.startFrom(place.row, true);
+    play.history = place.history;
+    K.overlays.toast('元の場所に戻りました');
+  };
+  play.canUndo = function() {
+    return !!undoPlace;
   };
 
   // The reader's "next": completes what runs, or goes to the next step.
@@ -263,6 +349,7 @@
   play.startCtrlSkip = function () {
     if (play.screen !== 'playing' || K.overlays.open) return;
     play.ctrlSkip = true;
+    K.overlays.updateBar();
     if (play.phase === 'waiting') { if (play.rearm) play.rearm(); } else play.advance(false);
   };
   play.toggleAuto = function () {
@@ -272,8 +359,8 @@
   };
   // Skip of read steps; on a step not read yet it stops at once, so it does
   // not arm and says why.
-  play.toggleSkip = function () {
-    if (!play.readSkip && play.screen === 'playing' && play.index >= 0 && !play.isRead(play.index)) {
+  play.toggleSkip = function() {
+    if (!play.readSkip && play.screen === 'playing' && play.index >= 0 && !skippable(play.index)) {
       K.overlays.toast('未読のため停止');
       return;
     }
@@ -311,18 +398,31 @@
       windowPanel: model ? !model.header.windowCheck : false,
       textColor: getComputedStyle($('lines')).color,
       layout: model && model.header.txtType === 1 ? 10 : 4,
+      viewport: K.stage.fittedTo,
       sectionLabel: $('section-label').hidden ? null : $('section-label').textContent,
       bgm: K.audio.bgm ? K.audio.bgm.file : null,
       bgmPlaying: K.audio.bgmPlaying(),
       bgmVolume: K.audio.bgm ? K.audio.bgm.audio.volume : 0,
       se: K.audio.lastSe,
-      effect: eff ? { kind: eff.kind, pattern: eff.pattern, direction: eff.direction,
-        axis: eff.axis, colour: eff.colour, duration: eff.duration } : null,
+      effect: eff ? {
+        kind: eff.kind,
+        pattern: eff.pattern,
+        direction: eff.direction,
+        axis: eff.axis,
+        colour: eff.colour,
+        duration: eff.duration
+      } :
+                    null,
       cover: K.effects.cover,
       view: Object.assign({}, K.effects.fx),
       auto: play.auto,
       skip: play.readSkip || play.ctrlSkip,
-      loading: { done: load.done, total: load.total, percentShown: !$('loading-percent').hidden, text: $('loading-percent').textContent },
+      loading: {
+        done: load.done,
+        total: load.total,
+        percentShown: !$('loading-percent').hidden,
+        text: $('loading-percent').textContent
+      },
       saves: Object.keys(K.saves.all()),
       problems: K.loader.problems.slice(),
       source: K.loader.source,

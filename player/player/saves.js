@@ -8,7 +8,10 @@
   const saves = K.saves = { SLOT_NAMES };
 
   saves.all = function () { return K.store.json('saves', {}); };
-  function write(all) { K.store.set('saves', JSON.stringify(all)); }
+  // Whether the slots are kept; `told`: the reader asked for this save.
+  function write(all, told) {
+    return K.store.set('saves', JSON.stringify(all), told);
+  }
 
   function record(i) {
     const rows = K.loader.model.rows;
@@ -33,12 +36,15 @@
     delete all.auto;
     write(all);
   };
-  saves.saveTo = function (name) {
-    if (K.play.index < 0 || K.play.screen !== 'playing') return;
+  // Returns whether the slot was written; a slot that could not be written
+  // keeps what it held, and the reader is told.
+  saves.saveTo = function(name) {
+    if (K.play.index < 0 || K.play.screen !== 'playing') return false;
     const all = saves.all();
     all[name] = record(K.play.index);
-    write(all);
+    if (!write(all, true)) return false;
     if (name === 'quick') K.overlays.toast('クイックセーブしました');
+    return true;
   };
   saves.loadFrom = function (name) {
     const slot = saves.all()[name];
@@ -49,10 +55,20 @@
     return true;
   };
 
-  saves.quickLoad = function () {
+  // Quick load goes at once and can be undone once (元に戻す).
+  saves.quickLoad = function() {
     if (K.play.screen !== 'playing') return;
-    if (!saves.all().quick) { K.overlays.toast('クイックセーブがありません'); return; }
-    saves.loadFrom('quick');
+    if (!saves.all().quick) {
+      K.overlays.toast('クイックセーブがありません');
+      return;
+    }
+    const from = {row: K.play.index, history: K.play.history.slice()};
+    if (saves.loadFrom('quick') && from.row >= 0) K.play.offerUndo(from);
+  };
+  saves.remove = function(name) {
+    const all = saves.all();
+    delete all[name];
+    write(all, true);
   };
 
   function thumb(i) {
@@ -88,9 +104,16 @@
     K.overlays.show('saves');
     $('saves').dataset.mode = mode;
     $('saves-title').textContent = mode === 'save' ? 'セーブ' : 'ロード';
+    $('saves-note').textContent = K.store.temporary() ?
+        'セーブはこのページを閉じるまで残ります' :
+        /QtWebEngine/.test(navigator.userAgent) ?
+        'プレビューのセーブはエディタを終了するまで残ります' :
+        '';
     const all = saves.all();
     const names = (mode === 'load' ? ['auto'] : []).concat(SLOT_NAMES);
-    const buttons = names.map(function (name) {
+    const cells = names.map(function(name) {
+      const cell = document.createElement('div');
+      cell.className = 'slot-cell';
       const b = document.createElement('button');
       b.type = 'button';
       b.className = 'slot-button';
@@ -112,17 +135,37 @@
         if (mode !== 'save') { saves.loadFrom(name); return; }
         function save() {
           saves.saveTo(name);
-          saves.open('save');
-          const again = $('slots').querySelector('[data-slot="' + name + '"]');
-          if (again) again.focus();
+          reopen(name, '[data-slot]');
         }
         // A filled slot is overwritten only when the reader says so.
         if (saves.all()[name]) K.overlays.confirm(slotLabel(name) + ' に上書きしますか？', save);
         else save();
       });
-      return b;
+      cell.appendChild(b);
+      if (s) {
+        const del = document.createElement('button');
+        del.type = 'button';
+        del.className = 'slot-delete';
+        del.dataset.deletes = name;
+        del.textContent = '削除';
+        del.setAttribute('aria-label', slotLabel(name) + ' を削除');
+        del.addEventListener('click', function() {
+          K.overlays.confirm(slotLabel(name) + ' を削除しますか？', function() {
+            saves.remove(name);
+            reopen(name, '[data-slot]');
+          });
+        });
+        cell.appendChild(del);
+      }
+      return cell;
     });
-    $('slots').replaceChildren.apply($('slots'), buttons);
+    // The screen drawn again, the focus on the slot it was on.
+    function reopen(slot, which) {
+      saves.open(mode);
+      const again = $('slots').querySelector(which + '[data-slot="' + slot + '"]');
+      if (again && !again.disabled) again.focus();
+    }
+    $('slots').replaceChildren.apply($('slots'), cells);
     K.overlays.focusFirst($('saves'));
   };
 

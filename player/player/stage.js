@@ -106,7 +106,12 @@
     el.style.top = top + 'px';
     el.style.transform = 'scale(' + scale + ')';
     el.style.setProperty('--scale', String(scale));
+    // A stage drawn small (a phone) lays its screens out in one column.
+    el.classList.toggle('narrow', scale < 0.75);
     stage.scale = scale;
+    // The window size the layout was done for: a resize is handled once
+    // this equals the window's size.
+    stage.fittedTo = [w, h];
     const controls = $('controls');
     const bottom = top + Math.round(480 * scale);
     const place = h - bottom >= ROOM_BELOW ? 'below' : left >= ROOM_BESIDE ? 'side' : 'over';
@@ -118,6 +123,7 @@
     s.right = place === 'below' ? '' : place === 'side' ? '4px' : (w - left - Math.round(640 * scale) + 4) + 'px';
   };
   stage.scale = 1;
+  stage.fittedTo = null;
 
   const SCREENS = ['screen-loading', 'screen-title', 'screen-end', 'screen-notice'];
   stage.showScreen = function (id) {

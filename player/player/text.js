@@ -12,14 +12,30 @@
     typing: null,     // the running typing tween
   };
 
+  // The panel as the reader sees it: the author's colour and opacity, or the
+  // reader's opacity, or black and opaque with white text for contrast.
+  text.look = function() {
+    const header = K.loader.model.header;
+    const s = K.settings;
+    if (s.contrast) return {colour: '#000000', opacity: 1, panel: true};
+    return {
+      colour: text.colour,
+      opacity: s.window >= 0 ? s.window : text.opacity,
+      panel: !header.windowCheck
+    };
+  };
   text.layout = function () {
     const header = K.loader.model.header;
     const w = $('window');
-    w.className = header.txtType === 1 ? 'ten' : 'four';
-    K.put($('panel'), 'background', text.colour);
-    K.put($('panel'), 'opacity', String(text.opacity));
-    $('panel').hidden = header.windowCheck;
-    const dark = C.textIsDark(text.colour, text.opacity, header.windowCheck);
+    const look = text.look();
+    // Text larger than the editor's lays the lines out again inside the
+    // window, which grows upwards; at the editor's size a line is kept whole.
+    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') +
+        (K.settings.contrast ? ' contrast' : '');
+    K.put($('panel'), 'background', look.colour);
+    K.put($('panel'), 'opacity', String(look.opacity));
+    $('panel').hidden = !look.panel;
+    const dark = C.textIsDark(look.colour, look.opacity, !look.panel);
     $('lines').classList.toggle('light', !dark);
     w.hidden = !text.visible || text.hidden;
     document.body.classList.toggle('window-hidden', text.hidden);
@@ -48,24 +64,27 @@
     const m = document.querySelector('#lines .marker') || (!$('marker-free').hidden && $('marker-free'));
     return m ? m.textContent : null;
   };
-  // The width of a line in the text window's font, in stage pixels. Measured
-  // on a canvas, so a step never has to lay the page out to learn it.
+  // The width of a line in the text window's font at the editor's text
+  // size, in stage pixels. Measured on a canvas, so a step never has to lay
+  // the page out to learn it.
   let measure = null;
   function textWidth(t) {
     if (!measure) {
       const cs = getComputedStyle($('lines'));
       measure = document.createElement('canvas').getContext('2d');
-      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + cs.fontSize + ' ' + cs.fontFamily;
+      const base = parseFloat(cs.fontSize) /
+          (parseFloat($('stage').style.getPropertyValue('--text-size')) || 1);
+      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + base + 'px ' + cs.fontFamily;
     }
     return measure.measureText(t).width;
   }
   // Adds the lines of a section and types them at `delay` ms a character;
   // returns the typing's promise, or null when they show at once.
-  text.type = function (lines, delay) {
+  text.type = function(lines, delay, read) {
     const box = $('lines');
     const spans = lines.map(function (t) {
       const div = document.createElement('div');
-      div.className = 'line';
+      div.className = read ? 'line read' : 'line';
       const span = document.createElement('span');
       span.className = 't';
       span.textContent = t;
@@ -73,31 +92,67 @@
       box.appendChild(div);
       return { div, span, chars: Array.from(t) };
     });
-    // Lines come wrapped by the editor; a wider fallback font is squeezed.
-    spans.forEach(function (s) {
-      const width = textWidth(s.span.textContent);
-      if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
-    });
+    // Lines come wrapped by the editor; a wider fallback font (or a larger
+    // minimum font size) is squeezed, at the editor's text size.
+    if (K.settings.size <= 1) {
+      spans.forEach(function(s) {
+        const width = textWidth(s.span.textContent) * K.settings.size;
+        if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
+      });
+    }
+    box.scrollTop = box.scrollHeight;
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
-    spans.forEach(function (s) { s.span.textContent = ''; });
-    const handle = K.tween(total * delay, function (t) {
-      let left = Math.floor(t * total);
+    // The first character is there at once, so the frame after the
+    // reader's input already shows the new text beginning.
+    function show(t) {
+      let left = Math.min(total, Math.floor(t * total) + 1);
       for (const s of spans) {
         const n = Math.min(left, s.chars.length);
         const shown = n === s.chars.length ? s.chars.join('') : s.chars.slice(0, n).join('');
         if (s.span.textContent !== shown) s.span.textContent = shown;
         left -= n;
       }
-    });
+    }
+    show(0);
+    const handle = K.tween(total * delay, show);
     text.typing = handle;
     return handle.promise;
+  };
+  // A screen reader hears each section once it is complete, as a whole;
+  // with 読み上げ the page speaks it too, in a Japanese voice where there is one.
+  text.announce = function(lines) {
+    const said = lines.join('\n').trim();
+    if (!said) return;
+    const p = document.createElement('p');
+    p.textContent = said;
+    $('story-live').replaceChildren(p);
+    const synth = window.speechSynthesis;
+    if (!K.settings.speak || !synth || typeof SpeechSynthesisUtterance === 'undefined') return;
+    const utterance = new SpeechSynthesisUtterance(said);
+    utterance.lang = 'ja-JP';
+    const voice = (synth.getVoices() || []).find(function(v) {
+      return /^ja\b/i.test(v.lang);
+    });
+    try {
+      if (voice) utterance.voice = voice;
+    } catch (e) {
+      K.log('voice not chosen:', e.message);
+    }
+    synth.cancel();
+    synth.speak(utterance);
+  };
+  text.stopSpeaking = function() {
+    const synth = window.speechSynthesis;
+    if (synth && (synth.speaking || synth.pending)) synth.cancel();
   };
   text.lines = function () {
     return Array.from($('lines').querySelectorAll('.line .t')).map(function (s) { return s.textContent; });
   };
   text.clear = function () {
     $('lines').replaceChildren();
+    $('story-live').replaceChildren();
+    text.stopSpeaking();
     text.removeMarker();
     text.visible = false;
     text.hidden = false;

@@ -17,7 +17,8 @@
 namespace kestrel {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// OpenOrNot: the buttons 開く (answered Yes) and 開かない (No).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, OpenOrNot };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {
@@ -123,6 +124,20 @@ class Platform {
   // of unsaved work, earlier versions of saved projects); empty when there
   // is none, and nothing is kept.
   virtual std::string UserDataFolder() { return {}; }
+
+  // Watches the folders for files that come, go or change; `changed` runs
+  // on the program's own thread after such a change (any number of them
+  // may have happened). Replaces the folders watched before. Without a
+  // watcher the form looks again when a tab is shown.
+  virtual void WatchFolders(const std::vector<std::string>& folders,
+                            std::function<void()> changed) {
+    (void)folders, (void)changed;
+  }
+
+  // Runs `task` once the input being handled now is complete: a desktop
+  // queues it behind the event its widget is still inside (a text edit in
+  // the middle of its own key press). Without a desktop it runs at once.
+  virtual void Defer(std::function<void()> task) { task(); }
 
   // A message that needs no decision: the window's status bar.
   virtual void ShowStatus(const std::string& text) = 0;

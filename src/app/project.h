@@ -95,6 +95,14 @@ class Project {
   // The path of the project file; empty for a project never saved or loaded.
   std::string fileName;
 
+  // Where publishing starts: at page `page` when `fromPage`, else at the
+  // first page. Kept for the session, never saved, never an undo step.
+  struct PublishStart {
+    bool fromPage = false;
+    int page = 1;
+  };
+  PublishStart publishStart;
+
   uint64_t Revision() const { return history_.Revision(); }
   // Unsaved: the tables differ from the state last saved or loaded.
   bool Unsaved() const { return Revision() != savedRevision_; }

@@ -17,7 +17,8 @@ MessageAnswer RecordingPlatform::ShowMessage(const std::string& text, MessageIco
     messageAnswers.pop_front();
     return answer;
   }
-  return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
+  return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ||
+                 buttons == MessageButtons::OpenOrNot
              ? MessageAnswer::Yes
              : MessageAnswer::Ok;
 }
@@ -87,6 +88,23 @@ std::vector<std::string> RecordingPlatform::MessageTexts() const {
   std::vector<std::string> texts;
   for (const auto& m : messages) texts.push_back(m.text);
   return texts;
+}
+
+void RecordingPlatform::Defer(std::function<void()> task) {
+  if (!holdDeferred) {
+    task();
+    return;
+  }
+  deferred.push_back(std::move(task));
+}
+
+void RecordingPlatform::RunDeferred() {
+  // A task may defer more.
+  while (!deferred.empty()) {
+    auto tasks = std::move(deferred);
+    deferred.clear();
+    for (auto& task : tasks) task();
+  }
 }
 
 }  // namespace kestrel

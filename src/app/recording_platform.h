@@ -122,6 +122,22 @@ class RecordingPlatform : public Platform {
   // Called with each status message (the command-line tool prints).
   std::function<void(const std::string&)> onStatus;
 
+  // The folders watched, and what to run when a test changed a file there.
+  std::vector<std::string> watchedFolders;
+  std::function<void()> foldersChanged;
+  void WatchFolders(const std::vector<std::string>& folders,
+                    std::function<void()> changed) override {
+    watchedFolders = folders;
+    foldersChanged = std::move(changed);
+  }
+
+  // When set, deferred tasks wait in `deferred` until RunDeferred, as on a
+  // desktop, where they run once the widget's event is done.
+  bool holdDeferred = false;
+  std::vector<std::function<void()>> deferred;
+  void Defer(std::function<void()> task) override;
+  void RunDeferred();
+
   // Texts of the messages shown so far.
   std::vector<std::string> MessageTexts() const;
 };

@@ -24,13 +24,13 @@ constexpr int kFailed = 1;
 
 int RunConvert(const std::vector<std::string>& args, const std::string& programFolder) {
   if (args.size() != 2) {
-    std::fputs("使い方: kestrel-cli convert INPUT OUTPUT.kps\n", stderr);
+    WriteErr("使い方: kestrel-cli convert INPUT OUTPUT.kps\n");
     return kFailed;
   }
   Session session(programFolder);
   const Status loaded = session.Load(args[0]);
   if (!loaded.ok()) {
-    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    WriteErr("kestrel-cli: " + loaded.error + "\n");
     return kFailed;
   }
   // Save As asks for the name; the answer is the output name. Whatever it
@@ -50,14 +50,14 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   }
   const std::string shown = session.TakeMessages();
   if (!shown.empty()) {
-    std::fprintf(stderr, "kestrel-cli: %s\n", shown.c_str());
+    WriteErr("kestrel-cli: " + shown + "\n");
     return kFailed;
   }
   // Saved means the project now has the output's name (a name the editor
   // does not take, such as a folder, leaves it as it was).
   if (session.platform.saveRequests.size() == asked ||
       session.form->currentFileName != WithFileExtension(args[1], ".kps")) {
-    std::fputs("kestrel-cli: プロジェクトを保存できませんでした\n", stderr);
+    WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
     return kFailed;
   }
   return kConverted;

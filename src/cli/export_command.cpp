@@ -36,7 +36,7 @@ constexpr int kNotExported = 1;
 constexpr int kNotLoaded = 2;
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "kestrel-cli export: %s (kestrel-cli --help を参照)\n", problem.c_str());
+  WriteErr("kestrel-cli export: " + problem + " (kestrel-cli --help を参照)\n");
   return kNotLoaded;
 }
 }  // namespace
@@ -85,7 +85,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
 
   Session session(folder, folderGiven);
   if (const Status loaded = session.Load(operands[0]); !loaded.ok()) {
-    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    WriteErr("kestrel-cli: " + loaded.error + "\n");
     return kNotLoaded;
   }
   ExportChoice choice;
@@ -95,8 +95,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
   const Status exported = session.form->publisher.Export(choice);
   if (!exported.ok()) {
     const std::string shown = session.TakeMessages();
-    std::fprintf(stderr, "kestrel-cli: %s\n",
-                 (shown.empty() ? ForTerminal(exported.error) : shown).c_str());
+    WriteErr("kestrel-cli: " + (shown.empty() ? ForTerminal(exported.error) : shown) + "\n");
     return kNotExported;
   }
   return kExported;

@@ -42,21 +42,20 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
     }
   }
   if (operands.size() != 2 || operands[1].empty()) {
-    std::fputs("kestrel-cli: 使い方: kestrel-cli find PROJECT TEXT [--json] [--fold-width]\n",
-               stderr);
+    WriteErr("kestrel-cli: 使い方: kestrel-cli find PROJECT TEXT [--json] [--fold-width]\n");
     return kNotLoaded;
   }
   // The text is searched as the editor would take it in.
   std::string bad;
   const auto needle = NormalizeCp932(operands[1], &bad);
   if (!needle) {
-    std::fprintf(stderr, "kestrel-cli: この文字は使用できません: %s\n", bad.c_str());
+    WriteErr("kestrel-cli: この文字は使用できません: " + bad + "\n");
     return kNotLoaded;
   }
   Session session(programFolder);
   const Status loaded = session.Load(operands[0]);
   if (!loaded.ok()) {
-    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    WriteErr("kestrel-cli: " + loaded.error + "\n");
     return kNotLoaded;
   }
   const Grid& table = session.form->mainDataGrid;

@@ -8,7 +8,8 @@
 namespace kestrel::cli {
 
 // `text` as a JSON string, quotes included. Bytes that are not UTF-8 cannot
-// occur: every text in memory is decoded Shift-JIS.
+// occur: every text in memory is decoded Shift-JIS. The C1 controls are
+// escaped on their way out (WriteOut), as "\u0080" to "\u009f".
 inline std::string JsonString(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
@@ -21,7 +22,7 @@ inline std::string JsonString(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || c == 0x7f) {
           out += "\\u00";
           out += kHex[c >> 4];
           out += kHex[c & 15];

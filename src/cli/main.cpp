@@ -18,7 +18,8 @@ void PrintHelp(std::FILE* out) {
                "使い方:\n"
                "%s%s%s%s%s%s"
                "  kestrel-cli --help\n"
-               "      この説明を出力します。\n"
+               "      この説明を出力します。コマンドがない、知らないコマンドなど使い方の\n"
+               "      誤りと、この説明を書き込めないときは 2 で終わります。\n"
                "\n"
                "詳しくは man kestrel-cli。\n",
                kestrel::cli::kPublishUsage, kestrel::cli::kCheckUsage, kestrel::cli::kConvertUsage,
@@ -27,6 +28,10 @@ void PrintHelp(std::FILE* out) {
 
 }  // namespace
 
+// Exit statuses of the tool itself: usage errors (no command, an unknown
+// one) and help that could not be written.
+constexpr int kUsageError = 2;
+
 int main(int argc, char** argv) {
   kestrel::SetUpConsole();
   std::vector<std::string> args = kestrel::ProgramArguments(argc, argv);
@@ -34,22 +39,26 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     // Called without a command: the help goes where errors go.
     PrintHelp(stderr);
-    return 1;
+    return kUsageError;
   }
   const std::string command = args[0];
   args.erase(args.begin());
-  const std::string folder = kestrel::cli::ProgramFolderOf(argv[0]);
   if (command == "--help" || command == "-h" || command == "help") {
     PrintHelp(stdout);
-    return 0;
+    // Help that did not reach its reader (a closed pipe, a full disk) is
+    // not a success.
+    return kestrel::cli::FinishOut() ? 0 : kUsageError;
   }
+  const std::string folder = kestrel::cli::ProgramFolderOf(argv[0]);
   if (command == "publish") return kestrel::cli::RunPublish(args, folder);
   if (command == "check") return kestrel::cli::RunCheck(args, folder);
   if (command == "convert") return kestrel::cli::RunConvert(args, folder);
   if (command == "export") return kestrel::cli::RunExport(args, folder);
   if (command == "report") return kestrel::cli::RunReport(args, folder);
   if (command == "find") return kestrel::cli::RunFind(args, folder);
-  std::fprintf(stderr, "kestrel-cli: '%s' というコマンドはありません (kestrel-cli --help を参照)\n",
-               command.c_str());
-  return 1;
+  kestrel::cli::WriteErr(
+      command.empty() ? std::string("kestrel-cli: コマンドが空です (kestrel-cli --help を参照)\n")
+                      : "kestrel-cli: '" + command +
+                            "' というコマンドはありません (kestrel-cli --help を参照)\n");
+  return kUsageError;
 }

@@ -31,7 +31,7 @@ struct PublishArgs {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  WriteErr(message + "\n");
   return 1;
 }
 
@@ -94,9 +94,7 @@ int RunPublish(const std::vector<std::string>& args, const std::string& programF
       return Fail("kestrel-cli: 指定ページ " + IntToText(*parsed.startPage) + " がありません（" +
                   IntToText(pages) + " ページのプロジェクトです）。");
     }
-    form.options.startBar.SetRange(1, pages);
-    form.options.startBar.SetPosition(*parsed.startPage);
-    form.options.startCheckBox.SetChecked(true);
+    form.project.publishStart = {true, *parsed.startPage};
   }
 
   const Status published = form.publisher.Publish();

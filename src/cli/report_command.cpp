@@ -47,7 +47,13 @@ std::string Json(const StoryStatistics& stats, const std::vector<MaterialUse>& r
     out += "{\"kind\": " + JsonString(MaterialKindKey(m.kind)) + ", \"name\": " + JsonString(m.name);
     if (m.kind == MaterialKind::Cha) out += ", \"face\": " + JsonString(m.face);
     out += ", \"file\": " + JsonString(m.file) + ", \"pages\": [" + PageList(m.pages, ", ") +
-           "], \"missing\": " + (m.missing ? "true" : "false") + "}";
+           "], \"missing\": " + (m.missing ? "true" : "false") +
+           ", \"registered\": " + (m.registered ? "true" : "false");
+    // A file that is there but is not read: a link out of its folder, or
+    // no regular file.
+    if (m.fileState == FileInFolder::Outside) out += ", \"outside\": true";
+    if (m.fileState == FileInFolder::NotRegular) out += ", \"notRegularFile\": true";
+    out += "}";
   }
   out += report.empty() ? "]}\n" : "\n]}\n";
   return out;
@@ -58,19 +64,31 @@ std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& r
                     "セクション数: " + IntToText(stats.sections) + "\n" +
                     "文字数: " + IntToText(stats.characters) + "\n" +
                     "読了時間の目安: " + ReadingTimeText(stats.readingMs) + "\n";
-  std::string unused, missing;
+  std::string unused, missing, outside, notRegular, unregistered;
   for (const MaterialUse& m : report) {
-    std::string label = std::string(MaterialKindKey(m.kind)) + " " + m.name;
+    if (!m.registered) {
+      unregistered += "  " + UnregisteredMaterialText(m) + "\n";
+      continue;
+    }
+    std::string label = std::string(KindInfo(m.kind).word) + " " + m.name;
     if (m.kind == MaterialKind::Cha) label += " " + m.face;
     label += " (" + m.file + ")";
-    out += label + ": " + IntToText(m.rows) + "行";
+    out += label + ": " + IntToText(m.rows) + "セクション";
     if (!m.pages.empty()) out += ", ページ " + PageList(m.pages, ",");
     out += "\n";
     if (m.Unused()) unused += "  " + label + "\n";
     if (m.missing) missing += "  " + label + "\n";
+    if (m.fileState == FileInFolder::Outside) outside += "  " + label + "\n";
+    if (m.fileState == FileInFolder::NotRegular) notRegular += "  " + label + "\n";
   }
   if (!unused.empty()) out += "使われていない素材:\n" + unused;
   if (!missing.empty()) out += "ファイルが見つからない素材:\n" + missing;
+  if (!outside.empty())
+    out += "ファイルが素材フォルダの外を指すリンクの素材 (読み込みません):\n" + outside;
+  if (!notRegular.empty()) {
+    out += "ファイルが通常のファイルではない素材 (FIFO やデバイスなど):\n" + notRegular;
+  }
+  if (!unregistered.empty()) out += "素材登録にない素材:\n" + unregistered;
   return out;
 }
 }  // namespace
@@ -94,19 +112,19 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
     }
   }
   if (!usable || operands.size() != 1) {
-    std::fputs("kestrel-cli: 使い方: kestrel-cli report PROJECT [--json] [--folder DIR]\n", stderr);
+    WriteErr("kestrel-cli: 使い方: kestrel-cli report PROJECT [--json] [--folder DIR]\n");
     return kNotLoaded;
   }
   // A mistyped folder would report every material file as missing.
   std::error_code error;
   if (!folder.empty() && !std::filesystem::is_directory(PathFromUtf8(folder), error)) {
-    std::fprintf(stderr, "kestrel-cli: ゲームフォルダがありません: %s\n", folder.c_str());
+    WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
     return kNotLoaded;
   }
   Session session(folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
   const Status loaded = session.Load(operands[0]);
   if (!loaded.ok()) {
-    std::fprintf(stderr, "kestrel-cli: %s\n", loaded.error.c_str());
+    WriteErr("kestrel-cli: " + loaded.error + "\n");
     return kNotLoaded;
   }
   const MainForm& form = *session.form;

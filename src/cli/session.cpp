@@ -56,7 +56,70 @@ std::string ProgramFolderOf(const char* argv0) {
   return WithTrailingSeparator(Utf8FromPath(PathFromUtf8(ProgramFile(argv0)).parent_path()));
 }
 
-void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+std::string EscapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  const auto escapeByte = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+        escapeByte(c);
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    // The length of a well-formed UTF-8 sequence starting here, or 0.
+    size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                    : c >= 0xe0 && c <= 0xef ? 3
+                    : c >= 0xf0 && c <= 0xf4 ? 4
+                                             : 0;
+    if (i + length > text.size()) length = 0;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+    }
+    if (length == 3) {
+      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      if ((c == 0xe0 && next < 0xa0) || (c == 0xed && next >= 0xa0)) length = 0;
+    } else if (length == 4) {
+      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      if ((c == 0xf0 && next < 0x90) || (c == 0xf4 && next >= 0x90)) length = 0;
+    }
+    if (length == 0) {
+      escapeByte(c);
+      ++i;
+      continue;
+    }
+    // U+0080 to U+009F, the C1 controls (U+009B starts a control sequence).
+    if (length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+      const unsigned char code = static_cast<unsigned char>(text[i + 1]);
+      out += "\\u00";
+      out += kHex[code >> 4];
+      out += kHex[code & 15];
+    } else {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
+void WriteOut(std::string_view text) {
+  const std::string shown = EscapeControls(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+}
+
+void WriteErr(std::string_view text) {
+  const std::string shown = EscapeControls(text);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
+}
 
 bool FinishOut() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;

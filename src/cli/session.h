@@ -39,14 +39,24 @@ std::string ProgramFolderOf(const char* argv0);
 // trailing separator.
 std::string AsProgramFolder(const std::string& folder);
 
-// Standard output of a command that prints results. Each piece goes out as
-// it is made; Finish flushes, and when anything could not be written (a full
-// disk) says so on standard error and returns false, so a command never
-// reports success for output that was lost.
+// Standard output of a command that prints results, with control
+// characters escaped (EscapeControls). Each piece goes out as it is made; Finish flushes, and when
+// anything could not be written (a full disk) says so on standard error and returns false, so a
+// command never reports success for output that was lost.
 void WriteOut(std::string_view text);
 bool FinishOut();
 
 // Message box texts use CR LF; a terminal wants LF.
 std::string ForTerminal(const std::string& text);
+
+// The text with every control character but the line break and the tab
+// written out as an escape ("\x1b", "\u009b"), and so the bytes that are
+// not UTF-8 ("\xff"): names and page texts from a project can never move
+// the cursor, retitle or recolour the terminal they are printed on.
+// WriteOut and WriteErr write through it.
+std::string EscapeControls(std::string_view text);
+
+// Writes a message to standard error, escaped as WriteOut escapes.
+void WriteErr(std::string_view text);
 
 }  // namespace kestrel::cli

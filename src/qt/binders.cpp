@@ -362,7 +362,44 @@ class FocusFilter : public QObject {
 struct TextEditState {
   QString synced;     // the text widget and model last agreed on
   bool busy = false;  // inside a mirror or a format fix
+  // Inside the widget's own edit signal: the widget is still in the middle
+  // of its edit (a key press inserting text), so what the model says back
+  // is shown once that is done, never from inside it.
+  bool inEdit = false;
+  bool mirrorQueued = false;
 };
+
+// Mirrors the model now, or, while the widget is inside its own edit, once
+// the event loop is back.
+void MirrorWhenIdle(QWidget* widget, const std::shared_ptr<TextEditState>& state,
+                    const std::function<void()>& mirror) {
+  if (!state->inEdit) {
+    mirror();
+    return;
+  }
+  if (state->mirrorQueued) return;
+  state->mirrorQueued = true;
+  QTimer::singleShot(0, widget, [state, mirror] {
+    state->mirrorQueued = false;
+    mirror();
+  });
+}
+
+// Hands the widget's text to the model as the user's edit.
+void UserEdit(QWidget* widget, TextBox& model, const std::shared_ptr<TextEditState>& state,
+              const QString& text, const std::function<void()>& mirror) {
+  state->inEdit = true;
+  model.UserSetText(ToUtf8(text));
+  state->inEdit = false;
+  // A refused or rewritten edit is shown as the model holds it.
+  if (ToQ(model.Text()) == text) {
+    state->synced = text;
+  } else {
+    state->inEdit = true;
+    MirrorWhenIdle(widget, state, mirror);
+    state->inEdit = false;
+  }
+}
 
 // Where the caret belongs when the program replaces `before` by `after`.
 // When `after` is `before` with one piece taken out (the page text dropping
@@ -412,7 +449,8 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight, int ke
     ReportSelection(widget, model, *state, c.selectionStart(),
                     c.selectionEnd() - c.selectionStart());
   };
-  Watch(widget, model, [widget, &model, state, kept, fixedLineHeight, reportSelection] {
+  const std::function<void()> mirror = [widget, &model, state, kept, fixedLineHeight,
+                                        reportSelection] {
     MirrorControl(widget, model);
     const QColor ink = ColorOf(model.TextColor());
     if (model.HasTextColor() && widget->palette().color(QPalette::Text) != ink) {
@@ -440,9 +478,10 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight, int ke
     }
     state->synced = text;
     reportSelection();
-  });
+  };
+  Watch(widget, model, [widget, state, mirror] { MirrorWhenIdle(widget, state, mirror); });
   QObject::connect(widget, &QTextEdit::textChanged, widget,
-                   [widget, &model, state, fixedLineHeight, reportSelection] {
+                   [widget, &model, state, fixedLineHeight, reportSelection, mirror] {
                      if (state->busy) return;
                      if (fixedLineHeight > 0) {
                        state->busy = true;
@@ -451,11 +490,7 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight, int ke
                      }
                      const QString text = widget->toPlainText();
                      if (text == state->synced) return;  // a format change only
-                     model.UserSetText(ToUtf8(text));
-                     // A refused edit was mirrored back already; make sure of it.
-                     if (ToQ(model.Text()) == widget->toPlainText()) {
-                       state->synced = widget->toPlainText();
-                     }
+                     UserEdit(widget, model, state, text, mirror);
                      reportSelection();
                    });
   QObject::connect(widget, &QTextEdit::cursorPositionChanged, widget, reportSelection);
@@ -478,7 +513,7 @@ void BindLineEdit(QLineEdit* widget, TextBox& model) {
       ReportSelection(widget, model, *state, widget->cursorPosition(), 0);
     }
   };
-  Watch(widget, model, [widget, &model, state, reportSelection] {
+  const std::function<void()> mirror = [widget, &model, state, reportSelection] {
     MirrorControl(widget, model);
     const QString text = ToQ(model.Text());
     if (widget->text() != text) {
@@ -489,13 +524,13 @@ void BindLineEdit(QLineEdit* widget, TextBox& model) {
     }
     state->synced = text;
     reportSelection();
-  });
+  };
+  Watch(widget, model, [widget, state, mirror] { MirrorWhenIdle(widget, state, mirror); });
   QObject::connect(widget, &QLineEdit::returnPressed, widget, [&model] { model.UserEnter(); });
   QObject::connect(widget, &QLineEdit::textEdited, widget,
-                   [widget, &model, state, reportSelection](const QString& text) {
+                   [widget, &model, state, reportSelection, mirror](const QString& text) {
                      if (text == state->synced) return;
-                     model.UserSetText(ToUtf8(text));
-                     if (ToQ(model.Text()) == widget->text()) state->synced = widget->text();
+                     UserEdit(widget, model, state, text, mirror);
                      reportSelection();
                    });
   QObject::connect(widget, &QLineEdit::cursorPositionChanged, widget, reportSelection);

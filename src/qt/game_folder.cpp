@@ -67,9 +67,6 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
   return {found, true};
 }
 
-void RememberGameFolder(const std::string& folder) {
-  QSettings settings;
-  WriteGameFolder(settings, folder);
-}
+void RememberGameFolder(const std::string& folder) { StoreGameFolder(folder); }
 
 }  // namespace kestrel::qt

@@ -9,14 +9,16 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -41,6 +44,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
+#include "qt/status_area.h"
 #include "qt/still_widgets.h"
 
 namespace kestrel::qt {
@@ -217,6 +221,7 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   // drawn alone, not over the status bar and the window behind it.
   position->setAutoFillBackground(true);
   statusBar()->setObjectName("statusBar");
+  statusBar()->addWidget(new StatusArea(statusBar(), f.status), 1);
   statusBar()->addPermanentWidget(position);
   auto* programFolder = new QLabel(statusBar());
   programFolder->setObjectName("programFolderLabel");
@@ -308,7 +313,26 @@ void MainWindow::BuildKeyMap() {
   }
 }
 
+// A command may show another page, section or project in the box the
+// author is composing in; the composition is committed first, so that its
+// text lands where it was typed and does not follow to the next page.
+void MainWindow::CommitComposition() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus != composing_ || preedit_.isEmpty()) return;
+  // An input method commits through the box itself (ibus does); one that
+  // cannot (or a platform without one) leaves the composition, which the
+  // box then takes as typed and the input method forgets.
+  QGuiApplication::inputMethod()->commit();
+  if (focus != composing_ || preedit_.isEmpty()) return;
+  QInputMethodEvent commit;
+  commit.setCommitString(preedit_);
+  QApplication::sendEvent(focus, &commit);
+  QGuiApplication::inputMethod()->reset();
+  preedit_.clear();
+}
+
 void MainWindow::RunCommand(Command command) {
+  CommitComposition();
   QWidget* focus = QApplication::focusWidget();
   auto* text = qobject_cast<QTextEdit*>(focus);
   auto* line = qobject_cast<QLineEdit*>(focus);
@@ -349,6 +373,11 @@ void MainWindow::RunCommand(Command command) {
     closingForExit_ = true;
     close();
   }
+}
+
+void MainWindow::CloseWithoutAsking() {
+  closingForExit_ = true;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -419,6 +448,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
           if (event->type() == QEvent::Drop) f.FilesDropped(paths);
           return true;
         }
+      }
+      break;
+    case QEvent::InputMethod:
+      // The composition an input method shows in a box, not yet committed.
+      if (auto* widget = qobject_cast<QWidget*>(watched)) {
+        composing_ = widget;
+        preedit_ = static_cast<QInputMethodEvent*>(event)->preeditString();
       }
       break;
     case QEvent::ContextMenu: {
@@ -588,6 +624,8 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   // Under the preview, where the picture would be.
   Place(player, "MediaPlayer", 304, 504, 96, 28);
   BindControl(player, m.MediaPlayer);
+  BindButton(player->findChild<QToolButton*>("MediaPlayerPlay"), m.playButton);
+  BindButton(player->findChild<QToolButton*>("MediaPlayerPause"), m.pauseButton);
 
   Picture(&platform_.Pictures(), page, "MaterialBGPImage", m.MaterialBGPImage,
           PictureBox::Scale::Fit, 304, 16, 640, 480);

@@ -5,6 +5,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   void RunCommand(Command command);
+  // Closes the window without the leave check (the form has ended the work).
+  void CloseWithoutAsking();
   QTabWidget* MainPage() const { return mainPage_; }
   QMenu* ContextMenu() const { return contextMenu_; }
   class OverviewView* Overview() const { return overview_; }
@@ -54,6 +57,7 @@ class MainWindow : public QMainWindow {
   // key map.
   std::optional<Command> KeyMapCommand(const QKeyEvent* event) const;
   bool Owns(QObject* object) const;
+  void CommitComposition();
 
   MainForm& f;
   QtPlatform& platform_;
@@ -64,6 +68,9 @@ class MainWindow : public QMainWindow {
   QMenu* contextMenu_ = nullptr;
   std::vector<std::pair<QKeyCombination, Command>> keys_;
   bool closingForExit_ = false;
+  // The box an input method last composed in, and what it shows there.
+  QPointer<QWidget> composing_;
+  QString preedit_;
   int titleSubscription_ = 0;
   int undoSubscription_ = 0;
   int redoSubscription_ = 0;

@@ -24,10 +24,19 @@ QRect WindowBox(bool tenLineText) {
   return QRect(g.x - kStageLeft, g.y - kStageTop, g.width, g.height);
 }
 
-// A picture that cannot be read: hatched, as the editor's stage shows it.
-void PaintMissing(QPainter& painter, const QRect& box) {
+// A picture that cannot be read: hatched, as the editor's stage shows it,
+// with the name when there is one to show.
+void PaintMissing(QPainter& painter, const QRect& box, const std::string& label = {}) {
   painter.fillRect(box, QColor(255, 255, 255, 200));
   painter.fillRect(box, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
+  if (label.empty()) return;
+  painter.save();
+  QFont font = painter.font();
+  font.setPixelSize(std::max(6, box.height() / 12));
+  painter.setFont(font);
+  painter.setPen(QColor(160, 0, 0));
+  painter.drawText(box, Qt::AlignCenter | Qt::TextWrapAnywhere, ToQ(label));
+  painter.restore();
 }
 
 }  // namespace
@@ -48,13 +57,18 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
   // The picture of a material, or why there is none.
   const auto picture = [&](MaterialKind kind, const std::string& file, QSize size, QImage& image) {
     const std::string path = MaterialPath(programFolder, kind, file);
-    if (path.empty()) return PictureSource::Answer::Missing;
+    // A link out of the kind's folder is never followed.
+    if (path.empty() || MaterialFileState(programFolder, kind, file) != FileInFolder::Regular) {
+      return PictureSource::Answer::Missing;
+    }
     const PictureSource::Answer answer = pictures.Picture(path, size, image);
     if (answer == PictureSource::Answer::Pending) complete = false;
     return answer;
   };
 
-  if (!scene.background.empty()) {
+  if (!scene.unregisteredBackground.empty()) {
+    PaintMissing(painter, scaled(kBackgroundBox), scene.unregisteredBackground);
+  } else if (!scene.background.empty()) {
     const QRect box = scaled(kBackgroundBox);
     QImage image;
     switch (picture(MaterialKind::Bgp, scene.background, box.size(), image)) {
@@ -67,8 +81,9 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
   // Back to front as on the stage: centre, left, right.
   for (int i : {1, 0, 2}) {
     const StageScene::Figure& figure = scene.figures[i];
-    if (figure.file.empty()) continue;
     const QRect box = scaled(kFigureBoxes[i]);
+    if (!figure.unregistered.empty()) PaintMissing(painter, box, figure.unregistered);
+    if (figure.file.empty()) continue;
     QImage image;
     const PictureSource::Answer answer = picture(MaterialKind::Cha, figure.file, box.size(), image);
     if (answer == PictureSource::Answer::Missing) PaintMissing(painter, box);
@@ -121,7 +136,6 @@ ScaledPictures::ScaledPictures(PictureCache* shared, std::function<void()> arriv
 
 PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize size, QImage& image) {
   const std::string version = PictureCache::VersionKey(path);
-  if (noted_) noted_->emplace_back(path, version);
   const QString key = ToQ(path) + QChar('\n') + ToQ(version) + QChar('\n') +
                       QString::number(size.width()) + 'x' + QString::number(size.height());
   if (const Small* kept = scaled_.object(key)) {
@@ -142,10 +156,7 @@ PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize siz
     } else {
       keep(Result<std::shared_ptr<const kestrel::Picture>>::Fail(decoded.error));
     }
-    Versions* noted = std::exchange(noted_, nullptr);
-    const Answer answer = Picture(path, size, image);
-    noted_ = noted;
-    return answer;
+    return Picture(path, size, image);
   }
   // The shared cache answers at once for a picture it holds, else later
   // from its worker; either way the small form is kept here.
@@ -167,16 +178,10 @@ PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize siz
   return Answer::Pending;
 }
 
-bool ThumbnailCache::FilesUnchanged(const Entry& entry) {
-  for (const auto& [path, version] : entry.files) {
-    if (PictureCache::VersionKey(path) != version) return false;
-  }
-  return true;
-}
-
 const QPixmap* ThumbnailCache::Find(int page, const StageScene& scene) const {
   const Entry* entry = kept_.object(page);
-  if (!entry || !entry->complete || !(entry->scene == scene) || !FilesUnchanged(*entry)) {
+  if (!entry || !entry->complete || !(entry->scene == scene) ||
+      entry->filesGeneration != filesGeneration_) {
     return nullptr;
   }
   return &entry->pixmap;
@@ -185,7 +190,7 @@ const QPixmap* ThumbnailCache::Find(int page, const StageScene& scene) const {
 bool ThumbnailCache::Waiting(int page, const StageScene& scene) const {
   const Entry* entry = kept_.object(page);
   return entry && !entry->complete && entry->arrivals == arrivals_ && entry->scene == scene &&
-         FilesUnchanged(*entry);
+         entry->filesGeneration == filesGeneration_;
 }
 
 const QPixmap* ThumbnailCache::Stale(int page) const {
@@ -198,14 +203,11 @@ const QPixmap& ThumbnailCache::Draw(int page, const StageScene& scene,
   QImage image(size_, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  ScaledPictures::Versions files;
-  pictures_.NoteVersions(&files);
-  const bool complete = PaintStageScene(painter, QRect(QPoint(0, 0), size_), scene,
-                                        programFolder, pictures_, tenLineText);
-  pictures_.NoteVersions(nullptr);
+  const bool complete = PaintStageScene(painter, QRect(QPoint(0, 0), size_), scene, programFolder,
+                                        pictures_, tenLineText);
   painter.end();
-  auto* entry = new Entry{scene, QPixmap::fromImage(std::move(image)), complete, arrivals_,
-                          std::move(files)};
+  auto* entry =
+      new Entry{scene, QPixmap::fromImage(std::move(image)), complete, arrivals_, filesGeneration_};
   kept_.insert(page, entry);
   return entry->pixmap;
 }

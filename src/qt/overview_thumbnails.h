@@ -51,10 +51,6 @@ class ScaledPictures : public PictureSource {
   ScaledPictures(PictureCache* shared, std::function<void()> arrived);
   Answer Picture(const std::string& path, QSize size, QImage& image) override;
   void Clear() { scaled_.clear(); }
-  // The files asked for from now on, each with the version it was drawn
-  // from, go into `into` (null: none are noted).
-  using Versions = std::vector<std::pair<std::string, std::string>>;
-  void NoteVersions(Versions* into) { noted_ = into; }
 
  private:
   struct Small {
@@ -64,7 +60,6 @@ class ScaledPictures : public PictureSource {
   std::function<void()> arrived_;
   // By path, file version and size: a file replaced on disk is another.
   QCache<QString, Small> scaled_;
-  Versions* noted_ = nullptr;
   // Asked of the shared cache, not answered yet.
   std::set<QString> pending_;
   // Answers that come after this is gone are dropped.
@@ -97,6 +92,10 @@ class ThumbnailCache {
   const QPixmap& Draw(int page, const StageScene& scene, const std::string& programFolder,
                       bool tenLineText);
   void Clear();
+  // Picture files on disk changed: every thumbnail is drawn again when
+  // next shown (a file back in its folder is no longer hatched). Nothing
+  // looks at the files while thumbnails are only painted.
+  void FilesChanged() { ++filesGeneration_; }
   QSize Size() const { return size_; }
   int Count() const { return static_cast<int>(kept_.size()); }
 
@@ -106,11 +105,10 @@ class ThumbnailCache {
     QPixmap pixmap;
     bool complete = true;
     int arrivals = 0;  // pictures arrived before it was drawn
-    ScaledPictures::Versions files;  // the picture files it was drawn from
+    int filesGeneration = 0;  // the picture files it was drawn from
   };
-  // Whether every picture file the entry was drawn from is as it was then.
-  static bool FilesUnchanged(const Entry& entry);
   QSize size_;
+  int filesGeneration_ = 0;
   QCache<int, Entry> kept_;
   int arrivals_ = 0;
   ScaledPictures pictures_;

@@ -33,9 +33,16 @@ OverviewView::OverviewView(MainForm& form, PictureCache* pictures, QWidget* pare
   connect(&drawTimer_, &QTimer::timeout, this, [this] { DrawSome(); });
   // The document tells what changed; the tiles read it when they paint.
   listenId_ = f.project.Listeners().Listen([this](const ProjectChanges&) { Changed(); });
+  filesId_ = f.pictureFiles.Subscribe([this] {
+    thumbnails_.FilesChanged();
+    viewport()->update();
+  });
 }
 
-OverviewView::~OverviewView() { f.project.Listeners().Forget(listenId_); }
+OverviewView::~OverviewView() {
+  f.project.Listeners().Forget(listenId_);
+  f.pictureFiles.Unsubscribe(filesId_);
+}
 
 int OverviewView::Columns() const {
   return std::max(1, (viewport()->width() - kMargin) / kTileWidth);

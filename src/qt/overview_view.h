@@ -69,6 +69,7 @@ class OverviewView : public QAbstractScrollArea {
   std::deque<int> waiting_;
   QTimer drawTimer_;
   int listenId_ = 0;
+  int filesId_ = 0;
   // A press on a selected tile may start a drag.
   std::optional<QPoint> pressAt_;
   int pressedPage_ = 0;

@@ -171,7 +171,7 @@ void MaterialReportDialog::Fill() {
     const QString cells[] = {ToQ(line.kind), ToQ(line.name), ToQ(line.file), ToQ(line.uses)};
     for (int c = 0; c < 4; ++c) {
       auto* item = new QTableWidgetItem(cells[c]);
-      if (line.missing) item->setForeground(QColor(200, 0, 0));
+      if (line.missing || line.unregistered) item->setForeground(QColor(200, 0, 0));
       if (line.unused) item->setBackground(QColor(240, 240, 240));
       table_->setItem(r, c, item);
     }

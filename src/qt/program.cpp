@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "qt/game_folder.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
+#include "qt/termination.h"
+#include "ui/main_form.h"
 
 namespace kestrel::qt {
 
@@ -65,6 +66,13 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
     form.recovery.autosaveTimer.SetInterval(ms);
   }
   MainWindow window(form, platform);
+  // SIGTERM, SIGHUP: the work is kept for the next start, the lock goes,
+  // and every event loop (a question that is open too) ends.
+  TerminationWatch termination([&] {
+    form.Terminate();
+    window.CloseWithoutAsking();
+    QCoreApplication::exit(0);
+  });
   // The window shows the fresh project at once; a project named on the
   // command line (which may take a second to read when it is long) and the
   // recovery question follow from the event loop, once the window has had
@@ -73,11 +81,11 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   form.FormStart();
   window.show();
   const std::string startFile = MainForm::StartFileOf(args);
-  if (!startFile.empty()) platform.ShowStatus("読み込んでいます: " + startFile);
+  if (!startFile.empty()) form.status.Show(StatusCause::Notice, "読み込んでいます: " + startFile);
   QTimer::singleShot(kFirstPaintMs, &window, [&] {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     form.OpenStartFiles(args);
-    if (settingsNote) platform.ShowStatus(*settingsNote);
+    if (settingsNote) form.status.Show(StatusCause::Notice, *settingsNote);
     if (started) started(form, window);
   });
   return app.exec();

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QOpenGLContext>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -140,10 +141,6 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   layout->addWidget(play);
   layout->addWidget(pause);
   layout->addStretch();
-  play->setToolTip("再生");
-  pause->setToolTip("一時停止");
-  QObject::connect(play, &QToolButton::clicked, controls_, [this] { Play(); });
-  QObject::connect(pause, &QToolButton::clicked, controls_, [this] { Pause(); });
   return controls_;
 }
 
@@ -315,6 +312,14 @@ MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    case MessageButtons::OpenOrNot: {
+      QPushButton* open = box.addButton(QStringLiteral("開く"), QMessageBox::YesRole);
+      QPushButton* keep = box.addButton(QStringLiteral("開かない"), QMessageBox::NoRole);
+      box.setDefaultButton(keep);
+      box.setEscapeButton(keep);
+      box.exec();
+      return box.clickedButton() == open ? MessageAnswer::Yes : MessageAnswer::No;
+    }
     case MessageButtons::YesNoCancel: {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Yes);
@@ -395,8 +400,7 @@ std::vector<std::string> QtPlatform::RecentProjects() {
 }
 
 void QtPlatform::SetRecentProjects(const std::vector<std::string>& paths) {
-  QSettings settings;
-  WriteRecentProjects(settings, paths);
+  StoreRecentProjects(paths);
 }
 
 void QtPlatform::RememberGameFolder(const std::string& folder) {
@@ -451,14 +455,35 @@ void QtPlatform::SetStatusBar(QStatusBar* bar, QLabel* position) {
   ShowPositionText();
 }
 
-void QtPlatform::ShowStatus(const std::string& text) {
-  if (!statusBar_) return;
-  QString shown = ToQ(text);
-  shown.replace("\r\n", " ");
-  shown.replace('\r', ' ');
-  shown.replace('\n', ' ');
-  statusBar_->showMessage(shown);
+void QtPlatform::WatchFolders(const std::vector<std::string>& folders,
+                              std::function<void()> changed) {
+  foldersChanged_ = std::move(changed);
+  if (!watcher_) {
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    watchSettle_ = std::make_unique<QTimer>();
+    watchSettle_->setSingleShot(true);
+    watchSettle_->setInterval(100);
+    QObject::connect(watchSettle_.get(), &QTimer::timeout, watchSettle_.get(), [this] {
+      if (foldersChanged_) foldersChanged_();
+    });
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watchSettle_.get(),
+                     [this] { watchSettle_->start(); });
+  }
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  QStringList paths;
+  for (const std::string& folder : folders) {
+    if (QFileInfo(ToQ(folder)).isDir()) paths.push_back(ToQ(folder));
+  }
+  if (!paths.isEmpty()) watcher_->addPaths(paths);
 }
+
+void QtPlatform::Defer(std::function<void()> task) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+}
+
+// The window shows the form's status messages in an area of their own
+// (qt/status_area.h), bound to the model.
+void QtPlatform::ShowStatus(const std::string&) {}
 
 void QtPlatform::ShowPosition(const std::string& text) {
   positionText_ = ToQ(text);

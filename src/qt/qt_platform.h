@@ -2,7 +2,9 @@
 // pictures decoded by the imaging module, the audio player and the web view.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -38,7 +40,8 @@ class QtAudioPlayer : public AudioPlayer {
   void Pause() override;
   void Stop() override;
   void Close() override;
-  // The play and pause buttons; created once, owned by `parent`.
+  // The play and pause buttons ("MediaPlayerPlay", "MediaPlayerPause"),
+  // which the window binds to its models; created once, owned by `parent`.
   QWidget* Controls(QWidget* parent);
 
  private:
@@ -104,6 +107,12 @@ class QtPlatform : public Platform {
   std::vector<std::string> RecentProjects() override;
   void SetRecentProjects(const std::vector<std::string>& paths) override;
   void RememberGameFolder(const std::string& folder) override;
+  // A file system watcher on the folders; changes close together are told
+  // once.
+  void WatchFolders(const std::vector<std::string>& folders,
+                    std::function<void()> changed) override;
+  // Queued behind the event being handled.
+  void Defer(std::function<void()> task) override;
   void ShowStatus(const std::string& text) override;
   void ShowPosition(const std::string& text) override;
   void ShowMissingFiles(const std::vector<std::string>& files) override;
@@ -118,6 +127,9 @@ class QtPlatform : public Platform {
   void ShowPositionText();
   QPointer<QWidget> window_;
   QPointer<QStatusBar> statusBar_;
+  std::unique_ptr<QFileSystemWatcher> watcher_;
+  std::unique_ptr<QTimer> watchSettle_;
+  std::function<void()> foldersChanged_;
   QPointer<QLabel> position_;
   QString positionText_;
   // The longest position text the label was sized for.

@@ -10,23 +10,32 @@ namespace {
 
 thread_local InputGate* gateForNewControls = nullptr;
 
-// Runs a user entry point inside the control's gate.
+}  // namespace
+
+// Runs a user entry point inside the control's gate; input that arrives
+// while the control is still handling earlier input is dropped.
 class UserInput {
  public:
-  explicit UserInput(const Observable& source) : gate_(source.Gate()) {
+  explicit UserInput(const Observable& source)
+      : source_(source),
+        gate_(source.inputDepth_ == 0 ? source.Gate() : nullptr),
+        dropped_(source.inputDepth_ > 0) {
+    ++source_.inputDepth_;
     if (gate_) gate_->BeginUserInput(source);
   }
   ~UserInput() {
     if (gate_) gate_->EndUserInput();
+    --source_.inputDepth_;
   }
   UserInput(const UserInput&) = delete;
   UserInput& operator=(const UserInput&) = delete;
+  bool Dropped() const { return dropped_; }
 
  private:
+  const Observable& source_;
   InputGate* gate_;
+  bool dropped_;
 };
-
-}  // namespace
 
 InputGateForNewControls::InputGateForNewControls(InputGate* gate) : previous_(gateForNewControls) {
   gateForNewControls = gate;
@@ -137,6 +146,7 @@ std::string ComboBox::Text() const { return index_ >= 0 ? items_[index_] : std::
 
 void ComboBox::UserSelect(int index) {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   SetItemIndex(index);
   if (onChange) onChange();
 }
@@ -159,6 +169,7 @@ void TrackBar::SetRange(int min, int max) {
 
 void TrackBar::UserSetPosition(int position) {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   SetPosition(position);
 }
 
@@ -177,6 +188,7 @@ void CheckBox::SetCaption(std::string caption) {
 
 void CheckBox::UserToggle() {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   SetChecked(!checked_);
 }
 
@@ -199,6 +211,7 @@ void RadioGroup::SetItems(std::vector<std::string> items) {
 
 void RadioGroup::UserSelect(int index) {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   SetItemIndex(index);
 }
 
@@ -221,6 +234,7 @@ void TextBox::SetText(std::string text) {
 
 void TextBox::UserSetText(std::string text) {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   if (inputFilter && !inputFilter(text)) {
     Notify();  // the shell shows the old text again
     return;
@@ -340,27 +354,32 @@ void TabControl::SetIndex(int index) {
 void TabControl::UserSelect(int index) {
   if (index_ == index) return;
   const UserInput input(*this);
+  if (input.Dropped()) return;
   SetIndex(index);
   if (onChange) onChange();
 }
 
 void TimerModel::Tick() {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   if (onTimer) onTimer();
 }
 
 void TextBox::UserEnter() {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   if (onEnter) onEnter();
 }
 
 void Button::Click() {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   if (onClick) onClick();
 }
 
 void ColorSwatch::Click() {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   if (onClick) onClick();
 }
 
@@ -383,6 +402,7 @@ void GridView::SetCell(int col, int row) {
 
 void GridView::UserSelectCell(int col, int row) {
   const UserInput input(*this);
+  if (input.Dropped()) return;
   SetCell(col, row);
   if (onSelectCell) onSelectCell();
 }

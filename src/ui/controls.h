@@ -22,6 +22,7 @@
 namespace kestrel {
 
 class Observable;
+class UserInput;
 
 // Where user input enters the form. Every user entry point of a control (the
 // User* calls, Click, a timer's Tick) runs between BeginUserInput and
@@ -60,6 +61,10 @@ class Observable {
   int Subscribe(Listener listener);
   void Unsubscribe(int id);
   InputGate* Gate() const { return gate_; }
+  // True while the user's input on this model is being carried out. Input
+  // that arrives meanwhile (a modal box's own event loop delivering a key
+  // to the control whose handler opened it) is dropped, never nested.
+  bool InUserInput() const { return inputDepth_ > 0; }
 
  protected:
   void Notify();
@@ -68,6 +73,15 @@ class Observable {
   std::vector<std::pair<int, Listener>> listeners_;
   int nextId_ = 1;
   InputGate* gate_;
+  friend class UserInput;
+  mutable int inputDepth_ = 0;
+};
+
+// Tells its listeners that something happened that no value of a control
+// shows (picture files on disk changed).
+class ChangeSignal : public Observable {
+ public:
+  void Raise() { Notify(); }
 };
 
 struct Rect {

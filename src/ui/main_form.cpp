@@ -3,12 +3,15 @@
 // command dispatch is in ui/command_dispatch.cpp).
 #include "ui/main_form.h"
 
+#include "core/materials/stage_scene.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 
 #include "core/options/option_rules.h"
 #include "core/project/program_folder.h"
+#include "core/scenario/page_operations.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
 #include "core/text/files.h"
@@ -47,6 +50,7 @@ MainForm::MainForm(Platform& p, std::string folder)
       findBar(*this),
       windowReach(*this),
       materialReport(*this) {
+  status.onShown = [this](const std::string& text) { platform.ShowStatus(text); };
   SetProgramFolder(programFolder);
   // Nothing to undo or redo yet.
   undoCommand.SetEnabled(false);
@@ -55,9 +59,10 @@ MainForm::MainForm(Platform& p, std::string folder)
       {"メイン編集", " 素材登録 ", "インポート", " 動作確認 ", "オプション", "ページ一覧"});
   MainPage.onChange = [this] { MainPageChange(); };
   const auto filter = [this](std::string& text) { return AcceptInputText(text); };
-  for (TextBox* box : {&editor.MainTxt, &materialTab.materialNameEdit, &importTab.ImportTxt}) {
+  for (TextBox* box : {&materialTab.materialNameEdit, &importTab.ImportTxt}) {
     box->inputFilter = filter;
   }
+  editor.MainTxt.inputFilter = [this](std::string& text) { return AcceptPageText(text); };
   const auto showPanel = [this] { editor.ShowTextWindowPanel(); };
   for (Observable* source :
        std::initializer_list<Observable*>{&editor.MainTxt, &options.windowColorPanel,
@@ -149,6 +154,16 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
+  if (findBar.bar.Visible() &&
+      (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
+    findBar.Recount();
+  }
+  status.Recheck();
+  // The overview counts the story while it is shown; a tab switch counts
+  // afresh.
+  if (MainPage.Index() == kOverviewSheet && (changes.page.Any() || changes.everything)) {
+    overview.Refresh();
+  }
 }
 
 void MainForm::TellListeners() { project.Listeners().Tell(); }
@@ -201,6 +216,11 @@ void MainForm::StartEXE() {
   options.WriteStartOptions();
 }
 
+void MainForm::Terminate() {
+  recovery.Terminate();
+  exitRequested = true;
+}
+
 void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
@@ -230,8 +250,11 @@ void MainForm::ResetData() {
 void MainForm::NewClick() {
   // Asked only when work would be lost, as the leave check asks.
   if (project.Unsaved() &&
-      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？",
-                           MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
+      platform.ShowMessage(
+          "編集中のデータは失われますが、よろしいですか？\r\n" + projectFiles.ShownProjectName() +
+              "\r\n\r\nOK: 保存せずに新しいプロジェクトを始めます"
+              "\r\nキャンセル: 新規作成をやめて編集に戻ります",
+          MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
     return;
   }
   ResetData();
@@ -269,6 +292,7 @@ void MainForm::SetOverviewSheet() {
 }
 
 void MainForm::MainPageChange() {
+  LookForReturnedPictures();
   const int index = MainPage.Index();
   if (index == kCheckSheet) {
     publisher.ShowPlayerPage();
@@ -320,6 +344,7 @@ void MainForm::RefreshEditState() {
 }
 
 void MainForm::BeginUserInput(const Observable& source) {
+  ++inputDepth_;
   History& history = project.Journal();
   if (!history.InScope()) inputSource_ = &source;
   typing_ = &source == &editor.MainTxt && !history.InScope();
@@ -346,14 +371,44 @@ void MainForm::EndUserInput() {
     typingBurst_.Typed(editor.MainTxt.Text(), editor.MainTxt.SelStart());
   }
   EndEdit();
+  if (--inputDepth_ > 0 || afterInput_.empty()) return;
+  // The control may still be inside its own event: the platform runs what
+  // waited once that is done.
+  const std::weak_ptr<int> alive = alive_;
+  for (auto& task : std::exchange(afterInput_, {})) {
+    platform.Defer([alive, task = std::move(task)] {
+      if (!alive.expired()) task();
+    });
+  }
+}
+
+void MainForm::AfterInput(std::function<void()> task) {
+  if (inputDepth_ == 0) {
+    task();
+    return;
+  }
+  afterInput_.push_back(std::move(task));
+}
+
+void MainForm::ShowMessageAfterInput(std::string text, MessageIcon icon) {
+  AfterInput([this, text = std::move(text), icon] {
+    platform.ShowMessage(text, icon, MessageButtons::Ok);
+  });
 }
 
 bool MainForm::TextUndoHasFocus() const {
   return materialTab.materialNameEdit.Focused() || importTab.ImportTxt.Focused();
 }
 
-void MainForm::Undo() { GoTo(project.Journal().Undo()); }
-void MainForm::Redo() { GoTo(project.Journal().Redo()); }
+// What the seams of the step were found to hold belongs to the step.
+void MainForm::Undo() {
+  if (project.Journal().CanUndo()) status.End(StatusCause::Seam);
+  GoTo(project.Journal().Undo());
+}
+void MainForm::Redo() {
+  if (project.Journal().CanRedo()) status.End(StatusCause::Seam);
+  GoTo(project.Journal().Redo());
+}
 
 void MainForm::GoTo(const std::optional<EditPlace>& place) {
   if (!place) return;
@@ -397,7 +452,7 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
   }
   if (paths.empty()) return;
   if (MainPage.Index() != kMaterialSheet) {
-    platform.ShowStatus("素材のファイルは「素材登録」タブにドロップしてください。");
+    status.Show(StatusCause::Notice, "素材のファイルは「素材登録」タブにドロップしてください。");
     return;
   }
   project.Journal().EndBurst();
@@ -407,6 +462,7 @@ void MainForm::FilesDropped(const std::vector<std::string>& paths) {
 }
 
 void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
+  missingBoxes_.erase(&box);
   const unsigned request = box.SetPending(path);
   const std::weak_ptr<int> alive = alive_;
   platform.RequestPicture(
@@ -416,6 +472,7 @@ void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
         if (alive.expired() || box.Request() != request) return;
         if (!picture) {
           ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
+          missingBoxes_[&box] = path;
           return;
         }
         box.SetPicture(std::move(*picture), path);
@@ -428,7 +485,12 @@ void MainForm::PrepareNeighbourPictures() {
   const auto add = [&](MaterialKind kind, const std::string& file) {
     if (file.empty()) return;
     std::string path = MaterialPath(programFolder, kind, file);
-    if (!path.empty()) paths.push_back(std::move(path));
+    if (path.empty()) return;
+    // A link out of the kind's folder is never followed.
+    const FileInFolder state = MaterialFileState(programFolder, kind, file);
+    if (state == FileInFolder::Regular || state == FileInFolder::Missing) {
+      paths.push_back(std::move(path));
+    }
   };
   const auto addRow = [&](int row) {
     if (row < 1 || row >= t.RowCount() || row == currentRow) return;
@@ -465,15 +527,64 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
     ShowMissingPicture(box, file, "素材のファイル名が正しくありません: " + file);
     return;
   }
+  // A link out of the kind's folder is never followed.
+  if (const FileInFolder state = MaterialFileState(programFolder, kind, file);
+      state == FileInFolder::Outside || state == FileInFolder::NotRegular) {
+    ShowMissingPicture(
+        box, path,
+        "素材のファイルを読み込みません (" + std::string(FileProblemText(state)) + "): " + path);
+    return;
+  }
   ShowPicture(box, path);
+}
+
+void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const std::string& name) {
+  missingBoxes_.erase(&box);
+  const std::string label = UnregisteredLabel(name);
+  box.SetMissing(label);
+  const std::string what = std::string(KindInfo(kind).word) + "「" + name + "」";
+  if (reportedFiles_.insert("\x01" + what).second) {
+    // Said until the box shows something else (the name registered, or
+    // another page).
+    status.Show(
+        StatusCause::Picture,
+        what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。",
+        [&box, label] { return box.MissingFile() == label; });
+  }
 }
 
 // Moving between pages shows the same pictures again and again; the status
 // bar says once per file what went wrong, the placeholder stays.
-void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
-                                  const std::string& status) {
+void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text) {
+  missingBoxes_.erase(&box);
   box.SetMissing(Utf8FromPath(PathFromUtf8(path).filename()));
-  if (reportedFiles_.insert(path).second) platform.ShowStatus(status);
+  if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
+}
+
+void MainForm::ShowMissing(ImageBox& box, const std::string& name, const std::string& path) {
+  box.SetMissing(name);
+  missingBoxes_[&box] = path;
+}
+
+void MainForm::PictureFilesChanged() {
+  reportedFiles_.clear();
+  status.End(StatusCause::Picture);
+  // A box given something else since shows no missing file now.
+  for (auto& [box, path] : std::exchange(missingBoxes_, {})) {
+    if (!box->MissingFile().empty()) ShowPicture(*box, path);
+  }
+  pictureFiles.Raise();
+}
+
+void MainForm::LookForReturnedPictures() {
+  for (const auto& [box, path] : missingBoxes_) {
+    std::error_code error;
+    if (!box->MissingFile().empty() &&
+        std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+      PictureFilesChanged();
+      return;
+    }
+  }
 }
 
 void MainForm::ReportMissingMaterials() {
@@ -482,28 +593,24 @@ void MainForm::ReportMissingMaterials() {
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
-    // Without its folder, no file of the kind is there: asking the file
-    // system once answers for the whole list.
-    std::error_code folderError;
-    const bool folderThere = std::filesystem::is_directory(
-        PathFromUtf8(programFolder + std::string(KindInfo(kind).key)), folderError);
     for (int row = 0; row + 1 < list.RowCount(); ++row) {
       const std::string_view file = list.Cell(fileColumn, row);
       if (file.empty()) continue;
-      const std::string path = MaterialPath(programFolder, kind, file);
-      std::error_code error;
-      if (path.empty() || !folderThere ||
-          !std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
-        const std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + file;
-        if (listed.insert(shown).second) missing.push_back(shown);
-      }
+      // A file that is there but is not read (a link out of its folder, a
+      // FIFO) is listed with what is wrong with it.
+      const FileInFolder state = MaterialFileState(programFolder, kind, file);
+      if (state == FileInFolder::Regular) continue;
+      std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
+      if (state != FileInFolder::Missing)
+        shown += "（" + std::string(FileProblemText(state)) + "）";
+      if (listed.insert(shown).second) missing.push_back(shown);
     }
   }
   // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
   if (missing.empty()) return;
-  platform.ShowStatus("このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
-                      " 個が見つかりません。");
+  status.Show(StatusCause::Materials, "このプロジェクトの素材ファイルのうち " +
+                                          IntToText(missing.size()) + " 個が見つかりません。");
 }
 
 std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
@@ -533,6 +640,14 @@ bool MainForm::ConfirmReplace(const std::string& path) {
 
 void MainForm::SetProgramFolder(std::string folder) {
   programFolder = std::move(folder);
+  // The folders pictures come from: a file put back is shown again.
+  const std::weak_ptr<int> alive = alive_;
+  platform.WatchFolders(
+      {programFolder + std::string(KindInfo(MaterialKind::Bgp).key),
+       programFolder + std::string(KindInfo(MaterialKind::Cha).key), programFolder + "img"},
+      [this, alive] {
+        if (!alive.expired()) PictureFilesChanged();
+      });
   programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
   programFolderLabel.SetToolTip(programFolder);
 }
@@ -543,7 +658,7 @@ void MainForm::FollowProjectFolder(const std::string& project) {
   if (found.empty() || found == programFolder) return;
   SetProgramFolder(found);
   platform.RememberGameFolder(found);
-  platform.ShowStatus("ゲームフォルダを切り替えました: " + found);
+  status.Show(StatusCause::Notice, "ゲームフォルダを切り替えました: " + found);
 }
 
 std::string MainForm::ProjectDialogFolder() const {
@@ -568,11 +683,19 @@ bool MainForm::AcceptInputText(std::string& text) {
   std::string bad;
   auto normalized = NormalizeCp932(text, &bad);
   if (!normalized) {
-    platform.ShowMessage("「" + bad + "」は Shift-JIS で保存できない文字のため入力できません。",
-                         MessageIcon::Warning, MessageButtons::Ok);
+    ShowMessageAfterInput("「" + bad + "」は Shift-JIS で保存できない文字のため入力できません。",
+                          MessageIcon::Warning);
     return false;
   }
   text = std::move(*normalized);
+  return true;
+}
+
+bool MainForm::AcceptPageText(std::string& text) {
+  if (!AcceptInputText(text)) return false;
+  if (RemoveStoredBreaks(text)) {
+    ShowMessageAfterInput(std::string(kStoredBreakRefusal), MessageIcon::Warning);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,28 +13,29 @@
 #include <string_view>
 #include <vector>
 
+#include "app/platform.h"
+#include "app/project.h"
+#include "app/typing_burst.h"
+#include "core/materials/material_lists.h"
+#include "core/scenario/columns.h"
+#include "core/scenario/grid.h"
+#include "ui/commands.h"
+#include "ui/controls.h"
+#include "ui/services/page_operations.h"
+#include "ui/services/project_files.h"
+#include "ui/services/publisher.h"
+#include "ui/services/recovery.h"
+#include "ui/status_messages.h"
 #include "ui/views/action_check_view.h"
 #include "ui/views/editor_view.h"
 #include "ui/views/find_bar_view.h"
-#include "ui/commands.h"
-#include "ui/controls.h"
-#include "app/platform.h"
-#include "app/typing_burst.h"
 #include "ui/views/import_view.h"
-#include "core/materials/material_lists.h"
 #include "ui/views/material_report_view.h"
 #include "ui/views/material_tab_view.h"
-#include "ui/views/options_view.h"
-#include "ui/views/window_reach_view.h"
-#include "app/project.h"
-#include "ui/services/project_files.h"
-#include "ui/services/recovery.h"
-#include "ui/services/publisher.h"
-#include "core/scenario/columns.h"
-#include "core/scenario/grid.h"
 #include "ui/views/navigation_view.h"
-#include "ui/services/page_operations.h"
+#include "ui/views/options_view.h"
 #include "ui/views/page_overview_view.h"
+#include "ui/views/window_reach_view.h"
 
 namespace kestrel {
 
@@ -161,11 +163,24 @@ class MainForm final : public InputGate {
   void EndEdit();
 
   // Loads a picture into an image box; a missing or unreadable file leaves
-  // a placeholder with its name and says so once in the status bar.
+  // a placeholder with its name and says so once in the status bar. A
+  // picture file that comes back is shown again (PictureFilesChanged).
   void ShowPicture(ImageBox& box, const std::string& path);
+  // A box that shows the file `path` missing (named `name`), to be shown
+  // again when the file is back.
+  void ShowMissing(ImageBox& box, const std::string& name, const std::string& path);
+  // Picture files on disk came, went or changed: every box that shows one
+  // missing asks for it again, the status bar's word about missing
+  // pictures goes, and `pictureFiles` tells the views that draw pictures
+  // themselves (the overview's thumbnails).
+  void PictureFilesChanged();
+  ChangeSignal pictureFiles;
   // The same for a material file: an empty name clears the box; a name that
   // is not a bare file name is never opened.
   void ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file);
+  // A material name that its list does not hold: the box shows the name as
+  // a placeholder, and the status bar says once per name what is wrong.
+  void ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const std::string& name);
   // Tells the platform which pictures the page after the current one (or
   // the one before, after a move backwards) shows, so that a desktop can
   // decode them ahead of the next move.
@@ -192,13 +207,26 @@ class MainForm final : public InputGate {
   void ShowWriteFailure(const std::string& error);
 
   // Shown and measured text must be text CP932 can hold: normalises `text`
-  // or tells the user and returns false.
+  // or tells the user (once the input is complete) and returns false.
   bool AcceptInputText(std::string& text);
+  // The page text also never holds the stored line break, backslash and n:
+  // the pairs are taken out and the user is told once the input is complete.
+  bool AcceptPageText(std::string& text);
+
+  // Runs `task` once the user's input being handled now is complete and
+  // the control it came through is done with it (at once outside input):
+  // a change handler never opens a dialog or changes its own control while
+  // that control is still inside its edit.
+  void AfterInput(std::function<void()> task);
+  // A message box shown after the input.
+  void ShowMessageAfterInput(std::string text, MessageIcon icon);
 
   // Controls made while the form is built enter user input through it.
   InputGateForNewControls newControls_{this};
 
   Platform& platform;
+  // The status bar's message, told to the platform as it changes.
+  StatusMessages status;
 
   // The project document and its stores.
   Project project;
@@ -233,6 +261,10 @@ class MainForm final : public InputGate {
   ColorDialogModel ColorDialog;
   // Set when Exit ran; the shell then closes the window.
   bool exitRequested = false;
+  // The editor is told to end from outside (the desktop logs out): the
+  // work goes to the recovery file, the lock is given up, nothing is asked;
+  // the shell then closes the window.
+  void Terminate();
 
   // Tabs and subsystems, each with its controls and actions.
   Editor editor;
@@ -255,6 +287,9 @@ class MainForm final : public InputGate {
   void ProjectChanged(const ProjectChanges& changes);
   // The control whose user input is being carried out.
   const Observable* inputSource_ = nullptr;
+  // How deep user input is nested, and what waits for its end.
+  int inputDepth_ = 0;
+  std::vector<std::function<void()>> afterInput_;
   // Stands where an undone or redone step was made and shows the project.
   void GoTo(const std::optional<EditPlace>& place);
   // Typing into the page text gathers into bursts.
@@ -263,9 +298,13 @@ class MainForm final : public InputGate {
   // The names of the steps a control's input makes.
   void NameSteps();
   std::vector<std::pair<const Observable*, std::string_view>> stepLabels_;
-  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& status);
+  void ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text);
   // Missing pictures the status bar told of.
   std::set<std::string> reportedFiles_;
+  // The boxes showing a picture file missing, with its path.
+  std::map<ImageBox*, std::string> missingBoxes_;
+  // When no watcher tells: whether a missing picture file is back.
+  void LookForReturnedPictures();
   // Pictures answered after the form went away are dropped: their answers
   // hold this only weakly.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -10,9 +10,21 @@ namespace {
 const std::string kLegacyFixtures = std::string(KESTREL_FIXTURES) + "/legacy/";
 
 TEST(CliCheck, CleanProjectPrintsNothing) {
-  const testing::CliRun run = testing::RunCli({"check", kLegacyFixtures + "sample.kpw"});
+  const testing::CliRun run =
+      testing::RunCli({"check", std::string(KESTREL_FIXTURES) + "/kps/new-project.kps"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+// The sample's pages 2 and 3 show 花子, a character its list never had.
+TEST(CliCheck, WarnsOfAMaterialNoListHolds) {
+  const testing::CliRun run = testing::RunCli({"check", kLegacyFixtures + "sample.kpw"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "ページが使う次の素材は素材登録にありません。登録するか、ページから外してください。\n"
+            "立ち絵「花子」（ページ 2, 3）\n"
+            "\n");
   EXPECT_EQ(run.err, "");
 }
 

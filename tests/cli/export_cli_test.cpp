@@ -151,10 +151,10 @@ TEST(ExportCli, AReExportNeverDeletesWhatItDidNotWrite) {
   EXPECT_EQ(t.dest.Read("game/bgp/mine.jpg"), "mine");
 }
 
-TEST(ExportCli, AKilledReExportLeavesAWholeExportAndItsLeftoverGoesLater) {
+TEST(ExportCli, AKilledReExportLeavesAWholeExportAndItsLeftoverGoesAtTheNext) {
 #ifdef _WIN32
-  GTEST_SKIP()
-      << "Left out on Windows: kills the swap of two folders in one step, which Windows has not";
+  GTEST_SKIP() << "Left out on Windows: kills the swap of two folders in one step, which Windows "
+                  "has not";
 #endif
   ExportCli t;
   ASSERT_EQ(t.Export().status, 0);
@@ -171,12 +171,7 @@ TEST(ExportCli, AKilledReExportLeavesAWholeExportAndItsLeftoverGoesLater) {
   ASSERT_EQ(left.size(), 1u) << "the earlier export, swapped out";
 
   // Every file is one the marker lists, so the next export goes ahead; the
-  // leftover goes once it is an hour old.
-  ASSERT_EQ(t.Export().status, 0);
-  ASSERT_TRUE(fs::exists(left[0]));
-  const auto old =
-      fs::file_time_type::clock::now() - std::chrono::seconds(kStaleTemporarySeconds + 60);
-  fs::last_write_time(left[0], old);
+  // leftover of the killed process goes with it.
   const CliRun again = t.Export();
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_FALSE(fs::exists(left[0]));

@@ -24,6 +24,8 @@ const std::string kProject = std::string(KESTREL_FIXTURES) + "/publish/doubled-c
 struct ZipEntry {
   uint16_t flags = 0;
   uint16_t method = 0;
+  uint16_t madeBy = 0;      // high byte: the system the attributes are for (3: Unix)
+  uint32_t attributes = 0;  // for Unix: the file's mode in the high 16 bits
 };
 
 uint32_t Le(const std::string& bytes, size_t at, int size) {
@@ -41,8 +43,9 @@ std::map<std::string, ZipEntry> CentralDirectory(const std::string& zip) {
   size_t at = Le(zip, end + 16, 4);
   for (uint32_t n = Le(zip, end + 10, 2); n > 0 && zip.compare(at, 4, "PK\x01\x02") == 0; --n) {
     const uint32_t nameLength = Le(zip, at + 28, 2);
-    entries[zip.substr(at + 46, nameLength)] = {static_cast<uint16_t>(Le(zip, at + 8, 2)),
-                                                static_cast<uint16_t>(Le(zip, at + 10, 2))};
+    entries[zip.substr(at + 46, nameLength)] = {
+        static_cast<uint16_t>(Le(zip, at + 8, 2)), static_cast<uint16_t>(Le(zip, at + 10, 2)),
+        static_cast<uint16_t>(Le(zip, at + 4, 2)), Le(zip, at + 38, 4)};
     at += 46 + nameLength + Le(zip, at + 30, 2) + Le(zip, at + 32, 2);
   }
   return entries;
@@ -108,6 +111,11 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
   EXPECT_TRUE(entries.at("player/ふぉんと.css").flags & kUtf8);
   EXPECT_EQ(entries.at("bgp/sky.jpg").method, 0) << "stored";
   EXPECT_EQ(entries.at("xml/data.xml").method, 8) << "deflated";
+  // Unix modes as the folder export writes them: nothing writable by all.
+  for (const auto& [name, entry] : entries) {
+    EXPECT_EQ(entry.madeBy >> 8, 3) << name;
+    EXPECT_EQ(entry.attributes >> 16, name.ends_with("/") ? 040755u : 0100644u) << name;
+  }
 
   // Unpacked, it is the folder byte for byte.
   const std::string unpacked = t.dest / "unpacked";
@@ -115,6 +123,9 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
   EXPECT_EQ(FilesUnder(unpacked), folder);
   for (const std::string& file : folder) {
     EXPECT_EQ(t.dest.Read("unpacked/" + file), t.dest.Read("folder/" + file)) << file;
+    EXPECT_EQ(fs::status(unpacked + "/" + file).permissions(),
+              fs::status(fs::path(t.dest / "folder") / file).permissions())
+        << file;
   }
 }
 

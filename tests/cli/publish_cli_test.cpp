@@ -141,9 +141,9 @@ TEST_F(PublishCli, HelpExplainsPublish) {
       << run.out;
   EXPECT_NE(run.out.find("指定ページからKestrel生成"), std::string::npos);
 
-  // Without a command the help is an error.
+  // Without a command the help is a usage error.
   const CliRun bare = Cli(scratch, {});
-  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.status, 2);
   EXPECT_EQ(bare.out, "");
   EXPECT_NE(bare.err.find("kestrel-cli publish PROJECT"), std::string::npos) << bare.err;
 }

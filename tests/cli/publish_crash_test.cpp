@@ -79,20 +79,11 @@ TEST(PublishCrash, TheXmlFolderHoldsTheOldSetOrTheNewOneAfterAKillAtAnyStep) {
     if (after == newSet) sawNew = true;
     EXPECT_EQ(after == newSet, sawNew);
 
-    // The next publish succeeds beside what the kill left; a leftover an
-    // hour old goes at the next publish.
+    // The next publish succeeds beside what the kill left, and removes it:
+    // the process that made it has ended.
     ASSERT_EQ(Publish(program, "special-chars", nullptr).status, 0);
     EXPECT_EQ(Contents(program / "xml"), newSet);
-#ifndef _WIN32  // Wine cannot set the time of a folder
-    for (const std::string& name : HiddenIn(program.path())) {
-      const std::string path = program / name;
-      struct utimbuf old {};
-      old.actime = old.modtime = std::time(nullptr) - kStaleTemporarySeconds - 60;
-      ASSERT_EQ(::utime(path.c_str(), &old), 0);
-    }
-    ASSERT_EQ(Publish(program, "special-chars", nullptr).status, 0);
     EXPECT_TRUE(HiddenIn(program.path()).empty());
-#endif
   }
   EXPECT_TRUE(sawNew);
 }

@@ -413,7 +413,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 2);
 
     // Back to page 1 from the log: its stage and text at once.
-    await page.keyboard.press('PageUp');
+    await page.keyboard.press('ArrowUp');
     await until(page, () => window.kpwPlayer.state().overlay === 'backlog');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'このページへ戻る');
@@ -431,6 +431,11 @@ describe('player page in ' + KIND, () => {
     await page.goto(server.url + 'story/kpw.html');
     await page.setViewport({ width: 1280, height: 720 });
     await onScreen(page, 'title');
+    // The page handles the resize on its own time: wait until it says so.
+    await until(page, () => {
+      const v = window.kpwPlayer.state().viewport;
+      return v && v[0] === 1280 && v[1] === 720;
+    });
     const rect = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     assert.deepEqual(rect, [160, 0, 960, 720]);
     await R.startOver(page);

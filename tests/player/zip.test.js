@@ -55,6 +55,23 @@ describe('exported ZIP file in ' + KIND, () => {
     assert.equal(fs.readFileSync(path.join(game, 'index.html'), 'utf8'), fs.readFileSync(path.join(game, 'kpw.html'), 'utf8'));
   });
 
+  it('unpacks to files and folders that only their owner may change', () => {
+    const modes = {};
+    (function walk(dir, rel) {
+      for (const name of fs.readdirSync(dir)) {
+        const full = path.join(dir, name);
+        const st = fs.statSync(full);
+        modes[rel + name + (st.isDirectory() ? '/' : '')] = (st.mode & 0o777).toString(8);
+        if (st.isDirectory()) walk(full, rel + name + '/');
+      }
+    })(game, '');
+    const wrong = Object.entries(modes).filter(
+        ([name, mode]) => mode !== (name.endsWith('/') ? '755' : '644'));
+    assert.deepEqual(wrong, []);
+    for (const name of ['kpw.html', 'index.html', 'xml/data.xml', 'xml/', 'bgm/'])
+      assert.ok(name in modes, name);
+  });
+
   it('plays from index.html with the game\'s title', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });

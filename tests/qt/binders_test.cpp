@@ -121,6 +121,8 @@ TEST(TextBinder, UserEditsGoThroughTheModelsFilter) {
   QTest::keyClicks(&widget, "ab");
   EXPECT_EQ(model.Text(), "ab");
   QTest::keyClicks(&widget, "#");
+  // Once the widget is done with the key.
+  QApplication::processEvents();
   EXPECT_EQ(widget.text(), "ab") << "a refused edit shows the old text again";
   EXPECT_EQ(model.Text(), "ab");
   EXPECT_EQ(changes, 2);
@@ -144,6 +146,7 @@ TEST(TextBinder, TheCaretStaysWhereTheUserTypedWhenAHandlerRewritesTheText) {
   cursor.setPosition(2);
   widget.setTextCursor(cursor);
   QTest::keyClicks(&widget, "\\n");
+  QApplication::processEvents();
   EXPECT_EQ(model.Text(), "abc\ndef");
   EXPECT_EQ(widget.textCursor().position(), 2);
   QTest::keyClicks(&widget, "X");
@@ -160,6 +163,7 @@ TEST(TextBinder, TheCaretStaysWhereTheUserTypedWhenAHandlerRewritesTheText) {
   name.SetText("abcdef");
   line.setCursorPosition(3);
   QTest::keyClicks(&line, "\\n");
+  QApplication::processEvents();
   EXPECT_EQ(line.text(), "abcdef");
   EXPECT_EQ(line.cursorPosition(), 3);
 }

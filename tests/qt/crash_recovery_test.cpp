@@ -13,10 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
-#include "support/temp_folder.h"
+#include "core/project/project_lock.h"
 #include "core/text/files.h"
+#include "support/temp_folder.h"
+#include "ui/main_form.h"
 
 extern char** environ;
 
@@ -38,7 +39,7 @@ std::vector<std::string> Recoveries(const std::string& folder) {
 // data and config folders in `home`; it plays a user's moves and writes the
 // project as it stands to `expected`.
 pid_t StartEditor(const testing::TempFolder& home, const std::string& data,
-                  const std::string& project, const std::string& expected) {
+                  const std::string& project, const std::string& expected, int autosaveMs = 200) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -52,7 +53,7 @@ pid_t StartEditor(const testing::TempFolder& home, const std::string& data,
   env.push_back("XDG_DATA_HOME=" + data);
   env.push_back("XDG_CONFIG_HOME=" + (home / "config"));
   env.push_back("QT_QPA_PLATFORM=offscreen");
-  env.push_back("KESTREL_AUTOSAVE_MS=200");
+  env.push_back("KESTREL_AUTOSAVE_MS=" + std::to_string(autosaveMs));
   env.push_back("KESTREL_CRASH_EXPECTED=" + expected);
   std::vector<char*> envp;
   for (auto& entry : env) envp.push_back(entry.data());
@@ -65,18 +66,22 @@ pid_t StartEditor(const testing::TempFolder& home, const std::string& data,
   return child;
 }
 
+// A new project saved as story.kps in the game folder.
+std::string SaveNewProject(const testing::TempFolder& game) {
+  const std::string project = game / "story.kps";
+  RecordingPlatform platform;
+  MainForm form(platform, game.path());
+  form.FormCreate({});
+  platform.saveAnswers = {project};
+  form.Run(Command::SaveAs);
+  EXPECT_TRUE(fs::exists(project));
+  return project;
+}
+
 TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
   testing::TempFolder game, home;
   game.MakeProgramFolders();
-  const std::string project = game / "story.kps";
-  {
-    RecordingPlatform platform;
-    MainForm form(platform, game.path());
-    form.FormCreate({});
-    platform.saveAnswers = {project};
-    form.Run(Command::SaveAs);
-    ASSERT_TRUE(fs::exists(project));
-  }
+  const std::string project = SaveNewProject(game);
   const std::string data = home / "data";
   const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
   const std::string expected = home / "expected.kps";
@@ -119,6 +124,51 @@ TEST(CrashRecovery, WorkAutosavedBeforeAKillIsRestoredOnTheNextStart) {
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "first page");
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "second page");
   EXPECT_NE(*ReadFileBytes(project), *ReadFileBytes(expected)) << "the project file is as saved";
+}
+
+// A desktop that logs out ends the editor with SIGTERM or SIGHUP: the work
+// not saved yet is in the recovery file (no autosave has run), the lock
+// beside the project is gone, and the next start offers the work without
+// speaking of another editor.
+TEST(CrashRecovery, SigtermAndSighupKeepTheWorkAndGiveUpTheLock) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    testing::TempFolder game, home;
+    game.MakeProgramFolders();
+    const std::string project = SaveNewProject(game);
+    const std::string data = home / "data";
+    const std::string recovery = data + "/Kestrel/Kestrel Page Work/recovery";
+    const std::string expected = home / "expected.kps";
+    const pid_t child = StartEditor(home, data, project, expected, 3600 * 1000);
+    ASSERT_GT(child, 0);
+    bool played = false;
+    for (int i = 0; i < 1200 && !played; ++i) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program ended by itself";
+      played = fs::exists(expected) && fs::exists(LockFileOf(project));
+      if (!played) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(played) << "the editor never played its moves";
+    EXPECT_TRUE(Recoveries(recovery).empty());
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(LockFileOf(project)));
+    const auto files = Recoveries(recovery);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(*ReadFileBytes(files[0]), *ReadFileBytes(expected));
+
+    RecordingPlatform platform;
+    platform.userDataFolder = data + "/Kestrel/Kestrel Page Work";
+    platform.decodePictures = false;
+    MainForm form(platform, game.path());
+    form.lockOpenProjects = true;
+    form.FormCreate({});
+    ASSERT_EQ(platform.messages.size(), 1u) << platform.messages.back().text;
+    EXPECT_NE(platform.messages[0].text.find(project), std::string::npos);
+    EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "second page");
+  }
 }
 
 // A FIFO where the settings file belongs would keep Qt waiting for a writer

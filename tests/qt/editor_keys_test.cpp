@@ -1,8 +1,12 @@
 // The editor's keys in the real window: they reach the navigation and
 // section commands from the page-text box without editing it, and the
 // section markers lie under the display lines they belong to.
+#include <QClipboard>
+#include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "qt/binders.h"
 #include "qt/page_text.h"
@@ -126,13 +130,103 @@ TEST_F(EditorKeys, APageShownAMomentAgoComesBackLaidOut) {
   }
 }
 
+// An input method's composition (あした shown, not yet committed) stays on
+// the page it was typed on: a command that shows another page or project
+// commits it there first.
+TEST_F(EditorKeys, ACompositionIsCommittedWhereItWasTyped) {
+  const std::string page1 = "一行目\\n二行目\\n三行目\\n四行目";
+  const auto compose = [&] {
+    CaretAt(text->toPlainText().size());
+    QInputMethodEvent preedit("あした", {});
+    QApplication::sendEvent(text, &preedit);
+    ASSERT_EQ(text->toPlainText().indexOf("あした"), -1) << "not committed yet";
+  };
+  struct Case {
+    const char* what;
+    int fromPage;  // the page composed on (the story has two)
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::string page1, page2;  // the page texts afterwards; "-" for no page 2
+    int page;                  // the page shown afterwards
+  };
+  const Case cases[] = {
+      {"next page", 1, Qt::Key_Right, Qt::ControlModifier, page1 + "あした", "", 2},
+      {"previous page", 2, Qt::Key_Left, Qt::ControlModifier, page1, "あした", 1},
+      {"insert a page", 2, Qt::Key_Insert, Qt::ControlModifier, page1, "あした", 2},
+      {"delete the page", 2, Qt::Key_Delete, Qt::ControlModifier, page1, "-", 1},
+      {"undo", 1, Qt::Key_Z, Qt::ControlModifier, page1, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Two pages; the first holds the four lines.
+    platform.messageAnswers = {MessageAnswer::Ok};  // the work given up
+    form->Run(Command::New);
+    ASSERT_EQ(PageCount(*form), 1);
+    form->editor.MainTxt.UserSetText("一行目\n二行目\n三行目\n四行目");
+    form->Run(Command::NextPage);
+    form->Run(Command::PreviousPage);
+    if (c.fromPage == 2) form->Run(Command::NextPage);
+    text->setFocus();
+    QApplication::processEvents();
+    platform.messageAnswers = {MessageAnswer::Yes};
+    compose();
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(t().Cell(col::kPage, form->currentRow), std::to_string(c.page));
+    EXPECT_EQ(t().Cell(col::kText, 1), c.page1);
+    if (c.page2 == "-") {
+      EXPECT_EQ(PageCount(*form), 1);
+    } else {
+      ASSERT_GE(PageCount(*form), 2);
+      EXPECT_EQ(t().Cell(col::kText, 2), c.page2);  // one section a page
+    }
+    // The box shows the page as stored, and no composition is left in it.
+    EXPECT_EQ(form->editor.MainTxt.Text(), ToUtf8(text->toPlainText()));
+    EXPECT_TRUE(text->textCursor().block().layout()->preeditAreaText().isEmpty());
+  }
+}
+
 TEST_F(EditorKeys, BackslashNIsTakenOutOfTheTypedText) {
   CaretAt(text->toPlainText().size());
   QTest::keyClicks(text, "\\n");
+  QApplication::processEvents();
   EXPECT_EQ(text->toPlainText(), "一行目\n二行目\n三行目\n四行目");
   EXPECT_EQ(t().Cell(col::kText, 1), "一行目\\n二行目\\n三行目\\n四行目");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0], "\\n は使用できません");
+}
+
+// A new project's page text, typed into and pasted into with the real box,
+// the refusal shown as a modal box is: with its own event loop. The box only
+// opens once the text edit is done with the key, and the text is put right
+// only then, so the edit never finds its document gone.
+TEST_F(WindowTest, ABackslashNTypedOrPastedIntoANewPageIsRefusedAfterTheEdit) {
+  QTextEdit* text = Find<QTextEdit>("MainTxt");
+  text->setFocus();
+  QApplication::processEvents();
+  std::vector<bool> duringEdit;
+  platform.duringMessage = [&] {
+    duringEdit.push_back(text->toPlainText().contains("\\n"));
+    // As a modal box does: events run until the user answers.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  QTest::keyClicks(text, "ab\\n");
+  QApplication::processEvents();
+  EXPECT_EQ(text->toPlainText(), "ab");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "ab");
+  ASSERT_EQ(platform.messages, std::vector<std::string>{"\\n は使用できません"});
+
+  QApplication::clipboard()->setText("x\\ny\\nz");
+  text->paste();
+  QApplication::processEvents();
+  EXPECT_EQ(text->toPlainText(), "abxyz");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "abxyz");
+  EXPECT_EQ(platform.messages.size(), 2u) << "one warning for the three pairs";
+  // Typing goes on in the same box.
+  QTest::keyClicks(text, "!");
+  EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "abxyz!");
+  EXPECT_EQ(duringEdit, std::vector<bool>({false, false})) << "the box shows the text put right";
 }
 
 // Marker N lies between display line N and line N + 1 of the box, also

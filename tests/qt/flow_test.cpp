@@ -69,7 +69,7 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->isVisible());
   EXPECT_FALSE(list->isModal());
-  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+  EXPECT_FALSE(StatusText().isEmpty());
 
   // The placeholder is drawn: the box is no longer blank.
   const QImage drawn = Find<qt::StageView>("StagePanel")->grab(stage->Box()).toImage();
@@ -80,7 +80,7 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
 TEST_F(WindowTest, StatusBarShowsMessagesAndWhereTheEditorStands) {
   QTest::mouseClick(Find<QPushButton>("ErrorCheckButton"), Qt::LeftButton);
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(window->statusBar()->currentMessage(), "問題は見つかりませんでした");
+  EXPECT_EQ(StatusText(), "問題は見つかりませんでした");
   QTest::mouseClick(Find<QPushButton>("nextPageButton"), Qt::LeftButton);
   EXPECT_EQ(Find<QLabel>("positionLabel")->text(), "ページ 2 / 2　セクション 1 / 1");
 }
@@ -184,7 +184,7 @@ TEST_F(WindowTest, ADroppedPictureIsCopiedInAndRegistered) {
   EXPECT_EQ(folder.Read("bgp/old.png"), "old");
   EXPECT_EQ(Find<QTableWidget>("BGPMaterialGrid")->item(0, 0)->text(), "sky.png");
   EXPECT_EQ(form->BGPMaterialGrid.RowCount(), 2);
-  EXPECT_TRUE(window->statusBar()->currentMessage().contains("old.png"));
+  EXPECT_TRUE(StatusText().contains("old.png"));
   EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -202,7 +202,7 @@ TEST_F(WindowTest, RegisteringAFileFromElsewhereCopiesItIn) {
     QTest::mouseClick(enroll, Qt::LeftButton);
   }
   ASSERT_EQ(platform.messages.size(), 3u);
-  EXPECT_EQ(platform.messages[0].rfind("bgpフォルダ内の画像を選択して下さい", 0), 0u);
+  EXPECT_EQ(platform.messages[0].rfind("sky.png を bgp フォルダにコピーして登録しますか？", 0), 0u);
   EXPECT_NE(platform.messages[2].find("old.png"), std::string::npos);  // why it was not copied
   EXPECT_EQ(folder.Read("bgp/sky.png"), "sky");
   EXPECT_EQ(folder.Read("bgp/old.png"), "old");
@@ -221,10 +221,9 @@ TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
   form->materialTab.MaterialPage.UserSelect(2);
   form->materialTab.RefreshViews();
   form->materialTab.ViewOf(MaterialKind::Bgm).UserSelectCell(0, 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!window->statusBar()->currentMessage().isEmpty(), 10000);
-  EXPECT_TRUE(
-      window->statusBar()->currentMessage().startsWith("音声ファイルを読み込めませんでした。"))
-      << window->statusBar()->currentMessage().toStdString();
+  QTRY_VERIFY_WITH_TIMEOUT(!StatusText().isEmpty(), 10000);
+  EXPECT_TRUE(StatusText().startsWith("音声ファイルを読み込めませんでした。"))
+      << StatusText().toStdString();
   EXPECT_TRUE(platform.messages.empty());
   for (const char* name : {"MediaPlayerPlay", "MediaPlayerPause"}) {
     EXPECT_FALSE(Find<QWidget>(name)->toolTip().isEmpty()) << name;

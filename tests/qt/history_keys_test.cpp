@@ -145,7 +145,7 @@ TEST_F(WindowTest, ClosingWithUnsavedWorkCanBeCancelled) {
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0], "内容を保存しますか？");
+  EXPECT_EQ(platform.messages[0].rfind("内容を保存しますか？\r\n", 0), 0u);
   platform.messageAnswers = {MessageAnswer::No};
   EXPECT_TRUE(window->close());
 }

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -258,6 +259,33 @@ TEST_F(WindowTest, ExitClosesTheWindow) {
   window->RunCommand(Command::Exit);
   EXPECT_TRUE(form->exitRequested);
   EXPECT_FALSE(window->isVisible());
+}
+
+// The status message has its own area, which the position and folder fields
+// never cover: a long message is shortened in the middle, whole in the
+// tool tip, and kept in the log.
+TEST_F(WindowTest, TheStatusMessageIsNeverCoveredByTheFields) {
+  form->navigation.ShowPageCount();
+  const std::string path = "/home/author/games/" + std::string(200, 'x') + "/end.png";
+  form->status.Show(StatusCause::Picture, "画像を読み込めませんでした: " + path);
+  QApplication::processEvents();
+  auto* area = Find<qt::StatusArea>("statusMessageArea");
+  auto* message = Find<QLabel>("statusMessage");
+  for (const char* field : {"positionLabel", "programFolderLabel"}) {
+    const QWidget* widget = Find<QWidget>(field);
+    const QRect shown(message->mapTo(window.get(), QPoint(0, 0)), message->size());
+    const QRect other(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    EXPECT_FALSE(shown.intersects(other)) << field;
+  }
+  const QString shown = area->ShownText();
+  EXPECT_TRUE(shown.startsWith(qt::ToQ("画像を読み込めませんでした"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("end.png")) << "shortened in the middle";
+  EXPECT_LE(message->fontMetrics().horizontalAdvance(shown), message->width());
+  EXPECT_EQ(message->toolTip(), qt::ToQ("画像を読み込めませんでした: " + path));
+  form->status.End(StatusCause::Picture);
+  QApplication::processEvents();
+  EXPECT_EQ(area->ShownText(), "");
+  EXPECT_EQ(form->status.Log().back(), "画像を読み込めませんでした: " + path);
 }
 
 }  // namespace

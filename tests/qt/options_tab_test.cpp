@@ -107,7 +107,7 @@ TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
   form->pageTopRow = 3;
   window->MainPage()->setCurrentIndex(kOptionSheet);
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_TRUE(window->statusBar()->currentMessage().contains("loading.jpg"));
+  EXPECT_TRUE(StatusText().contains("loading.jpg"));
   EXPECT_EQ(Find<QScrollBar>("startBar")->maximum(), 3);
   EXPECT_EQ(Find<QScrollBar>("startBar")->value(), 3);
   EXPECT_TRUE(Find<qt::PictureBox>("loadingImage")->Scaled().Shown().isNull());

@@ -98,6 +98,14 @@ TEST_F(OverviewWindow, ADragMovesTheSelectedPages) {
 }
 
 TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
+  // Page 3's background name is registered nowhere: its thumbnail is hatched.
+  view->DrawPendingThumbnails();
+  const QPixmap* hatched = view->Thumbnails().Stale(3);
+  ASSERT_NE(hatched, nullptr);
+  EXPECT_NE(hatched->toImage().pixelColor(2, 2), QColor(255, 0, 0));
+  form->BeginEdit();
+  form->mainDataGrid.SetCell(col::kBgp, 4, "");
+  form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Count(), 4);
   const QPixmap* red = view->Thumbnails().Stale(3);
@@ -135,8 +143,22 @@ TEST_F(OverviewWindow, AThumbnailShowsTheNewVersionOfAReplacedPicture) {
   paint(Qt::yellow);
   std::filesystem::last_write_time(
       file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
-  view->DrawPendingThumbnails();
-  EXPECT_EQ(view->Thumbnails().Stale(1)->toImage().pixelColor(middle), QColor(Qt::yellow));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      (view->DrawPendingThumbnails(), view->Thumbnails().Stale(1)->toImage().pixelColor(middle)),
+      QColor(Qt::yellow), 5000);
+
+  // Moved away, the picture is hatched; moved back with its old time
+  // stamp, it is shown again.
+  const std::string away = folder / "hall.png";
+  std::filesystem::rename(file, away);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (view->DrawPendingThumbnails(),
+       view->Thumbnails().Stale(1)->toImage().pixelColor(middle) != QColor(Qt::yellow)),
+      5000);
+  std::filesystem::rename(away, file);
+  QTRY_COMPARE_WITH_TIMEOUT(
+      (view->DrawPendingThumbnails(), view->Thumbnails().Stale(1)->toImage().pixelColor(middle)),
+      QColor(Qt::yellow), 5000);
 }
 
 TEST_F(OverviewWindow, TheFindBarFindsAndSelectsTheMatchInThePageText) {

@@ -7,14 +7,16 @@
 #include <QApplication>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/status_area.h"
 #include "support/temp_folder.h"
+#include "ui/main_form.h"
 
 namespace kestrel::testing {
 
@@ -25,9 +27,12 @@ class AnsweringQtPlatform : public qt::QtPlatform {
   // is answered No (or Cancel) and a dialog is cancelled.
   std::deque<MessageAnswer> messageAnswers;
   std::deque<std::string> openAnswers;
+  // Runs while a message is shown (a test can run events as a modal box does).
+  std::function<void()> duringMessage;
   MessageAnswer ShowMessage(const std::string& text, MessageIcon, MessageButtons buttons,
                             const std::string&) override {
     messages.push_back(text);
+    if (duringMessage) duringMessage();
     if (!messageAnswers.empty()) {
       const MessageAnswer answer = messageAnswers.front();
       messageAnswers.pop_front();
@@ -66,6 +71,8 @@ class WindowTest : public ::testing::Test {
     for (int i = 0; i < 500 && platform.Pictures().Busy(); ++i) QTest::qWait(10);
     QApplication::processEvents();
   }
+  // The status bar's message, whole.
+  QString StatusText() const { return Find<qt::StatusArea>("statusMessageArea")->Message(); }
   template <class W>
   W* Find(const char* name) const {
     W* widget = window->findChild<W*>(name);

@@ -1,6 +1,8 @@
 // The Qt platform's pieces that need no user: pictures and the audio player.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QSettings>
@@ -51,6 +53,49 @@ TEST(QtPlatform, TheSettingsFileIsTheOneQtReads) {
   EXPECT_EQ(qt::SettingsFilePath(), QSettings().fileName().toStdString());
   QCoreApplication::setOrganizationName(organisation);
   QCoreApplication::setApplicationName(application);
+}
+
+// The settings are written through the file layer: a link in the settings
+// file's place (to the reader's own file) is replaced, never written
+// through, and what is written reads back, the other setting kept.
+TEST(QtPlatform, TheSettingsReplaceALinkInTheirPlace) {
+  const QString organisation = QCoreApplication::organizationName();
+  const QString application = QCoreApplication::applicationName();
+  QCoreApplication::setOrganizationName("Kestrel");
+  QCoreApplication::setApplicationName("Kestrel settings link test");
+  TempFolder home;
+  home.Write(".bashrc", "the reader's own");
+  const std::filesystem::path file = qt::SettingsFilePath();
+  std::filesystem::create_directories(file.parent_path());
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(home / ".bashrc", file);
+
+  qt::StoreRecentProjects({"/games/story.kps"});
+  EXPECT_EQ(home.Read(".bashrc"), "the reader's own");
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  qt::StoreGameFolder("/games/");
+  EXPECT_EQ(qt::ReadRecentProjects(QSettings()), std::vector<std::string>{"/games/story.kps"});
+  EXPECT_EQ(qt::ReadGameFolder(QSettings()), "/games/");
+  std::filesystem::remove(file);
+  QCoreApplication::setOrganizationName(organisation);
+  QCoreApplication::setApplicationName(application);
+}
+
+// Values Qt would decode as serialised objects (whose lengths it trusts) are
+// never written by the editor: a file holding one is refused before Qt reads
+// it; strings, lists and paths that merely contain the words are not.
+TEST(QtPlatform, SerialisedSettingsValuesAreRefused) {
+  const std::pair<std::string, bool> cases[] = {
+      {"[General]\ngameFolder=@Variant(\\0\\0\\0\\x7f)\n", true},
+      {"[General]\nrecentProjects=/a.kps, @Variant(\\0\\0\\0\\t7f)\n", true},
+      {"[General]\ngameFolder = @DateTime(\\0\\0)\n", true},
+      {"[General]\ngameFolder=/home/a/games\nrecentProjects=/a.kps, /b.kps\n", false},
+      {"[General]\ngameFolder=@@Variant(x)\n", false},
+      {"[General]\ngameFolder=/home/a/@Variant(x)\n", false},
+  };
+  for (const auto& [bytes, refused] : cases) {
+    EXPECT_EQ(qt::SerialisedSettingsValue(bytes).has_value(), refused) << bytes;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The control semantics the behaviour relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/controls.h"
+#include "ui/status_messages.h"
 
 namespace kestrel {
 namespace {
@@ -121,6 +124,39 @@ TEST(TextBox, RunsOnChangeAndFiltersUserInput) {
   EXPECT_EQ(changes, 2);
 }
 
+// A handler that shows a modal box lets the desktop deliver more input while
+// the box is open; input on the control whose handler is still running is
+// dropped instead of running that handler inside itself.
+TEST(Controls, AHandlerShowingADialogCannotBeReenteredByItsControl) {
+  TextBox box;
+  int depth = 0, deepest = 0, runs = 0;
+  box.onChange = [&] {
+    ++runs;
+    deepest = std::max(deepest, ++depth);
+    // The dialog's event loop hands the box the user's next key.
+    box.UserSetText(box.Text() + "!");
+    --depth;
+  };
+  box.UserSetText("a");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(box.Text(), "a");
+  EXPECT_FALSE(box.InUserInput());
+  box.UserSetText("b");
+  EXPECT_EQ(runs, 2) << "input after the handler is taken again";
+
+  ComboBox combo;
+  combo.SetItems({"x", "y"});
+  int comboRuns = 0;
+  combo.onChange = [&] {
+    ++comboRuns;
+    combo.UserSelect(0);
+  };
+  combo.UserSelect(1);
+  EXPECT_EQ(comboRuns, 1);
+  EXPECT_EQ(combo.ItemIndex(), 1);
+}
+
 TEST(TextBox, CaretLineUsesTheDisplayLineRule) {
   TextBox box;
   box.SetWrapCells(52);
@@ -153,6 +189,32 @@ TEST(TabControl, ProgramSelectionRunsNothing) {
   tabs.UserSelect(1);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(tabs.Index(), 1);
+}
+
+// A message goes when its cause ends, and only then; the log keeps the
+// latest messages.
+TEST(StatusMessages, AMessageGoesWithItsCause) {
+  StatusMessages status;
+  std::vector<std::string> told;
+  status.onShown = [&](const std::string& text) { told.push_back(text); };
+  bool holds = true;
+  status.Show(StatusCause::Seam, "seam", [&] { return holds; });
+  status.End(StatusCause::Find);
+  status.Recheck();
+  EXPECT_EQ(status.Text(), "seam") << "another cause, and it still holds";
+  holds = false;
+  status.Recheck();
+  EXPECT_EQ(status.Text(), "");
+  status.Show(StatusCause::Find, "find");
+  status.Show(StatusCause::Notice, "saved");
+  status.End(StatusCause::Find);
+  EXPECT_EQ(status.Text(), "saved") << "the find message was replaced already";
+  status.Show(StatusCause::Notice, "saved");
+  EXPECT_EQ(told, (std::vector<std::string>{"seam", "", "find", "saved", "saved"}));
+  for (int i = 0; i < 30; ++i) status.Show(StatusCause::Notice, std::to_string(i));
+  ASSERT_EQ(status.Log().size(), StatusMessages::kLogSize);
+  EXPECT_EQ(status.Log().back(), "29");
+  EXPECT_EQ(status.Log().front(), std::to_string(30 - StatusMessages::kLogSize));
 }
 
 }  // namespace

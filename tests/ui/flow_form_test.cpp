@@ -38,10 +38,20 @@ TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
   form.Run(Command::Publish);
   EXPECT_NE(platform.Status().find("3 ページ"), std::string::npos) << platform.Status();
   form.SetOptionSheet();
-  form.options.startCheckBox.SetChecked(true);
+  form.options.startCheckBox.UserToggle();
   form.options.startBar.UserSetPosition(2);
   form.Run(Command::Publish);
   EXPECT_NE(platform.Status().find("2 ページ"), std::string::npos) << platform.Status();
+  // F12 starts where the project says; what a control happens to show
+  // is not read.
+  form.options.startBar.SetPosition(3);
+  form.options.startCheckBox.SetChecked(false);
+  form.Run(Command::Publish);
+  EXPECT_NE(platform.Status().find("2 ページ"), std::string::npos) << platform.Status();
+  form.options.startCheckBox.UserToggle();
+  form.options.startCheckBox.UserToggle();
+  form.Run(Command::Publish);
+  EXPECT_NE(platform.Status().find("3 ページ"), std::string::npos) << platform.Status();
 }
 
 TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {
@@ -179,7 +189,7 @@ TEST_F(FlowForm, DroppedFilesAreOneEditAndAProjectAsksFirst) {
   platform.messageAnswers = {MessageAnswer::Cancel};
   form.FilesDropped({folder / "drop/a.png", folder / "story.kps"});
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(platform.messages[0].text.rfind("内容を保存しますか？\r\n", 0), 0u);
   EXPECT_EQ(PageCount(form), 2);  // cancelled: nothing opened
 }
 

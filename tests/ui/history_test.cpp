@@ -331,7 +331,7 @@ TEST_F(HistoryForm, OpeningAskAboutUnsavedWorkFirst) {
     platform.messageAnswers = {MessageAnswer::Cancel};
     c.open();
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+    EXPECT_EQ(platform.messages[0].text.rfind("内容を保存しますか？\r\n", 0), 0u);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_TRUE(Take() == edited) << "cancel keeps the work";
     EXPECT_TRUE(form.project.Unsaved());

@@ -178,7 +178,21 @@ bool StorableFileName(std::string_view file) {
   return stored && *stored == file;
 }
 
-std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind) {
+std::string_view ScannedTypesText(MaterialKind kind) {
+  switch (kind) {
+    case MaterialKind::Bgp:
+      return "JPG と PNG";
+    case MaterialKind::Cha:
+      return "PNG";
+    case MaterialKind::Bgm:
+    case MaterialKind::Se:
+      return "MP3";
+  }
+  return {};
+}
+
+std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind,
+                                            FolderScanLeftOut* leftOut) {
   namespace fs = std::filesystem;
   static constexpr std::string_view kJpgPng[] = {".jpg", ".png"};
   static constexpr std::string_view kPng[] = {".png"};
@@ -203,13 +217,25 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = Utf8FromPath(it->path().filename());
-    if (StorableFileName(name)) names.push_back(std::move(name));
+    if (StorableFileName(name)) {
+      names.push_back(std::move(name));
+    } else if (leftOut) {
+      leftOut->unstorable.push_back(std::move(name));
+    }
   }
   std::sort(names.begin(), names.end());
   std::vector<std::string> found;
   for (std::string_view extension : extensions) {
     for (const std::string& name : names) {
       if (HasExtension(name, extension)) found.push_back(name);
+    }
+  }
+  if (leftOut) {
+    std::sort(leftOut->unstorable.begin(), leftOut->unstorable.end());
+    for (const std::string& name : names) {
+      const bool taken = std::any_of(extensions.begin(), extensions.end(),
+                                     [&](std::string_view e) { return HasExtension(name, e); });
+      if (!taken) leftOut->otherType.push_back(name);
     }
   }
   return found;

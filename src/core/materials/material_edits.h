@@ -66,7 +66,17 @@ bool StorableFileName(std::string_view file);
 // order on every system. Names that could never be opened as a bare file
 // name, or that a save would change, are left out; a missing folder gives
 // nothing.
-std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind);
+// `leftOut`, when given, gets the regular files the scan passed over: those
+// of another type and those whose names could not be stored.
+struct FolderScanLeftOut {
+  std::vector<std::string> otherType, unstorable;
+};
+std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind,
+                                            FolderScanLeftOut* leftOut = nullptr);
+
+// The file types a bulk registration of the kind takes, as the author reads
+// them: "JPG と PNG", "PNG", "MP3".
+std::string_view ScannedTypesText(MaterialKind kind);
 
 // Registers the files into the list as bulk registration does: the first
 // file of an empty list as it is, a file already registered only when

@@ -15,14 +15,14 @@ namespace kestrel {
 
 const MaterialKindInfo& KindInfo(MaterialKind kind) {
   static const MaterialKindInfo kInfo[] = {
-      {"bgp", "背景画", "’", "bgpフォルダ内の画像を選択して下さい",
+      {"bgp", "背景画", "背景画", "’", "bgpフォルダ内の画像を選択して下さい",
        "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 2, 1},
-      {"cha", "立ち絵", "^", "chaフォルダ内の画像を選択して下さい",
+      {"cha", "立ち絵", "立ち絵", "^", "chaフォルダ内の画像を選択して下さい",
        "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 3, 2},
-      {"bgm", "ＢＧＭ", "’", "bgmフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3",
-       2, 1},
-      {"se", " ＳＥ", "’", "seフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3", 2,
-       1},
+      {"bgm", "ＢＧＭ", "BGM", "’", "bgmフォルダ内のファイルを選択して下さい",
+       "mp3ファイル (*.mp3)|*.mp3", 2, 1},
+      {"se", " ＳＥ", "効果音", "’", "seフォルダ内のファイルを選択して下さい",
+       "mp3ファイル (*.mp3)|*.mp3", 2, 1},
   };
   return kInfo[static_cast<int>(kind)];
 }
@@ -202,6 +202,12 @@ std::string MaterialPath(const std::string& programFolder, MaterialKind kind,
                          std::string_view file) {
   if (!IsBareFileName(file)) return {};
   return programFolder + std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
+}
+
+FileInFolder MaterialFileState(const std::string& programFolder, MaterialKind kind,
+                               std::string_view file) {
+  if (!IsBareFileName(file)) return FileInFolder::Missing;
+  return CheckFileInFolder(programFolder + std::string(KindInfo(kind).key), std::string(file));
 }
 
 }  // namespace kestrel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/scenario/grid.h"
+#include "core/text/files.h"
 
 namespace kestrel {
 
@@ -17,6 +18,7 @@ inline constexpr MaterialKind kMaterialKinds[] = {MaterialKind::Bgp, MaterialKin
 struct MaterialKindInfo {
   std::string_view key;  // also the folder name beside the program
   std::string_view tabCaption;
+  std::string_view word;           // what messages and reports call the kind: "背景画", "BGM"
   std::string_view duplicateMark;  // appended to a name that is taken
   std::string_view wrongFolderMessage;
   std::string_view dialogFilter;
@@ -68,5 +70,11 @@ bool IsBareFileName(std::string_view file);
 // programFolder + key + separator + file; empty when the file name is not bare.
 std::string MaterialPath(const std::string& programFolder, MaterialKind kind,
                          std::string_view file);
+
+// What a material's file is: read only when Regular, a regular file whose
+// resolved path stays inside its kind's folder; a name that is not bare is
+// Missing. `programFolder` ends with a separator.
+FileInFolder MaterialFileState(const std::string& programFolder, MaterialKind kind,
+                               std::string_view file);
 
 }  // namespace kestrel

@@ -1,7 +1,6 @@
 // Which pages use which materials, and which material files are missing.
 #include "core/materials/material_report.h"
 
-#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,15 +17,23 @@ void CountUse(MaterialUse& use, int page) {
   if (use.pages.empty() || use.pages.back() != page) use.pages.push_back(page);
 }
 
-bool FileMissing(const std::string& programFolder, MaterialKind kind, std::string_view file) {
-  const std::string path = MaterialPath(programFolder, kind, file);
-  std::error_code error;
-  return path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), error);
-}
-
 }  // namespace
 
 std::string_view MaterialKindKey(MaterialKind kind) { return KindInfo(kind).key; }
+
+std::string_view FileProblemText(FileInFolder state) {
+  switch (state) {
+    case FileInFolder::Missing:
+      return "ファイルがありません";
+    case FileInFolder::Outside:
+      return "素材フォルダの外を指すリンクです";
+    case FileInFolder::NotRegular:
+      return "通常のファイルではありません (FIFO やデバイスなど)";
+    case FileInFolder::Regular:
+      break;
+  }
+  return {};
+}
 
 std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLists& lists,
                                              const std::string& programFolder) {
@@ -45,7 +52,10 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
       use.name = list.Cell(col::kMaterialName, row);
       if (chara) use.face = list.Cell(col::kCharaPattern, row);
       use.file = list.Cell(KindInfo(kind).fileColumn, row);
-      if (!programFolder.empty()) use.missing = FileMissing(programFolder, kind, use.file);
+      if (!programFolder.empty()) {
+        use.fileState = MaterialFileState(programFolder, kind, use.file);
+        use.missing = use.fileState == FileInFolder::Missing;
+      }
       std::string key = chara ? use.name + '\0' + use.face : use.name;
       byName[static_cast<int>(kind)].try_emplace(std::move(key), report.size());
       report.push_back(std::move(use));
@@ -62,6 +72,11 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
                         {MaterialKind::Cha, col::kLeftName, col::kLeftPattern},
                         {MaterialKind::Cha, col::kCenterName, col::kCenterPattern},
                         {MaterialKind::Cha, col::kRightName, col::kRightPattern}};
+  // Names no list holds, per kind, to their entry.
+  std::unordered_map<std::string, size_t> unregistered[4];
+  std::vector<MaterialUse> strays;
+  std::vector<int> lastRowOf;  // per stray, the last row counted
+  const Grid& charaList = lists.charaMaterialGrid;
   std::string key;
   for (int r = 1; r < page.RowCount(); ++r) {
     const int pageNumber = TextToInt(page.Cell(col::kPage, r)).value_or(0);
@@ -78,7 +93,31 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
       }
       const auto& names = byName[static_cast<int>(slot.kind)];
       const auto it = names.find(key);
-      if (it == names.end()) continue;
+      if (it == names.end()) {
+        const bool stray =
+            slot.patternColumn < 0
+                ? !MaterialNameExists(name, lists.Of(slot.kind))
+                : CharaSlotUnregistered(name, page.Cell(slot.patternColumn, r), charaList);
+        if (!stray) continue;
+        auto& seen = unregistered[static_cast<int>(slot.kind)];
+        const auto [at, fresh] = seen.try_emplace(key, strays.size());
+        if (fresh) {
+          MaterialUse use;
+          use.kind = slot.kind;
+          use.listRow = -1;
+          use.registered = false;
+          use.name.assign(name);
+          if (slot.patternColumn >= 0) use.face.assign(page.Cell(slot.patternColumn, r));
+          strays.push_back(std::move(use));
+          lastRowOf.push_back(0);
+        }
+        // Two slots of one row showing the same stray are one use of it.
+        if (lastRowOf[at->second] != r) {
+          lastRowOf[at->second] = r;
+          CountUse(strays[at->second], pageNumber);
+        }
+        continue;
+      }
       bool again = false;
       for (int i = 0; i < counted; ++i) again = again || countedForRow[i] == it->second;
       if (again) continue;
@@ -86,7 +125,47 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
       CountUse(report[it->second], pageNumber);
     }
   }
+  for (MaterialUse& use : strays) report.push_back(std::move(use));
   return report;
+}
+
+bool CharaSlotUnregistered(std::string_view name, std::string_view pattern, const Grid& charaList) {
+  if (IsBlankCell(name)) return false;
+  if (CharaKeyExists(std::string(name) + std::string(pattern), charaList)) return false;
+  // A character chosen whose pattern is not chosen yet shows nothing, and
+  // publishing leaves it out.
+  if (IsBlankCell(pattern)) return !MaterialNameExists(name, charaList);
+  return true;
+}
+
+std::vector<MaterialUse> UnregisteredMaterials(const Grid& page, const MaterialLists& lists) {
+  std::vector<MaterialUse> report = BuildMaterialReport(page, lists, {});
+  std::erase_if(report, [](const MaterialUse& use) { return use.registered; });
+  return report;
+}
+
+std::string UnregisteredMaterialText(const MaterialUse& use) {
+  std::string text(KindInfo(use.kind).word);
+  text += "「" + use.name;
+  if (use.kind == MaterialKind::Cha && !use.face.empty()) text += " " + use.face;
+  text += "」（ページ ";
+  for (size_t i = 0; i < use.pages.size() && i < 10; ++i) {
+    if (i > 0) text += ", ";
+    text += IntToText(use.pages[i]);
+  }
+  if (use.pages.size() > 10) text += " …";
+  return text + "）";
+}
+
+}  // namespace kestrel
+
+namespace kestrel {
+
+std::string UnregisteredMaterialsMessage(const std::vector<MaterialUse>& unregistered) {
+  std::string text =
+      "ページが使う次の素材は素材登録にありません。登録するか、ページから外してください。";
+  for (const MaterialUse& use : unregistered) text += "\r\n" + UnregisteredMaterialText(use);
+  return text;
 }
 
 }  // namespace kestrel

@@ -57,6 +57,15 @@ bool StorableCell(std::string& cell) {
   return normalized && *normalized == cell;
 }
 
+// A name or file name of a material never holds a control character: it
+// names a file and is shown in lists and messages.
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<PageClip> MakePageClip(const Grid& table, const MaterialLists& lists,
@@ -134,20 +143,25 @@ Result<PageClip> ReadPageClip(std::string_view text) {
   std::set<std::string> seen[4];
   for (int i = 0; i < *materialCount; ++i) {
     const std::string_view line = lines[1 + i];
-    auto cells = ReadCommaText(line, 4);
+    // One cell more than a material line has, to see whether it is there.
+    auto cells = ReadCommaText(line, 5);
     ClipMaterial m;
     if (!KindOfKey(cells[0], m.kind)) return Refuse("素材の種類が正しくありません");
     const bool chara = m.kind == MaterialKind::Cha;
+    if (!cells[4].empty()) return Refuse("素材の行が正しくありません");
     m.name = cells[1];
     m.face = chara ? cells[2] : std::string();
     m.file = chara ? cells[3] : cells[2];
     if (m.name == " ") m.name.clear();
     if (m.face == " ") m.face.clear();
     if (!chara && !IsBlankCell(cells[3])) return Refuse("素材の行が正しくありません");
-    if (m.name.empty() || !StorableCell(m.name) || !StorableCell(m.face)) {
+    if (m.name.empty() || !StorableCell(m.name) || !StorableCell(m.face) ||
+        HasControlCharacter(m.name) || HasControlCharacter(m.face)) {
       return Refuse("素材の名前が正しくありません");
     }
-    if (!StorableFileName(m.file)) return Refuse("素材のファイル名が正しくありません: " + m.file);
+    if (!StorableFileName(m.file) || HasControlCharacter(m.file)) {
+      return Refuse("素材のファイル名が正しくありません");
+    }
     if (!seen[static_cast<int>(m.kind)].insert(KeyOf(m)).second) {
       return Refuse("同じ名前の素材が2つあります: " + m.name);
     }
@@ -155,8 +169,12 @@ Result<PageClip> ReadPageClip(std::string_view text) {
   }
   std::string previousPage;
   for (int i = 0; i < *rowCount; ++i) {
+    // One cell more than a row has: a row that carries it is no row of a
+    // page, and is refused rather than cut.
     std::vector<std::string> row =
-        ReadCommaText(lines[1 + *materialCount + i], col::kPageColumns);
+        ReadCommaText(lines[1 + *materialCount + i], col::kPageColumns + 1);
+    if (!row.back().empty()) return Refuse("行のセルが多すぎます");
+    row.pop_back();
     for (std::string& cell : row) {
       if (!StorableCell(cell)) return Refuse("Shift-JIS で保存できない文字があります");
     }

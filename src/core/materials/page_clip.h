@@ -45,7 +45,8 @@ std::string WritePageClip(const PageClip& clip);
 // Reads a clip back. Refuses, with the reason, anything that is not such a
 // clip or that a project could not store (characters Shift-JIS cannot hold,
 // an over-long page text, a material file name that is not a bare name,
-// rows of one page with diverging section counts).
+// control characters in a material's name or file name, a line with more
+// cells than its kind has, rows of one page with diverging section counts).
 Result<PageClip> ReadPageClip(std::string_view text);
 
 // The page texts with real line breaks, a blank line between pages: what a

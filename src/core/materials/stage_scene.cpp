@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/materials/material_report.h"
 #include "core/scenario/columns.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/row_helpers.h"
@@ -11,6 +12,8 @@
 #include "core/text/display_lines.h"
 
 namespace kestrel {
+
+std::string UnregisteredLabel(std::string_view name) { return std::string(name) + "（未登録）"; }
 
 bool DarkTextOn(int color, int opacity, bool windowShown) {
   const double luminance =
@@ -24,13 +27,25 @@ StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, i
   if (row < 1 || row >= page.RowCount()) return scene;
   scene.stageColor = NumberIn(page, col::kStageColor, row);
   const std::string_view bgp = page.Cell(col::kBgp, row);
-  if (!bgp.empty()) scene.background = MaterialFileOf(bgp, lists.BGPMaterialGrid);
+  if (!IsBlankCell(bgp)) {
+    if (MaterialNameExists(bgp, lists.BGPMaterialGrid)) {
+      scene.background = MaterialFileOf(bgp, lists.BGPMaterialGrid);
+    } else {
+      scene.unregisteredBackground = UnregisteredLabel(bgp);
+    }
+  }
   constexpr int kSlots[3][3] = {{col::kLeftName, col::kLeftPattern, col::kLeftAct},
                                 {col::kCenterName, col::kCenterPattern, col::kCenterAct},
                                 {col::kRightName, col::kRightPattern, col::kRightAct}};
   for (int i = 0; i < 3; ++i) {
     const std::string_view name = page.Cell(kSlots[i][0], row);
     if (name.empty()) continue;
+    const std::string_view pattern = page.Cell(kSlots[i][1], row);
+    if (CharaSlotUnregistered(name, pattern, lists.charaMaterialGrid)) {
+      scene.figures[i].unregistered =
+          UnregisteredLabel(IsBlankCell(pattern) ? std::string(name) : name + " " + pattern);
+      continue;
+    }
     scene.figures[i].file =
         CharaFileOf(name + page.Cell(kSlots[i][1], row), lists.charaMaterialGrid);
     if (IsLeaving(page.Cell(kSlots[i][2], row))) scene.figures[i].opacity = kLeavingFigureOpacity;

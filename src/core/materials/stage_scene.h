@@ -19,8 +19,12 @@ inline constexpr int kLeavingFigureOpacity = 40;
 struct StageScene {
   int stageColor = 0;
   std::string background;  // file name in the background folder; empty for none
+  // A name the row shows that no material list holds: drawn as a named
+  // placeholder ("森（未登録）"), as a picture that cannot be read.
+  std::string unregisteredBackground;
   struct Figure {
     std::string file;  // file name in the character folder; empty for none
+    std::string unregistered;  // the placeholder's text, as for the background
     int opacity = 100;
     bool operator==(const Figure&) const = default;
   };
@@ -36,6 +40,9 @@ struct StageScene {
 // The scene of section row `row`: its text is the page's, up to the end of
 // the row's section and at most `windowLines` display lines.
 StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, int windowLines);
+
+// The placeholder text of a material name no list holds.
+std::string UnregisteredLabel(std::string_view name);
 
 // Black text reads on a light window that is at least half opaque.
 bool DarkTextOn(int windowColor, int opacity, bool windowShown);

@@ -26,14 +26,17 @@ int ApplyWindowSettingsToAllRows(Grid& table, int fromRow) {
 }
 
 std::string WindowSettingsReachText(const Grid& table, int currentRow, bool tenLineText) {
+  // Said in the words of the box on the tab, so the text and its tick agree.
+  const std::string unit = tenLineText ? "セクション" : "ページ";
+  const std::string box = "「現在の" + unit + "を別指定」";
   const std::string_view flag = table.Cell(col::kOwnOptions, currentRow);
   if (flag == "1") {
-    return tenLineText ? "このセクションは別指定です。変更はこのセクションだけに反映されます。"
-                       : "このページは別指定です。変更はこのページだけに反映されます。";
+    return box + "にチェックがあるため、変更はこの" + unit + "だけに反映されます。";
   }
   if (!flag.empty()) {
-    return "このページは「進む」で作られたため、自分の設定を持っています。"
-           "変更はこのページだけに反映されます。";
+    return box + "にチェックはありませんが、この" + unit +
+           "は「進む」で作られたときの設定を持っているため、変更はこの" + unit +
+           "だけに反映されます（チェックを付けてから外すと、共有の設定に従います）。";
   }
   // Pages with a shared row follow a change; the others keep their own.
   int shared = 0, own = 0;
@@ -47,9 +50,10 @@ std::string WindowSettingsReachText(const Grid& table, int currentRow, bool tenL
     ++(anyShared ? shared : own);
     r = end;
   }
-  if (own == 0) return "変更はすべてのページに反映されます。";
-  return "変更は設定を共有する " + IntToText(shared) + " ページに反映されます（自分の設定を持つ " +
-         IntToText(own) + " ページには反映されません）。";
+  if (own == 0) return box + "にチェックがないため、変更はすべてのページに反映されます。";
+  return box + "にチェックがないため、変更は設定を共有する " + IntToText(shared) +
+         " ページに反映されます（自分の設定を持つ " + IntToText(own) +
+         " ページには反映されません）。";
 }
 
 }  // namespace kestrel

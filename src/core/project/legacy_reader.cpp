@@ -92,8 +92,9 @@ std::string NotANumber(const std::string& where, const std::string& text) {
   return Refusal(where + ": " + NotANumberMessage(text));
 }
 
-// A lone full stop (" . " in the file) stands for "no duration".
-bool IsNoDuration(std::string_view text) { return TrimBlanks(text) == "."; }
+// A full stop between two blanks (" . ", quoted in the file) stands for
+// "no duration"; a bare full stop is no number and no "none" either.
+bool IsNoDuration(std::string_view text) { return text == " . "; }
 
 // A material without a file name is left out: the rows the count promises
 // beyond the end of a short file, and a name whose file field is empty. The
@@ -121,7 +122,6 @@ void CopyMaterials(const LegacyTable& table, int count, int firstField, Grid& li
 }  // namespace
 
 std::optional<std::string> LegacySecondsToTenths(std::string_view text) {
-  text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';

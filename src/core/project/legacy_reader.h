@@ -44,7 +44,7 @@ Result<LegacyProject> ReadLegacyProject(std::string_view text);
 // Reads and decodes the file (CP932), then parses it.
 Result<LegacyProject> ReadLegacyProjectFile(const std::string& path);
 
-// A legacy duration in seconds ("1.5", blanks around allowed) as tenths in
+// A legacy duration in seconds ("1.5", no blanks) as tenths in
 // the shortest decimal form ("15"; "0.25" gives "2.5"), computed on the
 // digits so no binary rounding creeps in. Empty when the text is not a
 // decimal number.

@@ -1,6 +1,8 @@
 // Lock files beside open projects.
 #include "core/project/project_lock.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,7 +32,7 @@ std::optional<LockHolder> Parse(const std::string& text) {
   return holder;
 }
 
-bool Alive(long pid) { return ProcessIsAlive(pid); }
+bool Alive(long pid) { return IsProcessRunning(pid); }
 
 }  // namespace
 
@@ -42,22 +44,32 @@ std::string LockFileOf(const std::string& project) {
 
 LockHolder ThisEditor() { return {CurrentProcessId(), HostName()}; }
 
-std::optional<LockHolder> TakeProjectLock(const std::string& project) {
+std::optional<LockHolder> TakeProjectLock(const std::string& project, std::string* setAside) {
   const std::string lock = LockFileOf(project);
   const LockHolder me = ThisEditor();
-  // Twice at most: once more after removing a stale lock, in case another
-  // editor took it meanwhile.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Three times at most: once more after removing a stale lock or setting
+  // aside what is no lock, in case another editor took it meanwhile.
+  for (int attempt = 0; attempt < 3; ++attempt) {
     const auto created = CreateFileAtomic(lock, Compose(me));
     if (!created || *created) return std::nullopt;
-    const auto bytes = ReadFileBytes(lock, kMaxLockBytes);
+    // A lock of ours is a small regular file; a link in its place is none,
+    // whatever it leads to.
+    const bool link = KindOfPath(lock) == PathKind::Link;
+    const auto bytes = link ? Result<std::string>::Fail("シンボリックリンクです: " + lock)
+                            : ReadFileBytes(lock, kMaxLockBytes);
+    if (!bytes && KindOfPath(lock) == PathKind::Missing) continue;  // released meanwhile
+    const auto holder = bytes ? Parse(*bytes) : std::nullopt;
     if (!bytes) {
-      // A lock that vanished was released meanwhile; anything else that
-      // cannot be read (a FIFO, a folder) is not replaced.
-      if (!fs::exists(fs::symlink_status(PathFromUtf8(lock)))) continue;
-      return std::nullopt;
+      const auto aside = SetAside(lock);
+      if (!aside) return std::nullopt;
+      if (setAside) {
+        *setAside =
+            "ロックファイルとして読めないものがあったため、移して新しいロックファイルを"
+            "作りました。\r\n" +
+            bytes.error + "\r\n→ " + *aside;
+      }
+      continue;
     }
-    const auto holder = Parse(*bytes);
     if (holder && holder->host == me.host && holder->pid == me.pid) return std::nullopt;
     if (holder && (holder->host != me.host || Alive(holder->pid))) return holder;
     // The editor that wrote it is gone (or it is no lock at all).

@@ -24,8 +24,12 @@ LockHolder ThisEditor();
 // editor holds it (a live process on this host, or any process on another
 // host, which cannot be asked), and nothing when the lock is this
 // process's now. A folder where no lock can be written counts as free: the
-// lock only warns, it never keeps an author from the work.
-std::optional<LockHolder> TakeProjectLock(const std::string& project);
+// lock only warns, it never keeps an author from the work. Something in
+// the lock's place that cannot be read as a lock (a FIFO, a folder, a link,
+// a huge file) is set aside and replaced by this editor's lock; `setAside`,
+// when given, then gets the message that says so.
+std::optional<LockHolder> TakeProjectLock(const std::string& project,
+                                          std::string* setAside = nullptr);
 
 // Removes the project's lock when it is this process's.
 void ReleaseProjectLock(const std::string& project);

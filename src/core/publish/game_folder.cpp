@@ -1,6 +1,8 @@
 // The game folder for readers.
 #include "core/publish/game_folder.h"
 
+#include <sys/stat.h>  // the modes of the ZIP's entries
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -136,15 +138,37 @@ struct Entry {
   std::string source;
 };
 
+// Why a file of the game is not read: a link that leads out of the folder
+// it is named in, or something that is no regular file.
+std::string NotReadable(FileInFolder state, const std::string& path) {
+  switch (state) {
+    case FileInFolder::Outside:
+      return "フォルダの外を指すリンクのため、書き出しに使えません: " + path;
+    case FileInFolder::NotRegular:
+      return "通常のファイルではない (FIFO やデバイスなど) ため、書き出しに使えません: " + path;
+    case FileInFolder::Missing:
+      return "ファイルが見つかりません: " + path;
+    case FileInFolder::Regular:
+      break;
+  }
+  return {};
+}
+
 // Every file the game holds, the copied folders walked (links to files
-// followed, links to folders not).
+// followed as long as they stay inside the folder walked, links to folders
+// not). A copied file is read only when it is a regular file whose
+// resolved path stays inside the folder it is named in.
 Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
   using R = Result<std::vector<Entry>>;
   std::vector<Entry> entries;
   for (const auto& [inside, bytes] : folder.files) entries.push_back({inside, &bytes, {}});
   std::error_code ec;
   for (const auto& [inside, source] : folder.copies) {
-    if (!fs::is_directory(PathFromUtf8(source), ec)) {
+    if (!fs::is_directory(fs::symlink_status(PathFromUtf8(source), ec))) {
+      const fs::path path = PathFromUtf8(source);
+      const FileInFolder state =
+          CheckFileInFolder(Utf8FromPath(path.parent_path()), Utf8FromPath(path.filename()));
+      if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, source));
       entries.push_back({inside, nullptr, source});
       continue;
     }
@@ -152,9 +176,13 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
     for (auto it = fs::recursive_directory_iterator(PathFromUtf8(source), ec);
          !ec && it != fs::end(it); it.increment(ec)) {
       if (it->is_regular_file(ec)) {
-        found.push_back(
-            {inside + "/" + Utf8FromPath(fs::relative(it->path(), PathFromUtf8(source), ec)),
-             nullptr, Utf8FromPath(it->path())});
+        const std::string relative =
+            Utf8FromPath(fs::relative(it->path(), PathFromUtf8(source), ec));
+        const FileInFolder state = CheckFileInFolder(source, relative);
+        if (state != FileInFolder::Regular) {
+          return R::Fail(NotReadable(state, Utf8FromPath(it->path())));
+        }
+        found.push_back({inside + "/" + relative, nullptr, Utf8FromPath(it->path())});
       }
     }
     if (ec) return R::Fail(Fail(source, Reason(ec)).error);
@@ -259,15 +287,25 @@ Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
 
 // The name of a fresh hidden folder for `target` made inside `where`.
 Result<fs::path> MakeHiddenFolder(const fs::path& where, const fs::path& target) {
-  std::string pattern =
-      Utf8FromPath(where / PathFromUtf8("." + Utf8FromPath(target.filename()) + ".export-XXXXXX"));
-  int error = 0;
-  const auto made = MakeUniqueFolder(pattern, error);
-  if (!made) return Result<fs::path>::Fail(Fail(Utf8FromPath(target), ErrorText(error)).error);
-  // A fresh folder is its owner's alone; the game folder is for readers
+  auto made = MakeTemporaryFolder(Utf8FromPath(where), Utf8FromPath(target.filename()), "export");
+  if (!made) return Result<fs::path>::Fail(Fail(Utf8FromPath(target), made.error).error);
+  const fs::path pattern = PathFromUtf8(*made);
+  // The fresh folder is its owner's only; the game folder is for readers
   // and web servers too, so it gets what the target had or the usual mode.
-  SetFileMode(*made, FileModeOf(target).value_or(NewFolderMode()));
-  return Result<fs::path>::Ok(*made);
+  SetFileMode(pattern, FileModeOf(target).value_or(NewFolderMode()));
+  return Result<fs::path>::Ok(pattern);
+}
+
+// The names directly inside `dir` but the marker and this program's
+// temporaries.
+std::vector<std::string> GameNamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    const std::string name = Utf8FromPath(it->path().filename());
+    if (name != kExportMarkerName && !IsTemporaryName(name)) names.push_back(name);
+  }
+  return names;
 }
 
 // The target is a folder that cannot be swapped from beside it (a mount
@@ -284,41 +322,36 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
   std::error_code ec;
   Status status = Fill(temp, target, folder, project);
   if (status.ok()) status = SyncTree(temp, target);
+  if (status.ok()) CrashPoint("export-inside-filled");
   if (status.ok() && !fs::create_directory(old, ec))
     status = Fail(Utf8FromPath(target), Reason(ec));
   if (!status.ok()) {
     fs::remove_all(temp, ec);
     return status;
   }
-  const auto namesIn = [&](const fs::path& dir) {
-    std::vector<std::string> names;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
-      const std::string name = Utf8FromPath(it->path().filename());
-      if (name != kExportMarkerName && !IsTemporaryName(name)) names.push_back(name);
-    }
-    return names;
-  };
   // Moves the names from one folder to another; on failure puts back what
   // it moved.
   const auto move = [&](const std::vector<std::string>& names, const fs::path& from,
-                        const fs::path& to) {
+                        const fs::path& to, std::string_view step = {}) {
     for (size_t i = 0; i < names.size(); ++i) {
+      if (i == 1 && !step.empty()) CrashPoint(step);
       const fs::path name = PathFromUtf8(names[i]);
       if (const int error = RenameReplacing(from / name, to / name); error != 0) {
+        const std::string reason = ErrorText(error);
         for (size_t back = 0; back < i; ++back) {
           (void)RenameReplacing(to / PathFromUtf8(names[back]), from / PathFromUtf8(names[back]));
         }
-        return Fail(Utf8FromPath(target), ErrorText(error));
+        return Fail(Utf8FromPath(target), reason);
       }
     }
     return Status::Ok();
   };
-  const std::vector<std::string> earlier = namesIn(target);
-  const std::vector<std::string> fresh = namesIn(temp);
-  status = move(earlier, target, old);
+  const std::vector<std::string> earlier = GameNamesIn(target);
+  const std::vector<std::string> fresh = GameNamesIn(temp);
+  status = move(earlier, target, old, "export-inside-moving-aside");
   if (status.ok()) {
     CrashPoint("export-inside-moved-aside");
-    status = move(fresh, temp, target);
+    status = move(fresh, temp, target, "export-inside-moving-up");
     if (!status.ok()) (void)move(earlier, old, target);
   }
   if (const int error = status.ok() ? RenameReplacing(temp / PathFromUtf8(kExportMarkerName),
@@ -329,13 +362,98 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
     (void)move(fresh, target, temp);
     (void)move(earlier, old, target);
   }
+  if (status.ok()) CrashPoint("export-inside-marked");
   fs::remove_all(temp, ec);
   fs::remove_all(old, ec);
   SyncFolder(target);
   return status;
 }
 
+// True when a folder an export filled is complete: its marker, written
+// last, is there.
+bool IsFilled(const fs::path& temp) {
+  return KindOfPath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == PathKind::File;
+}
+
+// Mends what a killed export into `target` left, before its leftovers are
+// removed: once the new game was assembled completely and the earlier one
+// began to move out of its way, the new game is finished; where the
+// earlier one was moved aside whole and the new one is not complete, the
+// earlier one is put back. Before that nothing was moved.
+void FinishInterruptedExportAt(const fs::path& target) {
+  std::error_code ec;
+  // Beside the target, where it was moved aside (file systems that cannot
+  // swap two folders) and the process died before the new one came.
+  if (KindOfPath(Utf8FromPath(target)) == PathKind::Missing) {
+    std::vector<fs::path> old;
+    const fs::path parent = target.parent_path();
+    for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
+      const std::string name = Utf8FromPath(it->path().filename());
+      const std::string prefix = "." + Utf8FromPath(target.filename()) + ".export-";
+      if (name.starts_with(prefix) && name.ends_with(".old") &&
+          IsLeftover(Utf8FromPath(it->path()))) {
+        old.push_back(it->path());
+      }
+    }
+    for (const fs::path& temp : old) {
+      const fs::path filled = temp.parent_path() / temp.stem();
+      const fs::path& back = IsFilled(filled) ? filled : temp;
+      if (MovePath(Utf8FromPath(back), Utf8FromPath(target))) break;
+    }
+  }
+  if (KindOfPath(Utf8FromPath(target)) != PathKind::Folder) return;
+  // Inside it (a mount point): the earlier entries moved into ".old", the
+  // new ones into the target.
+  std::vector<std::string> temporaries;
+  for (auto it = fs::directory_iterator(target, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    const std::string name = Utf8FromPath(it->path().filename());
+    if (!name.ends_with(".old") && IsLeftover(Utf8FromPath(it->path())))
+      temporaries.push_back(name);
+  }
+  for (const std::string& name : temporaries) {
+    const fs::path temp = target / PathFromUtf8(name);
+    const fs::path old = target / PathFromUtf8(name + ".old");
+    // The folder for the earlier entries is made once the new game is
+    // complete; without it nothing was moved. With it and without the new
+    // marker still inside, the new game is in place already.
+    if (KindOfPath(Utf8FromPath(old)) != PathKind::Folder || !IsFilled(temp)) continue;
+    // The new game's own names, from its marker: what of them is in the
+    // target already came up from the new folder; everything else there is
+    // the earlier game's and goes aside first.
+    std::set<std::string> own(std::begin(kGameSubfolders), std::end(kGameSubfolders));
+    const auto marker = ReadFileBytes(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))));
+    const std::vector<std::string> lines =
+        marker ? SplitLines(*marker) : std::vector<std::string>{};
+    for (size_t i = 2; i < lines.size(); ++i) {
+      const std::string inside = FromMarkerLine(lines[i]);
+      own.insert(inside.substr(0, inside.find('/')));
+    }
+    const std::vector<std::string> left = GameNamesIn(temp);
+    const std::set<std::string> stillThere(left.begin(), left.end());
+    for (const std::string& entry : GameNamesIn(target)) {
+      if (own.contains(entry) && !stillThere.contains(entry)) continue;
+      (void)MovePath(Utf8FromPath((target / PathFromUtf8(entry))),
+                     Utf8FromPath((old / PathFromUtf8(entry))));
+    }
+    for (const std::string& entry : left) {
+      (void)MovePath(Utf8FromPath((temp / PathFromUtf8(entry))),
+                     Utf8FromPath((target / PathFromUtf8(entry))));
+    }
+    (void)MovePath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))),
+                   Utf8FromPath((target / PathFromUtf8(kExportMarkerName))));
+    SyncFolder(target);
+  }
+}
+
 }  // namespace
+
+void FinishInterruptedExport(const std::string& dir) {
+  FinishInterruptedExportAt(TargetPath(dir));
+  const fs::path target = TargetPath(dir);
+  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
+  if (KindOfPath(Utf8FromPath(target)) == PathKind::Folder)
+    RemoveStaleTemporaries(Utf8FromPath(target));
+}
 
 std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists& lists,
                                            MaterialKind kind) {
@@ -495,6 +613,7 @@ Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
   const fs::path target = TargetPath(dir);
   if (const Status sources = CheckExportSources(dir, folder); !sources.ok()) return sources;
   std::error_code ec;
+  FinishInterruptedExportAt(target);
   RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
   const bool exists = fs::is_directory(target, ec);
   if (exists) RemoveStaleTemporaries(Utf8FromPath(target));
@@ -550,6 +669,47 @@ bool IsStored(const std::string& name) {
   return false;
 }
 
+// Unpacked, the game is what the folder export writes: files readable by
+// all and written by their owner only, folders that all may enter.
+bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
+  return ::zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                            ZIP_OPSYS_UNIX,
+                                            static_cast<zip_uint32_t>(mode) << 16) == 0;
+}
+
+// True for a name Windows cannot give a file, so that a reader there
+// could not unpack it: characters it reserves, a trailing dot or space,
+// and the names of its devices, with an extension too ("CON", "com1.mp3").
+bool IsWindowsUnsafeName(std::string_view name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view(":*?\"<>|\\").find(c) != std::string_view::npos) {
+      return true;
+    }
+  }
+  std::string stem(name.substr(0, name.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The first entry of the game whose path holds such a name.
+const Entry* WindowsUnsafeEntry(const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    std::string_view rest = entry.inside;
+    while (!rest.empty()) {
+      const size_t slash = rest.find('/');
+      if (IsWindowsUnsafeName(rest.substr(0, slash))) return &entry;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+  }
+  return nullptr;
+}
+
 Status FillZip(const std::string& temp, const fs::path& target,
                const std::vector<Entry>& entries) {
   int error = 0;
@@ -567,7 +727,9 @@ Status FillZip(const std::string& temp, const fs::path& target,
     return failed;
   };
   for (const char* sub : kGameSubfolders) {
-    if (::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8) < 0) return fail(Utf8FromPath(target));
+    const zip_int64_t index = ::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8);
+    if (index < 0 || !SetUnixMode(archive, index, S_IFDIR | 0755))
+      return fail(Utf8FromPath(target));
   }
   for (const Entry& entry : entries) {
     zip_source_t* source =
@@ -582,6 +744,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
     }
     ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    if (!SetUnixMode(archive, index, S_IFREG | 0644)) return fail(Utf8FromPath(target));
   }
   // The archive is written out here, from the sources named above.
   if (::zip_close(archive) != 0) return fail(Utf8FromPath(target));
@@ -606,6 +769,15 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   }
   auto entries = EntriesOf(folder);
   if (!entries) return Status::Fail(entries.error);
+  // A ZIP file goes to readers on every system; one that Windows cannot
+  // unpack whole is not written.
+  if (const Entry* unsafe = WindowsUnsafeEntry(*entries)) {
+    return Status::Fail(
+        "次のファイルの名前は Windows で展開できない (: * ? \" < > | を含む、点や空白で終わる、"
+        "CON などの予約された名前) ため、ZIP ファイルに書き出せません。素材のファイル名を"
+        "変えてください。\r\n" +
+        unsafe->inside);
+  }
   RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
   const Status written = ReplaceFileBy(Utf8FromPath(target), [&](const std::string& temp) {
     return FillZip(temp, target, *entries);

@@ -83,6 +83,18 @@ std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& 
 Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
                        const std::string& project);
 
+// The steps of an export into a folder filled from inside (a mount point)
+// at which a test may stop the process (see CrashPoint in text/files.h).
+inline constexpr std::string_view kExportInsideCrashSteps[] = {
+    "export-inside-filled", "export-inside-moving-aside", "export-inside-moved-aside",
+    "export-inside-moving-up", "export-inside-marked"};
+
+// Mends what an export into `dir` that was killed left: where the new game
+// had been assembled whole it is finished, otherwise the earlier game is
+// put back; then the leftovers go. WriteGameFolder does this first; the
+// editor does it at start for an export it had under way.
+void FinishInterruptedExport(const std::string& dir);
+
 // Whether the game may be written as the ZIP file `zip`: a new file inside
 // an existing folder, or an existing ZIP file (which is replaced).
 Status CheckZipTarget(const std::string& zip);

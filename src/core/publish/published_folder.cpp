@@ -27,7 +27,8 @@ Status WriteFilesOneByOne(const fs::path& folder, const std::vector<PublishedFil
   for (const PublishedFile& file : files) {
     contents.push_back({Utf8FromPath(folder / PathFromUtf8(file.name)), file.bytes});
   }
-  return WriteFileSetAtomic(contents);
+  // A link under a published name is replaced, never written through.
+  return WriteFileSetAtomic(contents, LinkRule::Replace);
 }
 
 // Fills the fresh folder: what else the published folder holds, then the
@@ -120,10 +121,17 @@ void FinishPublishedSwap(const std::string& folder) {
 #endif
 
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files) {
-  std::error_code ec;
+  // The folder itself is written into only when it is one: a link in its
+  // place could lead anywhere (the reader's own documents), and swapping
+  // in a folder there would replace whatever it leads to.
 #ifdef _WIN32
   FinishPublishedSwap(folder);
 #endif
+  if (KindOfPath(folder) == PathKind::Link) {
+    return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
+                        folder);
+  }
+  std::error_code ec;
   const fs::path real = fs::canonical(PathFromUtf8(folder), ec);
   if (ec || !fs::is_directory(real, ec)) return Fail(PathFromUtf8(folder), ErrorText(ENOTDIR));
   const fs::path parent = real.parent_path();
@@ -131,24 +139,19 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
   for (const PublishedFile& file : files) {
     const FileKind kind = KindOf(real / PathFromUtf8(file.name));
     if (kind == FileKind::kMissing) continue;
-    // Something else under a published file's name is never swapped away
-    // with the folder: a folder is refused, and a link keeps being one (the
-    // file it leads to is replaced) when the files are replaced one by one.
+    // A folder under a published file's name is never swapped away with
+    // the folder; a link or anything else there is replaced by the file.
     if (kind == FileKind::kFolder) {
       return Status::Fail(
           "ファイルを作成できません: " + Utf8FromPath(real / PathFromUtf8(file.name)) + " (" +
           ErrorText(EISDIR) + ")");
     }
-    if (kind != FileKind::kRegular) return WriteFilesOneByOne(real, files);
   }
 
-  const std::string pattern =
-      Utf8FromPath(parent / PathFromUtf8("." + Utf8FromPath(real.filename()) + ".publish-XXXXXX"));
   // A parent that takes no new folder still lets the files be replaced.
-  int error = 0;
-  const auto made = MakeUniqueFolder(pattern, error);
+  auto made = MakeTemporaryFolder(Utf8FromPath(parent), Utf8FromPath(real.filename()), "publish");
   if (!made) return WriteFilesOneByOne(real, files);
-  const fs::path temp = *made;
+  const fs::path temp = PathFromUtf8(*made);
   if (const auto mode = FileModeOf(real)) SetFileMode(temp, *mode);
   CrashPoint("publish-folder-made");
 
@@ -159,7 +162,7 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
 #ifdef _WIN32
   if (Status swapped = SwapByRenames(temp, real); !swapped.ok()) return swapped;
 #else
-  if ((error = ExchangeFolders(temp, real)) != 0) {
+  if (const int error = ExchangeFolders(temp, real); error != 0) {
     fs::remove_all(temp, ec);
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EXDEV ||
         error == EBUSY) {

@@ -18,11 +18,13 @@ inline constexpr std::string_view kPublishCrashSteps[] = {
     "publish-folder-made",   "publish-others-copied", "publish-file-written",
     "publish-files-written", "publish-exchanged",     "publish-old-removed"};
 
-// Replaces the published files in `folder` (xml/, a link to a folder
-// followed): a fresh hidden folder beside it gets the new files and copies
-// of whatever else the folder holds, and the two folders are swapped in one
-// step. Where the file system cannot swap folders, the files are replaced
-// one by one after all of them are written.
+// Replaces the published files in `folder` (xml/): a fresh hidden folder
+// beside it gets the new files and copies of whatever else the folder
+// holds, and the two folders are swapped in one step. Where the file system
+// cannot swap folders, the files are replaced one by one after all of them
+// are written. No link is ever written through: `folder` being a link is
+// refused, and a link under a published file's name is replaced by the
+// file.
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files);
 
 #ifdef _WIN32

@@ -165,4 +165,15 @@ std::string PageTextToStored(std::string_view text) {
   return stored;
 }
 
+bool RemoveStoredBreaks(std::string& text) {
+  constexpr std::string_view pair = "\\n";
+  bool removed = false;
+  for (size_t at = text.find(pair); at != std::string::npos;
+       at = text.find(pair, at == 0 ? 0 : at - 1)) {
+    text.erase(at, pair.size());
+    removed = true;
+  }
+  return removed;
+}
+
 }  // namespace kestrel

@@ -3,12 +3,14 @@
 
 #ifndef _WIN32  // files_win32.cpp has the Windows side
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,11 +77,7 @@ Result<std::string> FileBehindLinks(const std::string& path) {
 
 // A name in the target's folder that nobody can guess beforehand.
 std::string FreshTempName(const fs::path& target) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::string suffix;
-  for (int i = 0; i < 12; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-  return (target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp"))
+  return (target.parent_path() / TemporaryName(target.filename().string(), "tmp", ::getpid()))
       .string();
 }
 
@@ -104,14 +102,19 @@ using Filler = std::function<int(int fd, Status& own)>;
 // Makes a fresh, exclusively created temporary file beside the file behind
 // `path` and lets `fill` write it; the file is flushed to disk and has the
 // target's permission bits.
-Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill) {
+Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
+                                   LinkRule links = LinkRule::Follow) {
   using R = Result<PendingFile>;
-  auto target = FileBehindLinks(path);
+  auto target = links == LinkRule::Follow ? FileBehindLinks(path) : Result<std::string>::Ok(path);
   if (!target) return R::Fail(target.error);
   PendingFile pending{*target, {}};
 
+  // A link that is replaced gives the new file no mode of its own: the
+  // file it led to is not this one.
   struct stat st;
-  const bool exists = ::stat(pending.target.c_str(), &st) == 0;
+  const bool exists = links == LinkRule::Follow
+                          ? ::stat(pending.target.c_str(), &st) == 0
+                          : ::lstat(pending.target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   // Checked before anything is written, so that a set of files is refused
   // as a whole rather than failing at its rename.
   if (exists && S_ISDIR(st.st_mode)) {
@@ -148,8 +151,10 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill) 
   return R::Ok(std::move(pending));
 }
 
-Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes) {
-  return WriteTemporary(path, [bytes](int fd, Status&) { return WriteAll(fd, bytes); });
+Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes,
+                                   LinkRule links = LinkRule::Follow) {
+  return WriteTemporary(
+      path, [bytes](int fd, Status&) { return WriteAll(fd, bytes); }, links);
 }
 
 // Makes the renames in a folder durable; a failure here loses nothing that
@@ -272,11 +277,12 @@ struct FileView {
   std::string_view bytes;
 };
 
-Status WriteViewsAtomic(const std::vector<FileView>& files) {
+Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
   // Each folder written into loses the leftovers of killed writes first.
   std::set<std::string> folders;
   for (const FileView& file : files) {
-    if (auto target = FileBehindLinks(file.path)) {
+    if (auto target = links == LinkRule::Follow ? FileBehindLinks(file.path)
+                                                : Result<std::string>::Ok(file.path)) {
       std::string folder = fs::path(*target).parent_path().string();
       if (folder.empty()) folder = ".";
       if (folders.insert(folder).second) RemoveStaleTemporaries(folder);
@@ -287,7 +293,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files) {
     for (size_t i = from; i < pending.size(); ++i) ::unlink(pending[i].temp.c_str());
   };
   for (const FileView& file : files) {
-    auto written = WriteTemporary(file.path, file.bytes);
+    auto written = WriteTemporary(file.path, file.bytes, links);
     if (!written) {
       removeTemporaries(0);
       return Status::Fail(written.error);
@@ -310,7 +316,11 @@ Status WriteViewsAtomic(const std::vector<FileView>& files) {
 }  // namespace
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  return WriteViewsAtomic({{path, bytes}});
+  return WriteViewsAtomic({{path, bytes}}, LinkRule::Follow);
+}
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes, LinkRule links) {
+  return WriteViewsAtomic({{path, bytes}}, links);
 }
 
 Status CopyFileAtomic(const std::string& source, const std::string& target) {
@@ -387,61 +397,212 @@ bool AllOf(std::string_view text, const char* letters) {
 constexpr const char* kTempLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr const char* kFolderLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr const char* kHexLetters = "0123456789abcdef";
+constexpr const char* kDigits = "0123456789";
 
-// ".NAME.SUFFIX.tmp", with the suffix FreshTempName gives; a writer handed
-// such a file may have added ".XXXXXX" of its own.
-bool IsTemporaryFileName(std::string_view name) {
-  if (name.size() > 7 && name[name.size() - 7] == '.' &&
-      AllOf(name.substr(name.size() - 6), kFolderLetters)) {
-    name.remove_suffix(7);
+uint64_t Fnv1a(std::string_view text, uint64_t hash = 14695981039346656037ull) {
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
   }
-  if (name.size() < 2 + 1 + 12 + 4 || name[0] != '.' || !name.ends_with(".tmp")) return false;
-  name.remove_suffix(4);
-  return name[name.size() - 13] == '.' && AllOf(name.substr(name.size() - 12), kTempLetters);
+  return hash;
 }
 
-// ".NAME.KIND-XXXXXX", a hidden folder made with mkdtemp, and the same with
-// ".old" once it holds what was replaced.
-bool IsTemporaryFolderName(std::string_view name) {
-  if (name.ends_with(".old")) name.remove_suffix(4);
-  if (name.size() < 2 || name[0] != '.') return false;
-  for (std::string_view kind : kTemporaryFolderKinds) {
-    const size_t tail = kind.size() + 1 + 6;  // "KIND-XXXXXX"
-    if (name.size() < tail + 2) continue;
-    const std::string_view end = name.substr(name.size() - tail);
-    if (name[name.size() - tail - 1] == '.' && end.starts_with(kind) && end[kind.size()] == '-' &&
-        AllOf(end.substr(kind.size() + 1), kFolderLetters)) {
-      return true;
+std::string Hex8(uint64_t value) {
+  char out[9];
+  std::snprintf(out, sizeof out, "%08x", static_cast<unsigned>(value & 0xffffffffu));
+  return out;
+}
+
+// This host, as the marker names it.
+const std::string& HostTag() {
+  static const std::string tag = Hex8(Fnv1a(HostName()));
+  return tag;
+}
+
+// The check of a marker: over the base name, the kind and the rest of it.
+std::string MarkerCheck(std::string_view base, std::string_view kind, std::string_view body) {
+  std::string text = "Kestrel Page Work";
+  text += '\0';
+  text.append(base);
+  text += '\0';
+  text.append(kind);
+  text += '\0';
+  text.append(body);
+  return Hex8(Fnv1a(text) >> 13);
+}
+
+// Room the name leaves for the base: the marker, the kind, ".tmp" and a
+// library's ".XXXXXX" or ".old" stay within the system's 255 bytes.
+constexpr size_t kMaxTemporaryBase = 180;
+
+// A marker read back from a name.
+struct Marker {
+  long pid = 0;
+  std::string host;
+};
+
+// "kPID-HOST-RANDOM-CHECK" for `base` and `kind`.
+std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
+                                 std::string_view kind) {
+  if (tag.size() < 2 || tag[0] != 'k') return std::nullopt;
+  const size_t d1 = tag.find('-');
+  if (d1 == std::string_view::npos) return std::nullopt;
+  const size_t d2 = tag.find('-', d1 + 1);
+  if (d2 == std::string_view::npos) return std::nullopt;
+  const size_t d3 = tag.find('-', d2 + 1);
+  if (d3 == std::string_view::npos || tag.find('-', d3 + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view pid = tag.substr(1, d1 - 1), host = tag.substr(d1 + 1, d2 - d1 - 1),
+                         random = tag.substr(d2 + 1, d3 - d2 - 1), check = tag.substr(d3 + 1);
+  if (!AllOf(pid, kDigits) || pid.size() > 10 || host.size() != 8 || !AllOf(host, kHexLetters) ||
+      random.size() != 12 || !AllOf(random, kTempLetters) ||
+      check != MarkerCheck(base, kind, tag.substr(0, d3))) {
+    return std::nullopt;
+  }
+  return Marker{std::strtol(std::string(pid).c_str(), nullptr, 10), std::string(host)};
+}
+
+// What a temporary name says: whether it is a file's or a folder's, and
+// its marker.
+struct TemporaryInfo {
+  bool folder = false;
+  Marker marker;
+};
+
+std::optional<TemporaryInfo> ReadTemporaryName(std::string_view name) {
+  if (name.size() < 3 || name[0] != '.') return std::nullopt;
+  // A file: ".BASE.TAG.tmp", maybe with a library's ".XXXXXX".
+  std::string_view file = name;
+  if (file.size() > 7 && file[file.size() - 7] == '.' &&
+      AllOf(file.substr(file.size() - 6), kFolderLetters)) {
+    file.remove_suffix(7);
+  }
+  if (file.ends_with(".tmp")) {
+    file.remove_suffix(4);
+    const size_t dot = file.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) {
+      if (auto marker = ReadMarker(file.substr(dot + 1), file.substr(1, dot - 1), "tmp")) {
+        return TemporaryInfo{false, *marker};
+      }
     }
   }
-  return false;
+  // A folder: ".BASE.KIND-TAG", maybe with ".old".
+  std::string_view folder = name;
+  if (folder.ends_with(".old")) folder.remove_suffix(4);
+  const size_t dot = folder.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  const std::string_view last = folder.substr(dot + 1);
+  for (std::string_view kind : kTemporaryFolderKinds) {
+    if (last.size() > kind.size() + 1 && last.starts_with(kind) && last[kind.size()] == '-') {
+      if (auto marker = ReadMarker(last.substr(kind.size() + 1), folder.substr(1, dot - 1), kind)) {
+        return TemporaryInfo{true, *marker};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-bool IsTemporaryName(std::string_view name) {
-  return IsTemporaryFileName(name) || IsTemporaryFolderName(name);
+std::string TemporaryName(std::string_view base, std::string_view kind, long pid) {
+  std::string cut(base.substr(0, std::min(base.size(), kMaxTemporaryBase)));
+  // Cut at a character, never inside one.
+  if (cut.size() < base.size()) {
+    while (!cut.empty() && (static_cast<unsigned char>(base[cut.size()]) & 0xC0) == 0x80) {
+      cut.pop_back();
+    }
+  }
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string body = "k" + std::to_string(pid) + "-" + HostTag() + "-";
+  for (int i = 0; i < 12; ++i) body += kTempLetters[random() % 36];
+  const std::string tag = body + "-" + MarkerCheck(cut, kind, body);
+  if (kind == "tmp") return "." + cut + "." + tag + ".tmp";
+  return "." + cut + "." + std::string(kind) + "-" + tag;
+}
+
+bool IsTemporaryName(std::string_view name) { return ReadTemporaryName(name).has_value(); }
+
+bool IsProcessRunning(long pid) { return pid > 0 && ProcessIsAlive(pid); }
+
+bool IsLeftover(const std::string& path) {
+  const auto info = ReadTemporaryName(FileNameOf(path));
+  if (!info) return false;
+#ifdef _WIN32
+  const FileKind kind = KindOf(PathFromUtf8(path));
+  if (info->folder ? kind != FileKind::kFolder : kind != FileKind::kRegular) return false;
+  if (info->marker.host == HostTag()) {
+    return info->marker.pid != CurrentProcessId() && !IsProcessRunning(info->marker.pid);
+  }
+  const auto version = VersionOfFile(path);
+  return version && std::time(nullptr) - version->modifiedNanoseconds / 1'000'000'000 >=
+                        kStaleTemporarySeconds;
+#else
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+  if (info->folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
+  if (info->marker.host == HostTag()) {
+    return info->marker.pid != ::getpid() && !IsProcessRunning(info->marker.pid);
+  }
+  return std::time(nullptr) - st.st_mtime >= kStaleTemporarySeconds;
+#endif
 }
 
 #ifndef _WIN32
 void RemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
-  const std::time_t now = std::time(nullptr);
   std::vector<fs::path> stale;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!IsTemporaryName(name)) continue;
-    struct stat st;
-    if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::geteuid()) continue;
-    if (now - st.st_mtime < kStaleTemporarySeconds) continue;
-    // Only what this program makes: files for the temporary file names,
-    // folders for the folder names; never a link.
-    if (S_ISREG(st.st_mode) ? IsTemporaryFileName(name)
-                            : S_ISDIR(st.st_mode) && IsTemporaryFolderName(name)) {
-      stale.push_back(it->path());
+    if (IsLeftover(it->path().string())) stale.push_back(it->path());
+  }
+  for (const fs::path& path : stale) {
+    fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
+  }
+}
+
+Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
+                                        std::string_view kind) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = (fs::path(where) / TemporaryName(base, kind, ::getpid())).string();
+    if (::mkdir(path.c_str(), 0700) == 0) return Result<std::string>::Ok(path);
+    if (errno != EEXIST) {
+      return Result<std::string>::Fail(Failure("フォルダを作成できません", path, errno).error);
     }
   }
-  for (const fs::path& path : stale) fs::remove_all(path, ec);
+  return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  return S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
+}
+
+bool MovePath(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0) return FileInFolder::Missing;
+  if (S_ISLNK(st.st_mode)) return FileInFolder::Outside;
+  char* inside = ::realpath(folder.c_str(), nullptr);
+  if (!inside) return FileInFolder::Missing;
+  const std::string root = inside;
+  std::free(inside);
+  const std::string path = (fs::path(folder) / name).string();
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return FileInFolder::Missing;
+  const std::string real = resolved;
+  std::free(resolved);
+  const std::string prefix = root.ends_with('/') ? root : root + "/";
+  if (!real.starts_with(prefix) || real.size() == prefix.size()) return FileInFolder::Outside;
+  if (::stat(real.c_str(), &st) != 0) return FileInFolder::Missing;
+  return S_ISREG(st.st_mode) ? FileInFolder::Regular : FileInFolder::NotRegular;
 }
 
 void CrashPoint(std::string_view step) {
@@ -479,23 +640,49 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
 }
 
 Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
-  std::vector<FileView> views;
-  for (const FileContent& file : files) views.push_back({file.path, file.bytes});
-  return WriteViewsAtomic(views);
+  return WriteFileSetAtomic(files, LinkRule::Follow);
 }
 
-std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes) {
+Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links) {
+  std::vector<FileView> views;
+  for (const FileContent& file : files) views.push_back({file.path, file.bytes});
+  return WriteViewsAtomic(views, links);
+}
+
+Result<std::string> SetAside(const std::string& path) {
+  using R = Result<std::string>;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : "");
+    int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      // No such rename here: the name is checked first instead.
+      struct stat st;
+      if (::lstat(aside.c_str(), &st) == 0) continue;
+      result = std::rename(path.c_str(), aside.c_str());
+    }
+    if (result == 0) return R::Ok(aside);
+    if (errno != EEXIST && errno != ENOTEMPTY) return R::Fail(std::strerror(errno));
+  }
+  return R::Fail(std::strerror(EEXIST));
+}
+
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing to read
   const auto read = ReadFileBytes(path, maxBytes);
-  if (read) return std::nullopt;
-  const std::string aside = path + ".unreadable";
-  std::error_code error;
-  fs::remove_all(aside, error);
-  if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    return read.error + " (" + std::strerror(errno) + ")";
+  std::string why;
+  if (read) {
+    const auto refused = refuse ? refuse(*read) : std::nullopt;
+    if (!refused) return std::nullopt;
+    why = *refused + ": " + path;
+  } else {
+    why = read.error;
   }
-  return read.error + " → " + aside;
+  const auto aside = SetAside(path);
+  if (!aside) return why + " (" + aside.error + ")";
+  return why + " → " + *aside;
 }
 #endif  // !_WIN32
 
@@ -547,6 +734,16 @@ bool HasFileExtension(const std::string& path, std::string_view extension) {
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {
   return HasFileExtension(path, extension) ? path : path + std::string(extension);
+}
+
+std::string FileModifiedText(const std::string& path) {
+  const auto version = VersionOfFile(path);
+  if (!version) return {};
+  const std::tm local =
+      LocalTime(static_cast<std::time_t>(version->modifiedNanoseconds / 1'000'000'000));
+  char text[32];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return std::string(text, n);
 }
 
 }  // namespace kestrel

@@ -49,6 +49,13 @@ Status ReadFileInPieces(const std::string& path, size_t maxBytes,
 // process's umask gives.
 Status WriteFileAtomic(const std::string& path, const std::string& bytes);
 
+// What a write does with a link in the target's place: follow it (a
+// project the author saves through a link keeps the link), or replace the
+// link itself by the new file (whatever the program writes into a folder
+// it fills: published files, settings), never writing through it.
+enum class LinkRule { Follow, Replace };
+Status WriteFileAtomic(const std::string& path, const std::string& bytes, LinkRule links);
+
 // Creates the file only when nothing of that name exists yet (no file, no
 // link): the bytes go to a temporary file first, which is then linked in
 // under the name in one step, so a file that appears meanwhile is never
@@ -69,21 +76,70 @@ Status CopyFileAtomic(const std::string& source, const std::string& target);
 Status ReplaceFileBy(const std::string& path,
                      const std::function<Status(const std::string& temp)>& write);
 
-// The kinds of hidden folders assembled beside a target: ".NAME.KIND-XXXXXX".
+// The kinds of hidden folders assembled beside a target: ".NAME.KIND-TAG".
 inline constexpr std::string_view kTemporaryFolderKinds[] = {"export", "publish"};
 
-// True for a name this program gives its temporary files and folders, which
-// a killed write may leave behind.
+// The name this program gives a temporary made for `base` (the name of the
+// file or folder it stands in for) by the process `pid` on this host:
+// ".BASE.TAG.tmp" for a file (`kind` "tmp"), ".BASE.KIND-TAG" for a folder
+// (`kind` one of kTemporaryFolderKinds). TAG is the program's marker: the
+// process id, this host, a random part and a check over all of them and
+// the base name, so that no name a person gives a file carries it. A long
+// base is cut so that the name stays within the system's limit.
+std::string TemporaryName(std::string_view base, std::string_view kind, long pid);
+
+// True for a name made by TemporaryName (a folder's also with ".old"
+// appended, and a file's with the ".XXXXXX" a library adds to the name it
+// is handed), whose marker checks.
 bool IsTemporaryName(std::string_view name);
 
-// How old a leftover must be before it is taken for one of a killed write:
-// no write of this program takes that long.
+// How old a leftover of another host must be before it is taken for one
+// of a killed write (its process cannot be asked): no write of this
+// program takes that long.
 inline constexpr long kStaleTemporarySeconds = 3600;
 
-// Removes, directly inside `folder`, this program's temporary files and
-// folders that are older than kStaleTemporarySeconds and belong to this
-// user. Every save, publish and export tidies the folders it writes into.
+// True when `path` is a leftover of a write of this program that will not
+// finish: it carries the marker (IsTemporaryName), is a file for a file's
+// name or a folder for a folder's name (never a link), belongs to this
+// user, and the process that made it is no longer running on this host,
+// or it was made elsewhere over kStaleTemporarySeconds ago.
+bool IsLeftover(const std::string& path);
+
+// Removes, directly inside `folder`, what IsLeftover takes for leftovers,
+// folders with what they hold. Nothing without the marker is ever removed.
+// Every save, publish and export tidies the folders it writes into. (A
+// test may stop the process after each leftover removed, at the step
+// "cleanup-removed-one" of CrashPoint.)
 void RemoveStaleTemporaries(const std::string& folder);
+
+// Makes a fresh folder named TemporaryName(base, kind, this process)
+// inside `where`, created exclusively and open to its owner only; gives
+// its path.
+Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
+                                        std::string_view kind);
+
+// True while a process with that id runs on this host (also one of
+// another user).
+bool IsProcessRunning(long pid);
+
+// What is at a path, a link itself rather than what it leads to.
+enum class PathKind { Missing, File, Folder, Link, Other };
+PathKind KindOfPath(const std::string& path);
+
+// Renames `from` to `to` in one step, as the system renames (a file or an
+// empty folder at `to` is replaced); false when it could not.
+bool MovePath(const std::string& from, const std::string& to);
+
+// What a name inside a folder leads to, for readers that a link must never
+// lead out of the folder (materials in their kind's folder, the player's
+// files): `name` may hold '/' between names inside the folder.
+enum class FileInFolder {
+  Regular,     // a regular file whose resolved path stays inside the folder
+  Missing,     // nothing there (also a link that leads nowhere)
+  NotRegular,  // a folder, a FIFO, a device or a socket
+  Outside,     // the folder is itself a link, or the resolved path leaves it
+};
+FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name);
 
 // A seam for tests of crash safety: when the environment variable
 // KESTREL_CRASH_AT equals `step`, the process ends there at once, as a
@@ -101,6 +157,7 @@ struct FileContent {
 // its target, so a write failure (a full disk) leaves every target as it
 // was. Each target is handled as WriteFileAtomic handles it.
 Status WriteFileSetAtomic(const std::vector<FileContent>& files);
+Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links);
 
 // Reads a CP932 text file into UTF-8; refuses bytes that are not CP932.
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMaxTextFileBytes);
@@ -108,9 +165,18 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // For a file that another library reads (Qt's settings file), which might
 // block on a FIFO or fill memory from a device: when `path` names anything
 // ReadFileBytes(path, maxBytes) refuses other than a missing file, it is
-// renamed to `path` + ".unreadable" so the reader finds nothing there.
-// Gives the message that says so, or nothing when there was nothing to do.
-std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes);
+// set aside (SetAside) so the reader finds nothing there.
+// `refuse`, when given, looks at the bytes of a file that could be read and
+// names what makes them unsafe for that library, which sets the file aside
+// too. Gives the message that says so, or nothing when there was nothing to do.
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse = {});
+
+// Moves whatever is at `path` (a file, a folder, a link, a FIFO) out of the
+// way, to `path` + ".unreadable", or ".unreadable.2" and so on while that
+// is taken (nothing is ever replaced); gives the new name.
+Result<std::string> SetAside(const std::string& path);
 
 // Writes UTF-8 text as CP932, atomically; refuses text CP932 cannot hold.
 Status WriteCp932File(const std::string& path, const std::string& text);
@@ -118,6 +184,10 @@ Status WriteCp932File(const std::string& path, const std::string& text);
 // The last name of a path, after its last slash or backslash (paths from
 // legacy projects may use either).
 std::string FileNameOf(const std::string& path);
+
+// When the file at `path` was last written, in local time as the questions
+// show it ("2027-01-04 20:42"); empty when it cannot be told.
+std::string FileModifiedText(const std::string& path);
 
 // True when the path's last name ends in `extension` (".kps"), compared
 // exactly.

@@ -98,13 +98,9 @@ Result<std::string> FileBehindLinks(const std::string& path) {
 
 // A name in the target's folder that nobody can guess beforehand.
 std::string FreshTempName(const std::string& target) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::string suffix;
-  for (int i = 0; i < 12; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
   const fs::path path = PathFromUtf8(target);
-  return Utf8FromPath(path.parent_path() /
-                      PathFromUtf8("." + Utf8FromPath(path.filename()) + "." + suffix + ".tmp"));
+  return Utf8FromPath(path.parent_path() / PathFromUtf8(TemporaryName(Utf8FromPath(path.filename()),
+                                                                      "tmp", CurrentProcessId())));
 }
 
 void RemoveFile(const std::string& path) { ::DeleteFileW(WidePath(path).c_str()); }
@@ -116,9 +112,10 @@ using Filler = std::function<int(HANDLE file, Status& own)>;
 // Makes a fresh temporary file beside the file behind `path` (CREATE_NEW
 // never opens an existing name) and lets `fill` write it; it is flushed to
 // the disk through its own write handle.
-Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill) {
+Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
+                                   LinkRule links = LinkRule::Follow) {
   using R = Result<PendingFile>;
-  auto target = FileBehindLinks(path);
+  auto target = links == LinkRule::Follow ? FileBehindLinks(path) : Result<std::string>::Ok(path);
   if (!target) return R::Fail(target.error);
   PendingFile pending{*target, {}};
   if (KindOf(PathFromUtf8(pending.target)) == FileKind::kFolder) {
@@ -149,8 +146,10 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill) 
   return R::Ok(std::move(pending));
 }
 
-Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes) {
-  return WriteTemporary(path, [bytes](HANDLE file, Status&) { return WriteAll(file, bytes); });
+Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes,
+                                   LinkRule links) {
+  return WriteTemporary(
+      path, [bytes](HANDLE file, Status&) { return WriteAll(file, bytes); }, links);
 }
 
 int Replace(const PendingFile& pending) {
@@ -243,10 +242,11 @@ struct FileView {
   std::string_view bytes;
 };
 
-Status WriteViewsAtomic(const std::vector<FileView>& files) {
+Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
   std::set<std::string> folders;
   for (const FileView& file : files) {
-    if (auto target = FileBehindLinks(file.path)) {
+    if (auto target = links == LinkRule::Follow ? FileBehindLinks(file.path)
+                                                : Result<std::string>::Ok(file.path)) {
       std::string folder = Utf8FromPath(PathFromUtf8(*target).parent_path());
       if (folder.empty()) folder = ".";
       if (folders.insert(folder).second) RemoveStaleTemporaries(folder);
@@ -257,7 +257,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files) {
     for (size_t i = from; i < pending.size(); ++i) RemoveFile(pending[i].temp);
   };
   for (const FileView& file : files) {
-    auto written = WriteTemporary(file.path, file.bytes);
+    auto written = WriteTemporary(file.path, file.bytes, links);
     if (!written) {
       removeTemporaries(0);
       return Status::Fail(written.error);
@@ -276,13 +276,21 @@ Status WriteViewsAtomic(const std::vector<FileView>& files) {
 }  // namespace
 
 Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  return WriteViewsAtomic({{path, bytes}});
+  return WriteViewsAtomic({{path, bytes}}, LinkRule::Follow);
+}
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes, LinkRule links) {
+  return WriteViewsAtomic({{path, bytes}}, links);
 }
 
 Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
+  return WriteFileSetAtomic(files, LinkRule::Follow);
+}
+
+Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links) {
   std::vector<FileView> views;
   for (const FileContent& file : files) views.push_back({file.path, file.bytes});
-  return WriteViewsAtomic(views);
+  return WriteViewsAtomic(views, links);
 }
 
 Status CopyFileAtomic(const std::string& source, const std::string& target) {
@@ -343,7 +351,7 @@ Status ReplaceFileBy(const std::string& path,
 Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes) {
   using R = Result<bool>;
   if (KindOf(PathFromUtf8(path)) != FileKind::kMissing) return R::Ok(false);
-  auto written = WriteTemporary(path, bytes);
+  auto written = WriteTemporary(path, bytes, LinkRule::Follow);
   if (!written) return R::Fail(written.error);
   // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing name in
   // the same step that makes the new one.
@@ -359,27 +367,65 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
 
 void RemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
-  FILETIME nowTime{};
-  ::GetSystemTimeAsFileTime(&nowTime);
-  const auto ticks = [](const FILETIME& t) {
-    return static_cast<long long>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
-  };
-  const long long now = ticks(nowTime);
   std::vector<fs::path> stale;
   for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
        it.increment(ec)) {
-    const std::string name = Utf8FromPath(it->path().filename());
-    if (!IsTemporaryName(name)) continue;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(WidePath(it->path()).c_str(), GetFileExInfoStandard, &data)) {
-      continue;
-    }
-    if ((now - ticks(data.ftLastWriteTime)) / 10'000'000 < kStaleTemporarySeconds) continue;
-    // Only files and folders, never a link.
-    const FileKind kind = KindOf(it->path());
-    if (kind == FileKind::kRegular || kind == FileKind::kFolder) stale.push_back(it->path());
+    if (IsLeftover(Utf8FromPath(it->path()))) stale.push_back(it->path());
   }
-  for (const fs::path& path : stale) fs::remove_all(path, ec);
+  for (const fs::path& path : stale) {
+    fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
+  }
+}
+
+Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
+                                        std::string_view kind) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = Utf8FromPath(
+        PathFromUtf8(where) / PathFromUtf8(TemporaryName(base, kind, CurrentProcessId())));
+    if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return Result<std::string>::Ok(path);
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+      return Result<std::string>::Fail(
+          Failure("フォルダを作成できません", path, LastError()).error);
+    }
+  }
+  return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  switch (KindOf(PathFromUtf8(path))) {
+    case FileKind::kMissing:
+      return PathKind::Missing;
+    case FileKind::kRegular:
+      return PathKind::File;
+    case FileKind::kFolder:
+      return PathKind::Folder;
+    case FileKind::kLink:
+      return PathKind::Link;
+    case FileKind::kOther:
+      break;
+  }
+  return PathKind::Other;
+}
+
+bool MovePath(const std::string& from, const std::string& to) {
+  return RenameReplacing(PathFromUtf8(from), PathFromUtf8(to)) == 0;
+}
+
+FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
+  const fs::path top = PathFromUtf8(folder);
+  const FileKind kind = KindOf(top);
+  if (kind == FileKind::kMissing) return FileInFolder::Missing;
+  if (kind == FileKind::kLink) return FileInFolder::Outside;
+  std::error_code ec;
+  const std::string root = Utf8FromPath(fs::canonical(top, ec));
+  if (ec) return FileInFolder::Missing;
+  const fs::path resolved = fs::canonical(top / PathFromUtf8(name), ec);
+  if (ec) return FileInFolder::Missing;
+  const std::string real = Utf8FromPath(resolved);
+  const std::string prefix = root.ends_with('/') ? root : root + "/";
+  if (!real.starts_with(prefix) || real.size() == prefix.size()) return FileInFolder::Outside;
+  return KindOf(resolved) == FileKind::kRegular ? FileInFolder::Regular : FileInFolder::NotRegular;
 }
 
 void CrashPoint(std::string_view step) {
@@ -387,17 +433,38 @@ void CrashPoint(std::string_view step) {
   if (at && step == at) std::_Exit(kCrashExitStatus);
 }
 
-std::optional<std::string> SetAsideUnreadable(const std::string& path, size_t maxBytes) {
+Result<std::string> SetAside(const std::string& path) {
+  using R = Result<std::string>;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : "");
+    // Without MOVEFILE_REPLACE_EXISTING nothing is ever replaced.
+    if (::MoveFileExW(WidePath(path).c_str(), WidePath(aside).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      return R::Ok(aside);
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+      return R::Fail(ErrorText(ErrnoOf(error)));
+    }
+  }
+  return R::Fail(ErrorText(EEXIST));
+}
+
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   if (KindOf(PathFromUtf8(path)) == FileKind::kMissing) return std::nullopt;
   const auto read = ReadFileBytes(path, maxBytes);
-  if (read) return std::nullopt;
-  const std::string aside = path + ".unreadable";
-  std::error_code error;
-  fs::remove_all(PathFromUtf8(aside), error);
-  if (const int failed = RenameReplacing(PathFromUtf8(path), PathFromUtf8(aside)); failed != 0) {
-    return read.error + " (" + ErrorText(failed) + ")";
+  std::string why;
+  if (read) {
+    const auto refused = refuse ? refuse(*read) : std::nullopt;
+    if (!refused) return std::nullopt;
+    why = *refused + ": " + path;
+  } else {
+    why = read.error;
   }
-  return read.error + " → " + aside;
+  const auto aside = SetAside(path);
+  if (!aside) return why + " (" + aside.error + ")";
+  return why + " → " + *aside;
 }
 
 }  // namespace kestrel

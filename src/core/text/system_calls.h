@@ -56,7 +56,7 @@ FileKind KindOf(const std::filesystem::path& path);
 // Where a file's data lives and when it changed: a picture cache tells
 // versions of a file apart by these.
 struct FileVersion {
-  std::int64_t modifiedNanoseconds = 0;
+  std::int64_t modifiedNanoseconds = 0;  // since 1970
   std::int64_t size = 0;
   std::uint64_t identity = 0;  // the inode, or the file index
 };

@@ -165,10 +165,12 @@ std::optional<FileVersion> VersionOfFile(const std::string& path) {
   ::CloseHandle(file);
   if (!got) return std::nullopt;
   FileVersion version;
-  // The write time in 100 ns steps, in full.
+  // The write time in 100 ns steps since 1601, in full, counted from 1970.
+  constexpr std::int64_t kSteps1601To1970 = 116444736000000000;
   version.modifiedNanoseconds =
-      static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                info.ftLastWriteTime.dwLowDateTime) *
+      (static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                 info.ftLastWriteTime.dwLowDateTime) -
+       kSteps1601To1970) *
       100;
   version.size =
       static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);

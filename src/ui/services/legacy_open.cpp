@@ -12,7 +12,7 @@ namespace kestrel {
 Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPWFile(const std::string& path) const {
   Result<LegacyProject> parsed = ReadLegacyProjectFile(path);
   if (!parsed) {
-    f.platform.ShowMessage(parsed.error, MessageIcon::Error, MessageButtons::Ok);
+    ShowOpenRefusal(path, parsed.error);
     return Result<ReadProject>::Fail(parsed.code, parsed.error);
   }
   ReadProject read;

@@ -86,10 +86,18 @@ void ProjectFiles::ExitClick() {
 }
 bool ProjectFiles::FormCloseQuery() { return f.exitRequested || CloseExe(); }
 
+std::string ProjectFiles::ShownProjectName() const {
+  return f.currentFileName.empty() ? std::string("（無題のプロジェクト）") : f.currentFileName;
+}
+
 bool ProjectFiles::AskToSaveChanges() {
   if (!f.project.Unsaved()) return true;
-  switch (f.platform.ShowMessage("内容を保存しますか？", MessageIcon::Question,
-                                 MessageButtons::YesNoCancel, kLeaveTitle)) {
+  const std::string question = "内容を保存しますか？\r\n" + ShownProjectName() +
+                               "\r\n\r\nはい: 保存してから別のプロジェクトを開きます"
+                               "\r\nいいえ: 保存せずに開きます（この変更は失われます）"
+                               "\r\nキャンセル: 開かずに編集に戻ります";
+  switch (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNoCancel,
+                                 kLeaveTitle)) {
     case MessageAnswer::Yes:
       return ClobberData();
     case MessageAnswer::No:
@@ -118,6 +126,8 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
   const std::string path = OpenKPWDataDialogFileName;
   auto read = ReadNamedProject(path);
   if (!read) return read.AsStatus();
+  if (!f.recovery.MayOpen(path))
+    return Status::Fail(ErrorCode::kCancelled, "開きませんでした: " + path);
   f.FollowProjectFolder(path);
   {
     ProjectReading reading(f.project);
@@ -144,7 +154,7 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
 
 void ProjectFiles::ReportOpened() {
   f.RememberProject(OpenKPWDataDialogFileName);
-  f.platform.ShowStatus("開きました: " + OpenKPWDataDialogFileName);
+  f.status.Show(StatusCause::Notice, "開きました: " + OpenKPWDataDialogFileName);
   f.recovery.ProjectOpened(OpenKPWDataDialogFileName);
   f.ReportMissingMaterials();
 }
@@ -173,7 +183,7 @@ bool ProjectFiles::SaveData() {
   }
   Saved(*target, *composed);
   f.RememberProject(*target);
-  f.platform.ShowStatus("保存しました: " + *target);
+  f.status.Show(StatusCause::Notice, "保存しました: " + *target);
   return true;
 }
 
@@ -189,7 +199,7 @@ bool ProjectFiles::ClobberData() {
     return false;
   }
   Saved(target, *composed);
-  f.platform.ShowStatus("上書き保存しました: " + target);
+  f.status.Show(StatusCause::Notice, "上書き保存しました: " + target);
   return true;
 }
 
@@ -197,8 +207,11 @@ bool ProjectFiles::ClobberData() {
 // that was changed outside the program since it was saved or loaded here.
 bool ProjectFiles::CloseExe() {
   const auto ask = [this](const char* question) {
-    return f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNoCancel,
-                                  kLeaveTitle);
+    return f.platform.ShowMessage(std::string(question) + "\r\n" + ShownProjectName() +
+                                      "\r\n\r\nはい: 保存してから終了します"
+                                      "\r\nいいえ: 保存せずに終了します（この変更は失われます）"
+                                      "\r\nキャンセル: 終了せずに編集に戻ります",
+                                  MessageIcon::Question, MessageButtons::YesNoCancel, kLeaveTitle);
   };
   MessageAnswer answer = MessageAnswer::No;
   if (!HasFileExtension(f.currentFileName, ".kps")) {

@@ -34,6 +34,8 @@ class ProjectFiles {
   // With unsaved changes, asks whether to save them first (Yes / No /
   // Cancel): true when the project may be replaced.
   bool AskToSaveChanges();
+  // The project as the questions name it: its file, or that it has none.
+  std::string ShownProjectName() const;
   // Opens a project file named outside the open dialog (a file dropped on
   // the window, a name handed over later), asking about unsaved changes
   // first. A cancelled question or a refused file gives a failure.
@@ -62,6 +64,9 @@ class ProjectFiles {
   // file leaves its message shown and returns the failure.
   Result<ReadProject> ReadNamedProject(const std::string& path) const;
   Result<ReadProject> ReadKPSFile(const std::string& path) const;
+  // The box of a project file that is refused: the fixed text, the file and
+  // why (`failure` with or without the fixed text before it).
+  void ShowOpenRefusal(const std::string& path, const std::string& failure) const;
   Result<ReadProject> ReadKPWFile(const std::string& path) const;
   // Makes a project that was read the form's: everything that was open is
   // given up. Called inside a ProjectReading of the caller; the page tab

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"
 #include "core/publish/material_xml.h"
@@ -38,7 +39,8 @@ void Publisher::RemoveCharaAliases() {
 }
 
 Status Publisher::Publish() {
-  return PublishFrom(f.options.StartPage());
+  const Project::PublishStart& start = f.project.publishStart;
+  return PublishFrom(start.fromPage ? start.page : 0);
 }
 
 Status Publisher::PublishFromCurrentPage() {
@@ -54,8 +56,8 @@ Status Publisher::PublishFrom(int startPage) {
   }
   const int pages = PageCount(f);
   const int written = startPage > 1 ? pages - startPage + 1 : pages;
-  f.platform.ShowStatus("公開しました: " + IntToText(written) + " ページを xml" + kPathSeparator +
-                        "data.xml に書き出しました。");
+  f.status.Show(StatusCause::Notice, "公開しました: " + IntToText(written) + " ページを xml" +
+                                         kPathSeparator + "data.xml に書き出しました。");
   ShowPlayerPage();
   f.MainPage.SetIndex(kCheckSheet);
   return status;
@@ -67,6 +69,11 @@ Status Publisher::PublishFrom(int startPage) {
 // largest, is written in Shift-JIS straight away.
 Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
   using Files = Result<std::vector<PublishedFile>>;
+  // A name no list holds has no material id: the player would be given the
+  // name itself, and show nothing.
+  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
+    return Files::Fail(UnregisteredMaterialsMessage(strays));
+  }
   CheckSameChara();
   std::vector<std::pair<std::string, std::string>> texts;
   for (MaterialKind kind :
@@ -122,15 +129,25 @@ Status Publisher::Export(const ExportChoice& choice) {
     return Status::Fail(message);
   };
   const std::string& dir = choice.target;
+  // An export there that was killed half-way is finished or undone first.
+  if (!choice.zip) FinishInterruptedExport(dir);
   if (Status allowed = choice.zip ? CheckZipTarget(dir) : CheckExportTarget(dir, f.currentFileName);
       !allowed.ok()) {
     return fail(allowed.error);
   }
   const std::string page = f.programFolder + "kpw.html";
   std::error_code ec;
-  auto pageBytes = std::filesystem::is_regular_file(PathFromUtf8(page), ec)
-                       ? ReadFileBytes(page)
-                       : Result<std::string>::Fail("");
+  // The page goes to readers: read only when it is a regular file of the
+  // program folder, never through a link that leads out of it.
+  const FileInFolder pageState = CheckFileInFolder(f.programFolder, "kpw.html");
+  auto pageBytes =
+      pageState == FileInFolder::Regular ? ReadFileBytes(page) : Result<std::string>::Fail("");
+  if (pageState == FileInFolder::Outside || pageState == FileInFolder::NotRegular) {
+    return fail(std::string("プレイヤーページ kpw.html が") +
+                (pageState == FileInFolder::Outside ? "ゲームフォルダの外を指すリンク"
+                                                    : "通常のファイルではない") +
+                "ため、書き出せません。\r\n" + page);
+  }
   if (!pageBytes) {
     return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
   }
@@ -155,21 +172,38 @@ Status Publisher::Export(const ExportChoice& choice) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
   }
-  std::vector<std::string> missing;
+  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
+    return fail(UnregisteredMaterialsMessage(strays));
+  }
+  // A material is read only when it is a regular file inside its kind's
+  // folder: a link there that leads out of it (to the reader's own files)
+  // is refused, never copied into the game.
+  std::vector<std::string> missing, unusable;
   for (MaterialKind kind : kMaterialKinds) {
     const std::string key(KindInfo(kind).key);
     for (const std::string& file : UsedMaterialFiles(f.mainDataGrid, f.materials, kind)) {
       const std::string path = MaterialPath(f.programFolder, kind, file);
-      if (path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
+      const FileInFolder state = MaterialFileState(f.programFolder, kind, file);
+      if (state == FileInFolder::Regular) {
+        game.copies.emplace_back(key + "/" + file, path);
+      } else if (state == FileInFolder::Missing) {
         missing.push_back(path.empty() ? key + kPathSeparator + file : path);
       } else {
-        game.copies.emplace_back(key + "/" + file, path);
+        unusable.push_back(path + "（" + std::string(FileProblemText(state)) + "）");
       }
     }
   }
-  if (!missing.empty()) {
-    std::string message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
-    for (const std::string& path : missing) message += "\r\n" + path;
+  if (!missing.empty() || !unusable.empty()) {
+    std::string message;
+    if (!missing.empty()) {
+      message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
+      for (const std::string& path : missing) message += "\r\n" + path;
+    }
+    if (!unusable.empty()) {
+      if (!message.empty()) message += "\r\n";
+      message += "次の素材ファイルは使えないため、書き出しを中止しました。";
+      for (const std::string& path : unusable) message += "\r\n" + path;
+    }
     return fail(message);
   }
   if (!choice.zip) {
@@ -182,8 +216,12 @@ Status Publisher::Export(const ExportChoice& choice) {
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
   game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
 
+  // A folder filled from inside (a mount point) is noted while it is
+  // written, so that a start after a crash finishes what was begun.
+  const std::string note = choice.zip ? std::string() : f.recovery.ExportBegins(dir);
   const Status written = choice.zip ? WriteGameZip(dir, game)
                                     : WriteGameFolder(dir, game, f.currentFileName);
+  f.recovery.ExportEnded(note);
   if (!written.ok()) return fail(written.error);
   return Status::Ok();
 }

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include "core/project/project_lock.h"
 #include "core/project/save_file.h"
+#include "core/publish/game_folder.h"
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
@@ -64,12 +66,12 @@ void RemoveQuietly(const std::string& path) {
   fs::remove(PathFromUtf8(path), ignored);
 }
 
+// In full resolution: mingw's fs::last_write_time has whole seconds only.
 bool NewerThan(const fs::path& a, const fs::path& b) {
-  std::error_code e1, e2;
-  const auto ta = fs::last_write_time(a, e1);
-  const auto tb = fs::last_write_time(b, e2);
-  if (e2) return true;  // no project file (any more): the recovery is all there is
-  return !e1 && ta > tb;
+  const auto ta = VersionOfFile(Utf8FromPath(a));
+  const auto tb = VersionOfFile(Utf8FromPath(b));
+  if (!tb) return true;  // no project file (any more): the recovery is all there is
+  return ta && ta->modifiedNanoseconds > tb->modifiedNanoseconds;
 }
 
 // A recovery file's key ends in the id of the process that wrote it (keys
@@ -92,18 +94,33 @@ fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
   return candidate;
 }
 
-// The name a kept version gets: the time it was kept, to the millisecond,
-// so that the names sort as the versions were made.
-std::string VersionName() {
+// The number of a kept version: "v" and the number at the start of its
+// name; 0 for the names of earlier editions, which held the time alone.
+uint64_t VersionNumber(const std::string& name) {
+  if (name.size() < 2 || name[0] != 'v') return 0;
+  uint64_t number = 0;
+  for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    if (number > (UINT64_MAX - 9) / 10) return 0;
+    number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+  }
+  return number;
+}
+
+// The name a kept version gets: a number one above the highest kept so
+// far, so that the versions sort as they were made whatever the clock
+// says (a daylight-saving change, a corrected clock), and the local time
+// it was kept, to the millisecond, for the reader.
+std::string VersionName(uint64_t number) {
   const auto now = std::chrono::system_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
   local = LocalTime(seconds);
-  char name[64];
-  std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03d.kps", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+  char name[96];
+  std::snprintf(name, sizeof name, "v%06llu-%04d%02d%02d-%02d%02d%02d-%03d.kps",
+                static_cast<unsigned long long>(number), local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<int>(ms % 1000));
   return name;
 }
@@ -152,7 +169,7 @@ std::string RecoveryFileKey(const std::string& project, long pid) {
 }
 
 std::string Recovery::KeyOf(const std::string& project) const {
-  return RecoveryFileKey(project, getpid());
+  return RecoveryFileKey(project, CurrentProcessId());
 }
 
 void Recovery::Autosave() {
@@ -172,15 +189,20 @@ void Recovery::Autosave() {
     // The work is still in memory and the timer stays on: the next tick
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
-    f.platform.ShowStatus("自動保存できませんでした (次の自動保存でもう一度試みます): " +
-                          status.error);
+    f.status.Show(StatusCause::Notice,
+                  "自動保存できませんでした (次の自動保存でもう一度試みます): " + status.error);
     return;
   }
   writtenRevision_ = f.project.Revision();
   if (autosaveFailing_) {
     autosaveFailing_ = false;
-    f.platform.ShowStatus("自動保存できました");
+    f.status.Show(StatusCause::Notice, "自動保存できました");
   }
+}
+
+void Recovery::Terminate() {
+  Autosave();
+  ReleaseLock();
 }
 
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
@@ -240,7 +262,45 @@ bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes
   return StoreVersion(VersionsFolderOrUnnamed(project), project, bytes);
 }
 
+std::string Recovery::ExportBegins(const std::string& target) {
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return {};
+  const fs::path folder = PathFromUtf8(data) / "exports";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(target), error).lexically_normal());
+  if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+  const std::string note =
+      Utf8FromPath((folder / PathFromUtf8(std::to_string(CurrentProcessId()) + ".path")));
+  return WriteFileAtomic(note, absolute).ok() ? note : std::string();
+}
+
+void Recovery::ExportEnded(const std::string& note) {
+  if (!note.empty()) RemoveQuietly(note);
+}
+
+void Recovery::FinishInterruptedWork() {
+  RemoveStaleTemporaries(f.programFolder);
+  const std::string data = f.platform.UserDataFolder();
+  if (data.empty()) return;
+  const fs::path folder = PathFromUtf8(data) / "exports";
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  std::vector<fs::path> notes;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".path") notes.push_back(entry.path());
+  }
+  for (const fs::path& note : notes) {
+    const long pid = std::strtol(Utf8FromPath(note.stem()).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == CurrentProcessId() || IsProcessRunning(pid)) continue;
+    const std::string target = ReadText(Utf8FromPath(note));
+    if (IsPlainAbsolutePath(target)) FinishInterruptedExport(target);
+    RemoveQuietly(Utf8FromPath(note));
+  }
+}
+
 void Recovery::OfferRecovery() {
+  FinishInterruptedWork();
   const std::string folder = RecoveryFolder();
   std::error_code error;
   if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return;
@@ -317,9 +377,13 @@ void Recovery::OfferRecovery() {
     fs::path named = file;
     named.replace_extension(".path");
     const std::string shown = original.empty() ? std::string("無題") : original;
-    const auto answer =
-        f.platform.ShowMessage("保存されていない作業内容が残っています。復元しますか？\r\n" + shown,
-                               MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
+    const std::string when = FileModifiedText(Utf8FromPath(file));
+    const auto answer = f.platform.ShowMessage(
+        "保存されていない作業内容が残っています。復元しますか？\r\n" + shown +
+            (when.empty() ? std::string() : "\r\n（" + when + " までの作業）") +
+            "\r\n\r\nはい: この作業内容を開きます（保存するまで元のファイルは変わりません）"
+            "\r\nいいえ: 開かずに、以前の版として残します",
+        MessageIcon::Question, MessageButtons::YesNo, kRecoveryTitle);
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
@@ -327,7 +391,8 @@ void Recovery::OfferRecovery() {
       if (bytes && KeepDeclined(original, *bytes)) {
         RemoveQuietly(Utf8FromPath(file));
         RemoveQuietly(Utf8FromPath(named));
-        f.platform.ShowStatus("復元しなかった作業内容は以前の版として残しました: " + shown);
+        f.status.Show(StatusCause::Notice,
+                      "復元しなかった作業内容は以前の版として残しました: " + shown);
       }
       continue;
     }
@@ -346,7 +411,7 @@ void Recovery::OfferRecovery() {
       }
       // The restored work stays in this file until it is saved.
       written_ = Utf8FromPath((file.parent_path() / file.stem()));
-      f.platform.ShowStatus("復元しました: " + shown);
+      f.status.Show(StatusCause::Notice, "復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
     }
     f.RefreshEditState();
@@ -376,37 +441,94 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   const std::string pathFile = Utf8FromPath((PathFromUtf8(folder) / "project.path"));
   const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
   if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
-  if (!WriteFileAtomic(Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(VersionName()))), bytes)
-           .ok())
-    return false;
   std::vector<std::string> versions = VersionsIn(folder);
+  uint64_t number = versions.empty() ? 1 : VersionNumber(FileNameOf(versions.back())) + 1;
+  // Never over another version: one that another editor kept meanwhile
+  // under the same number moves this one up.
+  for (int attempt = 0;; ++attempt, ++number) {
+    const auto created = CreateFileAtomic(
+        Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(VersionName(number)))), bytes);
+    if (!created || attempt >= 100) return false;
+    if (*created) break;
+  }
+  versions = VersionsIn(folder);
   for (size_t i = 0; i + kKeptVersions < versions.size(); ++i) RemoveQuietly(versions[i]);
   return true;
+}
+
+namespace {
+
+// Whose the lock is and since when, and what to do when that editor is gone.
+std::string LockedText(const std::string& absolute, const LockHolder& holder) {
+  const std::string lock = LockFileOf(absolute);
+  const std::string since = FileModifiedText(lock);
+  return "このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute + "\r\n（ホスト " +
+         holder.host + " のプロセス " + std::to_string(holder.pid) +
+         (since.empty() ? std::string() : "、" + since + " から") + "）";
+}
+
+std::string StaleLockText(const std::string& absolute) {
+  return "そのエディタがもう動いていないときは、次のロックファイルを削除してください: " +
+         LockFileOf(absolute);
+}
+
+}  // namespace
+
+bool Recovery::MayOpen(const std::string& project) {
+  if (!f.lockOpenProjects || project.empty()) return true;
+  std::error_code error;
+  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
+  if (absolute == locked_ || absolute == lockedElsewhere_) return true;
+  const auto holder = HolderOf(absolute);
+  if (!holder) return true;
+  const MessageAnswer answer = f.platform.ShowMessage(
+      LockedText(absolute, *holder) +
+          "\r\n\r\n開く: このエディタでも開きます。両方で保存すると、先に保存した方の変更が"
+          "失われます。\r\n開かない: 開かずに、今のプロジェクトに戻ります。\r\n\r\n" +
+          StaleLockText(absolute),
+      MessageIcon::Warning, MessageButtons::OpenOrNot);
+  if (answer != MessageAnswer::Yes) return false;
+  asked_ = absolute;
+  return true;
+}
+
+std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
+  // Taking the lock answers who holds it; a lock taken here is given back
+  // at once, as the project is not open yet.
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!holder) ReleaseProjectLock(absolute);
+  return holder;
 }
 
 void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
   const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
+  const bool asked = !saved && absolute == asked_;
+  asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
-  const auto holder = TakeProjectLock(absolute);
+  std::string setAside;
+  const auto holder = TakeProjectLock(absolute, &setAside);
+  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
   if (!holder) {
     locked_ = absolute;
     told_.clear();
     return;
   }
   lockedElsewhere_ = absolute;
-  // Said when the project is opened, and on a save only when it is news.
-  if (saved && absolute == told_) return;
+  // Said when the project is opened (unless the author was asked just
+  // now), and on a save only when it is news.
+  if (asked || (saved && absolute == told_)) {
+    told_ = absolute;
+    return;
+  }
   told_ = absolute;
-  f.platform.ShowMessage("このプロジェクトはほかのエディタでも開かれています。\r\n" + absolute +
-                             "\r\n(プロセス " + std::to_string(holder->pid) + "、ホスト " +
-                             holder->host +
-                             ")\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n"
-                             "そのエディタがもう動いていないときは、次のロックファイルを削除して"
-                             "ください: " +
-                             LockFileOf(absolute),
+  f.platform.ShowMessage(LockedText(absolute, *holder) +
+                             "\r\n両方で保存すると、先に保存した方の変更が失われます。\r\n" +
+                             StaleLockText(absolute),
                          MessageIcon::Warning, MessageButtons::Ok);
 }
 
@@ -424,7 +546,12 @@ std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
     if (entry.path().extension() == ".kps") versions.push_back(Utf8FromPath(entry.path()));
   }
-  std::sort(versions.begin(), versions.end());
+  // By number, oldest first; names of the same number (those of earlier
+  // editions) by their time.
+  std::sort(versions.begin(), versions.end(), [](const std::string& a, const std::string& b) {
+    const uint64_t na = VersionNumber(FileNameOf(a)), nb = VersionNumber(FileNameOf(b));
+    return na != nb ? na < nb : a < b;
+  });
   return versions;
 }
 

@@ -5,6 +5,8 @@
 // left behind; every save keeps a copy among the project's last versions.
 #pragma once
 
+#include "core/project/project_lock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +44,9 @@ class Recovery {
   // does not hold yet. A failure is said on the status bar (never in a
   // box) and the next tick tries again: the work is still in memory.
   void Autosave();
+  // The editor ends without its leave check: unsaved work is written to
+  // the recovery file (offered at the next start) and the lock is given up.
+  void Terminate();
   // Removes the recovery file this run wrote (after a save, a clean exit,
   // or when the work was given up).
   void Discard();
@@ -51,6 +56,15 @@ class Recovery {
   // project's kept versions. A recovery file that cannot be restored is
   // named in a message and put aside, so it is never offered again.
   void OfferRecovery();
+  // An export into the folder `target` begins: it is noted in the user's
+  // data folder until ExportEnded, so that a start after a crash (see
+  // OfferRecovery) can mend what it left. Gives the note's path, empty
+  // when there is no data folder.
+  std::string ExportBegins(const std::string& target);
+  void ExportEnded(const std::string& note);
+  // Start-up: mends the exports whose editor died while they ran, and
+  // removes what killed saves and publishes left in the program folder.
+  void FinishInterruptedWork();
   // After a save into `target`: keeps a copy of the file among its versions.
   // `written`, when given, is what the save wrote (so the file is not read
   // back).
@@ -70,6 +84,10 @@ class Recovery {
   // its name): this editor takes its lock (when the form locks projects)
   // and tells the author when another editor has it open too.
   void ProjectOpened(const std::string& project, bool saved = false);
+  // Before `project` is opened: when another editor has it open, asks
+  // whether to open it all the same (開く / 開かない, saying whose lock it
+  // is and since when). False: the author chose not to open it.
+  bool MayOpen(const std::string& project);
   // Gives up the lock of the project this editor had open.
   void ReleaseLock();
 
@@ -82,6 +100,8 @@ class Recovery {
   // Moves a recovery file that cannot be restored out of the way; gives the
   // lines that name it for the message.
   std::string PutAside(const std::filesystem::path& file, const std::string& reason);
+  // Who holds the lock of `absolute`, without keeping it.
+  std::optional<LockHolder> HolderOf(const std::string& absolute);
   // Keeps a declined recovery among its project's versions.
   bool KeepDeclined(const std::string& project, const std::string& bytes);
   // Adds `bytes` as the newest version in `folder`, keeping the last ones.
@@ -95,6 +115,7 @@ class Recovery {
   bool autosaveFailing_ = false;
   std::string locked_;  // the project whose lock this editor holds
   std::string told_;    // the project another editor holds, as last told
+  std::string asked_;   // the project the author chose to open all the same
   // The project open here whose lock another editor held when it was opened.
   std::string lockedElsewhere_;
 };

@@ -20,13 +20,26 @@ Result<std::string> ProjectFiles::ComposeProjectFile() const {
   return ComposeProjectFileBytes(f.mainDataGrid, f.materials);
 }
 
+void ProjectFiles::ShowOpenRefusal(const std::string& path, const std::string& failure) const {
+  const std::string fixed(kUnreadableProjectMessage);
+  std::string reason = failure;
+  if (reason.rfind(fixed, 0) == 0) reason.erase(0, fixed.size());
+  while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.erase(0, 1);
+  // The reader's reason may name the file already.
+  if (const size_t at = reason.rfind(": " + path);
+      at != std::string::npos && at + 2 + path.size() == reason.size()) {
+    reason.erase(at);
+  }
+  f.platform.ShowMessage(fixed + "\r\n" + path + (reason.empty() ? "" : "\r\n" + reason),
+                         MessageIcon::Error, MessageButtons::Ok);
+}
+
 Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPSFile(const std::string& path) const {
   using Read = Result<ReadProject>;
-  // The box shows the one fixed text; the failure also carries the reason
-  // (the command-line tool prints it).
-  const auto refuse = [this](ErrorCode code, const std::string& failure, bool tellWhy = false) {
-    f.platform.ShowMessage(tellWhy ? failure : std::string(kUnreadableProjectMessage),
-                           MessageIcon::Error, MessageButtons::Ok);
+  // The box and the failure (which the command-line tool prints) carry the
+  // reason.
+  const auto refuse = [this, &path](ErrorCode code, const std::string& failure) {
+    ShowOpenRefusal(path, failure);
     return Read::Fail(code, failure);
   };
   const auto because = [](const std::string& reason) {
@@ -42,7 +55,7 @@ Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPSFile(const std::string& p
   // A file that could not be read at all (missing, a FIFO, a device, too
   // large) is named with the reason, so the author can tell it from a
   // broken project.
-  if (fileError) return refuse(ErrorCode::kUnreadable, because(header.error), true);
+  if (fileError) return refuse(ErrorCode::kUnreadable, because(header.error));
   if (!header) {
     if (header.code == ErrorCode::kNotShiftJis) {
       return refuse(header.code, header.error + ": " + path);

@@ -2,6 +2,7 @@
 #include "ui/views/action_check_view.h"
 
 #include "core/editor/action_check.h"
+#include "core/materials/material_report.h"
 #include "ui/main_form.h"
 
 namespace kestrel {
@@ -13,11 +14,14 @@ ActionCheck::ActionCheck(MainForm& form) : f(form) {
 // Each broken rule gets a box of its own, one after the other; the page
 // table and the editor's position are left alone.
 void ActionCheck::ErrorCheckButtonClick() {
-  const std::vector<std::string> messages = ActionCheckMessages(f.mainDataGrid);
+  std::vector<std::string> messages = ActionCheckMessages(f.mainDataGrid);
+  // A name the pages use that no list holds cannot be published.
+  const std::vector<MaterialUse> strays = UnregisteredMaterials(f.mainDataGrid, f.materials);
+  if (!strays.empty()) messages.push_back(UnregisteredMaterialsMessage(strays));
   for (const std::string& text : messages) {
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
-  if (messages.empty()) f.platform.ShowStatus("問題は見つかりませんでした");
+  if (messages.empty()) f.status.Show(StatusCause::Notice, "問題は見つかりませんでした");
 }
 
 }  // namespace kestrel

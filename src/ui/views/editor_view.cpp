@@ -17,20 +17,6 @@
 namespace kestrel {
 namespace {
 
-constexpr std::string_view kStoredBreak = "\\n";
-
-// Removes every backslash-n pair, also pairs that only form once an inner
-// pair has gone, so the stored text can never hold one. True when any went.
-bool RemoveStoredBreaks(std::string& text) {
-  bool removed = false;
-  for (size_t at = text.find(kStoredBreak); at != std::string::npos;
-       at = text.find(kStoredBreak, at == 0 ? 0 : at - 1)) {
-    text.erase(at, kStoredBreak.size());
-    removed = true;
-  }
-  return removed;
-}
-
 // Effect kind positions of the effect kind list.
 enum EffectKindIndex {
   kFadeKind = 0,
@@ -178,10 +164,16 @@ void Editor::SetMainDataToBGP() {
   const Grid& t = f.mainDataGrid;
   BGPCombo.SelectText(t.Cell(col::kBgp, f.currentRow));
   BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
-  const std::string name = BGPCombo.Text();
+  // The cell, not the list: a name the list does not hold is shown too.
+  const std::string name(t.Cell(col::kBgp, f.currentRow));
   if (name == tmpBGPName) return;
-  f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp,
-                        name.empty() ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
+  if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
+    f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
+    return;
+  }
+  f.ShowMaterialPicture(
+      BGPImage, MaterialKind::Bgp,
+      IsBlankCell(name) ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
 }
 
 void Editor::SetMainDataToBGM() {
@@ -197,8 +189,18 @@ void Editor::SetMainDataToChara() {
   RefillCharaNameChoices();
   RefillPatternChoices();
   for (int i = 0; i < 3; ++i) {
-    const std::string key = slots[i].name.Text() + slots[i].pattern.Text();
+    const SlotColumns c = ColumnsOf(static_cast<Slot>(i));
+    const std::string_view name = t.Cell(c.name, f.currentRow);
+    const std::string_view pattern = t.Cell(c.pattern, f.currentRow);
+    const std::string key = std::string(name) + std::string(pattern);
     if (key == tmpCharaKeys[i]) continue;
+    if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
+      f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
+                                 IsBlankCell(pattern)
+                                     ? std::string(name)
+                                     : std::string(name) + " " + std::string(pattern));
+      continue;
+    }
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
   }
   for (Slot slot : {Slot::Left, Slot::Right, Slot::Center}) {
@@ -524,15 +526,9 @@ void Editor::SetButtonClick() {
   SetMainDataToEdit();
 }
 
-void Editor::MainTxtChange() {
-  std::string text = MainTxt.Text();
-  if (RemoveStoredBreaks(text)) {
-    MainTxt.SetText(std::move(text));
-    f.platform.ShowMessage(std::string(kStoredBreakRefusal), MessageIcon::Warning,
-                           MessageButtons::Ok);
-  }
-  GetMainTxtToMainData();
-}
+// The box's input filter has taken any stored line break out of the user's
+// text (AcceptPageText).
+void Editor::MainTxtChange() { GetMainTxtToMainData(); }
 
 void Editor::EffectBarChange() {
   const int p = EffectBar.Position();

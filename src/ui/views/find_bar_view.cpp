@@ -18,11 +18,13 @@ FindBar::FindBar(MainForm& form) : f(form) {
   findEdit.onChange = [this] {
     current_ = -1;
     ShowCount();
+    f.status.End(StatusCause::Find);
   };
   findEdit.onEnter = [this] { FindNext(); };
   foldCheckBox.onClick = [this] {
     current_ = -1;
     ShowCount();
+    f.status.Recheck();
   };
   nextButton.onClick = [this] { FindNext(); };
   previousButton.onClick = [this] { FindPrevious(); };
@@ -72,9 +74,14 @@ void FindBar::Step(int delta) {
   if (matches_.empty()) {
     current_ = -1;
     ShowCount();
-    f.platform.ShowStatus("見つかりませんでした: " + findEdit.Text());
+    // Until the text is found, or another is looked for.
+    f.status.Show(StatusCause::Find, "見つかりませんでした: " + findEdit.Text(),
+                  [this, needle = findEdit.Text()] {
+                    return needle == findEdit.Text() && Matches().empty();
+                  });
     return;
   }
+  f.status.End(StatusCause::Find);
   const int count = static_cast<int>(matches_.size());
   if (current_ < 0) {
     // From where the editor stands.
@@ -111,6 +118,21 @@ void FindBar::ShowCurrent() {
   f.navigation.GetFinalLine();
   if (f.MainPage.Index() != kMainSheet) f.SetMainSheet();
   f.editor.MainTxt.SetSelection(m.begin, m.end - m.begin);
+}
+
+void FindBar::Recount() {
+  if (current_ < 0 || current_ >= static_cast<int>(matches_.size())) {
+    ShowCount();
+    return;
+  }
+  const TextMatch kept = matches_[current_];
+  Search();
+  current_ = -1;
+  for (size_t i = 0; i < matches_.size(); ++i) {
+    if (matches_[i].row == kept.row && matches_[i].begin == kept.begin)
+      current_ = static_cast<int>(i);
+  }
+  ShowCount();
 }
 
 void FindBar::ShowCount() {
@@ -150,7 +172,7 @@ void FindBar::ReplaceOne() {
     return;
   }
   if (!outcome->refusedPages.empty()) {
-    f.platform.ShowStatus(RefusedPagesText(outcome->refusedPages));
+    f.status.Show(StatusCause::Notice, RefusedPagesText(outcome->refusedPages));
     return;
   }
   f.editor.SetMainDataToEdit();
@@ -189,7 +211,7 @@ void FindBar::ReplaceAll() {
                        "置換するとページの文章がテキストウィンドウに収まりません。";
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
-  f.platform.ShowStatus(status);
+  f.status.Show(StatusCause::Notice, status);
   scope.Commit();
 }
 

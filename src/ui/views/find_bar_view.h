@@ -42,6 +42,9 @@ class FindBar {
   // The matches of the text as it is now; the current one (-1: none).
   const std::vector<TextMatch>& Matches();
   int CurrentIndex() const { return current_; }
+  // After the page texts changed: the count of what they hold now, the
+  // current match kept where it still is one.
+  void Recount();
 
  private:
   void Search();

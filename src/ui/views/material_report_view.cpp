@@ -11,15 +11,7 @@
 namespace kestrel {
 namespace {
 
-std::string KindCaption(MaterialKind kind) {
-  switch (kind) {
-    case MaterialKind::Bgp: return "背景";
-    case MaterialKind::Cha: return "立ち絵";
-    case MaterialKind::Bgm: return "BGM";
-    case MaterialKind::Se: return "効果音";
-  }
-  return {};
-}
+std::string KindCaption(MaterialKind kind) { return std::string(KindInfo(kind).word); }
 
 }  // namespace
 
@@ -31,18 +23,19 @@ MaterialReportView::MaterialReportView(MainForm& form) : f(form) {
 void MaterialReportView::Refresh() {
   report_ = BuildMaterialReport(f.mainDataGrid, f.materials, f.programFolder);
   lines_.clear();
-  int unused = 0, missing = 0;
+  int unused = 0, missing = 0, unusable = 0, unregistered = 0;
   for (const MaterialUse& m : report_) {
     Line line;
     line.kind = KindCaption(m.kind);
     line.name = m.kind == MaterialKind::Cha ? m.name + " " + m.face : m.name;
     line.file = m.file;
     line.unused = m.Unused();
-    line.missing = m.missing;
+    line.missing = m.fileState != FileInFolder::Regular;
+    line.unregistered = !m.registered;
     if (m.Unused()) {
       line.uses = "未使用";
     } else {
-      line.uses = IntToText(m.rows) + " 行 / ページ ";
+      line.uses = IntToText(m.rows) + " セクション / ページ ";
       // A long list is cut: the tab is for looking, the command-line report
       // for the whole list.
       for (size_t i = 0; i < m.pages.size() && i < 20; ++i) {
@@ -51,14 +44,21 @@ void MaterialReportView::Refresh() {
       }
       if (m.pages.size() > 20) line.uses += " …";
     }
-    if (m.missing) line.uses += "（ファイルがありません）";
+    if (line.missing) line.uses += "（" + std::string(FileProblemText(m.fileState)) + "）";
+    if (!m.registered) line.uses += "（素材登録にありません）";
+    unregistered += !m.registered;
     unused += m.Unused();
     missing += m.missing;
+    unusable += line.missing && !m.missing;
     lines_.push_back(std::move(line));
   }
   std::erase_if(selection, [&](int i) { return i < 0 || i >= static_cast<int>(lines_.size()); });
-  summaryLabel.SetCaption("素材 " + IntToText(report_.size()) + " 件　未使用 " + IntToText(unused) +
-                          " 件　ファイルがない素材 " + IntToText(missing) + " 件");
+  summaryLabel.SetCaption(
+      "素材 " + IntToText(report_.size() - unregistered) + " 件　未使用 " + IntToText(unused) +
+      " 件　ファイルがない素材 " + IntToText(missing) + " 件" +
+      (unusable > 0 ? "　ファイルを使えない素材 " + IntToText(unusable) + " 件" : std::string()) +
+      (unregistered > 0 ? "　登録されていない素材 " + IntToText(unregistered) + " 件"
+                        : std::string()));
   deleteUnusedButton.SetEnabled(unused > 0);
 }
 
@@ -88,7 +88,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
     rows.emplace_back(now.kind, now.listRow);
   }
   if (rows.empty()) {
-    f.platform.ShowStatus("削除できる未使用の素材が選ばれていません");
+    f.status.Show(StatusCause::Notice, "削除できる未使用の素材が選ばれていません");
     return;
   }
   // From the bottom of each list, so the rows still to delete keep their place.
@@ -105,7 +105,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
   selection.clear();
   f.ShowProject();
   Refresh();
-  f.platform.ShowStatus(IntToText(rows.size()) + " 個の未使用の素材を削除しました");
+  f.status.Show(StatusCause::Notice, IntToText(rows.size()) + " 個の未使用の素材を削除しました");
 }
 
 void MaterialReportView::OpenFirstUse(int line) {

@@ -23,12 +23,13 @@ class MaterialReportView {
 
   // One line per material, in the report's order.
   struct Line {
-    std::string kind;   // "背景", "立ち絵", "BGM", "効果音"
+    std::string kind;   // "背景画", "立ち絵", "BGM", "効果音"
     std::string name;   // with the face for characters
     std::string file;
-    std::string uses;   // "3 行 / ページ 1, 2, 5" or "未使用"
+    std::string uses;  // "3 セクション / ページ 1, 2, 5" or "未使用"
     bool unused = false;
     bool missing = false;
+    bool unregistered = false;  // pages name it, no list holds it
   };
   const std::vector<Line>& Lines() const { return lines_; }
   const std::vector<MaterialUse>& Report() const { return report_; }

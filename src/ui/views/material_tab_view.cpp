@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/text/files.h"
+#include "core/text/numbers.h"
 #include "core/text/sjis.h"
 #include "core/text/system_calls.h"
 #include "ui/main_form.h"
@@ -61,8 +62,15 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
   materialNameEdit.onEnter = [this] { renameMaterialButton.Click(); };
   MediaPlayer.SetVisible(false);  // the first tab holds pictures
   f.platform.Audio().onFailure = [this](AudioPlayer::Failure failure, const std::string& path) {
+    if (failure == AudioPlayer::Failure::Undecodable) ClosePreviewSound();
     ReportSoundFailure(failure, path);
   };
+  playButton.SetToolTip("再生");
+  pauseButton.SetToolTip("一時停止");
+  playButton.onClick = [this] { f.platform.Audio().Play(); };
+  pauseButton.onClick = [this] { f.platform.Audio().Pause(); };
+  playButton.SetEnabled(false);
+  pauseButton.SetEnabled(false);
 }
 
 // The platform outlives the form; a late report must not reach a dead tab.
@@ -70,9 +78,9 @@ MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
 
 void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
   // Like a picture that cannot be shown, said without stopping the author.
-  f.platform.ShowStatus(failure == AudioPlayer::Failure::NoOutput
-                            ? "音声を再生できる出力装置がありません。"
-                            : "音声ファイルを読み込めませんでした。 " + path);
+  f.status.Show(StatusCause::Sound, failure == AudioPlayer::Failure::NoOutput
+                                        ? "音声を再生できる出力装置がありません。"
+                                        : "音声ファイルを読み込めませんでした。 " + path);
 }
 
 MaterialKind MaterialTab::ActiveKind() const {
@@ -92,7 +100,7 @@ void MaterialTab::enrollMaterialButtonClick() {
 
 void MaterialTab::ShowReport(const RegistrationReport& report) {
   const std::string text = report.Text();
-  if (!text.empty()) f.platform.ShowStatus(text);
+  if (!text.empty()) f.status.Show(StatusCause::Notice, text);
 }
 
 std::string RegistrationReport::Text() const {
@@ -108,6 +116,9 @@ std::string RegistrationReport::Text() const {
     text += why + join(names);
   };
   add(copied, "フォルダにコピーしました: ");
+  for (const std::string& line : otherTypes) text += (text.empty() ? "" : "　") + line;
+  add(alreadyRegistered,
+      "登録済みのため登録しませんでした（「登録済みファイルも登録する」で登録できます）: ");
   add(doubleByte, "ファイル名に全角文字を含むため登録しませんでした: ");
   add(unstorable, "Shift-JIS では名前が変わってしまうため登録しませんでした: ");
   add(nameTaken, "同じ名前の別のファイルが素材フォルダにあるため登録しませんでした: ");
@@ -242,8 +253,13 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
                              MessageButtons::Ok);
       return report;
     }
-    const std::string question = std::string(info.wrongFolderMessage) + "\r\n\r\n" + file + " を " +
-                                 std::string(info.key) + " フォルダにコピーして登録しますか？";
+    const std::string question =
+        file + " を " + std::string(info.key) + " フォルダにコピーして登録しますか？\r\n" +
+        Utf8FromPath(path.parent_path()) + "\r\n\r\n" + std::string(info.word) + "は " +
+        std::string(info.key) +
+        " フォルダの中のファイルを素材にします。\r\nはい: " + std::string(info.key) +
+        " フォルダにコピーしてから登録します（元のファイルはそのまま）。"
+        "\r\nいいえ: コピーも登録もしません。";
     if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
             MessageAnswer::Yes ||
         !CopyIntoKindFolder(kind, *chosen, true, report)) {
@@ -444,13 +460,26 @@ void MaterialTab::enrollAllMaterialButtonClick() {
                         {MaterialKind::Bgm, BGMCheckBox},
                         {MaterialKind::Se, SECheckBox},
                         {MaterialKind::Cha, charaCheckBox}};
+  int materialsBefore = 0;
+  for (MaterialKind kind : kMaterialKinds) materialsBefore += MaterialCount(f.materials.Of(kind));
   bool any = false;
   for (const Scan& scan : scans) {
     if (!scan.box.Checked()) continue;
     any = true;
-    RegisterMaterialFiles(f.materials.Of(scan.kind), scan.kind,
-                          ScanMaterialFolder(f.programFolder, scan.kind), enrollCheckBox.Checked(),
-                          charaNamesFromFilesCheckBox.Checked());
+    Grid& list = f.materials.Of(scan.kind);
+    FolderScanLeftOut leftOut;
+    const std::vector<std::string> files = ScanMaterialFolder(f.programFolder, scan.kind, &leftOut);
+    // What a run without the tick passes over, told so the author is not
+    // left guessing why a file did not appear.
+    if (!enrollCheckBox.Checked() && MaterialCount(list) > 0) {
+      for (const std::string& file : files) {
+        if (MaterialFileRegistered(file, list)) report.alreadyRegistered.push_back(file);
+      }
+    }
+    ReportOtherTypes(scan.kind, leftOut.otherType, report);
+    for (std::string& name : leftOut.unstorable) report.unstorable.push_back(std::move(name));
+    (void)RegisterMaterialFiles(list, scan.kind, files, enrollCheckBox.Checked(),
+                                charaNamesFromFilesCheckBox.Checked());
   }
   if (!any) return;
   bool dropped[4] = {};
@@ -466,7 +495,34 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();
-  ShowReport(report);
+  // Said also when nothing was added: the reasons are the news then.
+  int added = -materialsBefore;
+  for (MaterialKind kind : kMaterialKinds) added += MaterialCount(f.materials.Of(kind));
+  const std::string what = report.Text();
+  f.status.Show(StatusCause::Notice, "一括登録: " + IntToText(std::max(added, 0)) +
+                                         " 個を登録しました" +
+                                         (what.empty() ? std::string() : "　" + what));
+}
+
+void MaterialTab::ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
+                                   RegistrationReport& report) {
+  // Counted per extension, in the order they first appear.
+  std::vector<std::pair<std::string, int>> counts;
+  for (const std::string& file : files) {
+    const size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "拡張子なし" : file.substr(dot);
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == ext; });
+    if (it == counts.end())
+      counts.emplace_back(ext, 1);
+    else
+      ++it->second;
+  }
+  for (const auto& [ext, count] : counts) {
+    report.otherTypes.push_back(std::string(KindInfo(kind).word) + ": " + IntToText(count) +
+                                " 個の " + ext + " は登録できません（" +
+                                std::string(ScannedTypesText(kind)) + " のみ）");
+  }
 }
 
 void MaterialTab::materialCheckBoxClick() {
@@ -498,12 +554,23 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const std::string& file = list.Cell(col::kMaterialFile, view.Row());
   if (IsBlankCell(file)) return;
   const std::string path = MaterialPath(f.programFolder, kind, file);
-  std::error_code error;
-  // Opened only, never started: the user presses play.
-  if (path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), error) ||
+  // Opened only, never started: the user presses play. A link out of the
+  // kind's folder is never followed.
+  if (path.empty() || MaterialFileState(f.programFolder, kind, file) != FileInFolder::Regular ||
       !f.platform.Audio().Open(path)) {
+    ClosePreviewSound();
     ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
+    return;
   }
+  playButton.SetEnabled(true);
+  pauseButton.SetEnabled(true);
+  f.status.End(StatusCause::Sound);
+}
+
+void MaterialTab::ClosePreviewSound() {
+  StopPreviewPlayer();
+  playButton.SetEnabled(false);
+  pauseButton.SetEnabled(false);
 }
 
 void MaterialTab::MaterialPageChange() {
@@ -512,10 +579,12 @@ void MaterialTab::MaterialPageChange() {
   materialNameEdit.SetText({});
   const int index = MaterialPage.Index();
   const bool sound = index == 2 || index == 3;
-  // Hiding the player's buttons must not leave a sound playing that the
+  // The sound previewed belongs to the tab left, as the pictures do; and
+  // hiding the player's buttons must not leave a sound playing that the
   // user can no longer pause.
-  if (!sound && MediaPlayer.Visible()) f.platform.Audio().Stop();
+  if (MediaPlayer.Visible()) ClosePreviewSound();
   MediaPlayer.SetVisible(sound);
+  f.status.End(StatusCause::Sound);
 }
 
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,

@@ -32,6 +32,10 @@ void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& p
 struct RegistrationReport {
   std::vector<std::string> copied;  // "key/file" copied into a kind's folder
   std::vector<std::string> doubleByte, unstorable, nameTaken, failed, unsupported;
+  // Bulk registration: files already registered (and left, without the
+  // tick to register them again), and the files of other types per kind
+  // ("BGM: 3 個の .ogg は登録できません（MP3 のみ）").
+  std::vector<std::string> alreadyRegistered, otherTypes;
   // The status bar's text; empty when there is nothing to say.
   std::string Text() const;
 };
@@ -63,6 +67,10 @@ class MaterialTab {
   // The audio player's play and pause buttons (the player itself is the
   // platform's); shown only on the music and sound-effect tabs.
   Control MediaPlayer;
+  // The player's buttons: play is offered only while a sound opened, so
+  // a sound that could not be loaded never plays the one before it.
+  Button playButton{"再生"};
+  Button pauseButton{"一時停止"};
   std::string OpenPictureDialogFileName;
   std::string OpenDialogFileName;
 
@@ -125,8 +133,13 @@ class MaterialTab {
   void RefreshViews();
   // Stops and closes the preview player.
   void StopPreviewPlayer();
+  // Closes the player: nothing is opened, play is not offered.
+  void ClosePreviewSound();
 
  private:
+  // The files of other types the scan of `kind` passed over, by extension.
+  void ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
+                        RegistrationReport& report);
   void RefillPatternChoices();
   // Selects the current row's value of the kind again by its text.
   void ReselectCurrentRow(MaterialKind kind);

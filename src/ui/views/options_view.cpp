@@ -1,6 +1,8 @@
 // The options tab.
 #include "ui/views/options_view.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -42,6 +44,9 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
   optionCheckBox.onClick = [this] { optionCheckBoxClick(); };
   loadRadioGroup.onClick = [this] { loadRadioGroupClick(); };
   startBar.onChange = [this] { startBarChange(); };
+  startCheckBox.onClick = [this] {
+    if (f.FromUser(startCheckBox)) f.project.publishStart.fromPage = startCheckBox.Checked();
+  };
 }
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
@@ -228,9 +233,11 @@ void OptionsTab::txtTypeRadioClick() {
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
       if (HasSeveralSections(t)) {
-        const auto answer =
-            f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？",
-                                   MessageIcon::Information, MessageButtons::OkCancel);
+        const auto answer = f.platform.ShowMessage(
+            "セクション情報は失われますが、よろしいですか？\r\n\r\n"
+            "OK: 4行表示にします。各ページは最初のセクションだけになります"
+            "（元に戻すで戻せます）\r\nキャンセル: 10行表示のままにします",
+            MessageIcon::Information, MessageButtons::OkCancel);
         if (answer != MessageAnswer::Ok) {
           // Refused: the choice goes back to the stored type without
           // switching anything.
@@ -250,7 +257,18 @@ void OptionsTab::txtTypeRadioClick() {
   }
 }
 
-void OptionsTab::startBarChange() { startLabel.SetCaption(IntToText(startBar.Position())); }
+void OptionsTab::startBarChange() {
+  startLabel.SetCaption(IntToText(startBar.Position()));
+  if (f.FromUser(startBar)) f.project.publishStart.page = startBar.Position();
+}
+
+void OptionsTab::ShowPublishStart() {
+  const Project::PublishStart& start = f.project.publishStart;
+  startCheckBox.SetChecked(start.fromPage);
+  startBar.SetMax(PageCount(f));
+  startBar.SetPosition(start.page);
+  startLabel.SetCaption(IntToText(startBar.Position()));
+}
 
 void OptionsTab::ShowSectionControls(bool shown) {
   f.navigation.ShowSectionControls(shown);
@@ -305,7 +323,7 @@ void OptionsTab::Refresh() {
     const std::string path = folder + name;
     std::error_code error;
     if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
-      box->SetMissing(name);
+      f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {
       f.ShowPicture(*box, path);
@@ -315,12 +333,14 @@ void OptionsTab::Refresh() {
   if (!missing.empty()) {
     std::string text = "ローディング画像が見つかりません:";
     for (const auto& path : missing) text += " " + path;
-    f.platform.ShowStatus(text);
+    f.status.Show(StatusCause::Picture, text);
   }
-  // The start bar is refreshed whatever became of the pictures.
-  startBar.SetMax(PageCount(f));
-  startBar.SetPosition(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1));
-  startLabel.SetCaption(IntToText(startBar.Position()));
+  // Whatever became of the pictures, publishing from a page starts at the
+  // editor's page from here.
+  f.project.publishStart.page =
+      std::clamp(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1), 1,
+                 std::max(PageCount(f), 1));
+  ShowPublishStart();
 }
 
 }  // namespace kestrel

@@ -43,7 +43,8 @@ class OptionsTab {
   // The page publishing starts from: the start bar's page while
   // "指定ページからKestrel生成" is ticked, else 0 (the whole scenario).
   // Not part of the project: it lasts until the program ends.
-  int StartPage() const { return startCheckBox.Checked() ? startBar.Position() : 0; }
+  // Shows where publishing starts (the project's publishStart).
+  void ShowPublishStart();
   // The project's text display: 10 lines with sections, or 4 lines.
   bool TenLineText() const;
   int TextLines() const { return TenLineText() ? 10 : 4; }

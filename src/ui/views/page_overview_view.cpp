@@ -60,9 +60,9 @@ std::vector<PageRows> RunsOf(const Grid& table) {
 }
 
 std::string MaterialLabel(const ClipMaterial& m) {
-  std::string label = std::string(KindInfo(m.kind).key) + " " + m.name;
+  std::string label = std::string(KindInfo(m.kind).word) + "「" + m.name;
   if (m.kind == MaterialKind::Cha) label += " " + m.face;
-  return label + " (" + m.file + ")";
+  return label + "」(" + m.file + ")";
 }
 
 }  // namespace
@@ -152,18 +152,25 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection, 
   f.navigation.ShowPageCount();
   const int count = PageCount();
   // The start-page option follows its page.
-  TrackBar& start = f.options.startBar;
-  const int startPage = start.Position();
+  int& startPage = f.project.publishStart.page;
   if (startPage >= 1 && startPage <= static_cast<int>(change.newPageOf.size())) {
     const int moved = change.newPageOf[startPage - 1];
-    start.SetMax(std::max(count, 1));
-    start.SetPosition(moved > 0 ? moved : std::clamp(startPage, 1, count));
+    startPage = moved > 0 ? moved : std::clamp(startPage, 1, std::max(count, 1));
   }
+  f.options.ShowPublishStart();
   selection_ = NormalizedSelection(count, std::move(selection));
   if (!selection_.empty()) currentTile_ = anchor_ = selection_.front();
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));
   if (recount) RefreshStatistics();
-  f.platform.ShowStatus(SeamStatusText(CheckSeams(t, change.seamRows)));
+  const auto findings = CheckSeams(t, change.seamRows);
+  if (findings.empty()) {
+    f.status.Show(StatusCause::Notice, SeamStatusText(findings));
+    return;
+  }
+  // The warning holds while a seam still has a fault.
+  f.status.Show(StatusCause::Seam, SeamStatusText(findings), [this, rows = change.seamRows] {
+    return !CheckSeams(f.mainDataGrid, rows).empty();
+  });
 }
 
 bool PageOverview::Reorder(const std::vector<int>& order) {
@@ -226,7 +233,7 @@ void PageOverview::CopyPages() {
   }
   f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
                           PageClipPlainText(*clip));
-  f.platform.ShowStatus(IntToText(clip->pages.size()) + " ページをコピーしました");
+  f.status.Show(StatusCause::Notice, IntToText(clip->pages.size()) + " ページをコピーしました");
 }
 
 void PageOverview::CutPages() {
@@ -270,7 +277,7 @@ void PageOverview::CutPages() {
 void PageOverview::PastePages() {
   const auto data = f.platform.ClipboardData(std::string(kPageClipMimeType));
   if (!data) {
-    f.platform.ShowStatus("クリップボードにページがありません");
+    f.status.Show(StatusCause::Notice, "クリップボードにページがありません");
     return;
   }
   Step step(f, kPastePagesLabel);
@@ -299,10 +306,8 @@ bool PageOverview::PasteClip(const std::string& data) {
   const auto missing = MaterialsMissingFrom(*clip, f.materials);
   std::vector<ClipMaterial> inFolder, elsewhere;
   for (const ClipMaterial& m : missing) {
-    const std::string path = MaterialPath(f.programFolder, m.kind, m.file);
-    std::error_code error;
-    (!path.empty() && std::filesystem::is_regular_file(PathFromUtf8(path), error) ? inFolder
-                                                                                  : elsewhere)
+    (MaterialFileState(f.programFolder, m.kind, m.file) == FileInFolder::Regular ? inFolder
+                                                                                 : elsewhere)
         .push_back(m);
   }
   bool registered = false;
@@ -311,6 +316,11 @@ bool PageOverview::PasteClip(const std::string& data) {
         "次の素材はこのプロジェクトに登録されていませんが、ファイルはフォルダにあります。"
         "登録しますか？";
     for (const ClipMaterial& m : inFolder) text += "\r\n" + MaterialLabel(m);
+    text +=
+        "\r\n\r\nはい: 登録してから貼り付けます。"
+        "\r\nいいえ: 登録せずに貼り付けます。ページは素材の名前を保ちますが、登録するまで"
+        "公開も書き出しもできません。"
+        "\r\nキャンセル: 貼り付けをやめます（ページは貼り付けられません）。";
     const MessageAnswer answer =
         f.platform.ShowMessage(text, MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return false;
@@ -342,6 +352,7 @@ bool PageOverview::PasteClip(const std::string& data) {
   if (!elsewhere.empty()) {
     std::string text = "次の素材はこのプロジェクトに登録されていません:";
     for (const ClipMaterial& m : elsewhere) text += "\r\n" + MaterialLabel(m);
+    text += "\r\n\r\n素材登録タブで登録するまで、これらを使うページは公開も書き出しもできません。";
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
   return true;

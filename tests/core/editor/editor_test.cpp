@@ -119,6 +119,21 @@ TEST_F(EditorTest, BackslashNIsRemovedWithOneWarning) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+// The warning waits until the box is done with the input: on a desktop the
+// text edit is still inside its key press while the handler runs.
+TEST_F(EditorTest, TheStoredBreakWarningComesAfterTheInput) {
+  platform.holdDeferred = true;
+  bool boxBusy = true;
+  platform.onMessage = [&](const RecordedMessage&) { boxBusy = ed.MainTxt.InUserInput(); };
+  ed.MainTxt.UserSetText("ab\\n");
+  EXPECT_EQ(ed.MainTxt.Text(), "ab");
+  EXPECT_EQ(t.Cell(col::kText, 1), "ab");
+  EXPECT_TRUE(platform.messages.empty()) << "not from inside the box's edit";
+  platform.RunDeferred();
+  EXPECT_EQ(platform.MessageTexts(), std::vector<std::string>{"\\n は使用できません"});
+  EXPECT_FALSE(boxBusy);
+}
+
 TEST_F(EditorTest, StageMemoryReloadsOnlyChangedPictures) {
   t.SetCell(col::kBgp, 1, "A");
   t.SetCell(col::kBgpAct, 1, FI);

@@ -48,6 +48,31 @@ TEST_F(FindBarTest, NextAndPreviousWalkTheMatchesAndShowEachOnTheMainTab) {
   EXPECT_FALSE(form.project.Journal().CanUndo());
 }
 
+// What the bar and the status bar say follows the page texts: an undo that
+// brings the text back is counted, and "not found" goes once it is found.
+TEST_F(FindBarTest, NotFoundGoesWhenTheTextIsBack) {
+  form.Run(Command::Replace);
+  bar.findEdit.UserSetText("Alice");
+  bar.replaceEdit.UserSetText("Carol");
+  bar.replaceAllButton.Click();
+  bar.nextButton.Click();
+  EXPECT_EQ(bar.countLabel.Caption(), "見つかりません");
+  EXPECT_EQ(platform.Status(), "見つかりませんでした: Alice");
+  form.Undo();
+  EXPECT_EQ(bar.countLabel.Caption(), "0 / 2 件");
+  EXPECT_EQ(form.status.Text(), "") << "the text is there again";
+  // Another text looked for: the old "not found" is not about it.
+  form.Redo();
+  bar.nextButton.Click();
+  ASSERT_EQ(form.status.Cause(), StatusCause::Find);
+  bar.findEdit.UserSetText("Bob");
+  EXPECT_EQ(form.status.Text(), "");
+  bar.findEdit.UserSetText("Zed");
+  bar.nextButton.Click();
+  bar.findEdit.UserSetText("Ze");
+  EXPECT_EQ(form.status.Text(), "");
+}
+
 TEST_F(FindBarTest, ReplaceAllIsOneStepAndUndoBringsEveryPageBack) {
   const Grid before = form.mainDataGrid;
   form.Run(Command::Replace);

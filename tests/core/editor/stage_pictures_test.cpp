@@ -66,6 +66,43 @@ TEST_F(StagePictures, AFailedAnswerLeavesTheNamedPlaceholder) {
   EXPECT_NE(platform.Status().find(BgpPath("A.jpg")), std::string::npos);
 }
 
+// A picture file that comes back is shown again wherever it was missing,
+// and the status bar's word about it goes: told by the folder watcher, or,
+// without one, found when a tab is shown.
+TEST_F(StagePictures, APictureFileThatComesBackIsShownAgain) {
+  EXPECT_EQ(platform.watchedFolders.size(), 3u);
+  ASSERT_TRUE(platform.foldersChanged);
+  form.ShowMaterialPicture(ed.BGPImage, MaterialKind::Bgp, "A.jpg");
+  form.ShowMaterialPicture(form.materialTab.MaterialBGPImage, MaterialKind::Bgp, "A.jpg");
+  Answer(BgpPath("A.jpg"), false);
+  Answer(BgpPath("A.jpg"), false);
+  ASSERT_EQ(ed.BGPImage.MissingFile(), "A.jpg");
+  ASSERT_EQ(form.status.Cause(), StatusCause::Picture);
+  platform.foldersChanged();
+  EXPECT_EQ(form.status.Text(), "");
+  for (ImageBox* box : {&ed.BGPImage, &form.materialTab.MaterialBGPImage}) {
+    EXPECT_TRUE(box->Pending()) << "asked for again";
+    Answer(BgpPath("A.jpg"), true);
+  }
+  EXPECT_NE(ed.BGPImage.Image(), nullptr);
+  EXPECT_NE(form.materialTab.MaterialBGPImage.Image(), nullptr);
+
+  // Still missing: the placeholder stays and the status bar says so again.
+  form.ShowMaterialPicture(ed.BGPImage, MaterialKind::Bgp, "B.jpg");
+  Answer(BgpPath("B.jpg"), false);
+  platform.foldersChanged();
+  Answer(BgpPath("B.jpg"), false);
+  EXPECT_EQ(ed.BGPImage.MissingFile(), "B.jpg");
+  EXPECT_EQ(form.status.Cause(), StatusCause::Picture);
+
+  // No word from a watcher: a tab shown looks for the file.
+  form.SetMaterialSheet();
+  EXPECT_TRUE(platform.deferredPictures.empty()) << "not back: nothing asked";
+  folder.Write("bgp/B.jpg", "x");
+  form.SetMainSheet();
+  EXPECT_TRUE(ed.BGPImage.Pending());
+}
+
 TEST_F(StagePictures, AnAnswerAfterTheFormWentIsDropped) {
   Platform::PictureDone late;
   {

@@ -360,8 +360,9 @@ TEST_F(MaterialCommandsTest, SoundPreviewOpensWithoutPlaying) {
   Click(MaterialKind::Bgm, 0, 3);  // trailing empty row
   EXPECT_TRUE(platform.audio.calls.empty());
   EXPECT_TRUE(platform.messages.empty());
-  Click(MaterialKind::Bgm, 0, 1);  // missing file: not opened, the status bar tells
-  EXPECT_TRUE(platform.audio.calls.empty());
+  // A missing file: not opened, the tune before it closed, the status bar tells.
+  Click(MaterialKind::Bgm, 0, 1);
+  EXPECT_EQ(platform.audio.calls, (Items{"stop", "close"}));
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.Status(), "音声ファイルを読み込めませんでした。 " + folder / "bgm/gone.mp3");
 }
@@ -379,7 +380,37 @@ TEST_F(MaterialCommandsTest, TabSwitchClearsThePreviewAndHidesThePlayerOffTheSou
   EXPECT_FALSE(tab.MediaPlayer.Visible());
   EXPECT_EQ(tab.materialNameEdit.Text(), "");
   // A sound left playing would have no pause button any more.
-  EXPECT_EQ(platform.audio.calls, (Items{"stop"}));
+  EXPECT_EQ(platform.audio.calls, (Items{"stop", "close"}));
+}
+
+// After a sound that cannot be loaded nothing is left to play: not the tune
+// opened on another tab before it.
+TEST_F(MaterialCommandsTest, AFailedSoundLeavesNothingToPlay) {
+  folder.Write("bgm/tune.mp3", "x");
+  SetList(MaterialKind::Bgm, {{"tune", "tune.mp3"}});
+  SetList(MaterialKind::Se, {{"gone", "gone.mp3"}, {"bad", "bad.mp3"}});
+  folder.Write("se/bad.mp3", "x");
+  tab.MaterialPage.UserSelect(2);
+  EXPECT_FALSE(tab.playButton.Enabled()) << "nothing opened yet";
+  Click(MaterialKind::Bgm, 0, 0);
+  ASSERT_TRUE(tab.playButton.Enabled());
+  tab.playButton.Click();
+  tab.pauseButton.Click();
+  platform.audio.calls.clear();
+  tab.MaterialPage.UserSelect(3);
+  EXPECT_FALSE(tab.playButton.Enabled()) << "the tune belonged to the music tab";
+  Click(MaterialKind::Se, 0, 0);
+  EXPECT_EQ(platform.Status(), "音声ファイルを読み込めませんでした。 " + folder / "se/gone.mp3");
+  EXPECT_FALSE(tab.playButton.Enabled());
+  EXPECT_FALSE(tab.pauseButton.Enabled());
+  EXPECT_EQ(platform.audio.calls, (Items{"stop", "close", "stop", "close"}));
+
+  // A file that opens and only later turns out not to decode.
+  Click(MaterialKind::Se, 0, 1);
+  EXPECT_TRUE(tab.playButton.Enabled());
+  platform.audio.onFailure(AudioPlayer::Failure::Undecodable, folder / "se/bad.mp3");
+  EXPECT_FALSE(tab.playButton.Enabled());
+  EXPECT_EQ(platform.audio.calls.back(), "close");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ struct MaterialReportTab : testing::FormFixture {
   MaterialReportTab() {
     folder.Write("bgp/hall.png", "x");
     Grid t = testing::PageTable({1, 1, 1});
+    t.SetCell(col::kBgp, 1, "");
     for (int r = 2; r <= 3; ++r) t.SetCell(col::kBgp, r, "hall");
     form.mainDataGrid = t;
     testing::AppendListRow(form.BGPMaterialGrid, {"garden", "garden.png"});
@@ -30,12 +31,31 @@ struct MaterialReportTab : testing::FormFixture {
 TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
   ASSERT_EQ(view.Lines().size(), 4u);
   EXPECT_EQ(view.Lines()[1].name, "hall");
-  EXPECT_EQ(view.Lines()[1].uses, "2 行 / ページ 2, 3");
+  EXPECT_EQ(view.Lines()[1].uses, "2 セクション / ページ 2, 3");
   EXPECT_EQ(view.Lines()[0].uses, "未使用（ファイルがありません）");
   EXPECT_EQ(view.summaryLabel.Caption(), "素材 4 件　未使用 3 件　ファイルがない素材 3 件");
   view.OpenFirstUse(1);
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
   EXPECT_EQ(form.pageTopRow, 2);
+}
+
+// A page pasted from another project names a background this one never
+// registered: the report has a line for it, and it is never offered for
+// deleting.
+TEST_F(MaterialReportTab, ListsANameNoListHolds) {
+  Grid t = form.mainDataGrid;
+  t.SetCell(col::kBgp, 1, "森");
+  form.mainDataGrid = t;
+  view.Refresh();
+  ASSERT_EQ(view.Lines().size(), 5u);
+  EXPECT_EQ(view.Lines()[4].name, "森");
+  EXPECT_TRUE(view.Lines()[4].unregistered);
+  EXPECT_FALSE(view.Lines()[4].unused);
+  EXPECT_EQ(view.Lines()[4].uses, "1 セクション / ページ 1（素材登録にありません）");
+  EXPECT_EQ(view.summaryLabel.Caption(),
+            "素材 4 件　未使用 3 件　ファイルがない素材 3 件　登録されていない素材 1 件");
+  view.SelectUnused();
+  EXPECT_EQ(view.selection, (std::vector<int>{0, 2, 3}));
 }
 
 TEST_F(MaterialReportTab, DeletesTheSelectedUnusedMaterialsAsOneStep) {

@@ -35,8 +35,13 @@ TEST(MaterialReport, CountsRowsAndPagesAndFindsUnusedAndMissingOnes) {
   t.SetCell(col::kCenterName, 3, "alice");
   t.SetCell(col::kCenterPattern, 3, "angry");
 
+  // Names no list holds: a background, and music twice on one page.
+  t.SetCell(col::kBgp, 3, "森");
+  t.SetCell(col::kBgm, 1, "雨");
+  t.SetCell(col::kBgm, 2, "雨");
+
   const auto report = BuildMaterialReport(t, lists, folder.path());
-  ASSERT_EQ(report.size(), 5u);
+  ASSERT_EQ(report.size(), 8u);
   EXPECT_EQ(report[0].name, "hall");
   EXPECT_EQ(report[0].rows, 3);
   EXPECT_EQ(report[0].pages, (Ints{1, 3}));
@@ -54,6 +59,37 @@ TEST(MaterialReport, CountsRowsAndPagesAndFindsUnusedAndMissingOnes) {
   EXPECT_EQ(report[4].kind, MaterialKind::Se);
   EXPECT_EQ(report[4].listRow, 0);
   EXPECT_EQ(MaterialKindKey(report[4].kind), "se");
+  // After the lists, the names no list holds, in the order of first use:
+  // alice angry (row 3) comes after 雨 (row 1) and 森 (row 3, background
+  // before characters).
+  for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(report[i].registered);
+  EXPECT_EQ(report[5].name, "雨");
+  EXPECT_EQ(report[5].kind, MaterialKind::Bgm);
+  EXPECT_EQ(report[5].rows, 2);
+  EXPECT_EQ(report[5].pages, (Ints{1}));
+  EXPECT_EQ(report[6].name, "森");
+  EXPECT_EQ(report[7].face, "angry");
+  for (size_t i = 5; i < 8; ++i) {
+    EXPECT_FALSE(report[i].registered);
+    EXPECT_FALSE(report[i].missing);
+    EXPECT_EQ(report[i].listRow, -1);
+  }
+  EXPECT_EQ(UnregisteredMaterialText(report[7]), "立ち絵「alice angry」（ページ 2）");
+  EXPECT_EQ(UnregisteredMaterials(t, lists).size(), 3u);
+}
+
+// A character whose pattern is not chosen yet is not an error; a name no
+// list holds is, with or without a pattern.
+TEST(MaterialReport, ACharacterSlotIsUnregisteredByItsNameAndPattern) {
+  MaterialLists lists;
+  testing::AppendListRow(lists.charaMaterialGrid, {"alice", "smile", "a.png"});
+  const Grid& c = lists.charaMaterialGrid;
+  EXPECT_FALSE(CharaSlotUnregistered("alice", "smile", c));
+  EXPECT_FALSE(CharaSlotUnregistered("alice", "", c));
+  EXPECT_FALSE(CharaSlotUnregistered("", "", c));
+  EXPECT_TRUE(CharaSlotUnregistered("alice", "cry", c));
+  EXPECT_TRUE(CharaSlotUnregistered("bob", "", c));
+  EXPECT_TRUE(CharaSlotUnregistered("bob", "smile", c));
 }
 
 }  // namespace

@@ -108,22 +108,28 @@ TEST_F(MaterialTabTest, RefusesFilesOutsideTheKindsFolder) {
   struct Case {
     MaterialKind kind;
     std::string chosen;
-    const char* message;
+    const char* question;
   };
   const Case cases[] = {
-      {MaterialKind::Bgp, folder / "cha/x.jpg", "bgpフォルダ内の画像を選択して下さい"},
-      {MaterialKind::Bgp, folder / "bgp/sub/x.jpg", "bgpフォルダ内の画像を選択して下さい"},
-      {MaterialKind::Cha, folder / "x.png", "chaフォルダ内の画像を選択して下さい"},
-      {MaterialKind::Bgm, "/elsewhere/bgm/x.mp3", "bgmフォルダ内のファイルを選択して下さい"},
-      {MaterialKind::Se, folder / "bgm/x.mp3", "seフォルダ内のファイルを選択して下さい"},
+      {MaterialKind::Bgp, folder / "cha/x.jpg", "x.jpg を bgp フォルダにコピーして登録しますか？"},
+      {MaterialKind::Bgp, folder / "bgp/sub/x.jpg",
+       "x.jpg を bgp フォルダにコピーして登録しますか？"},
+      {MaterialKind::Cha, folder / "x.png", "x.png を cha フォルダにコピーして登録しますか？"},
+      {MaterialKind::Bgm, "/elsewhere/bgm/x.mp3",
+       "x.mp3 を bgm フォルダにコピーして登録しますか？"},
+      {MaterialKind::Se, folder / "bgm/x.mp3", "x.mp3 を se フォルダにコピーして登録しますか？"},
   };
   for (const auto& c : cases) {
     platform.messages.clear();
     platform.messageAnswers = {MessageAnswer::No};  // not copied either
     Register(c.kind, c.chosen);
     ASSERT_EQ(platform.messages.size(), 1u) << c.chosen;
-    // The refusal, then the offer to copy the file in.
-    EXPECT_EQ(platform.messages[0].text.rfind(c.message, 0), 0u) << platform.messages[0].text;
+    // The question first, then where the file is and what each answer does.
+    const std::string& text = platform.messages[0].text;
+    EXPECT_EQ(text.rfind(std::string(c.question) + "\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find(std::filesystem::path(c.chosen).parent_path().string()), std::string::npos);
+    EXPECT_NE(text.find("\r\nはい: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nいいえ: "), std::string::npos) << text;
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(form.materials.Of(c.kind).RowCount(), 1) << c.chosen;
   }

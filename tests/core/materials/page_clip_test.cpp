@@ -68,6 +68,14 @@ TEST(PageClip, RefusesTextThatIsNoClipOrThatAProjectCannotStore) {
       {replaced("二行目", "😀"), "Shift-JIS"},
       {replaced("二行目", std::string(1001, 'a')), "長すぎます"},
       {replaced(",10,", ",0,"), "セクション情報"},
+      // Control characters in what names a material, quoted so that they
+      // survive the comma text.
+      {replaced("hall.png", "\"ha\x1bll.png\""), "素材のファイル名"},
+      {replaced("hall.png", "\"hall.png\x7f\""), "素材のファイル名"},
+      {replaced("bgp,p2s1", "bgp,\"p2\x07s1\""), "素材の名前"},
+      // A row with one cell more than a row of a page has.
+      {good.substr(0, good.size() - 2) + ",extra\r\n", "セルが多すぎます"},
+      {good.substr(0, good.size() - 2) + ",\r\n", "セルが多すぎます"},
   };
   for (const auto& [text, reason] : cases) {
     const auto read = ReadPageClip(text);

@@ -241,7 +241,7 @@ TEST_F(FileCommands, LeavingAProjectWithoutAFileAsksOnlyAboutUnsavedWork) {
   platform.messageAnswers = {MessageAnswer::No};
   form.Run(Command::Exit);
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(platform.messages[0].text.rfind("内容を保存しますか？\r\n", 0), 0u);
   EXPECT_EQ(platform.messages[0].title, "保存確認");
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
@@ -274,7 +274,7 @@ TEST_F(FileCommands, LeavingAProjectWithoutAFileAsksOnlyAboutUnsavedWork) {
   platform.messageAnswers = {MessageAnswer::No};
   EXPECT_TRUE(form.projectFiles.FormCloseQuery());
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "内容を保存しますか？");
+  EXPECT_EQ(platform.messages[0].text.rfind("内容を保存しますか？\r\n", 0), 0u);
 }
 
 TEST_F(FileCommands, AnUnreadableProjectFileAsksAtClose) {
@@ -282,7 +282,7 @@ TEST_F(FileCommands, AnUnreadableProjectFileAsksAtClose) {
   platform.messageAnswers = {MessageAnswer::Yes};
   form.projectFiles.FormCloseQuery();
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？");
+  EXPECT_EQ(platform.messages[0].text.rfind("内容を上書き保存しますか？\r\n", 0), 0u);
   EXPECT_EQ(platform.messages[0].title, "保存確認");
   EXPECT_EQ(platform.Status().rfind("上書き保存しました", 0), 0u);
   EXPECT_TRUE(Exists(folder / "gone.kps"));
@@ -322,7 +322,8 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
     platform.messageAnswers = {MessageAnswer::No};
     form.projectFiles.FormCloseQuery();
     ASSERT_EQ(platform.messages.size(), 1u) << change.what;
-    EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？") << change.what;
+    EXPECT_EQ(platform.messages[0].text.rfind("内容を上書き保存しますか？\r\n", 0), 0u)
+        << change.what;
     EXPECT_EQ(platform.messages[0].title, "保存確認");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);
@@ -341,7 +342,7 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
   platform.messageAnswers = {MessageAnswer::No};
   form.projectFiles.FormCloseQuery();
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "内容を上書き保存しますか？");
+  EXPECT_EQ(platform.messages[0].text.rfind("内容を上書き保存しますか？\r\n", 0), 0u);
 
   // Yes overwrites, without the page-length check.
   t.SetCell(col::kText, 1, std::string(1200, 'x'));

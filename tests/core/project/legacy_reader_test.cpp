@@ -166,8 +166,6 @@ TEST(LegacyReader, WaitEffectAndDuration) {
       {none, "3", none, "フェード", "アウト", "16777215", "0"},
       {none, "4", "10", "", "", "0", "100"},
       {none, "9", none, "9", "", "", "0"},  // an unknown code stays
-      {".", "-1", ".", "", "", "0", "0"},   // an unquoted " . " reads as "."
-      {"\" 2 \"", "-1", none, "ウェイト", "", "0", "20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wait + " " + c.effect + " " + c.duration);
@@ -186,17 +184,20 @@ TEST(LegacyReader, WaitEffectAndDuration) {
 
 TEST(LegacyReader, SecondsToTenthsOnTheDigits) {
   const std::pair<const char*, const char*> good[] = {
-      {"1.5", "15"},     {"0.25", "2.5"}, {"2", "20"},
-      {"0", "0"},        {"0.0", "0"},    {"007.50", "75"},
-      {".5", "5"},       {"3.", "30"},    {"0.05", "0.5"},
-      {"0.001", "0.01"}, {"-1.5", "-15"}, {"-0", "0"},
-      {" 1.5 ", "15"},   {"+2", "20"},    {"12345678901234567890.125", "123456789012345678901.25"},
+      {"1.5", "15"},   {"0.25", "2.5"},
+      {"2", "20"},     {"0", "0"},
+      {"0.0", "0"},    {"007.50", "75"},
+      {".5", "5"},     {"3.", "30"},
+      {"0.05", "0.5"}, {"0.001", "0.01"},
+      {"-1.5", "-15"}, {"-0", "0"},
+      {"+2", "20"},    {"12345678901234567890.125", "123456789012345678901.25"},
   };
   for (const auto& [in, out] : good) {
     ASSERT_TRUE(LegacySecondsToTenths(in)) << in;
     EXPECT_EQ(*LegacySecondsToTenths(in), out) << in;
   }
-  for (const char* bad : {"", " ", ".", "-", "1.2.3", "1,5", "1e1", "abc", "1.5秒", "１"}) {
+  for (const char* bad :
+       {"", " ", ".", "-", "1.2.3", "1,5", "1e1", "abc", "1.5秒", "１", " 1.5", "1.5 ", " . "}) {
     EXPECT_FALSE(LegacySecondsToTenths(bad)) << bad;
   }
 }
@@ -294,6 +295,11 @@ TEST(LegacyReader, Refusals) {
   badWait.wait = "1.5秒";
   PageFields badDuration;
   badDuration.duration = "abc";
+  PageFields bareStopWait, bareStopDuration, blankedWait, blankedDuration;
+  bareStopWait.wait = ".";
+  bareStopDuration.duration = ".";
+  blankedWait.wait = "\" 1.5\"";
+  blankedDuration.duration = "\" 2 \"";
   struct Case {
     std::vector<std::string> lines;
     std::string reason;
@@ -315,6 +321,16 @@ TEST(LegacyReader, Refusals) {
        "1ページ目のエフェクトの長さ: 'abc' は数値ではありません"},
       {{Header(0, 0, 0, 0, 1), Line({"", "", "", "", "", "", "", "", "", "", "-1"})},
        "1ページ目のウェイトが空欄です"},
+      // Only " . " (quoted, with its blanks) stands for none; a bare full
+      // stop and a number with blanks inside its quotes are no numbers.
+      {{Header(0, 0, 0, 0, 1), PageLine(bareStopWait)},
+       "1ページ目のウェイト: '.' は数値ではありません"},
+      {{Header(0, 0, 0, 0, 1), PageLine(bareStopDuration)},
+       "1ページ目のエフェクトの長さ: '.' は数値ではありません"},
+      {{Header(0, 0, 0, 0, 1), PageLine(blankedWait)},
+       "1ページ目のウェイト: ' 1.5' は数値ではありません"},
+      {{Header(0, 0, 0, 0, 1), PageLine(blankedDuration)},
+       "1ページ目のエフェクトの長さ: ' 2 ' は数値ではありません"},
   };
   for (const Case& c : cases) {
     const auto result = ReadLegacyProject(Join(c.lines));

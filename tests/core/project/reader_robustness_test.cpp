@@ -345,7 +345,11 @@ TEST(ReaderRobustness, ProjectFilesLoadWholeOrLeaveTheNewProject) {
       EXPECT_TRUE(StateOf(form) == newProject)
           << "case " << i << ": " << FirstDifference(form.mainDataGrid, newProject.page);
       ASSERT_FALSE(platform.messages.empty()) << "case " << i;
-      EXPECT_EQ(platform.messages[0].text, kUnreadableProjectMessage) << "case " << i;
+      // The fixed text, the file and why.
+      EXPECT_EQ(platform.messages[0].text.rfind(
+                    std::string(kUnreadableProjectMessage) + "\r\n" + path, 0),
+                0u)
+          << "case " << i;
     }
     if (HasFatalFailure()) return;
   }

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/editor/editor_fixture.h"
 #include "core/project/project_lock.h"
-#include "ui/services/recovery.h"
 #include "core/text/files.h"
+#include "support/ended_process.h"
+#include "ui/services/recovery.h"
 
 namespace kestrel {
 namespace {
@@ -205,6 +207,70 @@ TEST_F(RecoveryTest, TheLastFiveSavesAreKeptAndReopenAsTheProject) {
   EXPECT_EQ(form.currentFileName, "");
 }
 
+// Versions are ordered by a number that only grows: when the clock went
+// back (the five kept ones carry times from the future), the one just kept
+// is still the newest and the oldest is pruned; saves within one
+// millisecond keep each their own.
+TEST_F(RecoveryTest, VersionsAreOrderedByTheirNumberWhateverTheClockSays) {
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  const std::string versions = form.recovery.VersionsFolder(folder / "story.kps");
+  for (const std::string& name : form.recovery.VersionsOf(folder / "story.kps")) {
+    fs::remove(name);
+  }
+  // Kept by an earlier edition, named by the time alone, and ahead of the clock.
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_TRUE(WriteFileAtomic(versions + "/2099010" + std::to_string(i) + "-120000-000.kps",
+                                "future " + std::to_string(i))
+                    .ok());
+  }
+  ed.MainTxt.UserSetText("now");
+  form.Run(Command::Save);
+  auto kept = form.recovery.VersionsOf(folder / "story.kps");
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(*ReadFileBytes(kept.back()), folder.Read("story.kps"));
+  EXPECT_EQ(*ReadFileBytes(kept.front()), "future 2") << "the oldest went";
+
+  for (int i = 1; i <= 8; ++i) {
+    ed.MainTxt.UserSetText("quick " + std::to_string(i));
+    form.Run(Command::Save);
+  }
+  kept = form.recovery.VersionsOf(folder / "story.kps");
+  ASSERT_EQ(kept.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NE(ReadFileBytes(kept[i])->find("quick " + std::to_string(i + 4)), std::string::npos)
+        << kept[i];
+  }
+}
+
+// An export that its editor was killed in is finished at the next start.
+TEST_F(RecoveryTest, TheNextStartFinishesAnExportThatWasKilled) {
+  // The game folder as a kill left it: the earlier game in place, the new
+  // one complete in its hidden folder, the folder for the earlier entries
+  // made.
+  const long ended = testing::EndedProcessId();
+  const std::string target = folder / "game";
+  const std::string temp = target + "/" + TemporaryName("game", "export", ended);
+  folder.Write("game/kpw.html", "old page");
+  folder.Write("game/.kestrel-export", "Kestrel Page Work export\n\nkpw.html\n");
+  folder.Write(temp.substr(folder.path().size()) + "/kpw.html", "new page");
+  folder.Write(temp.substr(folder.path().size()) + "/.kestrel-export",
+               "Kestrel Page Work export\n\nkpw.html\n");
+  fs::create_directories(temp + ".old");
+  fs::create_directories(data / "exports");
+  ASSERT_TRUE(WriteFileAtomic(data / ("exports/" + std::to_string(ended) + ".path"), target).ok());
+  ASSERT_TRUE(
+      WriteFileAtomic(data / ("exports/" + std::to_string(::getpid()) + ".path"), "/elsewhere")
+          .ok());
+
+  form.OpenStartFiles({});
+  EXPECT_EQ(folder.Read("game/kpw.html"), "new page");
+  EXPECT_EQ(testing::FilesUnder(target), (std::set<std::string>{".kestrel-export", "kpw.html"}));
+  EXPECT_FALSE(fs::exists(data / ("exports/" + std::to_string(ended) + ".path")));
+  EXPECT_TRUE(fs::exists(data / ("exports/" + std::to_string(::getpid()) + ".path")))
+      << "the note of an export under way here";
+}
+
 // The recovery file of the project in hand, and its `.path` beside it.
 struct RecoveryPair {
   fs::path kps, path;
@@ -337,14 +403,7 @@ TEST_F(RecoveryTest, AutosaveThatCannotWriteSaysSoAndKeepsTrying) {
   }
 }
 
-// A pid no process has: a child that has ended and been waited for.
-long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
+long DeadPid() { return testing::EndedProcessId(); }
 
 // A second editor on a project is told that another has it open; a lock
 // whose editor died, or that is no lock at all, is taken over silently.
@@ -407,6 +466,52 @@ TEST_F(RecoveryTest, ASecondEditorIsToldTheProjectIsOpenElsewhere) {
       EXPECT_FALSE(fs::exists(lock));
     }
   }
+}
+
+// Something in the lock's place that cannot be read as a lock is set
+// aside, with a warning, and this editor's lock takes its place.
+TEST_F(RecoveryTest, WhatCannotBeReadAsALockIsSetAsideAndReplaced) {
+  form.lockOpenProjects = true;
+  platform.saveAnswers = {folder / "story.kps"};
+  form.Run(Command::SaveAs);
+  form.Run(Command::New);
+  const std::string lock = LockFileOf(folder / "story.kps");
+  const LockHolder me = ThisEditor();
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+      {"a folder", [&] { folder.Write(".story.kps.lock/inside", "mine"); }},
+      {"a link that leads nowhere", [&] { fs::create_symlink(folder / "nowhere", lock); }},
+      {"a link to the device of zeros", [&] { fs::create_symlink("/dev/zero", lock); }},
+      {"a huge file", [&] { folder.Write(".story.kps.lock", std::string(1 << 20, '1')); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      if (entry.path().filename().string().starts_with(".story.kps.lock")) fs::remove_all(entry);
+    }
+    c.plant();
+    platform.messages.clear();
+    platform.openAnswers = {folder / "story.kps"};
+    form.Run(Command::Open);
+    EXPECT_EQ(form.currentFileName, folder / "story.kps");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
+    EXPECT_NE(platform.messages[0].text.find(lock + ".unreadable"), std::string::npos)
+        << platform.messages[0].text;
+    EXPECT_EQ(folder.Read(".story.kps.lock"), std::to_string(me.pid) + "\n" + me.host + "\n");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(lock + ".unreadable")));
+    form.Run(Command::New);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
+  }
+  // What was set aside before is never replaced.
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  platform.openAnswers = {folder / "story.kps"};
+  form.Run(Command::Open);
+  EXPECT_TRUE(fs::is_fifo(lock + ".unreadable.2"));
+  EXPECT_EQ(folder.Read(".story.kps.lock.unreadable"), std::string(1 << 20, '1'));
 }
 
 // When the editor that held the lock leaves the project, the one that was

@@ -508,7 +508,11 @@ TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
     platform.messages.clear();
     EXPECT_FALSE(Open(bytes).ok());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, "このファイルは読み込めません");
+    // The box names the file and why.
+    EXPECT_EQ(platform.messages[0].text.rfind(
+                  "このファイルは読み込めません\r\n" + folder / "p.kps" + "\r\n", 0),
+              0u)
+        << platform.messages[0].text;
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(form.currentFileName, "/old.kps");

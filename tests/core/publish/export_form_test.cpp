@@ -66,8 +66,6 @@ class ExportForm : public testing::FormFixture {
       t.SetCell(column + 2, 2, "カットイン");
     }
     t.SetCell(col::kSe, 2, "bell");
-    // A name that no material carries gets no id and needs no file.
-    t.SetCell(col::kBgp, 3, "unregistered");
   }
 
   std::string Out() const { return dest / "game"; }
@@ -77,9 +75,7 @@ class ExportForm : public testing::FormFixture {
 };
 
 TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
-  form.options.startCheckBox.SetChecked(true);
-  form.options.startBar.SetRange(1, 3);
-  form.options.startBar.SetPosition(2);
+  form.project.publishStart = {true, 2};
   const Grid page = form.mainDataGrid;
   const MaterialLists lists = form.materials;
   const auto revision = form.project.Revision();
@@ -106,10 +102,10 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
   EXPECT_TRUE(platform.web.navigations.empty());
   EXPECT_TRUE(FilesUnder(folder / "xml").empty());
-  EXPECT_TRUE(form.options.startCheckBox.Checked());
+  EXPECT_TRUE(form.project.publishStart.fromPage);
 
   // The same bytes F12 writes for the whole scenario.
-  form.options.startCheckBox.SetChecked(false);
+  form.project.publishStart.fromPage = false;
   ASSERT_TRUE(form.publisher.Publish().ok());
   for (const char* name : kXmlFiles) {
     EXPECT_EQ(dest.Read(std::string("game/xml/") + name), folder.Read(std::string("xml/") + name))

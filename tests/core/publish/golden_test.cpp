@@ -62,9 +62,7 @@ TEST_P(Golden, PublishesTheExpectedFiles) {
   // The text display the project was saved with, as the options tab shows it.
   form.options.txtTypeRadio.SetItemIndex(form.mainDataGrid.Cell(col::kTxtType, 0) == "1");
   if (const int start = StartPageOf(folder); start > 0) {
-    form.options.startCheckBox.SetChecked(true);
-    form.options.startBar.SetRange(1, PageCount(form));
-    form.options.startBar.SetPosition(start);
+    form.project.publishStart = {true, start};
   }
   const Status status = form.publisher.Publish();
   ASSERT_TRUE(status.ok()) << status.error;

@@ -131,9 +131,7 @@ TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
   t.SetCell(col::kBgpAct, 3, "フェードイン");
   t.SetCell(col::kTxtType, 0, "1");
   t.SetCell(col::kLoadCheck, 0, "1");
-  form.options.startCheckBox.SetChecked(true);
-  form.options.startBar.SetRange(1, 3);
-  form.options.startBar.SetPosition(3);
+  form.project.publishStart = {true, 3};
   ASSERT_TRUE(form.publisher.Publish().ok());
   const std::string data = Xml("data.xml");
   EXPECT_NE(data.find("loadCheck=\"1\""), std::string::npos);
@@ -142,7 +140,7 @@ TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
   EXPECT_NE(data.find("t6=\"6\"tl=\"6\" />"), std::string::npos);
 
   // Start page 1 publishes the whole scenario.
-  form.options.startBar.SetPosition(1);
+  form.project.publishStart.page = 1;
   ASSERT_TRUE(form.publisher.Publish().ok());
   EXPECT_NE(Xml("data.xml").find("dataCount=\"3\""), std::string::npos);
 }
@@ -152,11 +150,10 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
   for (int row = 1; row <= 4; ++row) {
     form.mainDataGrid.SetCell(col::kText, row, "page " + std::to_string(row));
   }
-  OptionsTab& o = form.options;
-  o.startBar.SetRange(1, 4);
+  Project::PublishStart& start = form.project.publishStart;
   const auto fromOption = [&](int page) {
-    o.startCheckBox.SetChecked(page > 0);
-    if (page > 0) o.startBar.SetPosition(page);
+    start.fromPage = page > 0;
+    if (page > 0) start.page = page;
     EXPECT_TRUE(form.publisher.Publish().ok());
     return Xml("data.xml");
   };
@@ -177,8 +174,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    o.startCheckBox.SetChecked(c.ticked);
-    o.startBar.SetPosition(c.position);
+    start = {c.ticked, c.position};
     form.currentRow = form.pageTopRow = c.shownRow;
     form.MainPage.SetIndex(kMainSheet);
     platform.web.navigations.clear();
@@ -186,8 +182,8 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
 
     form.Run(Command::PublishFromCurrentPage);
     EXPECT_EQ(Xml("data.xml"), c.expected);
-    EXPECT_EQ(o.startCheckBox.Checked(), c.ticked);
-    EXPECT_EQ(o.startBar.Position(), c.position);
+    EXPECT_EQ(start.fromPage, c.ticked);
+    EXPECT_EQ(start.page, c.position);
     EXPECT_EQ(form.mainDataGrid, before);
     EXPECT_EQ(form.currentRow, c.shownRow);
     EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
@@ -219,11 +215,12 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
          p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
        },
        "'red' は数値ではありません"},
+      {"a background no list holds",
+       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kBgp, 1, "森"); },
+       "背景画「森」（ページ 1）"},
       {"start page that does not exist",
        [](PublishForm& p) {
-         p.form.options.startCheckBox.SetChecked(true);
-         p.form.options.startBar.SetRange(1, 9);
-         p.form.options.startBar.SetPosition(9);
+         p.form.project.publishStart = {true, 9};
        },
        "指定ページ 9 がありません"},
       {"data.xml cannot be replaced",
@@ -285,7 +282,8 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
     disk.reset();
     form.mainDataGrid.SetCell(col::kStageColor, 1, "0");
     form.mainDataGrid.SetCell(col::kText, 1, "");
-    form.options.startCheckBox.SetChecked(false);
+    form.mainDataGrid.SetCell(col::kBgp, 1, "");
+    form.project.publishStart.fromPage = false;
     std::filesystem::remove_all(folder / "xml");
   }
 }

@@ -100,12 +100,12 @@ TEST_F(Overview, OnTheMainTabAltArrowsMoveTheCurrentPageAndTheEditorGoesWithIt) 
 
 TEST_F(Overview, ADragMovesTheSelectionAndTheStartPageFollows) {
   Load({1, 1, 1, 1, 1});
-  form.options.startBar.SetMax(5);
-  form.options.startBar.SetPosition(4);
+  form.project.publishStart.page = 4;
   form.overview.Click(4);
   form.overview.Click(5, Extend::Range);
   form.overview.DropBefore(1);
   EXPECT_EQ(Backgrounds(), (Strings{"p4s1", "p5s1", "p1s1", "p2s1", "p3s1"}));
+  EXPECT_EQ(form.project.publishStart.page, 1);
   EXPECT_EQ(form.options.startBar.Position(), 1);
   EXPECT_EQ(form.overview.Selection(), (Ints{1, 2}));
   EXPECT_EQ(form.project.Journal().UndoSteps(), 1);
@@ -129,6 +129,22 @@ TEST_F(Overview, TheStatusBarNamesWhatTheSeamCheckFound) {
             "ここではフェードインとカットインのみ指定できます。");
   form.Run(Command::MovePageDown);
   EXPECT_EQ(platform.Status(), "つなぎ目のアクションに問題はありません");
+
+  // The warning goes with the move it was about: undone, or its seam put
+  // right by hand.
+  form.Run(Command::MovePageUp);
+  ASSERT_EQ(form.status.Cause(), StatusCause::Seam);
+  form.Undo();
+  EXPECT_EQ(form.status.Text(), "");
+  EXPECT_EQ(platform.Status(), "");
+  form.Redo();
+  form.Run(Command::MovePageDown);
+  form.Run(Command::MovePageUp);
+  ASSERT_EQ(form.status.Cause(), StatusCause::Seam);
+  form.BeginEdit();
+  t.SetCell(col::kBgpAct, 1, "カットイン");
+  form.EndEdit();
+  EXPECT_EQ(form.status.Text(), "");
 }
 
 TEST_F(Overview, CutPasteAndDuplicateAreOneStepEach) {
@@ -207,8 +223,8 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
   EXPECT_EQ(other.mainDataGrid.Cell(col::kLeftName, 2), "alice");
   // Asked to register the character, told of the missing background.
   ASSERT_EQ(otherPlatform.messages.size(), 2u);
-  EXPECT_NE(otherPlatform.messages[0].text.find("cha alice smile"), std::string::npos);
-  EXPECT_NE(otherPlatform.messages[1].text.find("bgp p2s1 (hall.png)"), std::string::npos);
+  EXPECT_NE(otherPlatform.messages[0].text.find("立ち絵「alice smile」"), std::string::npos);
+  EXPECT_NE(otherPlatform.messages[1].text.find("背景画「p2s1」(hall.png)"), std::string::npos);
   EXPECT_EQ(other.charaMaterialGrid.Row(0), (Strings{"alice", "smile", "alice_smile.png"}));
   EXPECT_EQ(MaterialCount(other.BGPMaterialGrid), 0);
   // Registering and pasting are one step.
@@ -220,8 +236,19 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
 
 TEST_F(Overview, StatisticsOfTheStory) {
   Load({2, 1});
-  EXPECT_EQ(form.overview.statisticsLabel.Caption(),
-            "2 ページ　3 セクション　12 文字　読了時間の目安 5秒");
+  const std::string before = "2 ページ　3 セクション　12 文字　読了時間の目安 5秒";
+  EXPECT_EQ(form.overview.statisticsLabel.Caption(), before);
+  // They follow every change while the tab is shown, undo and redo too.
+  form.overview.Click(1);
+  form.overview.DuplicatePages();
+  EXPECT_EQ(form.overview.statisticsLabel.Caption().rfind("3 ページ　5 セクション", 0), 0u);
+  form.overview.CutPages();
+  form.overview.PastePages();
+  for (int i = 0; i < 3; ++i) form.Undo();
+  EXPECT_EQ(form.overview.PageCount(), 2);
+  EXPECT_EQ(form.overview.statisticsLabel.Caption(), before);
+  form.Redo();
+  EXPECT_EQ(form.overview.statisticsLabel.Caption().rfind("3 ページ", 0), 0u);
 }
 
 }  // namespace

@@ -33,7 +33,24 @@ async function startOver(page) {
   await page.click('#button-new');
   if ((await state(page)).overlay === 'confirm') await page.click('#confirm-yes');
 }
+// Esc on an open screen, back to play.
+async function closeOverlay(page) {
+  await page.keyboard.press('Escape');
+  await overlayIs(page, null);
+}
 // A short pause in which a wrong reaction of the page would show.
 const settle = (page, ms) => page.evaluate((t) => new Promise((r) => setTimeout(r, t)), ms || 300);
 
-module.exports = { WAIT, openGame, state, until, atRow, onScreen, overlayIs, clickStage, startOver, settle };
+module.exports = {
+  WAIT,
+  openGame,
+  state,
+  until,
+  atRow,
+  onScreen,
+  overlayIs,
+  closeOverlay,
+  clickStage,
+  startOver,
+  settle
+};

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -18,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
 #include "core/text/files.h"
+#include "support/ended_process.h"
+#include "support/temp_folder.h"
 
 namespace kestrel {
 namespace {
@@ -277,43 +279,139 @@ void MakeOld(const std::string& path) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-TEST(AtomicWrite, ASaveRemovesWhatKilledWritesLeftAnHourAgo) {
+TEST(AtomicWrite, ASaveRemovesOnlyLeftoversThatCarryTheMarkerOfAnEndedProcess) {
   testing::TempFolder folder;
-  // Leftovers of killed saves, exports and publishes, old and young, and
-  // names that only look alike.
-  const std::set<std::string> stale = {".story.kps.abcdefghij01.tmp",
-                                       ".game.zip.0123456789ab.tmp.Xy12Z9",
-                                       ".game.export-Ab12Cd", ".game.export-Ab12Cd.old",
-                                       ".xml.publish-zz99QQ"};
-  const std::set<std::string> kept = {
-      ".story.kps.abcdefghij02.tmp",  // young
-      "story.kps.abcdefghij01.tmp",   // not hidden
-      ".story.kps.ABCDEFGHIJ01.tmp",  // not a name this program makes
-      ".story.kps.abc.tmp", ".game.export-Ab12", ".notes.export-Ab12Cd.txt", "story.kps"};
+  const long ended = testing::EndedProcessId();
+  // Leftovers of killed saves, exports and publishes, young ones too: their
+  // process has ended.
+  const std::string zipTemp = TemporaryName("game.zip", "tmp", ended);
+  const std::string exportTemp = TemporaryName("game", "export", ended);
+  const std::set<std::string> stale = {TemporaryName("story.kps", "tmp", ended),
+                                       zipTemp + ".Xy12Z9", exportTemp, exportTemp + ".old",
+                                       TemporaryName("xml", "publish", ended)};
   for (const std::string& name : stale) {
+    EXPECT_TRUE(IsTemporaryName(name)) << name;
     if (name.find(".tmp") != std::string::npos) {
       folder.Write(name, "left");
     } else {
       folder.Write(name + "/xml/data.xml", "left");
     }
   }
-  for (const std::string& name : kept) folder.Write(name, "mine");
-  fs::create_symlink(folder / "story.kps", folder / ".link.kps.abcdefghij03.tmp");
-  for (const std::string& name : stale) MakeOld(folder / name);
-  for (const std::string& name : kept) {
-    if (name != ".story.kps.abcdefghij02.tmp") MakeOld(folder / name);
-  }
-  MakeOld(folder / ".link.kps.abcdefghij03.tmp");
-  // A temporary-looking folder where only files are made is kept too.
-  fs::create_directories(folder / ".dir.kps.abcdefghij04.tmp");
-  MakeOld(folder / ".dir.kps.abcdefghij04.tmp");
+  // The user's own folders and files that only look like ours (an hour
+  // old and more), the names of a running process's temporaries, a marker
+  // that does not check, and a marked name on the wrong kind of entry.
+  std::string forged = TemporaryName("story.kps", "tmp", ended);
+  forged[forged.size() - 5] = forged[forged.size() - 5] == '0' ? '1' : '0';
+  const std::set<std::string> keptFolders = {
+      ".photos.export-backup", ".site.publish-2019ab", ".game.export-Ab12Cd",
+      TemporaryName("story.kps", "tmp", ended) /* a folder under a file's name */};
+  const std::set<std::string> keptFiles = {".story.kps.abcdefghij01.tmp",
+                                           forged,
+                                           TemporaryName("story.kps", "tmp", ::getpid()),
+                                           TemporaryName("story.kps", "tmp", ::getppid()),
+                                           TemporaryName("game", "export", ended) /* a file */,
+                                           "story.kps"};
+  for (const std::string& name : keptFolders) folder.Write(name + "/img1.jpg", "mine");
+  for (const std::string& name : keptFiles) folder.Write(name, "mine");
+  const std::string link = TemporaryName("link.kps", "tmp", ended);
+  fs::create_symlink(folder / "story.kps", folder / link);
+  for (const std::string& name : keptFolders) MakeOld(folder / name);
+  for (const std::string& name : keptFiles) MakeOld(folder / name);
+  MakeOld(folder / link);
 
   ASSERT_TRUE(WriteFileAtomic(folder / "story.kps", "saved").ok());
-  std::set<std::string> expected = kept;
-  expected.insert(".link.kps.abcdefghij03.tmp");
-  expected.insert(".dir.kps.abcdefghij04.tmp");
+  std::set<std::string> expected = keptFiles;
+  expected.insert(keptFolders.begin(), keptFolders.end());
+  expected.insert(link);
   EXPECT_EQ(Names(folder.path()), expected);
-  for (const std::string& name : stale) EXPECT_TRUE(IsTemporaryName(name)) << name;
+  for (const std::string& name : keptFolders) {
+    EXPECT_EQ(folder.Read(name + "/img1.jpg"), "mine") << name;
+  }
+  EXPECT_FALSE(IsTemporaryName(".photos.export-backup"));
+  EXPECT_FALSE(IsTemporaryName(forged));
+}
+
+// A save killed while it removes leftovers leaves the rest whole, and the
+// next save removes them; the user's own files stay throughout.
+TEST(AtomicWrite, ACleanupKilledHalfWayIsFinishedByTheNextSave) {
+  testing::TempFolder folder;
+  const long ended = testing::EndedProcessId();
+  const std::string first = TemporaryName("game", "export", ended);
+  const std::string second = TemporaryName("xml", "publish", ended);
+  folder.Write(first + "/xml/data.xml", "left");
+  folder.Write(second + "/data.xml", "left");
+  folder.Write(".photos.export-backup/img1.jpg", "mine");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("KESTREL_CRASH_AT", "cleanup-removed-one", 1);
+    (void)WriteFileAtomic(folder / "story.kps", "saved");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kCrashExitStatus);
+  EXPECT_EQ(Names(folder.path()).size(), 2u) << "one leftover went, the user's folder stayed";
+  EXPECT_FALSE(fs::exists(folder / "story.kps"));
+
+  ASSERT_TRUE(WriteFileAtomic(folder / "story.kps", "saved").ok());
+  EXPECT_EQ(Names(folder.path()), (std::set<std::string>{".photos.export-backup", "story.kps"}));
+  EXPECT_EQ(folder.Read(".photos.export-backup/img1.jpg"), "mine");
+}
+
+TEST(AtomicWrite, ATemporaryNameStaysWithinTheLimitForALongName) {
+  testing::TempFolder folder;
+  // 80 characters of three bytes each: 240 bytes, near the system's 255.
+  std::string name;
+  for (int i = 0; i < 80; ++i) name += "あ";
+  name += ".kps";
+  ASSERT_TRUE(WriteFileAtomic(folder / name, "saved").ok());
+  EXPECT_EQ(folder.Read(name), "saved");
+  const std::string temp = TemporaryName(name, "tmp", 1234567);
+  EXPECT_LE(temp.size() + 7, 255u);
+  EXPECT_TRUE(IsTemporaryName(temp)) << temp;
+  EXPECT_TRUE(IsTemporaryName(TemporaryName(name, "export", 1) + ".old"));
+}
+
+TEST(AtomicWrite, ReplacingALinkNeverWritesThroughIt) {
+  testing::TempFolder folder;
+  folder.Write("home/.bashrc", "the reader's");
+  fs::create_directories(folder / "xml");
+  fs::create_symlink("../home/.bashrc", folder / "xml/data.xml");
+  ASSERT_TRUE(WriteFileAtomic(folder / "xml/data.xml", "<data />", LinkRule::Replace).ok());
+  EXPECT_FALSE(fs::is_symlink(folder / "xml/data.xml"));
+  EXPECT_EQ(folder.Read("xml/data.xml"), "<data />");
+  EXPECT_EQ(folder.Read("home/.bashrc"), "the reader's");
+  fs::create_symlink("../home/.bashrc", folder / "xml/bgp.xml");
+  ASSERT_TRUE(WriteFileSetAtomic({{folder / "xml/bgp.xml", "b"}}, LinkRule::Replace).ok());
+  EXPECT_EQ(folder.Read("home/.bashrc"), "the reader's");
+  EXPECT_FALSE(fs::is_symlink(folder / "xml/bgp.xml"));
+}
+
+TEST(FileInFolderCheck, TellsARegularFileInsideFromLinksOutAndOtherFiles) {
+  testing::TempFolder folder;
+  folder.Write("home/.ssh/id_rsa", "secret");
+  folder.Write("game/bgm/song.mp3", "song");
+  folder.Write("game/se/bell.mp3", "bell");
+  fs::create_symlink("song.mp3", folder / "game/bgm/again.mp3");
+  fs::create_symlink("../../home/.ssh/id_rsa", folder / "game/bgm/link.mp3");
+  fs::create_symlink("../se/bell.mp3", folder / "game/bgm/bell.mp3");
+  fs::create_symlink("nowhere.mp3", folder / "game/bgm/dangling.mp3");
+  fs::create_directories(folder / "game/bgm/sub");
+  ASSERT_EQ(::mkfifo((folder / "game/bgm/fifo.mp3").c_str(), 0600), 0);
+  fs::create_symlink("../home/.ssh", folder / "game/cha");
+  const std::string bgm = folder / "game/bgm";
+  const struct {
+    const char* name;
+    FileInFolder state;
+  } cases[] = {{"song.mp3", FileInFolder::Regular},      {"again.mp3", FileInFolder::Regular},
+               {"link.mp3", FileInFolder::Outside},      {"bell.mp3", FileInFolder::Outside},
+               {"dangling.mp3", FileInFolder::Missing},  {"none.mp3", FileInFolder::Missing},
+               {"sub", FileInFolder::NotRegular},        {"fifo.mp3", FileInFolder::NotRegular},
+               {"../se/bell.mp3", FileInFolder::Outside}};
+  for (const auto& c : cases) EXPECT_EQ(CheckFileInFolder(bgm, c.name), c.state) << c.name;
+  EXPECT_EQ(CheckFileInFolder(folder / "game/cha", "id_rsa"), FileInFolder::Outside);
+  EXPECT_EQ(CheckFileInFolder(folder / "game/none", "a.png"), FileInFolder::Missing);
 }
 
 TEST(AtomicWrite, ACopyIsWholeOrAbsentAndNamesWhatFailed) {
