@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/publish_service.h"
 #include "ui/main_form.h"
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
@@ -24,18 +25,6 @@ namespace kestrel {
 Publisher::Publisher(MainForm& form) : f(form) {
   PublishBtn.onClick = [this] { PublishBtnClick(); };
   ExportBtn.onClick = [this] { ExportBtnClick(); };
-}
-
-void Publisher::CheckSameChara() {
-  sameCharaMemo = CollectSameCharaKeys(f.mainDataGrid);
-  lists_ = f.materials;
-  aliasRows_ = AddCharaAliasRows(lists_.charaMaterialGrid, sameCharaMemo);
-}
-
-void Publisher::RemoveCharaAliases() {
-  lists_ = MaterialLists{};
-  aliasRows_ = 0;
-  sameCharaMemo.clear();
 }
 
 Status Publisher::Publish() {
@@ -73,64 +62,13 @@ Status Publisher::PublishFrom(int startPage) {
   return status;
 }
 
-// Every file is built and checked before the first one is written, so bad
-// data (a colour that is not a number, a character Shift-JIS cannot hold)
-// leaves the published set as it was. The scenario file, by far the
-// largest, is written in Shift-JIS straight away.
 Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
-  using Files = Result<std::vector<PublishedFile>>;
-  // A name no list holds has no material id: the player would be given the
-  // name itself, and show nothing.
-  if (const auto strays = UnregisteredMaterials(f.mainDataGrid, f.materials); !strays.empty()) {
-    return Files::Fail(UnregisteredMaterialsMessage(strays));
-  }
-  CheckSameChara();
-  std::vector<std::pair<std::string, std::string>> texts;
-  for (MaterialKind kind :
-       {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Cha, MaterialKind::Se}) {
-    texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, lists_.Of(kind)));
-  }
-  ScenarioOptions options;
-  const ProjectOptions project = ReadProjectOptions(f.mainDataGrid);
-  options.loadCheck = project.loadCheck;
-  options.maxTextLines = project.TextLines();
-  options.startPage = startPage;
-  options.charaAliasRows = aliasRows_;
-  std::string unencodable;
-  auto scenario = ScenarioXmlCp932(
-      f.mainDataGrid, lists_, sameCharaMemo, options,
-      [this](int percent) { PublishBar.SetPosition(percent); }, unencodable);
-  PublishBar.SetPosition(0);
-  RemoveCharaAliases();
-  if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);
-
-  const auto cannotHold = [](const std::string& bad, const std::string& name) {
-    return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
-                       " を作成できません。");
-  };
-  std::vector<PublishedFile> files;
-  for (auto& [name, text] : texts) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    if (const size_t at = AppendCp932(bytes, text); at != std::string::npos) {
-      return cannotHold(CharacterAt(text, at), name);
-    }
-    files.push_back({name, std::move(bytes)});
-  }
-  if (!scenario) return cannotHold(unencodable, "data.xml");
-  files.push_back({"data.xml", std::move(*scenario)});
-  return Files::Ok(std::move(files));
+  return BuildPublishedFiles(f.mainDataGrid, f.materials, startPage,
+                             [this](int percent) { PublishBar.SetPosition(percent); });
 }
 
 Status Publisher::WriteFiles(std::vector<PublishedFile> files) {
-  const std::string folder = f.programFolder + "xml";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
-  }
-  // The five files are one set: a failure (a full disk) or a crash leaves
-  // the whole earlier set, never new lists beside an old data.xml.
-  return WritePublishedFolder(folder, files);
+  return WritePublishedFiles(f.programFolder, files);
 }
 
 Status Publisher::Export(const ExportChoice& choice) {

@@ -31,8 +31,6 @@ class Publisher {
 
   Button PublishBtn{"Kestrel生成"};
   ProgressBar PublishBar;
-  // The doubled character keys; filled only while a publish runs.
-  std::vector<std::string> sameCharaMemo;
 
   // The publish command (F12): the four material lists and the scenario
   // into the program folder's xml folder, then the preview tab. A failure
@@ -63,11 +61,6 @@ class Publisher {
   std::string exportTitleProject;  // the project exportTitle was given for
   bool exportZip = false;
 
-  // Fills sameCharaMemo and takes a working copy of the material lists with
-  // the alias rows on top of its character list (publishing is not an edit:
-  // the project's lists stay as they are); RemoveCharaAliases drops it.
-  void CheckSameChara();
-  void RemoveCharaAliases();
 
   // Loads the player page, or "about:blank", into the preview. The page is
   // told which publish it plays ("?publish=N"), so it never offers to
@@ -88,8 +81,6 @@ class Publisher {
   Status WriteFiles(std::vector<PublishedFile> files);
 
   MainForm& f;
-  int aliasRows_ = 0;  // alias rows CheckSameChara added
-  MaterialLists lists_;  // the lists being published
   std::string publishId_;  // of the files in the xml folder, as this run published them
   bool startAtOnce_ = false;  // the last publish came from the current page
 };
