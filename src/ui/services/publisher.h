@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export_service.h"
 #include "ui/controls.h"
 #include "core/materials/material_lists.h"
 #include "core/publish/game_folder.h"
@@ -14,16 +15,6 @@
 namespace kestrel {
 
 class MainForm;
-
-// What to export and how.
-struct ExportChoice {
-  std::string target;  // the folder, or the ZIP file when `zip`
-  bool zip = false;
-  std::string title;  // the page's title; empty: DefaultGameTitle
-  // An earlier export that holds files it did not write is replaced only
-  // after asking; without asking it is refused.
-  bool ask = false;
-};
 
 class Publisher {
  public:
@@ -77,7 +68,6 @@ class Publisher {
   // built with the aliases in place and checked, or the reason why not.
   Result<std::vector<PublishedFile>> BuildFiles(int startPage);
   Status PublishFrom(int startPage);
-  Status MayReplace(const ExportChoice& choice, const GameFolder& game);
   Status WriteFiles(std::vector<PublishedFile> files);
 
   MainForm& f;
