@@ -9,6 +9,7 @@
 #include "core/materials/material_report.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace {
@@ -25,7 +26,7 @@ Status MayReplace(const ExportChoice& choice, const GameFolder& game, const std:
   };
   std::error_code ec;
   if (choice.zip) {
-    if (choice.ask && std::filesystem::exists(choice.target, ec) && !confirm(choice.target)) {
+    if (choice.ask && std::filesystem::exists(PathFromUtf8(choice.target), ec) && !confirm(choice.target)) {
       return cancelled;
     }
     return Status::Ok();
@@ -99,13 +100,13 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
   game.files.emplace_back("kpw.html", titled);
   game.files.emplace_back("index.html", titled);
   if (const std::string player = programFolder + "player";
-      std::filesystem::is_directory(player, ec)) {
+      std::filesystem::is_directory(PathFromUtf8(player), ec)) {
     game.copies.emplace_back("player", player);
   }
   // The player shows a black screen for a loading picture that is missing.
   for (const char* picture : {"loading.jpg", "load_complete.jpg"}) {
     const std::string path = programFolder + "img" + kPathSeparator + picture;
-    if (std::filesystem::is_regular_file(path, ec)) {
+    if (std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
   }

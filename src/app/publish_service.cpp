@@ -10,6 +10,7 @@
 #include "core/publish/published_folder.h"
 #include "core/publish/scenario_xml.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -71,7 +72,7 @@ Result<std::vector<PublishedFile>> BuildPublishedFiles(const Grid& pages, const 
 Status WritePublishedFiles(const std::string& programFolder, const std::vector<PublishedFile>& files) {
   const std::string folder = programFolder + "xml";
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
   // The five files are one set: a failure (a full disk) or a crash leaves

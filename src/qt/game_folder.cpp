@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -35,6 +36,15 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
     return {found, follows};
   }
 
+#ifdef _WIN32
+  // The portable ZIP holds the game folder beside the program's folder.
+  const std::string beside = FindProgramFolder(
+      ToUtf8(QDir(QCoreApplication::applicationDirPath() + "/../game").absolutePath()), {}, {});
+  if (!beside.empty()) {
+    RememberGameFolder(beside);
+    return {beside, true};
+  }
+#endif
   // First start of an installed program: the author picks a folder for the
   // game (or takes the one offered), which gets the player and the folders.
   const QString offered = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -58,8 +68,13 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
   return {found, true};
 }
 
-void RememberGameFolder(const std::string& folder) {
-  StoreGameFolder(folder);
+void RememberGameFolder(const std::string& folder) { StoreGameFolder(folder); }
+
+std::string SampleFolder(const std::string& programFolder) {
+  // Beside the program in a build; installed, in share/kestrel/sample.
+  const QString beside = ToQ(programFolder) + QStringLiteral("sample");
+  if (QFileInfo(beside + QStringLiteral("/sample.kps")).isFile()) return ToUtf8(beside);
+  return ToUtf8(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(KESTREL_SAMPLE_RELATIVE));
 }
 
 }  // namespace kestrel::qt
