@@ -14,8 +14,8 @@
 
   // The panel as the reader sees it: the author's colour and opacity, or the
   // reader's opacity, or black and opaque with white text for contrast.
-  const moreContrast = window.matchMedia ? window.matchMedia('(prefers-contrast: more)') : null;
-  text.highContrast = function () { return K.settings.contrast || !!(moreContrast && moreContrast.matches); };
+  const moreContrast = K.systemWish('(prefers-contrast: more)');
+  text.highContrast = function () { return K.settings.contrast || moreContrast.on; };
   text.look = function () {
     const header = K.loader.model.header;
     const s = K.settings;
@@ -28,7 +28,7 @@
     const look = text.look();
     // Text larger than the editor's lays the lines out again inside the
     // window, which grows upwards; at the editor's size a line is kept whole.
-    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') + (text.highContrast() ? ' contrast' : '');
+    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.textScale() > 1 ? ' wrap' : '') + (text.highContrast() ? ' contrast' : '');
     K.put($('panel'), 'background', look.colour);
     K.put($('panel'), 'opacity', String(look.opacity));
     $('panel').hidden = !look.panel;
@@ -78,7 +78,7 @@
       const em = probe.offsetWidth / 10 || parseFloat(cs.fontSize);
       probe.remove();
       measure = document.createElement('canvas').getContext('2d');
-      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + em / K.settings.size + 'px ' + cs.fontFamily;
+      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + em / K.textScale() + 'px ' + cs.fontFamily;
     }
     return measure.measureText(t).width;
   }
@@ -99,15 +99,15 @@
     });
     // Lines come wrapped by the editor; a wider fallback font (or a larger
     // minimum font size) is squeezed, at the editor's text size.
-    if (K.settings.size <= 1) {
+    if (K.textScale() <= 1) {
       spans.forEach(function (s) {
-        const width = textWidth(s.span.textContent) * K.settings.size;
+        const width = textWidth(s.span.textContent) * K.textScale();
         if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
       });
     }
     // Only larger text can run past the window's height (reading the
     // height lays the page out at once).
-    if (K.settings.size > 1) box.scrollTop = box.scrollHeight;
+    if (K.textScale() > 1) box.scrollTop = box.scrollHeight;
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     // The first character is there at once, so the frame after the

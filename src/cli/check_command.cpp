@@ -28,19 +28,18 @@ int RunCheck(const std::vector<std::string>& args, const std::string& programFol
     WriteErr("使い方: kestrel-cli check PROJECT\n");
     return kNotLoaded;
   }
-  Session session(programFolder);
-  const Status loaded = session.Load(args[0]);
-  if (!loaded.ok()) {
-    WriteErr("kestrel-cli: " + loaded.error + "\n");
+  const auto opened = OpenProject(args[0], programFolder);
+  if (!opened) {
+    WriteErr("kestrel-cli: " + opened.error + "\n");
     return kNotLoaded;
   }
   // The findings themselves, not the editor's boxes: the same check, from
   // the project.
-  const MainForm& form = *session.form;
-  const auto found = ProjectCheckMessages(form.mainDataGrid, form.materials);
+  const ReadProject& project = opened->read;
+  const auto found = ProjectCheckMessages(project.pages, project.materials);
   for (const std::string& text : found) WriteOut(ForTerminal(text) + "\n\n");
   const auto unusable =
-      UnusableMaterialFileMessages(form.mainDataGrid, form.materials, form.programFolder);
+      UnusableMaterialFileMessages(project.pages, project.materials, opened->programFolder);
   for (const std::string& text : unusable) WriteOut(text + "\n\n");
   if (!FinishOut()) return kNotLoaded;
   return !found.empty() || !unusable.empty() ? kErrorsFound : kClean;

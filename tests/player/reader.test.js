@@ -46,6 +46,7 @@ describe('reading the player page in ' + KIND, () => {
       page(1, { bgAct: 'カットイン', bgmAct: 'カットイン', ts: '100', effect: 'ウェイト', bar: '100', text: [FULL_LINE, FULL_LINE, FULL_LINE, FULL_LINE].join('\\n') }),
       page(2, { ts: '100', text: 'ページ2' }), page(3, { text: 'ページ3' }),
     ], MATERIALS);
+    P.publishGame(root, 'zoom', [page(1, { bgAct: 'カットイン', text: [FULL_LINE, FULL_LINE, FULL_LINE, FULL_LINE].join('\\n') }), page(2)], MATERIALS);
     P.publishGame(root, 'back', [
       page(1, { bgAct: 'カットイン', bgmAct: 'カットイン', ms: 2, sp: '10', text: '一\\n二' }),
       { cp: 1, cs: 2, ms: 2, sp: '10', bg: 'room', bgm: 'theme' },
@@ -537,7 +538,7 @@ describe('reading the player page in ' + KIND, () => {
       overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
       cut: document.getElementById('lines').scrollHeight > document.getElementById('lines').clientHeight + 1,
       onStage: win.top >= stage.top && win.bottom <= stage.bottom,
-      wrapped: rects.every((r) => r.height > 1.5 * parseFloat(getComputedStyle(lines[0]).fontSize)),
+      wrapped: lines.every((l) => l.offsetHeight > 1.5 * parseFloat(getComputedStyle(l).fontSize)),
     };
   });
 
@@ -703,6 +704,20 @@ describe('reading the player page in ' + KIND, () => {
         getComputedStyle(document.querySelector('#lines .marker')).animationName];
     });
     assert.deepEqual(look, ['rgb(0, 0, 0)', '1', 'rgb(255, 255, 255)', 'none']);
+    await p.close();
+  });
+
+  // A browser zoom, as the page sees one: twice the device pixels per CSS
+  // pixel in a window of the same size on screen.
+  it('grows the page text with the browser\'s zoom, wrapped in the window, nothing overlapping or cut', { skip: KIND === 'firefox' && 'no zoom through WebDriver BiDi' }, async () => {
+    const p = await begin('zoom');
+    const cdp = await p.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 400, height: 300, deviceScaleFactor: 2, mobile: false });
+    await until(p, () => { const v = window.kpwPlayer.state().viewport; return v && v[0] === 400; });
+    assert.deepEqual(await textLayout(p), { font: '42px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
+    await until(p, () => { const v = window.kpwPlayer.state().viewport; return v && v[0] === 800; });
+    assert.equal((await textLayout(p)).font, '21px', 'back to the editor\'s size');
     await p.close();
   });
 

@@ -3,6 +3,8 @@
 // project/save_file and project/legacy_reader.
 #include "ui/services/project_files.h"
 
+#include "app/project_save.h"
+
 #include "ui/edit_scope.h"
 #include "ui/main_form.h"
 #include "core/project/save_file.h"
@@ -28,8 +30,7 @@ bool PassesPageLengthCheck(MainForm& f) {
   const int row = FirstOverlongPageRow(f.mainDataGrid);
   if (row < 0) return true;
   const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
-  f.platform.ShowMessage(page + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。",
-                         MessageIcon::Warning, MessageButtons::Ok);
+  f.platform.ShowMessage(OverlongPageMessage(page), MessageIcon::Warning, MessageButtons::Ok);
   f.editor.SetTmpImages();
   f.editor.ChangeNextCombos();
   f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
@@ -58,12 +59,6 @@ std::optional<bool> FileHoldsLines(const std::string& path, std::string_view com
   if (!read.ok()) return std::nullopt;
   if (same) splitter.Finish(line);
   return same && at == composed.size();
-}
-
-// Writes the composed bytes, or says which character Shift-JIS cannot hold.
-Status WriteComposed(const std::string& path, const Result<std::string>& composed) {
-  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
-  return WriteFileAtomic(path, *composed);
 }
 
 }  // namespace
@@ -174,7 +169,7 @@ bool ProjectFiles::SaveData() {
       {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
       ".kps", SaveDialogFileName);
   if (!target) return false;
-  const Status status = WriteComposed(*target, composed);
+  const Status status = WriteComposedProject(*target, composed);
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
@@ -192,7 +187,7 @@ bool ProjectFiles::ClobberData() {
   }
   const auto composed = ComposeProjectFile();
   const std::string target = WithProjectExtension(f.currentFileName);
-  const Status status = WriteComposed(target, composed);
+  const Status status = WriteComposedProject(target, composed);
   if (!status.ok()) {
     f.ShowWriteFailure(status.error);
     return false;

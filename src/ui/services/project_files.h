@@ -2,6 +2,8 @@
 // project named on the command line; the reading and writing actions.
 #pragma once
 
+#include "app/project_open.h"
+
 #include <string>
 #include <vector>
 
@@ -57,12 +59,7 @@ class ProjectFiles {
   bool CloseExe();
 
   // A project read from its file and checked whole, not yet the form's.
-  struct ReadProject {
-    Grid pages{col::kPageColumns, 2};
-    MaterialLists materials;
-    bool legacy = false;
-    std::string fileName;  // the name the project is known by once open
-  };
+  using ReadProject = kestrel::ReadProject;
   // Reads and parses a .kps / .kpw file (by its extension, or always as a
   // save file) into a working copy; the project is not touched. A refused
   // file leaves its message shown and returns the failure.

@@ -51,28 +51,9 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
 
-void OptionsTab::SetDefaultOption() {
-  Grid& t = f.mainDataGrid;
-  const int r = f.currentRow;
-  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
-  t.SetCell(col::kWindowAlpha, r, "80");
-  t.SetCell(col::kTxtSpeed, r, "30");
-  t.SetCell(col::kActionSpeed, r, "30");
-  t.SetCell(col::kActionWait, r, "50");
-}
+void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.mainDataGrid, f.currentRow); }
 
-void OptionsTab::WriteStartOptions() {
-  SetDefaultOption();
-  Grid& t = f.mainDataGrid;
-  const int r = f.currentRow;
-  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
-  t.SetCell(col::kWindowAlpha, r, IntToText(kStartWindowAlpha));
-  t.SetCell(col::kTxtSpeed, r, IntToText(kStartTxtSpeed));
-  t.SetCell(col::kActionSpeed, r, IntToText(kStartActionSpeed));
-  t.SetCell(col::kTxtType, 0, "0");
-  t.SetCell(col::kLoadCheck, 0, "0");
-  t.SetCell(col::kWindowCheck, 0, "");
-}
+void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.mainDataGrid, f.currentRow); }
 
 void OptionsTab::GetOptionToMainData() {
   Grid& t = f.mainDataGrid;

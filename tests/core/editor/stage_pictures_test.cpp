@@ -179,6 +179,9 @@ TEST_F(StagePictures, AMaterialLinkedOutOfItsFolderIsNeverRead) {
   EXPECT_TRUE(has("A.jpg（素材フォルダの外を指すリンクです）"));
   EXPECT_TRUE(has("B.jpg（通常のファイルではありません"));
   EXPECT_FALSE(has("C.jpg"));
+  EXPECT_NE(platform.statusMessages.back().find("個が見つからないか、読み込めません"),
+            std::string::npos)
+      << platform.statusMessages.back();
 }
 
 }  // namespace
