@@ -9,6 +9,7 @@
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -53,8 +54,8 @@ Result<ReadProject> ReadLegacyFile(const std::string& path) {
   read.materials = std::move(parsed->materials);
   read.legacy = true;
   std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  read.fileName = ec ? path : full.lexically_normal().string();
+  const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(path), ec);
+  read.fileName = ec ? path : Utf8FromPath(full.lexically_normal());
   return Result<ReadProject>::Ok(std::move(read));
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -88,7 +89,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
     return kNotLoaded;
   }
   ExportChoice choice;
-  choice.target = std::filesystem::absolute(zip ? *zip : operands[1]).string();
+  choice.target = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(zip ? *zip : operands[1])));
   choice.zip = zip.has_value();
   choice.title = title.value_or("");
   const Status exported = session.form->publisher.Export(choice);

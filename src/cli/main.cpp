@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "core/text/system_calls.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ void PrintHelp(std::FILE* out) {
 constexpr int kUsageError = 2;
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  kestrel::SetUpConsole();
+  std::vector<std::string> args = kestrel::ProgramArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
   if (args.empty()) {
     // Called without a command: the help goes where errors go.
     PrintHelp(stderr);
@@ -53,9 +56,9 @@ int main(int argc, char** argv) {
   if (command == "export") return kestrel::cli::RunExport(args, folder);
   if (command == "report") return kestrel::cli::RunReport(args, folder);
   if (command == "find") return kestrel::cli::RunFind(args, folder);
-  kestrel::cli::WriteErr(command.empty()
-                             ? std::string("kestrel-cli: コマンドが空です (kestrel-cli --help を参照)\n")
-                             : "kestrel-cli: '" + command +
-                                   "' というコマンドはありません (kestrel-cli --help を参照)\n");
+  kestrel::cli::WriteErr(
+      command.empty() ? std::string("kestrel-cli: コマンドが空です (kestrel-cli --help を参照)\n")
+                      : "kestrel-cli: '" + command +
+                            "' というコマンドはありません (kestrel-cli --help を参照)\n");
   return kUsageError;
 }

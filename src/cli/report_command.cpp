@@ -10,6 +10,7 @@
 #include "core/materials/material_report.h"
 #include "core/scenario/story_statistics.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -82,7 +83,8 @@ std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& r
   }
   if (!unused.empty()) out += "使われていない素材:\n" + unused;
   if (!missing.empty()) out += "ファイルが見つからない素材:\n" + missing;
-  if (!outside.empty()) out += "ファイルが素材フォルダの外を指すリンクの素材 (読み込みません):\n" + outside;
+  if (!outside.empty())
+    out += "ファイルが素材フォルダの外を指すリンクの素材 (読み込みません):\n" + outside;
   if (!notRegular.empty()) {
     out += "ファイルが通常のファイルではない素材 (FIFO やデバイスなど):\n" + notRegular;
   }
@@ -115,7 +117,7 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   }
   // A mistyped folder would report every material file as missing.
   std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+  if (!folder.empty() && !std::filesystem::is_directory(PathFromUtf8(folder), error)) {
     WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
     return kNotLoaded;
   }

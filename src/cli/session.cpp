@@ -1,13 +1,12 @@
 // A headless editor session for the command-line tool.
 #include "cli/session.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -27,8 +26,9 @@ Status CheckProjectPath(const std::string& path) {
     return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
   }
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return Status::Fail("ファイルが見つかりません: " + path);
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::exists(PathFromUtf8(path), ec))
+    return Status::Fail("ファイルが見つかりません: " + path);
+  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     return Status::Fail("ファイルではありません: " + path);
   }
   return Status::Ok();
@@ -42,7 +42,7 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
   if (Status checked = CheckProjectPath(path); !checked.ok()) {
     return Opened::Fail(checked.code, checked.error);
   }
-  const std::string absolute = std::filesystem::absolute(path).string();
+  const std::string absolute = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
   auto read = ReadProjectFile(absolute);
   if (!read) return Opened::Fail(read.code, ForTerminal(read.error));
   SettleReadProject(*read);
@@ -56,7 +56,7 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
 
 Status Session::Load(const std::string& path) {
   if (Status checked = CheckProjectPath(path); !checked.ok()) return checked;
-  form->projectFiles.OpenKPWDataDialogFileName = std::filesystem::absolute(path).string();
+  form->projectFiles.OpenKPWDataDialogFileName = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
   const Status status = form->projectFiles.DropData();
   // The boxes the editor showed are the editor's; the tool reports the
   // failure itself, whose detail carries the reason.
@@ -75,14 +75,12 @@ std::string Session::TakeMessages() {
 }
 
 std::string AsProgramFolder(const std::string& folder) {
-  return WithTrailingSeparator(std::filesystem::absolute(folder).lexically_normal().string());
+  return WithTrailingSeparator(
+      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(folder)).lexically_normal()));
 }
 
 std::string ProgramFolderOf(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0);
-  return WithTrailingSeparator(exe.parent_path().string());
+  return WithTrailingSeparator(Utf8FromPath(PathFromUtf8(ProgramFile(argv0)).parent_path()));
 }
 
 std::string EscapeControls(std::string_view text) {
@@ -106,9 +104,10 @@ std::string EscapeControls(std::string_view text) {
       continue;
     }
     // The length of a well-formed UTF-8 sequence starting here, or 0.
-    size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
-                    : c >= 0xf0 && c <= 0xf4                            ? 4
-                                                                        : 0;
+    size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                    : c >= 0xe0 && c <= 0xef ? 3
+                    : c >= 0xf0 && c <= 0xf4 ? 4
+                                             : 0;
     if (i + length > text.size()) length = 0;
     for (size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;

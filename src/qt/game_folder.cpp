@@ -36,6 +36,15 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
     return {found, follows};
   }
 
+#ifdef _WIN32
+  // The portable ZIP holds the game folder beside the program's folder.
+  const std::string beside = FindProgramFolder(
+      ToUtf8(QDir(QCoreApplication::applicationDirPath() + "/../game").absolutePath()), {}, {});
+  if (!beside.empty()) {
+    RememberGameFolder(beside);
+    return {beside, true};
+  }
+#endif
   // First start of an installed program: the author picks a folder for the
   // game (or takes the one offered), which gets the player and the folders.
   const QString offered = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -59,9 +68,7 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
   return {found, true};
 }
 
-void RememberGameFolder(const std::string& folder) {
-  StoreGameFolder(folder);
-}
+void RememberGameFolder(const std::string& folder) { StoreGameFolder(folder); }
 
 std::string SampleFolder(const std::string& programFolder) {
   // Beside the program in a build; installed, in share/kestrel/sample.

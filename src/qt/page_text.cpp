@@ -1,6 +1,7 @@
 // The page-text box configuration.
 #include "qt/page_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
@@ -12,6 +13,9 @@ namespace kestrel::qt {
 QFont PageTextFont() {
   static const QString family = [] {
     const QStringList candidates = {
+        // Shipped with the program where the system has no such font
+        // (Windows).
+        QCoreApplication::applicationDirPath() + "/fonts/ipag.ttf",
         "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
         "/usr/share/fonts/truetype/ipafont-gothic/ipag.ttf",
         "/usr/share/fonts/opentype/ipafont/ipag.ttf",

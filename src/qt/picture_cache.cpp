@@ -1,14 +1,14 @@
 // The decoded-picture cache and its worker threads.
 #include "qt/picture_cache.h"
 
-#include <sys/stat.h>
-
 #include <QRunnable>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "core/text/system_calls.h"
 
 namespace kestrel::qt {
 namespace {
@@ -100,12 +100,12 @@ PictureCache::~PictureCache() {
 }
 
 bool PictureCache::VersionOf(const std::string& path, Version& version) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  version.modified =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-  version.size = st.st_size;
-  version.inode = st.st_ino;
+  // The inode, or on Windows the file index, with the write time in full.
+  const auto found = VersionOfFile(path);
+  if (!found) return false;
+  version.modified = found->modifiedNanoseconds;
+  version.size = found->size;
+  version.inode = found->identity;
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The editor as a program: the Qt application, the form and its window.
 #include "qt/program.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QStringList>
@@ -10,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "qt/game_folder.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
 #include "qt/termination.h"
+#include "ui/main_form.h"
 
 namespace kestrel::qt {
 
@@ -34,7 +36,9 @@ constexpr int kSharedPoolThreads = 2;
 int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWindow&)>& started) {
   // Qt WebEngine will not start as root with its sandbox on; users never
   // run as root, test machines do.
+#ifndef _WIN32
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
   // The ffmpeg media backend crashes without an audio device.
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);

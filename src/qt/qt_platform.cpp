@@ -1,10 +1,16 @@
 // The Qt implementation of the form's platform interfaces.
 #include "qt/qt_platform.h"
 
+#if KESTREL_WITH_MULTIMEDIA
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QColorDialog>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#else
+#include <QDesktopServices>
+#endif
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,13 +24,11 @@
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QLocale>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QMimeData>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -59,6 +63,21 @@ bool InstallJapaneseQtTexts(QCoreApplication& app) {
 
 QtAudioPlayer::QtAudioPlayer() = default;
 QtAudioPlayer::~QtAudioPlayer() = default;
+
+#if !KESTREL_WITH_MULTIMEDIA
+// Without Qt Multimedia the system's own player plays the file.
+bool QtAudioPlayer::Open(const std::string& path) {
+  if (!QFileInfo(ToQ(path)).isFile()) return false;
+  path_ = path;
+  return true;
+}
+void QtAudioPlayer::Play() {
+  if (!path_.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path_)));
+}
+void QtAudioPlayer::Pause() {}
+void QtAudioPlayer::Stop() {}
+void QtAudioPlayer::Close() { path_.clear(); }
+#else
 
 // Created on first use: most sessions never preview a sound.
 QMediaPlayer& QtAudioPlayer::Player() {
@@ -107,6 +126,7 @@ void QtAudioPlayer::Close() {
     player_->setSource(QUrl());
   }
 }
+#endif  // KESTREL_WITH_MULTIMEDIA
 
 QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   if (controls_) return controls_;
@@ -125,6 +145,7 @@ QWidget* QtAudioPlayer::Controls(QWidget* parent) {
   return controls_;
 }
 
+#if KESTREL_WITH_WEB_ENGINE
 namespace {
 
 // Loads the preview engine module; it stays loaded to the end of the
@@ -167,6 +188,8 @@ std::unique_ptr<PreviewEngine> LoadPreviewEngine(QString& errors) {
 
 }  // namespace
 
+#endif  // KESTREL_WITH_WEB_ENGINE
+
 QtWebView::QtWebView() = default;
 
 void QtWebView::PrepareSurface(QWidget* host) {
@@ -187,6 +210,28 @@ void QtWebView::PrepareSurface(QWidget* host) {
 
 QtWebView::~QtWebView() { SetHost(nullptr); }
 
+#if !KESTREL_WITH_WEB_ENGINE
+// Without a web engine (Qt has none for mingw-w64) the player page opens in
+// the default browser, and the tab says so.
+void QtWebView::SetHost(QWidget* host) {
+  host_ = host;
+  if (!host_ || !host_->layout() || unavailable_) return;
+  unavailable_ = new QLabel(
+      QStringLiteral(
+          "この版のエディタはプレビューをタブの中に表示できません。\n"
+          "F12 または Shift+F12 で公開したプレイヤーページを、既定のブラウザで開きます。"),
+      host_);
+  unavailable_->setObjectName("PreviewInBrowser");
+  unavailable_->setWordWrap(true);
+  unavailable_->setAlignment(Qt::AlignCenter);
+  host_->layout()->addWidget(unavailable_);
+}
+
+void QtWebView::Navigate(const std::string& target) {
+  if (target == "about:blank") return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(target)));
+}
+#else
 void QtWebView::SetHost(QWidget* host) {
   host_ = host;
   if (engine_) engine_->SetHost(host);
@@ -242,6 +287,7 @@ void QtWebView::ShowUnavailable(const QString& errors) {
                           QStringLiteral(" を読み込めませんでした:") + errors);
   }
 }
+#endif  // KESTREL_WITH_WEB_ENGINE
 
 MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
                                       MessageButtons buttons, const std::string& title) {

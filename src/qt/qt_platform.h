@@ -45,9 +45,11 @@ class QtAudioPlayer : public AudioPlayer {
   QWidget* Controls(QWidget* parent);
 
  private:
+#if KESTREL_WITH_MULTIMEDIA
   QMediaPlayer& Player();
   std::unique_ptr<QMediaPlayer> player_;
   std::unique_ptr<QAudioOutput> output_;
+#endif
   QPointer<QWidget> controls_;
   std::string path_;       // the file last opened
   bool reported_ = false;  // its failure was told already

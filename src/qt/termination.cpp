@@ -1,15 +1,24 @@
 // SIGTERM and SIGHUP through a self-pipe into the event loop.
 #include "qt/termination.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <QSocketNotifier>
 #include <cerrno>
 #include <utility>
 
 namespace kestrel::qt {
+#ifdef _WIN32
+// Windows ends a program at logoff through its windows, not by signals:
+// there is nothing to watch.
+TerminationWatch::TerminationWatch(std::function<void()> terminate, QObject* parent)
+    : QObject(parent), terminate_(std::move(terminate)) {}
+TerminationWatch::~TerminationWatch() = default;
+#else
 namespace {
 
 // The write end for the handler; -1 while no watch is installed.
@@ -63,5 +72,6 @@ TerminationWatch::~TerminationWatch() {
   ::close(fds_[0]);
   ::close(fds_[1]);
 }
+#endif  // _WIN32
 
 }  // namespace kestrel::qt

@@ -19,6 +19,8 @@
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "ui/edit_scope.h"
 
 namespace kestrel {
 
@@ -154,7 +156,8 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
-  if (findBar.bar.Visible() && (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
+  if (findBar.bar.Visible() &&
+      (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
     findBar.Recount();
   }
   status.Recheck();
@@ -249,11 +252,11 @@ void MainForm::ResetData() {
 void MainForm::NewClick() {
   // Asked only when work would be lost, as the leave check asks.
   if (project.Unsaved() &&
-      platform.ShowMessage("編集中のデータは失われますが、よろしいですか？\r\n" +
-                               projectFiles.ShownProjectName() +
-                               "\r\n\r\nOK: 保存せずに新しいプロジェクトを始めます"
-                               "\r\nキャンセル: 新規作成をやめて編集に戻ります",
-                           MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
+      platform.ShowMessage(
+          "編集中のデータは失われますが、よろしいですか？\r\n" + projectFiles.ShownProjectName() +
+              "\r\n\r\nOK: 保存せずに新しいプロジェクトを始めます"
+              "\r\nキャンセル: 新規作成をやめて編集に戻ります",
+          MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
     return;
   }
   ResetData();
@@ -530,16 +533,15 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
   // A link out of the kind's folder is never followed.
   if (const FileInFolder state = MaterialFileState(programFolder, kind, file);
       state == FileInFolder::Outside || state == FileInFolder::NotRegular) {
-    ShowMissingPicture(box, path,
-                       "素材のファイルを読み込みません (" + std::string(FileProblemText(state)) +
-                           "): " + path);
+    ShowMissingPicture(
+        box, path,
+        "素材のファイルを読み込みません (" + std::string(FileProblemText(state)) + "): " + path);
     return;
   }
   ShowPicture(box, path);
 }
 
-void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind,
-                                        const std::string& name) {
+void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const std::string& name) {
   missingBoxes_.erase(&box);
   const std::string label = UnregisteredLabel(name);
   box.SetMissing(label);
@@ -547,18 +549,18 @@ void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind,
   if (reportedFiles_.insert("\x01" + what).second) {
     // Said until the box shows something else (the name registered, or
     // another page).
-    status.Show(StatusCause::Picture,
-                what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。",
-                [&box, label] { return box.MissingFile() == label; });
+    status.Show(
+        StatusCause::Picture,
+        what + "は素材登録にありません。素材登録タブで登録するか、ページから外してください。",
+        [&box, label] { return box.MissingFile() == label; });
   }
 }
 
 // Moving between pages shows the same pictures again and again; the status
 // bar says once per file what went wrong, the placeholder stays.
-void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path,
-                                  const std::string& text) {
+void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text) {
   missingBoxes_.erase(&box);
-  box.SetMissing(std::filesystem::path(path).filename().string());
+  box.SetMissing(Utf8FromPath(PathFromUtf8(path).filename()));
   if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
 }
 
@@ -580,7 +582,8 @@ void MainForm::PictureFilesChanged() {
 void MainForm::LookForReturnedPictures() {
   for (const auto& [box, path] : missingBoxes_) {
     std::error_code error;
-    if (!box->MissingFile().empty() && std::filesystem::is_regular_file(path, error)) {
+    if (!box->MissingFile().empty() &&
+        std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
       PictureFilesChanged();
       return;
     }
@@ -624,18 +627,19 @@ std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
     const auto chosen = platform.ShowSaveDialog(request);
     // A name without a file part (empty, or a folder) names no file; the
     // extension alone would make a hidden one.
-    if (!chosen || std::filesystem::path(*chosen).filename().empty()) return std::nullopt;
+    if (!chosen || PathFromUtf8(*chosen).filename().empty()) return std::nullopt;
     dialogFileName = *chosen;
     std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) return target;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(target), error)))
+      return target;
     if (ConfirmReplace(target)) return target;
     request.fileName = *chosen;
   }
 }
 
 bool MainForm::ConfirmReplace(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
   return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
                               MessageIcon::Question, MessageButtons::YesNo,
                               std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
@@ -645,12 +649,12 @@ void MainForm::SetProgramFolder(std::string folder) {
   programFolder = std::move(folder);
   // The folders pictures come from: a file put back is shown again.
   const std::weak_ptr<int> alive = alive_;
-  platform.WatchFolders({programFolder + std::string(KindInfo(MaterialKind::Bgp).key),
-                         programFolder + std::string(KindInfo(MaterialKind::Cha).key),
-                         programFolder + "img"},
-                        [this, alive] {
-                          if (!alive.expired()) PictureFilesChanged();
-                        });
+  platform.WatchFolders(
+      {programFolder + std::string(KindInfo(MaterialKind::Bgp).key),
+       programFolder + std::string(KindInfo(MaterialKind::Cha).key), programFolder + "img"},
+      [this, alive] {
+        if (!alive.expired()) PictureFilesChanged();
+      });
   programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
   programFolderLabel.SetToolTip(programFolder);
 }
@@ -669,7 +673,7 @@ std::string MainForm::ProjectDialogFolder() const {
 }
 
 void MainForm::RememberProject(const std::string& path) {
-  lastProjectFolder_ = std::filesystem::path(path).parent_path().string();
+  lastProjectFolder_ = Utf8FromPath(PathFromUtf8(path).parent_path());
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

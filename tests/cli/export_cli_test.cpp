@@ -10,8 +10,9 @@
 #include <set>
 
 #include "cli/check_cli_runner.h"
-#include "support/base64_decode.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
+#include "support/base64_decode.h"
 
 namespace kestrel::testing {
 namespace {
@@ -135,6 +136,10 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
 }
 
 TEST(ExportCli, AReExportNeverDeletesWhatItDidNotWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: copies a tree with fs::copy into a folder that exists, "
+                  "which mingw's library refuses";
+#endif
   ExportCli t;
   ASSERT_EQ(t.Export().status, 0);
   // The program folder moved into the earlier export, then a file added.
@@ -154,17 +159,21 @@ TEST(ExportCli, AReExportNeverDeletesWhatItDidNotWrite) {
 }
 
 TEST(ExportCli, AKilledReExportLeavesAWholeExportAndItsLeftoverGoesAtTheNext) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: kills the swap of two folders in one step, which Windows "
+                  "has not";
+#endif
   ExportCli t;
   ASSERT_EQ(t.Export().status, 0);
   t.program.Write("player/odd\nname.js", "a name the marker must carry");
-  ::setenv("KESTREL_CRASH_AT", "export-exchanged", 1);
+  kestrel::testing::SetEnv("KESTREL_CRASH_AT", "export-exchanged");
   const CliRun killed = t.Export();
-  ::unsetenv("KESTREL_CRASH_AT");
+  kestrel::testing::UnsetEnv("KESTREL_CRASH_AT");
   EXPECT_EQ(killed.status, kCrashExitStatus) << killed.err;
   EXPECT_EQ(t.dest.Read("game/player/odd\nname.js"), "a name the marker must carry");
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(t.dest.path())) {
-    if (entry.path().filename() != "game") left.push_back(entry.path());
+    if (entry.path().filename() != "game") left.push_back(Utf8FromPath(entry.path()));
   }
   ASSERT_EQ(left.size(), 1u) << "the earlier export, swapped out";
 

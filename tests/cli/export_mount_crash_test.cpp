@@ -2,6 +2,8 @@
 // swapped from beside) killed at every step: what the kill leaves is mended
 // into the whole earlier game or the whole new one, and the next export
 // finishes beside it with nothing temporary left.
+// Left out of the Windows build (tests/CMakeLists.txt): it mounts a file system in a mount
+// namespace and waits for killed children.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

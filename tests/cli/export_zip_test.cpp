@@ -12,6 +12,7 @@
 #include <set>
 
 #include "cli/check_cli_runner.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::testing {
 namespace {
@@ -42,10 +43,9 @@ std::map<std::string, ZipEntry> CentralDirectory(const std::string& zip) {
   size_t at = Le(zip, end + 16, 4);
   for (uint32_t n = Le(zip, end + 10, 2); n > 0 && zip.compare(at, 4, "PK\x01\x02") == 0; --n) {
     const uint32_t nameLength = Le(zip, at + 28, 2);
-    entries[zip.substr(at + 46, nameLength)] = {static_cast<uint16_t>(Le(zip, at + 8, 2)),
-                                                static_cast<uint16_t>(Le(zip, at + 10, 2)),
-                                                static_cast<uint16_t>(Le(zip, at + 4, 2)),
-                                                Le(zip, at + 38, 4)};
+    entries[zip.substr(at + 46, nameLength)] = {
+        static_cast<uint16_t>(Le(zip, at + 8, 2)), static_cast<uint16_t>(Le(zip, at + 10, 2)),
+        static_cast<uint16_t>(Le(zip, at + 4, 2)), Le(zip, at + 38, 4)};
     at += 46 + nameLength + Le(zip, at + 30, 2) + Le(zip, at + 32, 2);
   }
   return entries;
@@ -77,6 +77,9 @@ struct ZipCli {
 };
 
 TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: unpacks with the unzip program, which Windows has not";
+#endif
   ZipCli t;
   const std::string zip = t.dest / "game.zip";
   for (int run = 0; run < 2; ++run) {  // written, then replaced
@@ -92,7 +95,7 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
   // Only the ZIP file and the folder are left, nothing temporary.
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(t.dest.path()))
-    left.insert(entry.path().filename());
+    left.insert(Utf8FromPath(entry.path().filename()));
   EXPECT_EQ(left, (std::set<std::string>{"game.zip", "folder"}));
 
   const auto entries = CentralDirectory(t.dest.Read("game.zip"));
@@ -127,6 +130,9 @@ TEST(ExportZip, HoldsWhatTheFolderHoldsWithUtf8NamesFlagged) {
 }
 
 TEST(ExportZip, RefusalsLeaveWhatWasThere) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: plants symbolic links, which Wine cannot make";
+#endif
   const struct {
     const char* what;
     std::function<std::vector<std::string>(ZipCli&)> arrange;  // the target arguments
@@ -189,6 +195,8 @@ TEST(ExportZip, RefusalsLeaveWhatWasThere) {
   }
 }
 
+// Mounts a file system in a mount namespace: left out of the Windows build.
+#ifndef _WIN32
 TEST(ExportZip, AnEmptyMountPointIsFilledFromInside) {
   if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
     GTEST_SKIP() << "needs root and mount namespaces to mount a file system";
@@ -214,6 +222,7 @@ TEST(ExportZip, AnEmptyMountPointIsFilledFromInside) {
   }
   EXPECT_EQ(list.find("export-"), std::string::npos) << "nothing temporary left\n" << list;
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace kestrel::testing

@@ -3,6 +3,8 @@
 // is a FIFO, names and page texts carry terminal control sequences. Nothing
 // is written or read through a link out of the game folder, and nothing
 // reaches the terminal raw.
+// Left out of the Windows build (tests/CMakeLists.txt): it plants FIFOs and symbolic links and
+// waits for children with waitpid().
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

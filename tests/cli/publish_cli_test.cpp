@@ -1,5 +1,7 @@
 // kestrel-cli publish, run as a process: the golden projects, the start
 // page, and failures on standard error with exit status 1.
+// Left out of the Windows build (tests/CMakeLists.txt): it waits for killed children with
+// waitpid().
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 

@@ -12,6 +12,7 @@
 #include "cli/check_cli_runner.h"
 #include "core/publish/published_folder.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::testing {
 namespace {
@@ -23,25 +24,26 @@ const std::string kGolden = std::string(KESTREL_FIXTURES) + "/publish/";
 // Name and bytes of every file directly inside `folder`.
 std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename()] = ReadWhole(entry.path());
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder))) {
+    files[Utf8FromPath(entry.path().filename())] = ReadWhole(Utf8FromPath(entry.path()));
   }
   return files;
 }
 
 std::vector<std::string> HiddenIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder))) {
+    const std::string name = Utf8FromPath(entry.path().filename());
+    if (name[0] == '.') names.push_back(name);
   }
   return names;
 }
 
 CliRun Publish(const TempFolder& program, const std::string& project, const char* crashAt) {
-  if (crashAt) ::setenv("KESTREL_CRASH_AT", crashAt, 1);
+  if (crashAt) kestrel::testing::SetEnv("KESTREL_CRASH_AT", crashAt);
   const CliRun run =
       RunCli({"publish", kGolden + project + "/project.kps", "--folder", program.path()});
-  ::unsetenv("KESTREL_CRASH_AT");
+  kestrel::testing::UnsetEnv("KESTREL_CRASH_AT");
   return run;
 }
 

@@ -1,4 +1,6 @@
 // kestrel-cli report and find, run as a black box against golden output.
+// Left out of the Windows build (tests/CMakeLists.txt): it runs the tool under setrlimit() in a
+// fork()ed child and writes to /dev/full.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

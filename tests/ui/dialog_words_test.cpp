@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <regex>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
 #include "core/project/project_lock.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -21,11 +21,16 @@ namespace fs = std::filesystem;
 // The answers a box with these buttons offers, as the text explains them.
 std::vector<std::string> AnswersOf(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::Ok: return {};
-    case MessageButtons::OkCancel: return {"OK", "キャンセル"};
-    case MessageButtons::YesNo: return {"はい", "いいえ"};
-    case MessageButtons::YesNoCancel: return {"はい", "いいえ", "キャンセル"};
-    case MessageButtons::OpenOrNot: return {"開く", "開かない"};
+    case MessageButtons::Ok:
+      return {};
+    case MessageButtons::OkCancel:
+      return {"OK", "キャンセル"};
+    case MessageButtons::YesNo:
+      return {"はい", "いいえ"};
+    case MessageButtons::YesNoCancel:
+      return {"はい", "いいえ", "キャンセル"};
+    case MessageButtons::OpenOrNot:
+      return {"開く", "開かない"};
   }
   return {};
 }
@@ -84,12 +89,14 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
          d.form.Run(Command::Open);
        },
        {"内容を保存しますか？\r\n（無題のプロジェクト）", "開きます"}},
+// Needs the id of another live process (the parent): not on Windows.
+#ifndef _WIN32
       {"a project another editor has open",
        [](DialogWords& d) {
          const std::string project = d.SavedProject();
          d.form.Run(Command::New);
-         d.folder.Write(".story.kps.lock", std::to_string(::getppid()) + "\n" +
-                                                ThisEditor().host + "\n");
+         d.folder.Write(".story.kps.lock",
+                        std::to_string(::getppid()) + "\n" + ThisEditor().host + "\n");
          d.platform.openAnswers = {project};
          d.platform.messageAnswers = {MessageAnswer::No};
          d.form.lockOpenProjects = true;
@@ -97,6 +104,7 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
        },
        {"ほかのエディタでも開かれています", "story.kps", "プロセス " + std::to_string(::getppid()),
         "ホスト " + ThisEditor().host, " から"}},
+#endif
       {"switching to four lines",
        [](DialogWords& d) {
          d.form.BeginEdit();
@@ -123,7 +131,8 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
     const std::vector<std::string> answers = AnswersOf(box.buttons);
     EXPECT_FALSE(answers.empty()) << box.text;
     for (const std::string& answer : answers) {
-      EXPECT_NE(box.text.find("\r\n" + answer + ": "), std::string::npos) << answer << "\n" << box.text;
+      EXPECT_NE(box.text.find("\r\n" + answer + ": "), std::string::npos) << answer << "\n"
+                                                                          << box.text;
     }
     if (std::string(c.what) == "a project another editor has open") {
       EXPECT_TRUE(std::regex_search(box.text, time)) << "since when\n" << box.text;
@@ -133,6 +142,9 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
 
 // 開かない leaves the project that was open; 開く opens it without a
 // second warning.
+// Needs the id of another live process (the parent): left out of the
+// Windows build.
+#ifndef _WIN32
 TEST_F(DialogWords, TheLockQuestionOpensOnlyWhenTheAuthorSaysSo) {
   const std::string project = SavedProject();
   form.Run(Command::New);
@@ -155,6 +167,7 @@ TEST_F(DialogWords, TheLockQuestionOpensOnlyWhenTheAuthorSaysSo) {
   EXPECT_EQ(platform.messages.size(), 1u) << "asked once, not warned again";
   EXPECT_EQ(folder.Read(".story.kps.lock"), other) << "the other editor keeps its lock";
 }
+#endif  // !_WIN32
 
 TEST_F(DialogWords, TheRecoveryQuestionGivesTheTimeOfTheWork) {
   SavedProject();
@@ -179,9 +192,8 @@ TEST_F(DialogWords, ARefusedOpenNamesTheFileAndWhy) {
   platform.openAnswers = {folder / "broken.kps"};
   form.Run(Command::Open);
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text,
-            "このファイルは読み込めません\r\n" + folder / "broken.kps" +
-                "\r\n先頭が KestrelPageWork0.90 で始まっていません");
+  EXPECT_EQ(platform.messages[0].text, "このファイルは読み込めません\r\n" + folder / "broken.kps" +
+                                           "\r\n先頭が KestrelPageWork0.90 で始まっていません");
 }
 
 // Kinds by their names, sections as sections: the material report and its
@@ -232,7 +244,8 @@ TEST_F(DialogWords, BulkRegistrationSaysWhichFilesItSkippedAndWhy) {
        {"一括登録: 2 個を登録しました", "BGM: 3 個の .ogg は登録できません（MP3 のみ）",
         "立ち絵: 1 個の .jpg は登録できません（PNG のみ）",
         "ファイル名に全角文字を含むため登録しませんでした: 鐘.mp3",
-        "登録済みのため登録しませんでした（「登録済みファイルも登録する」で登録できます）: sky.jpg"}) {
+        "登録済みのため登録しませんでした（「登録済みファイルも登録する」で登録できます）: "
+        "sky.jpg"}) {
     EXPECT_NE(status.find(part), std::string::npos) << part << "\n" << status;
   }
   EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 2);

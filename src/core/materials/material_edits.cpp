@@ -12,6 +12,7 @@
 #include "core/scenario/vocabulary.h"
 #include "core/text/files.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -179,10 +180,13 @@ bool StorableFileName(std::string_view file) {
 
 std::string_view ScannedTypesText(MaterialKind kind) {
   switch (kind) {
-    case MaterialKind::Bgp: return "JPG と PNG";
-    case MaterialKind::Cha: return "PNG";
+    case MaterialKind::Bgp:
+      return "JPG と PNG";
+    case MaterialKind::Cha:
+      return "PNG";
     case MaterialKind::Bgm:
-    case MaterialKind::Se: return "MP3";
+    case MaterialKind::Se:
+      return "MP3";
   }
   return {};
 }
@@ -208,11 +212,11 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
   }
   std::vector<std::string> names;
   std::error_code error;
-  fs::directory_iterator it(fs::path(programFolder) / std::string(KindInfo(kind).key), error);
+  fs::directory_iterator it(PathFromUtf8(programFolder) / PathFromUtf8(KindInfo(kind).key), error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    std::string name = it->path().filename().string();
+    std::string name = Utf8FromPath(it->path().filename());
     if (StorableFileName(name)) {
       names.push_back(std::move(name));
     } else if (leftOut) {
@@ -280,7 +284,7 @@ int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::
 CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
                                    const std::string& source, std::string* error) {
   namespace fs = std::filesystem;
-  const std::string file = fs::path(source).filename().string();
+  const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
   const std::string target = MaterialPath(programFolder, kind, file);
   const auto fail = [&](const std::string& why) {
     if (error) *error = why;

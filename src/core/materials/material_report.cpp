@@ -7,6 +7,7 @@
 #include "core/scenario/columns.h"
 #include "core/scenario/vocabulary.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace {
@@ -22,10 +23,14 @@ std::string_view MaterialKindKey(MaterialKind kind) { return KindInfo(kind).key;
 
 std::string_view FileProblemText(FileInFolder state) {
   switch (state) {
-    case FileInFolder::Missing: return "ファイルがありません";
-    case FileInFolder::Outside: return "素材フォルダの外を指すリンクです";
-    case FileInFolder::NotRegular: return "通常のファイルではありません (FIFO やデバイスなど)";
-    case FileInFolder::Regular: break;
+    case FileInFolder::Missing:
+      return "ファイルがありません";
+    case FileInFolder::Outside:
+      return "素材フォルダの外を指すリンクです";
+    case FileInFolder::NotRegular:
+      return "通常のファイルではありません (FIFO やデバイスなど)";
+    case FileInFolder::Regular:
+      break;
   }
   return {};
 }
@@ -124,8 +129,7 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
   return report;
 }
 
-bool CharaSlotUnregistered(std::string_view name, std::string_view pattern,
-                           const Grid& charaList) {
+bool CharaSlotUnregistered(std::string_view name, std::string_view pattern, const Grid& charaList) {
   if (IsBlankCell(name)) return false;
   if (CharaKeyExists(std::string(name) + std::string(pattern), charaList)) return false;
   // A character chosen whose pattern is not chosen yet shows nothing, and

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -20,7 +21,7 @@ bool IsGameFolder(const std::string& folder) {
   if (folder.empty()) return false;
   std::error_code error;
   for (int i = 0; i < 4; ++i) {
-    if (!fs::is_directory(fs::path(folder) / kGameFolders[i], error)) return false;
+    if (!fs::is_directory(PathFromUtf8(folder) / kGameFolders[i], error)) return false;
   }
   return true;
 }
@@ -30,8 +31,9 @@ std::string FindProgramFolder(const std::string& executableFolder, const std::st
   if (IsGameFolder(executableFolder)) return WithTrailingSeparator(executableFolder);
   if (!project.empty()) {
     std::error_code error;
-    const fs::path folder = fs::absolute(project, error).parent_path();
-    if (!error && IsGameFolder(folder.string())) return WithTrailingSeparator(folder.string());
+    const fs::path folder = fs::absolute(PathFromUtf8(project), error).parent_path();
+    if (!error && IsGameFolder(Utf8FromPath(folder)))
+      return WithTrailingSeparator(Utf8FromPath(folder));
   }
   if (IsGameFolder(remembered)) return WithTrailingSeparator(remembered);
   return {};
@@ -55,15 +57,31 @@ std::string GameFolderFromSettings(const std::string& stored) {
 Status CreateGameFolder(const std::string& folder, const std::string& templateFolder) {
   std::error_code error;
   for (const char* sub : kGameFolders) {
-    fs::create_directories(fs::path(folder) / sub, error);
+    fs::create_directories(PathFromUtf8(folder) / sub, error);
     if (error) {
-      return Status::Fail("フォルダを作成できませんでした: " + (fs::path(folder) / sub).string() +
-                          "\r\n" + error.message());
+      return Status::Fail("フォルダを作成できませんでした: " +
+                          Utf8FromPath((PathFromUtf8(folder) / sub)) + "\r\n" + error.message());
     }
   }
-  if (templateFolder.empty() || !fs::is_directory(templateFolder, error)) return Status::Ok();
-  fs::copy(templateFolder, folder, fs::copy_options::recursive | fs::copy_options::skip_existing,
-           error);
+  const fs::path from = PathFromUtf8(templateFolder);
+  if (templateFolder.empty() || !fs::is_directory(from, error)) return Status::Ok();
+#ifdef _WIN32
+  // mingw's fs::copy refuses to copy a tree into a folder that exists.
+  const fs::path to = PathFromUtf8(folder);
+  for (auto it = fs::recursive_directory_iterator(from, error); !error && it != fs::end(it);
+       it.increment(error)) {
+    const fs::path target = to / fs::relative(it->path(), from, error);
+    if (it->is_directory(error)) {
+      fs::create_directories(target, error);
+    } else if (!fs::exists(target, error)) {
+      fs::copy_file(it->path(), target, fs::copy_options::skip_existing, error);
+    }
+    if (error) break;
+  }
+#else
+  fs::copy(from, PathFromUtf8(folder),
+           fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+#endif
   if (error) {
     return Status::Fail("プレイヤーのファイルをコピーできませんでした: " + folder + "\r\n" +
                         error.message());

@@ -1,14 +1,13 @@
 // Lock files beside open projects.
 #include "core/project/project_lock.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace {
@@ -35,20 +34,15 @@ std::optional<LockHolder> Parse(const std::string& text) {
 
 bool Alive(long pid) { return IsProcessRunning(pid); }
 
-
-
 }  // namespace
 
 std::string LockFileOf(const std::string& project) {
-  const fs::path path(project);
-  return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
+  const fs::path path = PathFromUtf8(project);
+  return Utf8FromPath(path.parent_path() /
+                      PathFromUtf8("." + Utf8FromPath(path.filename()) + ".lock"));
 }
 
-LockHolder ThisEditor() {
-  char host[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return {static_cast<long>(::getpid()), host};
-}
+LockHolder ThisEditor() { return {CurrentProcessId(), HostName()}; }
 
 std::optional<LockHolder> TakeProjectLock(const std::string& project, std::string* setAside) {
   const std::string lock = LockFileOf(project);
@@ -69,9 +63,10 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, std::strin
       const auto aside = SetAside(lock);
       if (!aside) return std::nullopt;
       if (setAside) {
-        *setAside = "ロックファイルとして読めないものがあったため、移して新しいロックファイルを"
-                    "作りました。\r\n" +
-                    bytes.error + "\r\n→ " + *aside;
+        *setAside =
+            "ロックファイルとして読めないものがあったため、移して新しいロックファイルを"
+            "作りました。\r\n" +
+            bytes.error + "\r\n→ " + *aside;
       }
       continue;
     }
@@ -79,7 +74,7 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, std::strin
     if (holder && (holder->host != me.host || Alive(holder->pid))) return holder;
     // The editor that wrote it is gone (or it is no lock at all).
     std::error_code ignored;
-    fs::remove(lock, ignored);
+    fs::remove(PathFromUtf8(lock), ignored);
   }
   return std::nullopt;
 }
@@ -93,7 +88,7 @@ void ReleaseProjectLock(const std::string& project) {
   const LockHolder me = ThisEditor();
   if (holder && holder->pid == me.pid && holder->host == me.host) {
     std::error_code ignored;
-    fs::remove(lock, ignored);
+    fs::remove(PathFromUtf8(lock), ignored);
   }
 }
 

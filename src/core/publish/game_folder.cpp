@@ -1,10 +1,7 @@
 // The game folder for readers.
 #include "core/publish/game_folder.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/stat.h>  // the modes of the ZIP's entries
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +18,7 @@
 #include "core/scenario/columns.h"
 #include "core/text/base64.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 #include "core/text/utf8.h"
 
 namespace kestrel {
@@ -36,8 +34,8 @@ constexpr int kCharaNameColumns[] = {col::kLeftName, col::kCenterName, col::kRig
 // path exists.
 fs::path Resolved(const std::string& path) {
   std::error_code ec;
-  fs::path full = fs::absolute(path, ec);
-  if (ec) return fs::path(path).lexically_normal();
+  fs::path full = fs::absolute(PathFromUtf8(path), ec);
+  if (ec) return PathFromUtf8(path).lexically_normal();
   fs::path resolved = fs::weakly_canonical(full, ec);
   return ec ? full.lexically_normal() : resolved;
 }
@@ -46,7 +44,7 @@ constexpr std::string_view kMarkerHeading = "Kestrel Page Work export\n";
 
 // The marker's first two lines, which name the project.
 std::string MarkerText(const std::string& project) {
-  const std::string name = project.empty() ? std::string() : Resolved(project).string();
+  const std::string name = project.empty() ? std::string() : Utf8FromPath(Resolved(project));
   return std::string(kMarkerHeading) + name + "\n";
 }
 
@@ -80,8 +78,8 @@ std::string FromMarkerLine(std::string_view line) {
 // The target as given, made absolute, without resolving a final link.
 fs::path GivenPath(const std::string& dir) {
   std::error_code ec;
-  fs::path given = fs::absolute(dir, ec);
-  if (ec) given = dir;
+  fs::path given = fs::absolute(PathFromUtf8(dir), ec);
+  if (ec) given = PathFromUtf8(dir);
   given = given.lexically_normal();
   if (!given.has_filename()) given = given.parent_path();
   return given;
@@ -114,14 +112,14 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 Status CheckTargetPlace(const std::string& path, fs::file_status& status) {
   if (IsDanglingLink(path)) {
     return Status::Fail("書き出し先は、リンク先のないシンボリックリンクです。\r\n" +
-                        GivenPath(path).string());
+                        Utf8FromPath(GivenPath(path)));
   }
   const fs::path target = TargetPath(path);
   std::error_code ec;
   status = fs::status(target, ec);
   if (!fs::exists(status) && !fs::is_directory(target.parent_path(), ec)) {
     return Status::Fail("書き出し先の親フォルダがありません。\r\n" +
-                        target.parent_path().string());
+                        Utf8FromPath(target.parent_path()));
   }
   return Status::Ok();
 }
@@ -168,26 +166,27 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
   for (const auto& [inside, bytes] : folder.files) entries.push_back({inside, &bytes, {}});
   std::error_code ec;
   for (const auto& [inside, source] : folder.copies) {
-    if (!fs::is_directory(fs::symlink_status(source, ec))) {
-      const fs::path path(source);
+    if (!fs::is_directory(fs::symlink_status(PathFromUtf8(source), ec))) {
+      const fs::path path = PathFromUtf8(source);
       const FileInFolder state =
-          CheckFileInFolder(path.parent_path().string(), path.filename().string());
+          CheckFileInFolder(Utf8FromPath(path.parent_path()), Utf8FromPath(path.filename()));
       if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, source));
       entries.push_back(
           {inside, nullptr, source, path.parent_path().string(), path.filename().string()});
       continue;
     }
     std::vector<Entry> found;
-    for (auto it = fs::recursive_directory_iterator(source, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(PathFromUtf8(source), ec);
+         !ec && it != fs::end(it); it.increment(ec)) {
       if (it->is_regular_file(ec)) {
-        const std::string relative = fs::relative(it->path(), source, ec).generic_string();
+        const std::string relative =
+            Utf8FromPath(fs::relative(it->path(), PathFromUtf8(source), ec));
         const FileInFolder state = CheckFileInFolder(source, relative);
         if (state != FileInFolder::Regular) {
-          return R::Fail(NotReadable(state, it->path().string()));
+          return R::Fail(NotReadable(state, Utf8FromPath(it->path())));
         }
         found.push_back(
-            {inside + "/" + relative, nullptr, it->path().string(), source, relative});
+            {inside + "/" + relative, nullptr, Utf8FromPath(it->path()), source, relative});
       }
     }
     if (ec) return R::Fail(Fail(source, Reason(ec)).error);
@@ -203,11 +202,11 @@ constexpr const char* kGameSubfolders[] = {"bgp", "cha", "bgm", "se", "img", "xm
 // A failure inside the folder being assembled names the file in the target,
 // never the hidden folder it was assembled in.
 Status AsTarget(Status status, const fs::path& temp, const fs::path& target) {
-  const std::string from = temp.string();
+  const std::string from = Utf8FromPath(temp);
   for (size_t at = status.error.find(from); at != std::string::npos;
        at = status.error.find(from, at)) {
-    status.error.replace(at, from.size(), target.string());
-    at += target.string().size();
+    status.error.replace(at, from.size(), Utf8FromPath(target));
+    at += Utf8FromPath(target).size();
   }
   return Status::Fail("ゲームフォルダを書き出せません。\r\n" + status.error);
 }
@@ -217,21 +216,23 @@ Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& fold
             const std::string& project) {
   std::error_code ec;
   for (const char* sub : kGameSubfolders) {
-    if (!fs::create_directories(temp / sub, ec) && ec) return Fail(target / sub, Reason(ec));
+    if (!fs::create_directories(temp / sub, ec) && ec)
+      return Fail(Utf8FromPath(target / sub), Reason(ec));
   }
   auto entries = EntriesOf(folder);
   if (!entries) return Status::Fail(entries.error);
   std::string marker = MarkerText(project);
   for (const Entry& entry : *entries) {
-    const fs::path path = temp / entry.inside;
+    const fs::path path = temp / PathFromUtf8(entry.inside);
     fs::create_directories(path.parent_path(), ec);
     const Status written =
-        entry.bytes ? WriteFileAtomic(path.string(), *entry.bytes)
-                    : CopyFileFromFolderAtomic(entry.folder, entry.name, path.string());
+        entry.bytes ? WriteFileAtomic(Utf8FromPath(path), *entry.bytes)
+                    : CopyFileFromFolderAtomic(entry.folder, entry.name, Utf8FromPath(path));
     if (!written.ok()) return AsTarget(written, temp, target);
     marker += MarkerLine(entry.inside) + "\n";
   }
-  const Status written = WriteFileAtomic((temp / kExportMarkerName).string(), marker);
+  const Status written =
+      WriteFileAtomic(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))), marker);
   return written.ok() ? written : AsTarget(written, temp, target);
 }
 
@@ -244,26 +245,18 @@ Status SyncTree(const fs::path& root, const fs::path& target) {
        it.increment(ec)) {
     paths.push_back(it->path());
   }
-  if (ec) return Fail(target.string(), Reason(ec));
+  if (ec) return Fail(Utf8FromPath(target), Reason(ec));
   for (const fs::path& path : paths) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      const std::string reason = std::strerror(errno);
-      if (fd >= 0) ::close(fd);
+    if (const int error = FlushToDisk(path); error != 0) {
       // Named as the file it becomes.
-      return Fail((target / fs::relative(path, root, ec)).lexically_normal().string(), reason);
+      return Fail(Utf8FromPath((target / fs::relative(path, root, ec)).lexically_normal()),
+                  ErrorText(error));
     }
-    ::close(fd);
   }
   return Status::Ok();
 }
 
-void SyncFolder(const fs::path& folder) {
-  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
+void SyncFolder(const fs::path& folder) { (void)FlushToDisk(folder); }
 
 // Puts the filled folder where the target is. An existing target (empty, or
 // an earlier export) is swapped with it in one step; where the file system
@@ -271,25 +264,27 @@ void SyncFolder(const fs::path& folder) {
 Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(target, ec))) {
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      return Fail(target.string(), std::strerror(errno));
+    if (const int error = RenameReplacing(temp, target); error != 0) {
+      return Fail(Utf8FromPath(target), ErrorText(error));
     }
     return Status::Ok();
   }
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+  const int exchanged = ExchangeFolders(temp, target);
+  if (exchanged == 0) {
     CrashPoint("export-exchanged");
     fs::remove_all(temp, ec);  // now the earlier export
     return Status::Ok();
   }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-    return Fail(target.string(), std::strerror(errno));
+  if (exchanged != EINVAL && exchanged != ENOSYS && exchanged != ENOTSUP) {
+    return Fail(Utf8FromPath(target), ErrorText(exchanged));
   }
-  const fs::path old = temp.string() + ".old";
-  if (::rename(target.c_str(), old.c_str()) != 0) return Fail(target.string(), std::strerror(errno));
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::rename(old.c_str(), target.c_str());
-    return Fail(target.string(), reason);
+  const fs::path old = PathFromUtf8(Utf8FromPath(temp) + ".old");
+  if (const int error = RenameReplacing(target, old); error != 0) {
+    return Fail(Utf8FromPath(target), ErrorText(error));
+  }
+  if (const int error = RenameReplacing(temp, target); error != 0) {
+    (void)RenameReplacing(old, target);
+    return Fail(Utf8FromPath(target), ErrorText(error));
   }
   fs::remove_all(old, ec);
   return Status::Ok();
@@ -297,22 +292,13 @@ Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
 
 // The name of a fresh hidden folder for `target` made inside `where`.
 Result<fs::path> MakeHiddenFolder(const fs::path& where, const fs::path& target) {
-  auto made = MakeTemporaryFolder(where.string(), target.filename().string(), "export");
-  if (!made) return Result<fs::path>::Fail(Fail(target.string(), made.error).error);
-  std::string pattern = *made;
+  auto made = MakeTemporaryFolder(Utf8FromPath(where), Utf8FromPath(target.filename()), "export");
+  if (!made) return Result<fs::path>::Fail(Fail(Utf8FromPath(target), made.error).error);
+  const fs::path pattern = PathFromUtf8(*made);
   // The fresh folder is its owner's only; the game folder is for readers
   // and web servers too, so it gets what the target had or the usual mode.
-  struct stat old {};
-  mode_t mode;
-  if (::stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0777 & ~mask;
-  }
-  ::chmod(pattern.c_str(), mode);
-  return Result<fs::path>::Ok(fs::path(pattern));
+  SetFileMode(pattern, FileModeOf(target).value_or(NewFolderMode()));
+  return Result<fs::path>::Ok(pattern);
 }
 
 // The names directly inside `dir` but the marker and this program's
@@ -321,7 +307,7 @@ std::vector<std::string> GameNamesIn(const fs::path& dir) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     if (name != kExportMarkerName && !IsTemporaryName(name)) names.push_back(name);
   }
   return names;
@@ -337,12 +323,13 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
   auto made = MakeHiddenFolder(target, target);
   if (!made) return Status::Fail(made.error);
   const fs::path temp = *made;
-  const fs::path old = temp.string() + ".old";
+  const fs::path old = PathFromUtf8(Utf8FromPath(temp) + ".old");
   std::error_code ec;
   Status status = Fill(temp, target, folder, project);
   if (status.ok()) status = SyncTree(temp, target);
   if (status.ok()) CrashPoint("export-inside-filled");
-  if (status.ok() && !fs::create_directory(old, ec)) status = Fail(target.string(), Reason(ec));
+  if (status.ok() && !fs::create_directory(old, ec))
+    status = Fail(Utf8FromPath(target), Reason(ec));
   if (!status.ok()) {
     fs::remove_all(temp, ec);
     return status;
@@ -353,12 +340,13 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
                         const fs::path& to, std::string_view step = {}) {
     for (size_t i = 0; i < names.size(); ++i) {
       if (i == 1 && !step.empty()) CrashPoint(step);
-      if (::rename((from / names[i]).c_str(), (to / names[i]).c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
+      const fs::path name = PathFromUtf8(names[i]);
+      if (const int error = RenameReplacing(from / name, to / name); error != 0) {
+        const std::string reason = ErrorText(error);
         for (size_t back = 0; back < i; ++back) {
-          ::rename((to / names[back]).c_str(), (from / names[back]).c_str());
+          (void)RenameReplacing(to / PathFromUtf8(names[back]), from / PathFromUtf8(names[back]));
         }
-        return Fail(target.string(), reason);
+        return Fail(Utf8FromPath(target), reason);
       }
     }
     return Status::Ok();
@@ -371,9 +359,11 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
     status = move(fresh, temp, target, "export-inside-moving-up");
     if (!status.ok()) (void)move(earlier, old, target);
   }
-  if (status.ok() && ::rename((temp / kExportMarkerName).c_str(),
-                              (target / kExportMarkerName).c_str()) != 0) {
-    status = Fail(target.string(), std::strerror(errno));
+  if (const int error = status.ok() ? RenameReplacing(temp / PathFromUtf8(kExportMarkerName),
+                                                      target / PathFromUtf8(kExportMarkerName))
+                                    : 0;
+      error != 0) {
+    status = Fail(Utf8FromPath(target), ErrorText(error));
     (void)move(fresh, target, temp);
     (void)move(earlier, old, target);
   }
@@ -387,7 +377,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
 // True when a folder an export filled is complete: its marker, written
 // last, is there.
 bool IsFilled(const fs::path& temp) {
-  return KindOfPath((temp / kExportMarkerName).string()) == PathKind::File;
+  return KindOfPath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == PathKind::File;
 }
 
 // Mends what a killed export into `target` left, before its leftovers are
@@ -399,42 +389,44 @@ void FinishInterruptedExportAt(const fs::path& target) {
   std::error_code ec;
   // Beside the target, where it was moved aside (file systems that cannot
   // swap two folders) and the process died before the new one came.
-  if (KindOfPath(target.string()) == PathKind::Missing) {
+  if (KindOfPath(Utf8FromPath(target)) == PathKind::Missing) {
     std::vector<fs::path> old;
     const fs::path parent = target.parent_path();
     for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      const std::string prefix = "." + target.filename().string() + ".export-";
-      if (name.starts_with(prefix) && name.ends_with(".old") && IsLeftover(it->path().string())) {
+      const std::string name = Utf8FromPath(it->path().filename());
+      const std::string prefix = "." + Utf8FromPath(target.filename()) + ".export-";
+      if (name.starts_with(prefix) && name.ends_with(".old") &&
+          IsLeftover(Utf8FromPath(it->path()))) {
         old.push_back(it->path());
       }
     }
     for (const fs::path& temp : old) {
       const fs::path filled = temp.parent_path() / temp.stem();
       const fs::path& back = IsFilled(filled) ? filled : temp;
-      if (MovePath(back.string(), target.string())) break;
+      if (MovePath(Utf8FromPath(back), Utf8FromPath(target))) break;
     }
   }
-  if (KindOfPath(target.string()) != PathKind::Folder) return;
+  if (KindOfPath(Utf8FromPath(target)) != PathKind::Folder) return;
   // Inside it (a mount point): the earlier entries moved into ".old", the
   // new ones into the target.
   std::vector<std::string> temporaries;
   for (auto it = fs::directory_iterator(target, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.ends_with(".old") && IsLeftover(it->path().string())) temporaries.push_back(name);
+    const std::string name = Utf8FromPath(it->path().filename());
+    if (!name.ends_with(".old") && IsLeftover(Utf8FromPath(it->path())))
+      temporaries.push_back(name);
   }
   for (const std::string& name : temporaries) {
-    const fs::path temp = target / name;
-    const fs::path old = target / (name + ".old");
+    const fs::path temp = target / PathFromUtf8(name);
+    const fs::path old = target / PathFromUtf8(name + ".old");
     // The folder for the earlier entries is made once the new game is
     // complete; without it nothing was moved. With it and without the new
     // marker still inside, the new game is in place already.
-    if (KindOfPath(old.string()) != PathKind::Folder || !IsFilled(temp)) continue;
+    if (KindOfPath(Utf8FromPath(old)) != PathKind::Folder || !IsFilled(temp)) continue;
     // The new game's own names, from its marker: what of them is in the
     // target already came up from the new folder; everything else there is
     // the earlier game's and goes aside first.
     std::set<std::string> own(std::begin(kGameSubfolders), std::end(kGameSubfolders));
-    const auto marker = ReadFileBytes((temp / kExportMarkerName).string());
+    const auto marker = ReadFileBytes(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))));
     const std::vector<std::string> lines =
         marker ? SplitLines(*marker) : std::vector<std::string>{};
     for (size_t i = 2; i < lines.size(); ++i) {
@@ -445,22 +437,17 @@ void FinishInterruptedExportAt(const fs::path& target) {
     const std::set<std::string> stillThere(left.begin(), left.end());
     for (const std::string& entry : GameNamesIn(target)) {
       if (own.contains(entry) && !stillThere.contains(entry)) continue;
-      (void)MovePath((target / entry).string(), (old / entry).string());
+      (void)MovePath(Utf8FromPath((target / PathFromUtf8(entry))),
+                     Utf8FromPath((old / PathFromUtf8(entry))));
     }
     for (const std::string& entry : left) {
-      (void)MovePath((temp / entry).string(), (target / entry).string());
+      (void)MovePath(Utf8FromPath((temp / PathFromUtf8(entry))),
+                     Utf8FromPath((target / PathFromUtf8(entry))));
     }
-    (void)MovePath((temp / kExportMarkerName).string(), (target / kExportMarkerName).string());
+    (void)MovePath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))),
+                   Utf8FromPath((target / PathFromUtf8(kExportMarkerName))));
     SyncFolder(target);
   }
-}
-
-// True when the target folder lies on another file system than its parent.
-bool IsMountPoint(const fs::path& target) {
-  struct stat self {};
-  struct stat parent {};
-  return ::stat(target.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
-         ::stat(target.parent_path().c_str(), &parent) == 0 && self.st_dev != parent.st_dev;
 }
 
 }  // namespace
@@ -468,8 +455,9 @@ bool IsMountPoint(const fs::path& target) {
 void FinishInterruptedExport(const std::string& dir) {
   FinishInterruptedExportAt(TargetPath(dir));
   const fs::path target = TargetPath(dir);
-  RemoveStaleTemporaries(target.parent_path().string());
-  if (KindOfPath(target.string()) == PathKind::Folder) RemoveStaleTemporaries(target.string());
+  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
+  if (KindOfPath(Utf8FromPath(target)) == PathKind::Folder)
+    RemoveStaleTemporaries(Utf8FromPath(target));
 }
 
 std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists& lists,
@@ -535,13 +523,13 @@ std::string WithPageTitle(std::string_view page, std::string_view title) {
 
 std::string DefaultGameTitle(const std::string& project, const std::string& target) {
   if (!project.empty()) {
-    const std::string stem = fs::path(FileNameOf(project)).stem().string();
+    const std::string stem = Utf8FromPath(PathFromUtf8(FileNameOf(project)).stem());
     if (!stem.empty()) return stem;
   }
   if (target.empty()) return {};
   fs::path given = GivenPath(target);
   if (given.extension() == ".zip") given.replace_extension();
-  return given.filename().string();
+  return Utf8FromPath(given.filename());
 }
 
 Status CheckExportTarget(const std::string& dir, const std::string& project) {
@@ -552,14 +540,14 @@ Status CheckExportTarget(const std::string& dir, const std::string& project) {
   }
   std::error_code ec;
   if (!fs::is_directory(status)) {
-    return Status::Fail("書き出し先はフォルダではありません。\r\n" + target.string());
+    return Status::Fail("書き出し先はフォルダではありません。\r\n" + Utf8FromPath(target));
   }
   if (fs::is_empty(target, ec) && !ec) return Status::Ok();
   if (IsEarlierExport(dir, project)) return Status::Ok();
   std::string message =
       "書き出し先のフォルダは空ではなく、このプロジェクトを書き出したフォルダでもないため、"
       "書き出しを中止しました。\r\n" +
-      target.string() + "\r\n空のフォルダか、新しいフォルダ名を指定してください。";
+      Utf8FromPath(target) + "\r\n空のフォルダか、新しいフォルダ名を指定してください。";
   if (project.empty()) {
     message += "\r\n（プロジェクトを保存してから書き出すと、同じフォルダへ書き出し直せます。）";
   }
@@ -568,7 +556,8 @@ Status CheckExportTarget(const std::string& dir, const std::string& project) {
 
 bool IsEarlierExport(const std::string& dir, const std::string& project) {
   if (project.empty()) return false;
-  const auto marker = ReadFileBytes((TargetPath(dir) / kExportMarkerName).string());
+  const auto marker =
+      ReadFileBytes(Utf8FromPath((TargetPath(dir) / PathFromUtf8(kExportMarkerName))));
   return marker && marker->starts_with(MarkerText(project));
 }
 
@@ -576,8 +565,10 @@ Status CheckExportSources(const std::string& dir, const GameFolder& folder) {
   const fs::path target = TargetPath(dir);
   std::error_code ec;
   for (const auto& copy : folder.copies) {
-    if (fs::is_directory(copy.second, ec) && IsWithin(target, Resolved(copy.second))) {
-      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" + target.string());
+    if (fs::is_directory(PathFromUtf8(copy.second), ec) &&
+        IsWithin(target, Resolved(copy.second))) {
+      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" +
+                          Utf8FromPath(target));
     }
   }
   std::vector<std::string> sources = folder.sources;
@@ -587,7 +578,7 @@ Status CheckExportSources(const std::string& dir, const GameFolder& folder) {
       return Status::Fail(
           "書き出し先のフォルダの中に、書き出しに使うファイルやフォルダがあるため、"
           "書き出しを中止しました。\r\n" +
-          Resolved(source).string() + "\r\n書き出し先には別のフォルダを指定してください。");
+          Utf8FromPath(Resolved(source)) + "\r\n書き出し先には別のフォルダを指定してください。");
     }
   }
   return Status::Ok();
@@ -596,7 +587,7 @@ Status CheckExportSources(const std::string& dir, const GameFolder& folder) {
 std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& folder) {
   const fs::path target = TargetPath(dir);
   std::set<std::string> written;
-  const auto marker = ReadFileBytes((target / kExportMarkerName).string());
+  const auto marker = ReadFileBytes(Utf8FromPath((target / PathFromUtf8(kExportMarkerName))));
   const std::vector<std::string> lines = marker ? SplitLines(*marker) : std::vector<std::string>{};
   for (size_t i = 2; i < lines.size(); ++i) written.insert(FromMarkerLine(lines[i]));
   if (lines.size() <= 2) {
@@ -608,13 +599,13 @@ std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& 
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(target, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     if (IsTemporaryName(name)) {
       it.disable_recursion_pending();
       continue;
     }
     if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
-    const std::string inside = fs::relative(it->path(), target, ec).generic_string();
+    const std::string inside = Utf8FromPath(fs::relative(it->path(), target, ec));
     if (inside != kExportMarkerName && !written.contains(inside)) foreign.push_back(inside);
   }
   std::sort(foreign.begin(), foreign.end());
@@ -628,9 +619,9 @@ Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
   if (const Status sources = CheckExportSources(dir, folder); !sources.ok()) return sources;
   std::error_code ec;
   FinishInterruptedExportAt(target);
-  RemoveStaleTemporaries(target.parent_path().string());
+  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
   const bool exists = fs::is_directory(target, ec);
-  if (exists) RemoveStaleTemporaries(target.string());
+  if (exists) RemoveStaleTemporaries(Utf8FromPath(target));
 
   // A fresh, exclusively created folder beside the target, so the move
   // stays on one file system; inside the target when that is another one,
@@ -658,19 +649,14 @@ Status CheckZipTarget(const std::string& zip) {
   }
   // Only a ZIP file is replaced, never another file that happens to have
   // the name: its first four bytes tell.
-  char magic[4] = {};
   bool isZip = false;
   if (fs::is_regular_file(status)) {
-    if (const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
-      const std::string_view head(magic, ::read(fd, magic, sizeof magic) == 4 ? 4 : 0);
-      isZip = head == std::string_view("PK\x03\x04", 4) ||
-              head == std::string_view("PK\x05\x06", 4);
-      ::close(fd);
-    }
+    const std::string head = ReadHeadBytes(target, 4);
+    isZip = head == std::string_view("PK\x03\x04", 4) || head == std::string_view("PK\x05\x06", 4);
   }
   if (!isZip) {
     return Status::Fail("書き出し先は ZIP ファイルではないため、置き換えません。\r\n" +
-                        target.string());
+                        Utf8FromPath(target));
   }
   return Status::Ok();
 }
@@ -679,7 +665,7 @@ namespace {
 
 // Pictures and sounds are compressed already.
 bool IsStored(const std::string& name) {
-  std::string extension = fs::path(name).extension().string();
+  std::string extension = Utf8FromPath(PathFromUtf8(name).extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* packed : {".jpg", ".jpeg", ".png", ".gif", ".mp3", ".ogg", ".m4a", ".webp"}) {
@@ -702,8 +688,8 @@ bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
 bool IsWindowsUnsafeName(std::string_view name) {
   if (name.empty() || name.back() == '.' || name.back() == ' ') return true;
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view(":*?\"<>|\\").find(c) !=
-                                                    std::string_view::npos) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view(":*?\"<>|\\").find(c) != std::string_view::npos) {
       return true;
     }
   }
@@ -736,7 +722,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
   if (!archive) {
     zip_error_t why;
     ::zip_error_init_with_code(&why, error);
-    const Status failed = Fail(target.string(), ::zip_error_strerror(&why));
+    const Status failed = Fail(Utf8FromPath(target), ::zip_error_strerror(&why));
     ::zip_error_fini(&why);
     return failed;
   }
@@ -747,25 +733,26 @@ Status FillZip(const std::string& temp, const fs::path& target,
   };
   for (const char* sub : kGameSubfolders) {
     const zip_int64_t index = ::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8);
-    if (index < 0 || !SetUnixMode(archive, index, S_IFDIR | 0755)) return fail(target.string());
+    if (index < 0 || !SetUnixMode(archive, index, S_IFDIR | 0755))
+      return fail(Utf8FromPath(target));
   }
   for (const Entry& entry : entries) {
     zip_source_t* source =
         entry.bytes ? ::zip_source_buffer(archive, entry.bytes->data(), entry.bytes->size(), 0)
                     : ::zip_source_file(archive, entry.source.c_str(), 0, -1);
-    if (!source) return fail(entry.bytes ? target.string() : entry.source);
+    if (!source) return fail(entry.bytes ? Utf8FromPath(target) : entry.source);
     const zip_int64_t index =
         ::zip_file_add(archive, entry.inside.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       ::zip_source_free(source);
-      return fail(target.string());
+      return fail(Utf8FromPath(target));
     }
     ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    if (!SetUnixMode(archive, index, S_IFREG | 0644)) return fail(target.string());
+    if (!SetUnixMode(archive, index, S_IFREG | 0644)) return fail(Utf8FromPath(target));
   }
   // The archive is written out here, from the sources named above.
-  if (::zip_close(archive) != 0) return fail(target.string());
+  if (::zip_close(archive) != 0) return fail(Utf8FromPath(target));
   return Status::Ok();
 }
 
@@ -776,12 +763,13 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   const fs::path target = TargetPath(zip);
   for (const std::string& source : folder.sources) {
     if (!source.empty() && Resolved(source) == target) {
-      return Status::Fail("書き出し先が、書き出しに使うファイルです。\r\n" + target.string());
+      return Status::Fail("書き出し先が、書き出しに使うファイルです。\r\n" + Utf8FromPath(target));
     }
   }
   for (const auto& copy : folder.copies) {
     if (IsWithin(target, Resolved(copy.second))) {
-      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" + target.string());
+      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" +
+                          Utf8FromPath(target));
     }
   }
   auto entries = EntriesOf(folder);
@@ -795,9 +783,10 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
         "変えてください。\r\n" +
         unsafe->inside);
   }
-  RemoveStaleTemporaries(target.parent_path().string());
-  const Status written = ReplaceFileBy(
-      target.string(), [&](const std::string& temp) { return FillZip(temp, target, *entries); });
+  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
+  const Status written = ReplaceFileBy(Utf8FromPath(target), [&](const std::string& temp) {
+    return FillZip(temp, target, *entries);
+  });
   return written;
 }
 

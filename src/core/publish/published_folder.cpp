@@ -1,11 +1,6 @@
 // The published files, swapped in as one folder.
 #include "core/publish/published_folder.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +8,7 @@
 #include <set>
 
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace fs = std::filesystem;
@@ -20,20 +16,16 @@ namespace fs = std::filesystem;
 namespace {
 
 Status Fail(const fs::path& folder, const std::string& reason) {
-  return Status::Fail("公開するファイルを書き出せません: " + folder.string() + " (" + reason + ")");
+  return Status::Fail("公開するファイルを書き出せません: " + Utf8FromPath(folder) + " (" + reason +
+                      ")");
 }
 
-void Sync(const fs::path& path) {
-  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
+void Sync(const fs::path& path) { (void)FlushToDisk(path); }
 
 Status WriteFilesOneByOne(const fs::path& folder, const std::vector<PublishedFile>& files) {
   std::vector<FileContent> contents;
   for (const PublishedFile& file : files) {
-    contents.push_back({(folder / file.name).string(), file.bytes});
+    contents.push_back({Utf8FromPath(folder / PathFromUtf8(file.name)), file.bytes});
   }
   // A link under a published name is replaced, never written through.
   return WriteFileSetAtomic(contents, LinkRule::Replace);
@@ -46,13 +38,14 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
   for (const PublishedFile& file : files) names.insert(file.name);
   std::error_code ec;
   for (auto it = fs::directory_iterator(real, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     if (names.contains(name) || IsTemporaryName(name)) continue;
     if (it->is_symlink(ec) || !it->is_regular_file(ec)) {
-      fs::copy(it->path(), temp / name,
+      fs::copy(it->path(), temp / PathFromUtf8(name),
                fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-      if (ec) return Fail(real / name, ec.message());
-    } else if (Status copied = CopyFileAtomic(it->path().string(), (temp / name).string());
+      if (ec) return Fail(real / PathFromUtf8(name), ec.message());
+    } else if (Status copied = CopyFileAtomic(Utf8FromPath(it->path()),
+                                              Utf8FromPath(temp / PathFromUtf8(name)));
                !copied.ok()) {
       return copied;
     }
@@ -60,17 +53,16 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
   if (ec) return Fail(real, ec.message());
   CrashPoint("publish-others-copied");
   for (const PublishedFile& file : files) {
-    const fs::path path = temp / file.name;
-    if (Status written = WriteFileAtomic(path.string(), file.bytes); !written.ok()) {
+    const fs::path path = temp / PathFromUtf8(file.name);
+    if (Status written = WriteFileAtomic(Utf8FromPath(path), file.bytes); !written.ok()) {
       // Named as the file it stands for.
       std::string error = written.error;
-      if (const size_t at = error.find(path.string()); at != std::string::npos) {
-        error.replace(at, path.string().size(), (real / file.name).string());
+      if (const size_t at = error.find(Utf8FromPath(path)); at != std::string::npos) {
+        error.replace(at, Utf8FromPath(path).size(), Utf8FromPath(real / PathFromUtf8(file.name)));
       }
       return Status::Fail(error);
     }
-    struct stat old {};
-    if (::stat((real / file.name).c_str(), &old) == 0) ::chmod(path.c_str(), old.st_mode & 07777);
+    if (const auto mode = FileModeOf(real / PathFromUtf8(file.name))) SetFileMode(path, *mode);
     if (&file == &files.front()) CrashPoint("publish-file-written");
   }
   CrashPoint("publish-files-written");
@@ -81,54 +73,104 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
   return Status::Ok();
 }
 
+#ifdef _WIN32
+// Windows cannot swap two folders in one step, so the published folder is
+// renamed aside to the fresh folder's name with ".old" added, which ties
+// the two together, and the fresh folder takes its place. A crash between
+// the two renames leaves the folder missing and both sets whole beside it;
+// FinishPublishedSwap then completes the swap, or takes it back when the
+// fresh folder is gone.
+Status SwapByRenames(const fs::path& temp, const fs::path& real) {
+  std::error_code ec;
+  const fs::path aside = PathFromUtf8(Utf8FromPath(temp) + ".old");
+  if (const int error = RenameReplacing(real, aside); error != 0) {
+    fs::remove_all(temp, ec);
+    return Fail(real, ErrorText(error));
+  }
+  CrashPoint("publish-moved-aside");
+  if (const int error = RenameReplacing(temp, real); error != 0) {
+    (void)RenameReplacing(aside, real);
+    fs::remove_all(temp, ec);
+    return Fail(real, ErrorText(error));
+  }
+  // The earlier set takes the fresh folder's name, which the caller removes.
+  if (RenameReplacing(aside, temp) != 0) fs::remove_all(aside, ec);
+  return Status::Ok();
+}
+#endif
+
 }  // namespace
+
+#ifdef _WIN32
+void FinishPublishedSwap(const std::string& folder) {
+  std::error_code ec;
+  const fs::path real = fs::absolute(PathFromUtf8(folder), ec);
+  if (ec || KindOf(real) != FileKind::kMissing) return;
+  const std::string prefix = "." + Utf8FromPath(real.filename()) + ".publish-";
+  const fs::path parent = real.parent_path();
+  for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    const std::string name = Utf8FromPath(it->path().filename());
+    if (!name.starts_with(prefix) || !name.ends_with(".old") || !IsTemporaryName(name)) continue;
+    const fs::path fresh = parent / PathFromUtf8(name.substr(0, name.size() - 4));
+    // The fresh folder is complete before the old one moves aside.
+    if (KindOf(fresh) == FileKind::kFolder && RenameReplacing(fresh, real) == 0) return;
+    (void)RenameReplacing(it->path(), real);
+    return;
+  }
+}
+#endif
 
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files) {
   // The folder itself is written into only when it is one: a link in its
   // place could lead anywhere (the reader's own documents), and swapping
   // in a folder there would replace whatever it leads to.
-  struct stat self {};
-  if (::lstat(folder.c_str(), &self) == 0 && S_ISLNK(self.st_mode)) {
+#ifdef _WIN32
+  FinishPublishedSwap(folder);
+#endif
+  if (KindOfPath(folder) == PathKind::Link) {
     return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
                         folder);
   }
   std::error_code ec;
-  const fs::path real = fs::canonical(folder, ec);
-  if (ec || !fs::is_directory(real, ec)) return Fail(folder, std::strerror(ENOTDIR));
+  const fs::path real = fs::canonical(PathFromUtf8(folder), ec);
+  if (ec || !fs::is_directory(real, ec)) return Fail(PathFromUtf8(folder), ErrorText(ENOTDIR));
   const fs::path parent = real.parent_path();
-  RemoveStaleTemporaries(parent.string());
+  RemoveStaleTemporaries(Utf8FromPath(parent));
   for (const PublishedFile& file : files) {
-    struct stat st {};
-    if (::lstat((real / file.name).c_str(), &st) != 0) continue;
+    const FileKind kind = KindOf(real / PathFromUtf8(file.name));
+    if (kind == FileKind::kMissing) continue;
     // A folder under a published file's name is never swapped away with
     // the folder; a link or anything else there is replaced by the file.
-    if (S_ISDIR(st.st_mode)) {
-      return Status::Fail("ファイルを作成できません: " + (real / file.name).string() + " (" +
-                          std::strerror(EISDIR) + ")");
+    if (kind == FileKind::kFolder) {
+      return Status::Fail(
+          "ファイルを作成できません: " + Utf8FromPath(real / PathFromUtf8(file.name)) + " (" +
+          ErrorText(EISDIR) + ")");
     }
   }
 
   // A parent that takes no new folder still lets the files be replaced.
-  auto made = MakeTemporaryFolder(parent.string(), real.filename().string(), "publish");
+  auto made = MakeTemporaryFolder(Utf8FromPath(parent), Utf8FromPath(real.filename()), "publish");
   if (!made) return WriteFilesOneByOne(real, files);
-  const fs::path temp = *made;
-  struct stat mode {};
-  if (::stat(real.c_str(), &mode) == 0) ::chmod(temp.c_str(), mode.st_mode & 07777);
+  const fs::path temp = PathFromUtf8(*made);
+  if (const auto mode = FileModeOf(real)) SetFileMode(temp, *mode);
   CrashPoint("publish-folder-made");
 
   if (Status filled = Fill(temp, real, files); !filled.ok()) {
     fs::remove_all(temp, ec);
     return filled;
   }
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE) != 0) {
-    const int error = errno;
+#ifdef _WIN32
+  if (Status swapped = SwapByRenames(temp, real); !swapped.ok()) return swapped;
+#else
+  if (const int error = ExchangeFolders(temp, real); error != 0) {
     fs::remove_all(temp, ec);
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EXDEV ||
         error == EBUSY) {
       return WriteFilesOneByOne(real, files);
     }
-    return Fail(real, std::strerror(error));
+    return Fail(real, ErrorText(error));
   }
+#endif
   CrashPoint("publish-exchanged");
   fs::remove_all(temp, ec);  // the earlier set
   CrashPoint("publish-old-removed");

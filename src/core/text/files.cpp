@@ -1,18 +1,20 @@
 // Whole-file reading and atomic writing.
 #include "core/text/files.h"
 
+#ifndef _WIN32  // files_win32.cpp has the Windows side
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,9 +23,11 @@
 
 #include "core/text/comma_text.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
 #include "core/text/utf8.h"
 
 namespace kestrel {
+#ifndef _WIN32
 namespace {
 
 namespace fs = std::filesystem;
@@ -401,6 +405,7 @@ Status ReplaceFileBy(const std::string& path,
   SyncFolder(pending.target);
   return Status::Ok();
 }
+#endif  // !_WIN32
 
 namespace {
 
@@ -431,11 +436,7 @@ std::string Hex8(uint64_t value) {
 
 // This host, as the marker names it.
 const std::string& HostTag() {
-  static const std::string tag = [] {
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    return Hex8(Fnv1a(host));
-  }();
+  static const std::string tag = Hex8(Fnv1a(HostName()));
   return tag;
 }
 
@@ -543,14 +544,21 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
 
 bool IsTemporaryName(std::string_view name) { return ReadTemporaryName(name).has_value(); }
 
-bool IsProcessRunning(long pid) {
-  if (pid <= 0) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
+bool IsProcessRunning(long pid) { return pid > 0 && ProcessIsAlive(pid); }
 
 bool IsLeftover(const std::string& path) {
   const auto info = ReadTemporaryName(FileNameOf(path));
   if (!info) return false;
+#ifdef _WIN32
+  const FileKind kind = KindOf(PathFromUtf8(path));
+  if (info->folder ? kind != FileKind::kFolder : kind != FileKind::kRegular) return false;
+  if (info->marker.host == HostTag()) {
+    return info->marker.pid != CurrentProcessId() && !IsProcessRunning(info->marker.pid);
+  }
+  const auto version = VersionOfFile(path);
+  return version && std::time(nullptr) - version->modifiedNanoseconds / 1'000'000'000 >=
+                        kStaleTemporarySeconds;
+#else
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
   if (info->folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
@@ -558,8 +566,10 @@ bool IsLeftover(const std::string& path) {
     return info->marker.pid != ::getpid() && !IsProcessRunning(info->marker.pid);
   }
   return std::time(nullptr) - st.st_mtime >= kStaleTemporarySeconds;
+#endif
 }
 
+#ifndef _WIN32
 void RemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
   std::vector<fs::path> stale;
@@ -727,6 +737,7 @@ std::optional<std::string> SetAsideUnreadable(
   if (!aside) return why + " (" + aside.error + ")";
   return why + " → " + *aside;
 }
+#endif  // !_WIN32
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
   auto bytes = ReadFileBytes(path, maxBytes);
@@ -748,7 +759,12 @@ std::string FileNameOf(const std::string& path) {
 }
 
 bool IsPlainAbsolutePath(std::string_view path) {
-  if (path.empty() || path.size() > kMaxPathBytes || path[0] != '/') return false;
+  if (path.empty() || path.size() > kMaxPathBytes) return false;
+#ifdef _WIN32
+  if (!PathFromUtf8(path).is_absolute()) return false;
+#else
+  if (path[0] != '/') return false;
+#endif
   std::string again;
   for (size_t pos = 0; pos < path.size();) {
     const char32_t c = NextCodePoint(path, pos);
@@ -766,7 +782,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 bool HasFileExtension(const std::string& path, std::string_view extension) {
-  return std::filesystem::path(path).extension().string() == extension;
+  return Utf8FromPath(PathFromUtf8(path).extension()) == extension;
 }
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {
@@ -774,11 +790,10 @@ std::string WithFileExtension(const std::string& path, std::string_view extensio
 }
 
 std::string FileModifiedText(const std::string& path) {
-  struct stat st = {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  std::tm local = {};
-  const time_t when = st.st_mtime;
-  if (!::localtime_r(&when, &local)) return {};
+  const auto version = VersionOfFile(path);
+  if (!version) return {};
+  const std::tm local =
+      LocalTime(static_cast<std::time_t>(version->modifiedNanoseconds / 1'000'000'000));
   char text[32];
   const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
   return std::string(text, n);

@@ -14,8 +14,9 @@
 
 namespace kestrel {
 
-// Paths are built with the platform's own separator.
-inline constexpr char kPathSeparator = std::filesystem::path::preferred_separator;
+// Paths inside the program are UTF-8 with forward slashes on every system
+// (see system_calls.h: Windows takes them too, and messages show its own).
+inline constexpr char kPathSeparator = '/';
 
 // Size limits of the files the program reads, each fitting what it holds.
 // A project of 100,000 pages of three sections takes about 100 MB.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "ui/main_form.h"
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"
@@ -18,6 +17,8 @@
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 
@@ -125,7 +126,7 @@ Result<std::vector<PublishedFile>> Publisher::BuildFiles(int startPage) {
 Status Publisher::WriteFiles(std::vector<PublishedFile> files) {
   const std::string folder = f.programFolder + "xml";
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
   // The five files are one set: a failure (a full disk) or a crash leaves
@@ -172,13 +173,13 @@ Status Publisher::Export(const ExportChoice& choice) {
   game.files.emplace_back("kpw.html", titled);
   game.files.emplace_back("index.html", titled);
   if (const std::string player = f.programFolder + "player";
-      std::filesystem::is_directory(player, ec)) {
+      std::filesystem::is_directory(PathFromUtf8(player), ec)) {
     game.copies.emplace_back("player", player);
   }
   // The player shows a black screen for a loading picture that is missing.
   for (const char* picture : {"loading.jpg", "load_complete.jpg"}) {
     const std::string path = f.programFolder + "img" + kPathSeparator + picture;
-    if (std::filesystem::is_regular_file(path, ec)) {
+    if (std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
   }
@@ -244,7 +245,7 @@ Status Publisher::MayReplace(const ExportChoice& choice, const GameFolder& game)
   const std::string cancelled = "書き出しを取り消しました。";
   std::error_code ec;
   if (choice.zip) {
-    if (choice.ask && std::filesystem::exists(choice.target, ec) &&
+    if (choice.ask && std::filesystem::exists(PathFromUtf8(choice.target), ec) &&
         !f.ConfirmReplace(choice.target)) {
       return Status::Fail(cancelled);
     }
@@ -283,7 +284,7 @@ void Publisher::ExportBtnClick() {
   ExportDialogRequest request;
   request.folder = !exportFolder.empty() ? exportFolder
                    : !f.currentFileName.empty()
-                       ? std::filesystem::path(f.currentFileName).parent_path().string()
+                       ? Utf8FromPath(PathFromUtf8(f.currentFileName).parent_path())
                        : f.programFolder;
   // The title given for this project last time, else its name.
   request.title = exportTitleProject == f.currentFileName && !exportTitle.empty()
@@ -303,8 +304,8 @@ void Publisher::ExportBtnClick() {
   exportTitleProject = f.currentFileName;
   exportZip = chosen->zip;
   if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
-  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
-                             : chosen->target;
+  exportFolder =
+      chosen->zip ? Utf8FromPath(PathFromUtf8(chosen->target).parent_path()) : chosen->target;
   f.platform.ShowMessage(
       chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +
                         "\r\n\r\nこのファイルをそのまま読者に渡すか、ゲームの公開サイトに"
@@ -321,7 +322,7 @@ void Publisher::ShowPlayerPage(bool start) {
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(page, error)) {
+  if (!std::filesystem::is_regular_file(PathFromUtf8(page), error)) {
     f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
                            MessageIcon::Warning, MessageButtons::Ok);
   }

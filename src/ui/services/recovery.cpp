@@ -1,21 +1,19 @@
 // Recovery files, autosave and the kept versions of saved projects.
 #include "ui/services/recovery.h"
 
-#include <unistd.h>
-
-#include <signal.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "core/project/project_lock.h"
-#include "core/publish/game_folder.h"
 #include "core/project/save_file.h"
+#include "core/publish/game_folder.h"
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -48,10 +46,10 @@ std::string ReadText(const std::string& path) {
 // give the key back belongs to another recovery file (or to none).
 Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
   using R = Result<std::string>;
-  const auto bytes = ReadFileBytes(file.string(), kMaxRecoveryPathBytes);
+  const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxRecoveryPathBytes);
   if (!bytes) return R::Fail(bytes.error);
   const std::string& path = *bytes;
-  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + file.string())); };
+  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + Utf8FromPath(file))); };
   if (key.rfind("untitled-", 0) == 0) {
     return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
   }
@@ -65,15 +63,15 @@ Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& ke
 
 void RemoveQuietly(const std::string& path) {
   std::error_code ignored;
-  fs::remove(path, ignored);
+  fs::remove(PathFromUtf8(path), ignored);
 }
 
+// In full resolution: mingw's fs::last_write_time has whole seconds only.
 bool NewerThan(const fs::path& a, const fs::path& b) {
-  std::error_code e1, e2;
-  const auto ta = fs::last_write_time(a, e1);
-  const auto tb = fs::last_write_time(b, e2);
-  if (e2) return true;  // no project file (any more): the recovery is all there is
-  return !e1 && ta > tb;
+  const auto ta = VersionOfFile(Utf8FromPath(a));
+  const auto tb = VersionOfFile(Utf8FromPath(b));
+  if (!tb) return true;  // no project file (any more): the recovery is all there is
+  return ta && ta->modifiedNanoseconds > tb->modifiedNanoseconds;
 }
 
 // A recovery file's key ends in the id of the process that wrote it (keys
@@ -83,15 +81,15 @@ bool WrittenByAnotherLiveRun(const std::string& key) {
   const size_t dash = key.rfind('-');
   if (dash == std::string::npos) return false;
   const long pid = std::strtol(key.c_str() + dash + 1, nullptr, 10);
-  return pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) == 0;
+  return pid > 0 && pid != CurrentProcessId() && OwnProcessIsAlive(pid);
 }
 
 // A name under `folder` that is free, made from `name`.
 fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
-  fs::path candidate = folder / name;
+  fs::path candidate = folder / PathFromUtf8(name);
   std::error_code error;
   for (int i = 2; fs::exists(fs::symlink_status(candidate, error)); ++i) {
-    candidate = folder / (name + "." + std::to_string(i));
+    candidate = folder / PathFromUtf8(name + "." + std::to_string(i));
   }
   return candidate;
 }
@@ -118,7 +116,7 @@ std::string VersionName(uint64_t number) {
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
-  localtime_r(&seconds, &local);
+  local = LocalTime(seconds);
   char name[96];
   std::snprintf(name, sizeof name, "v%06llu-%04d%02d%02d-%02d%02d%02d-%03d.kps",
                 static_cast<unsigned long long>(number), local.tm_year + 1900, local.tm_mon + 1,
@@ -140,7 +138,7 @@ Recovery::~Recovery() { ReleaseLock(); }
 std::string Recovery::RecoveryFolder() const {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  return (fs::path(data) / "recovery").string();
+  return Utf8FromPath((PathFromUtf8(data) / "recovery"));
 }
 
 std::string Recovery::VersionsFolder(const std::string& target) const {
@@ -154,14 +152,15 @@ std::string Recovery::VersionsFolder(const std::string& target) const {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }
-  return (fs::path(data) / "versions" / (HashName(target) + "-" + name)).string();
+  return Utf8FromPath(
+      (PathFromUtf8(data) / "versions" / PathFromUtf8(HashName(target) + "-" + name)));
 }
 
 std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
   if (!target.empty()) return VersionsFolder(target);
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  return (fs::path(data) / "versions" / "untitled").string();
+  return Utf8FromPath((PathFromUtf8(data) / "versions" / "untitled"));
 }
 
 std::string RecoveryFileKey(const std::string& project, long pid) {
@@ -170,7 +169,7 @@ std::string RecoveryFileKey(const std::string& project, long pid) {
 }
 
 std::string Recovery::KeyOf(const std::string& project) const {
-  return RecoveryFileKey(project, getpid());
+  return RecoveryFileKey(project, CurrentProcessId());
 }
 
 void Recovery::Autosave() {
@@ -190,8 +189,8 @@ void Recovery::Autosave() {
     // The work is still in memory and the timer stays on: the next tick
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
-    f.status.Show(StatusCause::Notice, "自動保存できませんでした (次の自動保存でもう一度試みます): " +
-                          status.error);
+    f.status.Show(StatusCause::Notice,
+                  "自動保存できませんでした (次の自動保存でもう一度試みます): " + status.error);
     return;
   }
   writtenRevision_ = f.project.Revision();
@@ -208,19 +207,20 @@ void Recovery::Terminate() {
 
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder, error)) {
+  fs::create_directories(PathFromUtf8(folder), error);
+  if (error || !fs::is_directory(PathFromUtf8(folder), error)) {
     return Status::Fail("フォルダを作成できません: " + folder +
                         (error ? " (" + error.message() + ")" : std::string()));
   }
   std::string project;
-  if (!f.currentFileName.empty()) project = fs::absolute(f.currentFileName, error).string();
-  const std::string base = (fs::path(folder) / KeyOf(project)).string();
+  if (!f.currentFileName.empty())
+    project = Utf8FromPath(fs::absolute(PathFromUtf8(f.currentFileName), error));
+  const std::string base = Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(KeyOf(project))));
   if (!written_.empty() && written_ != base) Discard();
   // The pair is one set: the key of both names is made from the path the
   // `.path` holds, so the path never changes under a key and is written
   // before the first `.kps`; the `.kps` appearing is what makes the set.
-  if (ReadText(base + ".path") != project || !fs::exists(base + ".path", error)) {
+  if (ReadText(base + ".path") != project || !fs::exists(PathFromUtf8(base + ".path"), error)) {
     const Status named = WriteFileAtomic(base + ".path", project);
     if (!named.ok()) return named;
   }
@@ -240,12 +240,12 @@ void Recovery::Discard() {
 }
 
 std::string Recovery::PutAside(const fs::path& file, const std::string& reason) {
-  const fs::path aside = fs::path(RecoveryFolder()) / "unreadable";
+  const fs::path aside = PathFromUtf8(RecoveryFolder()) / "unreadable";
   std::error_code error;
   fs::create_directories(aside, error);
   fs::path named = file;
   named.replace_extension(".path");
-  const fs::path target = FreeNameIn(aside, file.filename().string());
+  const fs::path target = FreeNameIn(aside, Utf8FromPath(file.filename()));
   fs::rename(file, target, error);
   if (!error) {
     std::error_code ignored;
@@ -253,7 +253,7 @@ std::string Recovery::PutAside(const fs::path& file, const std::string& reason) 
     targetName += ".path";
     if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
   }
-  std::string note = file.string() + "\r\n    " + reason;
+  std::string note = Utf8FromPath(file) + "\r\n    " + reason;
   if (error) note += "\r\n    (移せませんでした: " + error.message() + ")";
   return note;
 }
@@ -265,12 +265,13 @@ bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes
 std::string Recovery::ExportBegins(const std::string& target) {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  const fs::path folder = fs::path(data) / "exports";
+  const fs::path folder = PathFromUtf8(data) / "exports";
   std::error_code error;
   fs::create_directories(folder, error);
-  std::string absolute = fs::absolute(target, error).lexically_normal().string();
+  std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(target), error).lexically_normal());
   if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
-  const std::string note = (folder / (std::to_string(getpid()) + ".path")).string();
+  const std::string note =
+      Utf8FromPath((folder / PathFromUtf8(std::to_string(CurrentProcessId()) + ".path")));
   return WriteFileAtomic(note, absolute).ok() ? note : std::string();
 }
 
@@ -282,7 +283,7 @@ void Recovery::FinishInterruptedWork() {
   RemoveStaleTemporaries(f.programFolder);
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return;
-  const fs::path folder = fs::path(data) / "exports";
+  const fs::path folder = PathFromUtf8(data) / "exports";
   std::error_code error;
   if (!fs::is_directory(folder, error)) return;
   std::vector<fs::path> notes;
@@ -290,11 +291,11 @@ void Recovery::FinishInterruptedWork() {
     if (entry.path().extension() == ".path") notes.push_back(entry.path());
   }
   for (const fs::path& note : notes) {
-    const long pid = std::strtol(note.stem().c_str(), nullptr, 10);
-    if (pid <= 0 || pid == getpid() || IsProcessRunning(pid)) continue;
-    const std::string target = ReadText(note.string());
+    const long pid = std::strtol(Utf8FromPath(note.stem()).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == CurrentProcessId() || IsProcessRunning(pid)) continue;
+    const std::string target = ReadText(Utf8FromPath(note));
     if (IsPlainAbsolutePath(target)) FinishInterruptedExport(target);
-    RemoveQuietly(note.string());
+    RemoveQuietly(Utf8FromPath(note));
   }
 }
 
@@ -302,9 +303,9 @@ void Recovery::OfferRecovery() {
   FinishInterruptedWork();
   const std::string folder = RecoveryFolder();
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return;
+  if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
     const fs::path& path = entry.path();
     if (path.extension() == ".kps") {
       files.push_back(path);
@@ -314,9 +315,9 @@ void Recovery::OfferRecovery() {
       fs::path project = path;
       project.replace_extension(".kps");
       std::error_code ignored;
-      if (!WrittenByAnotherLiveRun(path.stem().string()) &&
+      if (!WrittenByAnotherLiveRun(Utf8FromPath(path.stem())) &&
           !fs::exists(fs::symlink_status(project, ignored))) {
-        RemoveQuietly(path.string());
+        RemoveQuietly(Utf8FromPath(path));
       }
     }
   }
@@ -333,7 +334,7 @@ void Recovery::OfferRecovery() {
   std::vector<Offer> offers;
   std::vector<std::string> putAside;
   for (const fs::path& file : files) {
-    const std::string key = file.stem().string();
+    const std::string key = Utf8FromPath(file.stem());
     if (WrittenByAnotherLiveRun(key)) continue;
     fs::path named = file;
     named.replace_extension(".path");
@@ -346,15 +347,15 @@ void Recovery::OfferRecovery() {
     // of the file at a time.
     Grid page(f.mainDataGrid.ColumnCount(), 0);
     MaterialLists lists;
-    const auto header = ReadProjectFileAt(file.string(), page, lists);
+    const auto header = ReadProjectFileAt(Utf8FromPath(file), page, lists);
     if (!header) {
       putAside.push_back(PutAside(file, header.error));
       continue;
     }
-    if (!original->empty() && !NewerThan(file, *original)) {
+    if (!original->empty() && !NewerThan(file, PathFromUtf8(*original))) {
       // The project was saved after this was written: nothing to restore.
-      RemoveQuietly(file.string());
-      RemoveQuietly(named.string());
+      RemoveQuietly(Utf8FromPath(file));
+      RemoveQuietly(Utf8FromPath(named));
       continue;
     }
     offers.push_back({file, *original});
@@ -362,7 +363,7 @@ void Recovery::OfferRecovery() {
   if (!putAside.empty()) {
     constexpr size_t kNamed = 10;
     std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
-                       (fs::path(folder) / "unreadable").string() + " へ移しました。";
+                       Utf8FromPath((PathFromUtf8(folder) / "unreadable")) + " へ移しました。";
     for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
     if (putAside.size() > kNamed) {
       text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
@@ -376,7 +377,7 @@ void Recovery::OfferRecovery() {
     fs::path named = file;
     named.replace_extension(".path");
     const std::string shown = original.empty() ? std::string("無題") : original;
-    const std::string when = FileModifiedText(file.string());
+    const std::string when = FileModifiedText(Utf8FromPath(file));
     const auto answer = f.platform.ShowMessage(
         "保存されていない作業内容が残っています。復元しますか？\r\n" + shown +
             (when.empty() ? std::string() : "\r\n（" + when + " までの作業）") +
@@ -386,17 +387,18 @@ void Recovery::OfferRecovery() {
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
-      const auto bytes = ReadFileBytes(file.string(), kMaxProjectFileBytes);
+      const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxProjectFileBytes);
       if (bytes && KeepDeclined(original, *bytes)) {
-        RemoveQuietly(file.string());
-        RemoveQuietly(named.string());
-        f.status.Show(StatusCause::Notice, "復元しなかった作業内容は以前の版として残しました: " + shown);
+        RemoveQuietly(Utf8FromPath(file));
+        RemoveQuietly(Utf8FromPath(named));
+        f.status.Show(StatusCause::Notice,
+                      "復元しなかった作業内容は以前の版として残しました: " + shown);
       }
       continue;
     }
     // Read whole first: a file changed since it was checked is refused and
     // leaves the project that was open as it was.
-    auto read = f.projectFiles.ReadKPSFile(file.string());
+    auto read = f.projectFiles.ReadKPSFile(Utf8FromPath(file));
     if (read) {
       // The work belongs to its project's game folder, as when it is opened.
       if (!original.empty()) f.FollowProjectFolder(original);
@@ -408,7 +410,7 @@ void Recovery::OfferRecovery() {
         f.editor.SetMainDataToEdit();
       }
       // The restored work stays in this file until it is saved.
-      written_ = (file.parent_path() / file.stem()).string();
+      written_ = Utf8FromPath((file.parent_path() / file.stem()));
       f.status.Show(StatusCause::Notice, "復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
     }
@@ -433,10 +435,10 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
                             const std::string& bytes) {
   if (folder.empty()) return false;
   std::error_code error;
-  fs::create_directories(folder, error);
+  fs::create_directories(PathFromUtf8(folder), error);
   if (error) return false;
   // The folder's project name is written once, not at every save.
-  const std::string pathFile = (fs::path(folder) / "project.path").string();
+  const std::string pathFile = Utf8FromPath((PathFromUtf8(folder) / "project.path"));
   const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
   if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
   std::vector<std::string> versions = VersionsIn(folder);
@@ -444,7 +446,8 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   // Never over another version: one that another editor kept meanwhile
   // under the same number moves this one up.
   for (int attempt = 0;; ++attempt, ++number) {
-    const auto created = CreateFileAtomic((fs::path(folder) / VersionName(number)).string(), bytes);
+    const auto created = CreateFileAtomic(
+        Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(VersionName(number)))), bytes);
     if (!created || attempt >= 100) return false;
     if (*created) break;
   }
@@ -474,7 +477,7 @@ std::string StaleLockText(const std::string& absolute) {
 bool Recovery::MayOpen(const std::string& project) {
   if (!f.lockOpenProjects || project.empty()) return true;
   std::error_code error;
-  const std::string absolute = fs::absolute(project, error).string();
+  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
   if (absolute == locked_ || absolute == lockedElsewhere_) return true;
   const auto holder = HolderOf(absolute);
   if (!holder) return true;
@@ -502,7 +505,7 @@ std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
 void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
   std::error_code error;
-  const std::string absolute = fs::absolute(project, error).string();
+  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
   const bool asked = !saved && absolute == asked_;
   asked_.clear();
   if (absolute == locked_) return;
@@ -539,9 +542,9 @@ void Recovery::ReleaseLock() {
 std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   std::vector<std::string> versions;
   std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return versions;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".kps") versions.push_back(entry.path().string());
+  if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return versions;
+  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
+    if (entry.path().extension() == ".kps") versions.push_back(Utf8FromPath(entry.path()));
   }
   // By number, oldest first; names of the same number (those of earlier
   // editions) by their time.
@@ -561,12 +564,13 @@ void Recovery::OpenSavedVersion() {
   if (folder.empty()) {
     const std::string data = f.platform.UserDataFolder();
     if (data.empty()) return;
-    folder = (fs::path(data) / "versions").string();
+    folder = Utf8FromPath((PathFromUtf8(data) / "versions"));
   }
   if (!f.projectFiles.AskToSaveChanges()) return;
   const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
   if (!chosen) return;
-  std::string original = ReadText((fs::path(*chosen).parent_path() / "project.path").string());
+  std::string original =
+      ReadText(Utf8FromPath((PathFromUtf8(*chosen).parent_path() / "project.path")));
   // A damaged name is no project's: the version opens unnamed.
   if (!IsPlainAbsolutePath(original) ||
       !(HasFileExtension(original, ".kps") || HasFileExtension(original, ".kpw"))) {

@@ -5,12 +5,13 @@
 
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "core/import/import_text.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/sections.h"
 #include "core/text/display_lines.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -27,7 +28,7 @@ std::string ImportTab::TextFolder() const {
   const std::string& last =
       !OpenTxtDialogFileName.empty() ? OpenTxtDialogFileName : SaveTxtDialogFileName;
   if (last.empty()) return f.ProjectDialogFolder();
-  return std::filesystem::path(last).parent_path().string();
+  return Utf8FromPath(PathFromUtf8(last).parent_path());
 }
 
 ImportTab::ImportTab(MainForm& form) : f(form) {

@@ -5,10 +5,11 @@
 #include <cctype>
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 
@@ -78,8 +79,8 @@ MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
 void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
   // Like a picture that cannot be shown, said without stopping the author.
   f.status.Show(StatusCause::Sound, failure == AudioPlayer::Failure::NoOutput
-                            ? "音声を再生できる出力装置がありません。"
-                            : "音声ファイルを読み込めませんでした。 " + path);
+                                        ? "音声を再生できる出力装置がありません。"
+                                        : "音声ファイルを読み込めませんでした。 " + path);
 }
 
 MaterialKind MaterialTab::ActiveKind() const {
@@ -140,7 +141,7 @@ bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind,
 
 bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell,
                                      RegistrationReport& report) {
-  const std::string file = std::filesystem::path(source).filename().string();
+  const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
   const std::string key(KindInfo(kind).key);
   std::string error;
   switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
@@ -173,7 +174,7 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
 RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::string>& paths) {
   RegistrationReport report;
   const auto extensionOf = [](const std::string& file) {
-    std::string ext = std::filesystem::path(file).extension().string();
+    std::string ext = Utf8FromPath(PathFromUtf8(file).extension());
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
   };
@@ -181,7 +182,7 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
   const bool pictureTab = active == MaterialKind::Bgp || active == MaterialKind::Cha;
   std::array<std::vector<std::string>, 4> files;
   for (const std::string& source : paths) {
-    const std::string file = std::filesystem::path(source).filename().string();
+    const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
     const std::string ext = extensionOf(file);
     MaterialKind kind;
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
@@ -229,7 +230,7 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
                               ? OpenPictureDialogFileName
                               : OpenDialogFileName;
   const auto normal = [](const std::filesystem::path& p) {
-    std::string text = p.lexically_normal().string();
+    std::string text = Utf8FromPath(p.lexically_normal());
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
   };
@@ -237,15 +238,15 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // kind's folder can be registered: the dialog opens there, and keeps the
   // last name only when that name lies there.
   const std::string shownName =
-      normal(std::filesystem::path(lastName).parent_path()) == normal(folder) ? lastName
-                                                                              : std::string();
+      normal(PathFromUtf8(lastName).parent_path()) == normal(PathFromUtf8(folder)) ? lastName
+                                                                                   : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return report;
   lastName = *chosen;
-  const std::filesystem::path path(*chosen);
-  const std::string file = path.filename().string();
-  if (normal(path.parent_path()) != normal(folder)) {
+  const std::filesystem::path path = PathFromUtf8(*chosen);
+  const std::string file = Utf8FromPath(path.filename());
+  if (normal(path.parent_path()) != normal(PathFromUtf8(folder))) {
     // A name the list would drop again is not worth copying.
     if (!StorableFileName(file) || HasDoubleByteChar(file)) {
       f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
@@ -254,9 +255,10 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
     }
     const std::string question =
         file + " を " + std::string(info.key) + " フォルダにコピーして登録しますか？\r\n" +
-        path.parent_path().string() + "\r\n\r\n" + std::string(info.word) + "は " +
-        std::string(info.key) + " フォルダの中のファイルを素材にします。\r\nはい: " +
-        std::string(info.key) + " フォルダにコピーしてから登録します（元のファイルはそのまま）。"
+        Utf8FromPath(path.parent_path()) + "\r\n\r\n" + std::string(info.word) + "は " +
+        std::string(info.key) +
+        " フォルダの中のファイルを素材にします。\r\nはい: " + std::string(info.key) +
+        " フォルダにコピーしてから登録します（元のファイルはそのまま）。"
         "\r\nいいえ: コピーも登録もしません。";
     if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
             MessageAnswer::Yes ||
@@ -477,7 +479,7 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     ReportOtherTypes(scan.kind, leftOut.otherType, report);
     for (std::string& name : leftOut.unstorable) report.unstorable.push_back(std::move(name));
     (void)RegisterMaterialFiles(list, scan.kind, files, enrollCheckBox.Checked(),
-                                               charaNamesFromFilesCheckBox.Checked());
+                                charaNamesFromFilesCheckBox.Checked());
   }
   if (!any) return;
   bool dropped[4] = {};
@@ -497,8 +499,9 @@ void MaterialTab::enrollAllMaterialButtonClick() {
   int added = -materialsBefore;
   for (MaterialKind kind : kMaterialKinds) added += MaterialCount(f.materials.Of(kind));
   const std::string what = report.Text();
-  f.status.Show(StatusCause::Notice, "一括登録: " + IntToText(std::max(added, 0)) + " 個を登録しました" +
-                        (what.empty() ? std::string() : "　" + what));
+  f.status.Show(StatusCause::Notice, "一括登録: " + IntToText(std::max(added, 0)) +
+                                         " 個を登録しました" +
+                                         (what.empty() ? std::string() : "　" + what));
 }
 
 void MaterialTab::ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
@@ -508,13 +511,16 @@ void MaterialTab::ReportOtherTypes(MaterialKind kind, const std::vector<std::str
   for (const std::string& file : files) {
     const size_t dot = file.rfind('.');
     const std::string ext = dot == std::string::npos ? "拡張子なし" : file.substr(dot);
-    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == ext; });
-    if (it == counts.end()) counts.emplace_back(ext, 1);
-    else ++it->second;
+    auto it =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == ext; });
+    if (it == counts.end())
+      counts.emplace_back(ext, 1);
+    else
+      ++it->second;
   }
   for (const auto& [ext, count] : counts) {
-    report.otherTypes.push_back(std::string(KindInfo(kind).word) + ": " + IntToText(count) + " 個の " +
-                                ext + " は登録できません（" +
+    report.otherTypes.push_back(std::string(KindInfo(kind).word) + ": " + IntToText(count) +
+                                " 個の " + ext + " は登録できません（" +
                                 std::string(ScannedTypesText(kind)) + " のみ）");
   }
 }

@@ -14,6 +14,8 @@
 #include "core/options/option_rules.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 
@@ -316,7 +318,7 @@ void OptionsTab::Refresh() {
                            std::pair{&completionImage, "load_complete.jpg"}}) {
     const std::string path = folder + name;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
       f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {

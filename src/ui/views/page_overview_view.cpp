@@ -8,13 +8,14 @@
 #include <filesystem>
 
 #include "core/editor/seam_check.h"
-#include "ui/edit_scope.h"
-#include "ui/main_form.h"
 #include "core/materials/page_clip.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/story_statistics.h"
 #include "core/text/display_lines.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -167,8 +168,9 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection, 
     return;
   }
   // The warning holds while a seam still has a fault.
-  f.status.Show(StatusCause::Seam, SeamStatusText(findings),
-                [this, rows = change.seamRows] { return !CheckSeams(f.mainDataGrid, rows).empty(); });
+  f.status.Show(StatusCause::Seam, SeamStatusText(findings), [this, rows = change.seamRows] {
+    return !CheckSeams(f.mainDataGrid, rows).empty();
+  });
 }
 
 bool PageOverview::Reorder(const std::vector<int>& order) {
@@ -322,7 +324,7 @@ bool PageOverview::PasteClip(const std::string& data) {
   std::vector<ClipMaterial> inFolder, elsewhere;
   for (const ClipMaterial& m : missing) {
     (MaterialFileState(f.programFolder, m.kind, m.file) == FileInFolder::Regular ? inFolder
-                                                                                  : elsewhere)
+                                                                                 : elsewhere)
         .push_back(m);
   }
   bool registered = false;

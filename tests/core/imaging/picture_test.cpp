@@ -1,4 +1,6 @@
 // Decoding pictures with libjpeg and libpng.
+// Left out of the Windows build (tests/CMakeLists.txt): it decodes in a fork()ed child under a
+// memory limit (setrlimit).
 #include <gtest/gtest.h>
 
 #include <png.h>

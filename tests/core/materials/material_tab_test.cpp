@@ -112,9 +112,11 @@ TEST_F(MaterialTabTest, RefusesFilesOutsideTheKindsFolder) {
   };
   const Case cases[] = {
       {MaterialKind::Bgp, folder / "cha/x.jpg", "x.jpg を bgp フォルダにコピーして登録しますか？"},
-      {MaterialKind::Bgp, folder / "bgp/sub/x.jpg", "x.jpg を bgp フォルダにコピーして登録しますか？"},
+      {MaterialKind::Bgp, folder / "bgp/sub/x.jpg",
+       "x.jpg を bgp フォルダにコピーして登録しますか？"},
       {MaterialKind::Cha, folder / "x.png", "x.png を cha フォルダにコピーして登録しますか？"},
-      {MaterialKind::Bgm, "/elsewhere/bgm/x.mp3", "x.mp3 を bgm フォルダにコピーして登録しますか？"},
+      {MaterialKind::Bgm, "/elsewhere/bgm/x.mp3",
+       "x.mp3 を bgm フォルダにコピーして登録しますか？"},
       {MaterialKind::Se, folder / "bgm/x.mp3", "x.mp3 を se フォルダにコピーして登録しますか？"},
   };
   for (const auto& c : cases) {
@@ -168,6 +170,8 @@ TEST_F(MaterialTabTest, AFileFromElsewhereIsCopiedInOnRequest) {
 
 // A FIFO or a device is never read, so it can neither hang the editor
 // nor fill its memory; the status bar says it was left out.
+// Needs a FIFO, which Windows has not: left out of the Windows build.
+#ifndef _WIN32
 TEST_F(MaterialTabTest, DroppedFifosAndDevicesAreLeftOut) {
   folder.Write("drop/fine.png", "f");
   ASSERT_EQ(::mkfifo((folder / "drop/pipe.png").c_str(), 0600), 0);
@@ -182,6 +186,7 @@ TEST_F(MaterialTabTest, DroppedFifosAndDevicesAreLeftOut) {
   EXPECT_NE(status.find("pipe.png"), std::string::npos) << status;
   EXPECT_NE(status.find("zero.jpg"), std::string::npos) << status;
 }
+#endif  // !_WIN32
 
 // Dropped files go to their kind by extension and the tab shown, are copied
 // in unless they lie there, and what was left out is said once.

@@ -160,6 +160,9 @@ TEST_F(FileCommands, AFailedWriteIsReportedAndKeepsTheName) {
 // A save replaces the project's content only: a private file stays private
 // and a project reached through a link stays linked.
 TEST_F(FileCommands, SaveKeepsTheModeOfTheProjectAndTheLinkToIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: needs POSIX permission bits and symbolic links";
+#endif
   folder.Write("real/story.kps", "old");
   const std::string real = folder / "real/story.kps";
   ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
@@ -320,7 +323,8 @@ TEST_F(FileCommands, LeaveCheckAsksOnlyWhenTheProjectDiffersFromItsFile) {
     platform.messageAnswers = {MessageAnswer::No};
     form.projectFiles.FormCloseQuery();
     ASSERT_EQ(platform.messages.size(), 1u) << change.what;
-    EXPECT_EQ(platform.messages[0].text.rfind("内容を上書き保存しますか？\r\n", 0), 0u) << change.what;
+    EXPECT_EQ(platform.messages[0].text.rfind("内容を上書き保存しますか？\r\n", 0), 0u)
+        << change.what;
     EXPECT_EQ(platform.messages[0].title, "保存確認");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Question);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNoCancel);

@@ -6,12 +6,13 @@
 
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
 #include "core/project/legacy_sample.h"
 #include "core/scenario/row_helpers.h"
-#include "support/form_fixture.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "support/form_fixture.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(LegacyOpen, OpensTheSampleIn4LineMode) {
   EXPECT_EQ(form.currentRow, 1);
   EXPECT_EQ(form.pageTopRow, 1);
   EXPECT_EQ(form.currentFileName,
-            std::filesystem::path(kLegacyFixtures + "sample.kpw").lexically_normal().string());
+            Utf8FromPath(PathFromUtf8(kLegacyFixtures + "sample.kpw").lexically_normal()));
   EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{"教室", "廊下", ""}));
   EXPECT_EQ(form.editor.BGMCombo.Items(), (std::vector<std::string>{"朝", ""}));
   EXPECT_EQ(form.editor.SECombo.Items(), (std::vector<std::string>{"ベル", ""}));
@@ -103,6 +104,8 @@ TEST_F(LegacyOpen, ReplacesTheProjectThatWasOpen) {
   EXPECT_EQ(form.mainDataGrid, testing::LegacySamplePages());
 }
 
+// Needs a FIFO, which Windows has not: left out of the Windows build.
+#ifndef _WIN32
 TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
   folder.Write("bad_bytes.kpw", "0,,0,,,0,,0,,1\r\n\x81\x20\r\n");
   folder.Write("empty.kpw", "");
@@ -149,6 +152,7 @@ TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
     ClearAllRows(form.BGPMaterialGrid);
   }
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace kestrel

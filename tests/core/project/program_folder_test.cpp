@@ -6,10 +6,11 @@
 
 #include <filesystem>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
-#include "support/temp_folder.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
+#include "support/temp_folder.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -29,7 +30,7 @@ TEST(ProgramFolder, TheProgramsOwnFolderFirstThenTheProjectsThenTheRemembered) {
   MakeGame(root / "project-game");
   MakeGame(root / "remembered");
   fs::create_directories(root / "half/bgp");  // not all four folders: no game folder
-  const std::string sep(1, fs::path::preferred_separator);
+  const std::string sep(1, kPathSeparator);
   const struct {
     std::string exe, project, remembered, found;
   } cases[] = {
@@ -50,6 +51,9 @@ TEST(ProgramFolder, TheProgramsOwnFolderFirstThenTheProjectsThenTheRemembered) {
 // The settings file is outside input: only plain absolute paths come back,
 // each once, and no more of them than the editor keeps.
 TEST(ProgramFolder, SettingsGiveBackPlainAbsolutePathsOnly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Left out on Windows: its absolute paths are POSIX ones";
+#endif
   const std::string longest = "/" + std::string(kMaxPathBytes - 1, 'a');
   struct Case {
     std::string path;

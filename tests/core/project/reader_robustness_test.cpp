@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
 #include "core/project/save_file.h"
 #include "core/scenario/columns.h"
-#include "support/temp_folder.h"
 #include "core/text/files.h"
 #include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+#include "support/temp_folder.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -130,7 +131,8 @@ std::vector<std::string> FixtureFiles(const char* sub, const char* extension) {
   std::vector<std::string> files;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(std::string(KESTREL_FIXTURES) + sub)) {
-    if (entry.path().extension() == extension) files.push_back(*ReadFileBytes(entry.path()));
+    if (entry.path().extension() == extension)
+      files.push_back(*ReadFileBytes(Utf8FromPath(entry.path())));
   }
   return files;
 }
@@ -344,7 +346,8 @@ TEST(ReaderRobustness, ProjectFilesLoadWholeOrLeaveTheNewProject) {
           << "case " << i << ": " << FirstDifference(form.mainDataGrid, newProject.page);
       ASSERT_FALSE(platform.messages.empty()) << "case " << i;
       // The fixed text, the file and why.
-      EXPECT_EQ(platform.messages[0].text.rfind(std::string(kUnreadableProjectMessage) + "\r\n" + path, 0),
+      EXPECT_EQ(platform.messages[0].text.rfind(
+                    std::string(kUnreadableProjectMessage) + "\r\n" + path, 0),
                 0u)
           << "case " << i;
     }
@@ -368,7 +371,8 @@ TEST(ReaderRobustness, LegacyFilesLoadWholeOrLeaveTheProjectAsItWas) {
 
   testing::TempFolder folder;
   const std::string before = std::string(KESTREL_FIXTURES) + "/publish/doubled-chara/project.kps";
-  const std::string path = std::filesystem::absolute(folder / "p.kpw").lexically_normal().string();
+  const std::string path =
+      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(folder / "p.kpw")).lexically_normal());
   int loaded = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     folder.Write("p.kpw", cases[i]);

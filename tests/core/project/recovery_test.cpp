@@ -1,5 +1,7 @@
 // Autosave into recovery files, restoring after a crash, and the kept
 // versions of saved projects.
+// Left out of the Windows build (tests/CMakeLists.txt): it kills a child made with fork() and
+// plants FIFOs and links to /dev/zero.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,10 +10,10 @@
 #include <functional>
 
 #include "core/editor/editor_fixture.h"
-#include "support/ended_process.h"
 #include "core/project/project_lock.h"
-#include "ui/services/recovery.h"
 #include "core/text/files.h"
+#include "support/ended_process.h"
+#include "ui/services/recovery.h"
 
 namespace kestrel {
 namespace {
@@ -258,7 +260,8 @@ TEST_F(RecoveryTest, TheNextStartFinishesAnExportThatWasKilled) {
   fs::create_directories(data / "exports");
   ASSERT_TRUE(WriteFileAtomic(data / ("exports/" + std::to_string(ended) + ".path"), target).ok());
   ASSERT_TRUE(
-      WriteFileAtomic(data / ("exports/" + std::to_string(::getpid()) + ".path"), "/elsewhere").ok());
+      WriteFileAtomic(data / ("exports/" + std::to_string(::getpid()) + ".path"), "/elsewhere")
+          .ok());
 
   form.OpenStartFiles({});
   EXPECT_EQ(folder.Read("game/kpw.html"), "new page");

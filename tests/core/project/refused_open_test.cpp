@@ -72,6 +72,8 @@ struct RefusedOpen : testing::FormFixture {
   }
 };
 
+// Needs a FIFO, which Windows has not: left out of the Windows build.
+#ifndef _WIN32
 TEST_F(RefusedOpen, EveryWayOfOpeningKeepsTheProjectThatWasOpen) {
   OpenEditedProject();
   const std::string valid = folder.Read("story.kps");
@@ -140,6 +142,7 @@ TEST_F(RefusedOpen, EveryWayOfOpeningKeepsTheProjectThatWasOpen) {
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "text 2");
   EXPECT_FALSE(form.project.Unsaved());
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace kestrel

@@ -298,6 +298,8 @@ TEST(ReadProjectFileBytes, PiecesOfAnySizeGiveWhatTheWholeFileGives) {
   }
 }
 
+// Needs a FIFO, which Windows has not: left out of the Windows build.
+#ifndef _WIN32
 TEST(ReadProjectFileAt, ReadsTheFileAndNamesOneThatCannotBeRead) {
   testing::TempFolder folder;
   const std::string bytes = *ComposeProjectFileBytes(OnePageTable(), {});
@@ -322,6 +324,7 @@ TEST(ReadProjectFileAt, ReadsTheFileAndNamesOneThatCannotBeRead) {
     EXPECT_EQ(page, expected);
   }
 }
+#endif  // !_WIN32
 
 // The form's actions.
 class SaveFileForm : public ::testing::Test {
@@ -470,6 +473,8 @@ TEST_F(SaveFileForm, LoadedProjectSavesBackIdentically) {
 
 // What is not a regular file is refused at once, never read (a FIFO would
 // wait for a writer, a device would never end), and the box says why.
+// Needs a FIFO, which Windows has not: left out of the Windows build.
+#ifndef _WIN32
 TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
   testing::TempFolder there;
   ASSERT_EQ(::mkfifo((there / "pipe.kps").c_str(), 0600), 0);
@@ -486,6 +491,7 @@ TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
     EXPECT_EQ(form.currentFileName, "");
   }
 }
+#endif  // !_WIN32
 
 // A refused file leaves the project that was open as it was, and its name.
 TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
@@ -503,7 +509,9 @@ TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
     EXPECT_FALSE(Open(bytes).ok());
     ASSERT_EQ(platform.messages.size(), 1u);
     // The box names the file and why.
-    EXPECT_EQ(platform.messages[0].text.rfind("このファイルは読み込めません\r\n" + folder / "p.kps" + "\r\n", 0), 0u)
+    EXPECT_EQ(platform.messages[0].text.rfind(
+                  "このファイルは読み込めません\r\n" + folder / "p.kps" + "\r\n", 0),
+              0u)
         << platform.messages[0].text;
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);

@@ -9,10 +9,11 @@
 #include <regex>
 #include <set>
 
+#include "core/text/files.h"
+#include "core/text/system_calls.h"
 #include "support/base64_decode.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
-#include "core/text/files.h"
 
 namespace kestrel {
 namespace {
@@ -25,7 +26,8 @@ const char* const kXmlFiles[] = {"data.xml", "bgp.xml", "bgm.xml", "cha.xml", "s
 // Files and folders directly inside `root`.
 std::set<std::string> NamesIn(const std::string& root) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(root)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(root))
+    names.insert(Utf8FromPath(entry.path().filename()));
   return names;
 }
 
@@ -278,6 +280,10 @@ TEST_F(ExportForm, TheMarkerListsWhatTheExportWrote) {
 }
 
 TEST_F(ExportForm, RefusesWhenWhatItReadsLiesInsideTheTarget) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "Left out on Windows: copies a tree with fs::copy, which mingw's library refuses here";
+#endif
   form.currentFileName = dest / "story.kps";
   ASSERT_TRUE(Export().ok());
   const struct {

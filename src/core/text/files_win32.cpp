@@ -1,0 +1,471 @@
+// Whole-file reading and atomic writing on Windows: the functions of
+// files.h that call the system, through the wide calls with long paths.
+// Files are always binary; a replace is MoveFileExW with write-through.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <set>
+
+#include "core/text/files.h"
+#include "core/text/system_calls.h"
+#include "core/text/win32_paths.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Free bytes of the imitated disk while a ScopedDiskSpace lives.
+std::optional<size_t> imitatedDiskSpace;
+
+Status Failure(const char* what, const std::string& path, int error) {
+  return Status::Fail(std::string(what) + ": " + path + " (" + ErrorText(error) + ")");
+}
+
+int LastError() { return ErrnoOf(::GetLastError()); }
+
+// An open handle, closed when it goes.
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  Handle() = default;
+  explicit Handle(HANDLE handle) : h(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { Close(); }
+  bool Open() const { return h != INVALID_HANDLE_VALUE; }
+  bool Close() {
+    if (!Open()) return true;
+    const bool closed = ::CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE OpenRead(const std::string& path) {
+  // Backup semantics let a folder open too, so that it is told apart.
+  return ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Writes all of `bytes`; 0 or the error.
+int WriteAll(HANDLE file, std::string_view bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    size_t size = std::min<size_t>(bytes.size() - written, size_t{1} << 30);
+    if (imitatedDiskSpace) {
+      if (*imitatedDiskSpace == 0) return ENOSPC;
+      size = std::min(size, *imitatedDiskSpace);
+    }
+    DWORD n = 0;
+    if (!::WriteFile(file, bytes.data() + written, static_cast<DWORD>(size), &n, nullptr)) {
+      return LastError();
+    }
+    if (imitatedDiskSpace) *imitatedDiskSpace -= n;
+    written += n;
+  }
+  return 0;
+}
+
+struct PendingFile {
+  std::string target;  // the file to replace, links followed
+  std::string temp;
+};
+
+// The file a write replaces: the path itself, or the end of its chain of
+// links, so that the links stay links.
+Result<std::string> FileBehindLinks(const std::string& path) {
+  fs::path current = PathFromUtf8(path);
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec))) {
+      return Result<std::string>::Ok(Utf8FromPath(current));
+    }
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) break;
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  return Result<std::string>::Fail(Failure("ファイルを作成できません", path, ELOOP).error);
+}
+
+// A name in the target's folder that nobody can guess beforehand.
+std::string FreshTempName(const std::string& target) {
+  const fs::path path = PathFromUtf8(target);
+  return Utf8FromPath(path.parent_path() / PathFromUtf8(TemporaryName(Utf8FromPath(path.filename()),
+                                                                      "tmp", CurrentProcessId())));
+}
+
+void RemoveFile(const std::string& path) { ::DeleteFileW(WidePath(path).c_str()); }
+
+// What fills a temporary file: 0 when done, else the write error; a failure
+// of its own (reading a source) is put into `own` instead.
+using Filler = std::function<int(HANDLE file, Status& own)>;
+
+// Makes a fresh temporary file beside the file behind `path` (CREATE_NEW
+// never opens an existing name) and lets `fill` write it; it is flushed to
+// the disk through its own write handle.
+Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
+                                   LinkRule links = LinkRule::Follow) {
+  using R = Result<PendingFile>;
+  auto target = links == LinkRule::Follow ? FileBehindLinks(path) : Result<std::string>::Ok(path);
+  if (!target) return R::Fail(target.error);
+  PendingFile pending{*target, {}};
+  if (KindOf(PathFromUtf8(pending.target)) == FileKind::kFolder) {
+    return R::Fail(Failure("ファイルを作成できません", path, EISDIR).error);
+  }
+  Handle file;
+  for (int attempt = 0; attempt < 100 && !file.Open(); ++attempt) {
+    pending.temp = FreshTempName(pending.target);
+    file.h = ::CreateFileW(WidePath(pending.temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!file.Open() && ::GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (!file.Open()) return R::Fail(Failure("ファイルを作成できません", path, LastError()).error);
+  const auto fail = [&](int error) {
+    file.Close();
+    RemoveFile(pending.temp);
+    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+  };
+  Status own = Status::Ok();
+  if (const int error = fill(file.h, own); error != 0) return fail(error);
+  if (!own.ok()) {
+    file.Close();
+    RemoveFile(pending.temp);
+    return R::Fail(own.error);
+  }
+  if (!::FlushFileBuffers(file.h)) return fail(LastError());
+  if (!file.Close()) return fail(LastError());
+  return R::Ok(std::move(pending));
+}
+
+Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes,
+                                   LinkRule links) {
+  return WriteTemporary(
+      path, [bytes](HANDLE file, Status&) { return WriteAll(file, bytes); }, links);
+}
+
+int Replace(const PendingFile& pending) {
+  return RenameReplacing(PathFromUtf8(pending.temp), PathFromUtf8(pending.target));
+}
+
+std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
+  return "ファイルが大きすぎるため読み込みませんでした (上限 " + std::to_string(maxBytes / 1024) +
+         " KB): " + path;
+}
+
+// A regular file opened for reading, or the message that says why not.
+struct OpenedFile {
+  Handle file;
+  size_t size = 0;
+  std::string refusal;
+};
+
+void OpenForReading(const std::string& path, size_t maxBytes, OpenedFile& opened) {
+  opened.file.h = OpenRead(path);
+  if (!opened.file.Open()) {
+    opened.refusal = "ファイルを開けません: " + path + " (" + ErrorText(LastError()) + ")";
+    return;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(opened.file.h) != FILE_TYPE_DISK) {
+    opened.refusal =
+        "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
+  } else if (!::GetFileInformationByHandle(opened.file.h, &info)) {
+    opened.refusal = "ファイルを読み込めません: " + path;
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    opened.refusal = "フォルダは読み込めません: " + path;
+  } else {
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (size > maxBytes) {
+      opened.refusal = TooLargeMessage(path, maxBytes);
+    } else {
+      opened.size = static_cast<size_t>(size);
+    }
+  }
+}
+
+// One read: the bytes read (0 at the end), or -1.
+long long ReadSome(HANDLE file, char* into, size_t size) {
+  DWORD n = 0;
+  if (!::ReadFile(file, into, static_cast<DWORD>(std::min<size_t>(size, size_t{1} << 30)), &n,
+                  nullptr)) {
+    return -1;
+  }
+  return n;
+}
+
+}  // namespace
+
+ScopedDiskSpace::ScopedDiskSpace(size_t bytes) { imitatedDiskSpace = bytes; }
+ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
+
+Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
+  using R = Result<std::string>;
+  std::string bytes;
+  Status read = ReadFileInPieces(path, maxBytes, [&](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
+  if (!read.ok()) return R::Fail(read.error);
+  return R::Ok(std::move(bytes));
+}
+
+Status ReadFileInPieces(const std::string& path, size_t maxBytes,
+                        const std::function<bool(std::string_view)>& piece) {
+  OpenedFile opened;
+  OpenForReading(path, maxBytes, opened);
+  if (!opened.refusal.empty()) return Status::Fail(opened.refusal);
+  std::vector<char> buffer(std::min(opened.size + 1, kFilePieceBytes));
+  size_t got = 0;
+  for (;;) {
+    const long long n = ReadSome(opened.file.h, buffer.data(), buffer.size());
+    if (n < 0) return Status::Fail("ファイルを読み込めません: " + path);
+    if (n == 0) return Status::Ok();
+    got += static_cast<size_t>(n);
+    if (got > maxBytes) return Status::Fail(TooLargeMessage(path, maxBytes));
+    if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) return Status::Ok();
+  }
+}
+
+namespace {
+
+struct FileView {
+  const std::string& path;
+  std::string_view bytes;
+};
+
+Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
+  std::set<std::string> folders;
+  for (const FileView& file : files) {
+    if (auto target = links == LinkRule::Follow ? FileBehindLinks(file.path)
+                                                : Result<std::string>::Ok(file.path)) {
+      std::string folder = Utf8FromPath(PathFromUtf8(*target).parent_path());
+      if (folder.empty()) folder = ".";
+      if (folders.insert(folder).second) RemoveStaleTemporaries(folder);
+    }
+  }
+  std::vector<PendingFile> pending;
+  const auto removeTemporaries = [&](size_t from) {
+    for (size_t i = from; i < pending.size(); ++i) RemoveFile(pending[i].temp);
+  };
+  for (const FileView& file : files) {
+    auto written = WriteTemporary(file.path, file.bytes, links);
+    if (!written) {
+      removeTemporaries(0);
+      return Status::Fail(written.error);
+    }
+    pending.push_back(std::move(*written));
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (const int error = Replace(pending[i]); error != 0) {
+      removeTemporaries(i);
+      return Failure("ファイルを置き換えられません", files[i].path, error);
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  return WriteViewsAtomic({{path, bytes}}, LinkRule::Follow);
+}
+
+Status WriteFileAtomic(const std::string& path, const std::string& bytes, LinkRule links) {
+  return WriteViewsAtomic({{path, bytes}}, links);
+}
+
+Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
+  return WriteFileSetAtomic(files, LinkRule::Follow);
+}
+
+Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links) {
+  std::vector<FileView> views;
+  for (const FileContent& file : files) views.push_back({file.path, file.bytes});
+  return WriteViewsAtomic(views, links);
+}
+
+Status CopyFileAtomic(const std::string& source, const std::string& target) {
+  Handle in(OpenRead(source));
+  if (!in.Open()) return Failure("ファイルを開けません", source, LastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(in.h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(in.h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Failure("ファイルを読み込めません", source, EINVAL);
+  }
+  auto written = WriteTemporary(target, [&](HANDLE out, Status& own) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const long long n = ReadSome(in.h, buffer.data(), buffer.size());
+      if (n < 0) {
+        own = Failure("ファイルを読み込めません", source, LastError());
+        return 0;
+      }
+      if (n == 0) return 0;
+      if (const int error = WriteAll(out, {buffer.data(), static_cast<size_t>(n)}); error != 0) {
+        return error;
+      }
+    }
+  });
+  in.Close();
+  if (!written) return Status::Fail(written.error);
+  if (const int error = Replace(*written); error != 0) {
+    RemoveFile(written->temp);
+    return Failure("ファイルを置き換えられません", target, error);
+  }
+  return Status::Ok();
+}
+
+Status ReplaceFileBy(const std::string& path,
+                     const std::function<Status(const std::string& temp)>& write) {
+  auto made = WriteTemporary(path, [](HANDLE, Status&) { return 0; });
+  if (!made) return Status::Fail(made.error);
+  const PendingFile pending = std::move(*made);
+  const auto fail = [&](Status status) {
+    RemoveFile(pending.temp);
+    return status;
+  };
+  if (Status done = write(pending.temp); !done.ok()) return fail(done);
+  // The writer may have replaced the file under the temporary name: flush
+  // what is there now, and only a regular file.
+  if (KindOf(PathFromUtf8(pending.temp)) != FileKind::kRegular) {
+    return fail(Failure("ファイルに書き込めません", path, EINVAL));
+  }
+  if (const int error = FlushToDisk(PathFromUtf8(pending.temp)); error != 0) {
+    return fail(Failure("ファイルに書き込めません", path, error));
+  }
+  if (const int error = Replace(pending); error != 0) {
+    return fail(Failure("ファイルを置き換えられません", path, error));
+  }
+  return Status::Ok();
+}
+
+Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes) {
+  using R = Result<bool>;
+  if (KindOf(PathFromUtf8(path)) != FileKind::kMissing) return R::Ok(false);
+  auto written = WriteTemporary(path, bytes, LinkRule::Follow);
+  if (!written) return R::Fail(written.error);
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing name in
+  // the same step that makes the new one.
+  if (::MoveFileExW(WidePath(written->temp).c_str(), WidePath(written->target).c_str(),
+                    MOVEFILE_WRITE_THROUGH)) {
+    return R::Ok(true);
+  }
+  const DWORD error = ::GetLastError();
+  RemoveFile(written->temp);
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return R::Ok(false);
+  return R::Fail(Failure("ファイルを作成できません", path, ErrnoOf(error)).error);
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (IsLeftover(Utf8FromPath(it->path()))) stale.push_back(it->path());
+  }
+  for (const fs::path& path : stale) {
+    fs::remove_all(path, ec);
+    CrashPoint("cleanup-removed-one");
+  }
+}
+
+Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
+                                        std::string_view kind) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = Utf8FromPath(
+        PathFromUtf8(where) / PathFromUtf8(TemporaryName(base, kind, CurrentProcessId())));
+    if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return Result<std::string>::Ok(path);
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+      return Result<std::string>::Fail(
+          Failure("フォルダを作成できません", path, LastError()).error);
+    }
+  }
+  return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+}
+
+PathKind KindOfPath(const std::string& path) {
+  switch (KindOf(PathFromUtf8(path))) {
+    case FileKind::kMissing:
+      return PathKind::Missing;
+    case FileKind::kRegular:
+      return PathKind::File;
+    case FileKind::kFolder:
+      return PathKind::Folder;
+    case FileKind::kLink:
+      return PathKind::Link;
+    case FileKind::kOther:
+      break;
+  }
+  return PathKind::Other;
+}
+
+bool MovePath(const std::string& from, const std::string& to) {
+  return RenameReplacing(PathFromUtf8(from), PathFromUtf8(to)) == 0;
+}
+
+FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
+  const fs::path top = PathFromUtf8(folder);
+  const FileKind kind = KindOf(top);
+  if (kind == FileKind::kMissing) return FileInFolder::Missing;
+  if (kind == FileKind::kLink) return FileInFolder::Outside;
+  std::error_code ec;
+  const std::string root = Utf8FromPath(fs::canonical(top, ec));
+  if (ec) return FileInFolder::Missing;
+  const fs::path resolved = fs::canonical(top / PathFromUtf8(name), ec);
+  if (ec) return FileInFolder::Missing;
+  const std::string real = Utf8FromPath(resolved);
+  const std::string prefix = root.ends_with('/') ? root : root + "/";
+  if (!real.starts_with(prefix) || real.size() == prefix.size()) return FileInFolder::Outside;
+  return KindOf(resolved) == FileKind::kRegular ? FileInFolder::Regular : FileInFolder::NotRegular;
+}
+
+void CrashPoint(std::string_view step) {
+  const char* at = std::getenv("KESTREL_CRASH_AT");
+  if (at && step == at) std::_Exit(kCrashExitStatus);
+}
+
+Result<std::string> SetAside(const std::string& path) {
+  using R = Result<std::string>;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : "");
+    // Without MOVEFILE_REPLACE_EXISTING nothing is ever replaced.
+    if (::MoveFileExW(WidePath(path).c_str(), WidePath(aside).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      return R::Ok(aside);
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+      return R::Fail(ErrorText(ErrnoOf(error)));
+    }
+  }
+  return R::Fail(ErrorText(EEXIST));
+}
+
+std::optional<std::string> SetAsideUnreadable(
+    const std::string& path, size_t maxBytes,
+    const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
+  if (KindOf(PathFromUtf8(path)) == FileKind::kMissing) return std::nullopt;
+  const auto read = ReadFileBytes(path, maxBytes);
+  std::string why;
+  if (read) {
+    const auto refused = refuse ? refuse(*read) : std::nullopt;
+    if (!refused) return std::nullopt;
+    why = *refused + ": " + path;
+  } else {
+    why = read.error;
+  }
+  const auto aside = SetAside(path);
+  if (!aside) return why + " (" + aside.error + ")";
+  return why + " → " + *aside;
+}
+
+}  // namespace kestrel
+#endif
