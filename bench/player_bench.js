@@ -120,34 +120,27 @@ async function stepTimes(page, kind, count) {
   if (tracing) await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
   // One input: the wall-clock time, and the text as the first frame after
   // it is drawn; `i` names the trace marks of a timed step.
-  const input = (i) => page.evaluate(
-      (i) => new Promise((resolve) => {
-        let wall = 0;
-        const posted = new MessageChannel();
-        const drawn = new MessageChannel();
-        if (i >= 0) performance.mark('kpw-step-start-' + i);
-        const before = window.Kpw.text.lines().join('\n');
-        const t0 = performance.now();
-        posted.port1.onmessage = () => {
-          document.body.getBoundingClientRect();
-          void document.getElementById('stage').offsetWidth;
-          wall = performance.now() - t0;
-        };
-        // A message posted from the frame's callbacks runs once that frame is drawn.
-        drawn.port1.onmessage = () => {
-          if (i >= 0) performance.mark('kpw-step-end-' + i);
-          resolve({
-            wall,
-            before,
-            lines: window.Kpw.text.lines().join('\n'),
-            transition: window.kpwPlayer.state().phase === 'transition'
-          });
-        };
-        document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));
-        posted.port2.postMessage(0);
-        requestAnimationFrame(() => drawn.port2.postMessage(0));
-      }),
-      i);
+  const input = (i) => page.evaluate((i) => new Promise((resolve) => {
+    let wall = 0;
+    const posted = new MessageChannel();
+    const drawn = new MessageChannel();
+    if (i >= 0) performance.mark('kpw-step-start-' + i);
+    const before = window.Kpw.text.lines().join('\n');
+    const t0 = performance.now();
+    posted.port1.onmessage = () => {
+      document.body.getBoundingClientRect();
+      void document.getElementById('stage').offsetWidth;
+      wall = performance.now() - t0;
+    };
+    // A message posted from the frame's callbacks runs once that frame is drawn.
+    drawn.port1.onmessage = () => {
+      if (i >= 0) performance.mark('kpw-step-end-' + i);
+      resolve({ wall, before, lines: window.Kpw.text.lines().join('\n'), transition: window.kpwPlayer.state().phase === 'transition' });
+    };
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    posted.port2.postMessage(0);
+    requestAnimationFrame(() => drawn.port2.postMessage(0));
+  }), i);
   for (let i = 0; i < count; i++) {
     const step = await input(i);
     // A step whose pictures change shows its text after them: then the
@@ -157,16 +150,12 @@ async function stepTimes(page, kind, count) {
       await page.keyboard.press('Enter');
     }
     const final = await page.evaluate(() => window.Kpw.text.lines().join('\n'));
-    firsts.push({
-      wall: step.wall,
-      adds: final !== step.before,
-      shown: shows.lines !== step.before && shows.lines.length > 0
-    });
+    firsts.push({ wall: step.wall, adds: final !== step.before, shown: shows.lines !== step.before && shows.lines.length > 0 });
   }
   const walls = firsts.map((f) => f.wall);
   const adding = firsts.filter((f) => f.adds);
-  const firstFrame = {shown: adding.filter((f) => f.shown).length, of: adding.length};
-  if (!tracing) return {walls, firstFrame};
+  const firstFrame = { shown: adding.filter((f) => f.shown).length, of: adding.length };
+  if (!tracing) return { walls, firstFrame };
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
   if (cdp) {
     const { profile } = await cdp.send('Profiler.stop');
@@ -180,7 +169,7 @@ async function stepTimes(page, kind, count) {
     });
     [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 15).forEach(([k, v]) => console.log('  ' + v.toFixed(1) + ' ms  ' + k));
   }
-  return Object.assign({walls, firstFrame}, mainThreadTime(trace.traceEvents, count));
+  return Object.assign({ walls, firstFrame }, mainThreadTime(trace.traceEvents, count));
 }
 
 (async () => {
@@ -229,11 +218,8 @@ async function stepTimes(page, kind, count) {
       console.log(`  player, open to files read (decoded): ${runs(loads.map((l) => l.read))}`);
       console.log(`  player, parse of the five files: ${runs(loads.map((l) => l.parse))}`);
       console.log(`  player, open to title screen: ${runs(loads.map((l) => l.ready))}`);
-      console.log(
-          `  title / floor ${
-              (title / median(floor.map((f) => f.ready))).toFixed(2)} (goal <= 1.5), ` +
-          `parse / (decode + split) ${
-              (parse / median(floor.map((f) => f.decodeSplit))).toFixed(2)} (goal <= 1.2)`);
+      console.log(`  title / floor ${(title / median(floor.map((f) => f.ready))).toFixed(2)} (goal <= 1.5), ` +
+        `parse / (decode + split) ${(parse / median(floor.map((f) => f.decodeSplit))).toFixed(2)} (goal <= 1.2)`);
 
       const page = await browser.newPage();
       await page.goto(server.url + 'game/kpw.html');
@@ -246,9 +232,7 @@ async function stepTimes(page, kind, count) {
         }
         const t = await stepTimes(page, kind, steps);
         console.log(`  one step ${when}, input to a posted message (wall clock): median ${ms(median(t.walls))}, p95 ${ms(p95(t.walls))}, max ${ms(Math.max(...t.walls))} over ${steps} steps`);
-        console.log(`  one step ${
-            when}, new text on the first frame after the input that shows it (the step's, or the one completing its pictures): ${
-            t.firstFrame.shown} of ${t.firstFrame.of} steps that add text (goal: all)`);
+        console.log(`  one step ${when}, new text on the first frame after the input that shows it (the step's, or the one completing its pictures): ${t.firstFrame.shown} of ${t.firstFrame.of} steps that add text (goal: all)`);
         if (t.busy) {
           console.log(`  one step ${when}, main-thread time to its first frame: median ${ms(median(t.busy))}, p95 ${ms(p95(t.busy))} (goal < 8 ms), max ${ms(Math.max(...t.busy))}`);
           console.log(`  one step ${when}, longest task: median ${ms(median(t.longest))}, max ${ms(Math.max(...t.longest))}`);

@@ -30,19 +30,14 @@
   const folder = C.folderOf(location.pathname);
   const memoryStore = {};
   const FULL = '保存できませんでした: 空き容量がありません';
-  const VISIT_ONLY =
-      'このブラウザでは保存できないため、セーブはこのページを閉じるまでしか残りません';
+  const VISIT_ONLY = 'このブラウザでは保存できないため、セーブはこのページを閉じるまでしか残りません';
   let local = null;
   try {
     local = window.localStorage;
     local.getItem(C.storageKey(folder, 'settings'));
-  } catch (e) {
-    local = null;
-  }
+  } catch (e) { local = null; }
   function isFull(e) {
-    return !!e &&
-        (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' ||
-         e.code === 22 || e.code === 1014);
+    return !!e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22 || e.code === 1014);
   }
   let fullTold = false;
   const store = K.store = {
@@ -50,27 +45,17 @@
     FULL,
     VISIT_ONLY,
     // Whether values last only as long as the page.
-    temporary: function() {
-      return !local;
-    },
-    get: function(name) {
+    temporary: function () { return !local; },
+    get: function (name) {
       const key = C.storageKey(folder, name);
-      if (!local)
-        return Object.prototype.hasOwnProperty.call(memoryStore, key) ? memoryStore[key] : null;
-      try {
-        return local.getItem(key);
-      } catch (e) {
-        return null;
-      }
+      if (!local) return Object.prototype.hasOwnProperty.call(memoryStore, key) ? memoryStore[key] : null;
+      try { return local.getItem(key); } catch (e) { return null; }
     },
     // Returns whether the value is kept. A failure is told at once when
     // `told` (the reader asked to save), else once until a write succeeds.
-    set: function(name, value, told) {
+    set: function (name, value, told) {
       const key = C.storageKey(folder, name);
-      if (!local) {
-        memoryStore[key] = value;
-        return true;
-      }
+      if (!local) { memoryStore[key] = value; return true; }
       try {
         local.setItem(key, value);
         fullTold = false;
@@ -78,11 +63,7 @@
       } catch (e) {
         // Storage that holds nothing and takes nothing is refused storage.
         let empty = false;
-        try {
-          empty = local.length === 0;
-        } catch (e2) {
-          empty = true;
-        }
+        try { empty = local.length === 0; } catch (e2) { empty = true; }
         if (!isFull(e) || empty) {
           K.log('storage refused:', e && e.name);
           local = null;
@@ -96,77 +77,60 @@
         return false;
       }
     },
-    json: function(name, fallback) {
-      try {
-        const v = JSON.parse(store.get(name) || 'null');
-        return v === null ? fallback : v;
-      } catch (e) {
-        return fallback;
-      }
+    json: function (name, fallback) {
+      try { const v = JSON.parse(store.get(name) || 'null'); return v === null ? fallback : v; } catch (e) { return fallback; }
     },
   };
   // Said once a visit, as soon as the page can show it.
   let temporaryTold = false;
-  store.tellTemporary = function() {
+  store.tellTemporary = function () {
     if (local || temporaryTold || !K.overlays) return;
     temporaryTold = true;
     K.notify(VISIT_ONLY);
   };
   // Another tab of this game changed a value.
-  store.onChange = function(handler) {
-    window.addEventListener('storage', function(ev) {
+  store.onChange = function (handler) {
+    window.addEventListener('storage', function (ev) {
       if (!ev.key || !local || ev.storageArea !== local) return;
       const prefix = C.storageKey(folder, '');
       if (ev.key.startsWith(prefix)) handler(ev.key.slice(prefix.length), ev.newValue);
     });
   };
   // A notice the reader must see; long enough to be read.
-  K.notify = function(text) {
-    if (K.overlays) K.overlays.toast(text, 4000);
-  };
+  K.notify = function (text) { if (K.overlays) K.overlays.toast(text, 4000); };
 
   // ------------------------------------------------------------ settings
   // The reader's settings; each has the control `set-<id>` in the settings
   // screen, a select (its values are numbers), a range or a check box.
   const SETTINGS = K.SETTINGS = [
-    {name: 'text', id: 'set-text', values: [0.5, 1, 2, 0], value: 1},
-    {name: 'auto', id: 'set-auto', values: [0.5, 1, 1.5, 2], value: 1},
-    {name: 'size', id: 'set-size', values: [0.85, 1, 1.25, 1.5], value: 1},
+    { name: 'text', id: 'set-text', values: [0.5, 1, 2, 0], value: 1 },
+    { name: 'auto', id: 'set-auto', values: [0.5, 1, 1.5, 2], value: 1 },
+    { name: 'size', id: 'set-size', values: [0.85, 1, 1.25, 1.5], value: 1 },
     // Opacity of the window panel; -1 keeps the author's.
-    {name: 'window', id: 'set-window', values: [-1, 0.5, 0.75, 1], value: -1},
-    {name: 'bgm', id: 'set-bgm', range: true, value: 80},
-    {name: 'se', id: 'set-se', range: true, value: 80},
-    {name: 'mute', id: 'set-mute', value: false},
-    {name: 'contrast', id: 'set-contrast', value: false},
-    {name: 'calm', id: 'set-calm', value: false},
-    {name: 'speak', id: 'set-speak', value: false},
-    {name: 'unread', id: 'set-unread', value: false},
-    {name: 'readColour', id: 'set-readcolour', value: false},
+    { name: 'window', id: 'set-window', values: [-1, 0.5, 0.75, 1], value: -1 },
+    { name: 'bgm', id: 'set-bgm', range: true, value: 80 },
+    { name: 'se', id: 'set-se', range: true, value: 80 },
+    { name: 'mute', id: 'set-mute', value: false },
+    { name: 'contrast', id: 'set-contrast', value: false },
+    { name: 'calm', id: 'set-calm', value: false },
+    { name: 'speak', id: 'set-speak', value: false },
+    { name: 'unread', id: 'set-unread', value: false },
+    { name: 'readColour', id: 'set-readcolour', value: false },
   ];
   const settings = K.settings = {};
-  SETTINGS.forEach(function(d) {
-    settings[d.name] = d.value;
-  });
+  SETTINGS.forEach(function (d) { settings[d.name] = d.value; });
   // Stored values are taken only when they are what the controls offer.
-  K.takeSetting = function(d, v) {
-    if (d.values    ? d.values.includes(v) :
-            d.range ? Number.isInteger(v) && v >= 0 && v <= 100 :
-                      typeof v === 'boolean')
-      settings[d.name] = v;
+  K.takeSetting = function (d, v) {
+    if (d.values ? d.values.includes(v) : d.range ? Number.isInteger(v) && v >= 0 && v <= 100 : typeof v === 'boolean') settings[d.name] = v;
   };
   (function restoreSettings(stored) {
     if (!stored || typeof stored !== 'object') return;
-    SETTINGS.forEach(function(d) {
-      K.takeSetting(d, stored[d.name]);
-    });
+    SETTINGS.forEach(function (d) { K.takeSetting(d, stored[d.name]); });
   })(store.json('settings', null));
   K.saveSettings = function () { store.set('settings', JSON.stringify(settings)); };
   // Fewer moving things: the reader's setting or the system's.
-  const reducedMotion =
-      window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
-  K.calm = function() {
-    return settings.calm || !!(reducedMotion && reducedMotion.matches);
-  };
+  const reducedMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+  K.calm = function () { return settings.calm || !!(reducedMotion && reducedMotion.matches); };
 
   // ------------------------------------------------------------ tweens
   // Every transition is a tween that can be finished at once: an advance

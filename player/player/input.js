@@ -14,137 +14,31 @@
     K.overlays.updateBar();
   }
 
-  function toggleWindow() {
-    K.text.setHidden(!K.text.hidden);
-  }
+  function toggleWindow() { K.text.setHidden(!K.text.hidden); }
   const MODIFIERS = ['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock'];
 
   // Every key of play, as the key help lists it. `keys` are the values of
   // KeyboardEvent.key (letters in lower case) that run `run`; an entry
   // without `run` is handled on its own below and only listed.
   const KEYS = input.KEYS = [
-    {
-      keys: ['Enter', ' ', 'ArrowDown', 'PageDown'],
-      label: 'Enter / Space / ↓ / PageDown',
-      text: '次へ（クリック、タップ、ホイール下でも）',
-      run: function() {
-        K.play.advance(false);
-      }
-    },
-    {
-      keys: ['PageUp'],
-      label: 'PageUp',
-      text: 'ひとつ前に戻る（ホイール上でも）',
-      run: function() {
-        K.play.stepBack();
-      }
-    },
-    {
-      keys: ['ArrowUp'],
-      label: '↑',
-      text: 'ログ',
-      run: function() {
-        K.overlays.openBacklog();
-      }
-    },
-    {
-      keys: ['Escape'],
-      label: 'Esc',
-      text: 'メニュー（右クリック、長押し、≡ でも）／閉じる',
-      run: function() {
-        if (K.text.hidden)
-          K.text.setHidden(false);
-        else
-          K.overlays.openMenu();
-      }
-    },
-    {label: 'Ctrl（押し続ける）', text: 'スキップ（クリックで止まる）'},
-    {
-      keys: ['Tab'],
-      label: 'Tab',
-      text: '既読スキップの切り替え',
-      run: function() {
-        K.overlays.action('skip');
-      }
-    },
-    {
-      keys: ['a'],
-      label: 'A',
-      text: 'オート',
-      run: function() {
-        K.overlays.action('auto');
-      }
-    },
-    {
-      keys: ['h'],
-      label: 'H / Ctrl+Backspace',
-      text: 'ウィンドウを消す（中クリックでも）',
-      run: toggleWindow
-    },
-    {
-      keys: ['s'],
-      label: 'S',
-      text: 'セーブ',
-      run: function() {
-        K.saves.open('save');
-      }
-    },
-    {
-      keys: ['l'],
-      label: 'L',
-      text: 'ロード',
-      run: function() {
-        K.saves.open('load');
-      }
-    },
-    {
-      keys: ['q'],
-      label: 'Q',
-      text: 'クイックセーブ',
-      run: function() {
-        K.saves.saveTo('quick');
-      }
-    },
-    {
-      keys: ['F9'],
-      label: 'F9',
-      text: 'クイックロード',
-      run: function() {
-        K.saves.quickLoad();
-      }
-    },
-    {
-      keys: ['u'],
-      label: 'U',
-      text: 'クイックロードを元に戻す',
-      run: function() {
-        K.play.undoLoad();
-      }
-    },
-    {
-      keys: ['m'],
-      label: 'M',
-      text: '消音',
-      run: function() {
-        K.overlays.toggleMute();
-      }
-    },
-    {
-      keys: ['f'],
-      label: 'F',
-      text: '全画面',
-      run: function() {
-        K.overlays.toggleFullscreen();
-      }
-    },
-    {
-      keys: ['F1', '?'],
-      label: 'F1 / ?',
-      text: 'キー操作（この画面）',
-      run: function() {
-        K.overlays.openKeys();
-      }
-    },
+    { keys: ['Enter', ' ', 'ArrowDown', 'PageDown'], label: 'Enter / Space / ↓ / PageDown', text: '次へ（クリック、タップ、ホイール下でも）',
+      run: function () { K.play.advance(false); } },
+    { keys: ['PageUp'], label: 'PageUp', text: 'ひとつ前に戻る（ホイール上でも）', run: function () { K.play.stepBack(); } },
+    { keys: ['ArrowUp'], label: '↑', text: 'ログ', run: function () { K.overlays.openBacklog(); } },
+    { keys: ['Escape'], label: 'Esc', text: 'メニュー（右クリック、長押し、≡ でも）／閉じる',
+      run: function () { if (K.text.hidden) K.text.setHidden(false); else K.overlays.openMenu(); } },
+    { label: 'Ctrl（押し続ける）', text: 'スキップ（クリックで止まる）' },
+    { keys: ['Tab'], label: 'Tab', text: '既読スキップの切り替え', run: function () { K.overlays.action('skip'); } },
+    { keys: ['a'], label: 'A', text: 'オート', run: function () { K.overlays.action('auto'); } },
+    { keys: ['h'], label: 'H / Ctrl+Backspace', text: 'ウィンドウを消す（中クリックでも）', run: toggleWindow },
+    { keys: ['s'], label: 'S', text: 'セーブ', run: function () { K.saves.open('save'); } },
+    { keys: ['l'], label: 'L', text: 'ロード', run: function () { K.saves.open('load'); } },
+    { keys: ['q'], label: 'Q', text: 'クイックセーブ', run: function () { K.saves.saveTo('quick'); } },
+    { keys: ['F9'], label: 'F9', text: 'クイックロード', run: function () { K.saves.quickLoad(); } },
+    { keys: ['u'], label: 'U', text: 'クイックロードを元に戻す', run: function () { K.play.undoLoad(); } },
+    { keys: ['m'], label: 'M', text: '消音', run: function () { K.overlays.toggleMute(); } },
+    { keys: ['f'], label: 'F', text: '全画面', run: function () { K.overlays.toggleFullscreen(); } },
+    { keys: ['F1', '?'], label: 'F1 / ?', text: 'キー操作（この画面）', run: function () { K.overlays.openKeys(); } },
   ];
   const KEY_RUN = new Map();
   KEYS.forEach(function (k) { (k.keys || []).forEach(function (name) { KEY_RUN.set(name, k.run); }); });
@@ -179,10 +73,8 @@
       // Tab goes round the open screen's controls and never leaves it.
       if (key === 'Tab') {
         ev.preventDefault();
-        if (root.contains(document.activeElement) && document.activeElement !== root)
-          overlays.stepFocus(root, ev.shiftKey ? -1 : 1);
-        else
-          overlays.focusFirst(root);
+        if (root.contains(document.activeElement) && document.activeElement !== root) overlays.stepFocus(root, ev.shiftKey ? -1 : 1);
+        else overlays.focusFirst(root);
         return;
       }
       if (overlays.open === 'backlog') {
@@ -211,9 +103,7 @@
     const text = K.text;
     if (key === 'Backspace' && ev.ctrlKey) { ev.preventDefault(); text.setHidden(!text.hidden); return; }
     const letter = key.length === 1 && /[a-z]/i.test(key);
-    const run = letter && (ev.ctrlKey || ev.altKey || ev.metaKey) ?
-        null :
-        KEY_RUN.get(letter ? key.toLowerCase() : key);
+    const run = letter && (ev.ctrlKey || ev.altKey || ev.metaKey) ? null : KEY_RUN.get(letter ? key.toLowerCase() : key);
     // A hidden window comes back on any key, and the key does nothing else
     // (H hides and shows it).
     if (text.hidden && !MODIFIERS.includes(key) && run !== toggleWindow) {
@@ -271,14 +161,8 @@
     // A touchpad sends a burst of wheel events for one gesture.
     if (ev.timeStamp - lastWheel < WHEEL_GAP) return;
     lastWheel = ev.timeStamp;
-    if (K.text.hidden) {
-      K.text.setHidden(false);
-      return;
-    }
-    if (ev.deltaY > 0)
-      K.play.advance(false);
-    else if (ev.deltaY < 0)
-      K.play.stepBack();
+    if (K.text.hidden) { K.text.setHidden(false); return; }
+    if (ev.deltaY > 0) K.play.advance(false); else if (ev.deltaY < 0) K.play.stepBack();
   }
 
   input.wire = function () {
@@ -311,17 +195,14 @@
     $('button-end-title').addEventListener('click', K.play.toTitle);
     // A click on the end screen beside its buttons completes its fade.
     $('screen-end').addEventListener('pointerdown', function (ev) { if (!ev.target.closest('button')) K.play.advance(false); });
-    $('button-undo').addEventListener('click', function(ev) {
-      ev.stopPropagation();
-      K.play.undoLoad();
-    });
+    $('button-undo').addEventListener('click', function (ev) { ev.stopPropagation(); K.play.undoLoad(); });
     $('confirm-yes').addEventListener('click', function () { K.overlays.answer(true); });
     $('confirm-no').addEventListener('click', function () { K.overlays.answer(false); });
     document.querySelectorAll('[data-action]').forEach(function (b) {
       b.addEventListener('click', function (ev) { ev.stopPropagation(); overlays.action(b.dataset.action); });
     });
     document.querySelectorAll('.fullscreen-only').forEach(function (b) { b.hidden = !document.fullscreenEnabled; });
-    K.SETTINGS.forEach(function(d) {
+    K.SETTINGS.forEach(function (d) {
       $(d.id).addEventListener('input', overlays.settingsChanged);
       $(d.id).addEventListener('change', overlays.settingsChanged);
     });
@@ -334,9 +215,7 @@
     });
     K.loader.wire();
     window.addEventListener('pagehide', K.play.flushRead);
-    K.store.onChange(function(name, value) {
-      if (name === 'read') K.play.readChanged(value);
-    });
+    K.store.onChange(function (name, value) { if (name === 'read') K.play.readChanged(value); });
     document.addEventListener('visibilitychange', function () {
       if (document.hidden) { K.play.flushRead(); K.audio.pauseAll(); } else K.audio.resume();
     });

@@ -22,7 +22,7 @@
 
   // Where the focus was before a screen opened: it goes back there.
   let returnFocus = null;
-  overlays.show = function(id) {
+  overlays.show = function (id) {
     if (!overlays.open) returnFocus = document.activeElement;
     OVERLAYS.forEach(function (o) { $(o).hidden = o !== id; });
     overlays.open = id;
@@ -37,10 +37,8 @@
     document.body.classList.remove('overlay-open');
     const back = returnFocus;
     returnFocus = null;
-    if (back && back.isConnected && back !== document.body && back.offsetParent !== null)
-      back.focus();
-    else if (K.play.screen === 'playing')
-      $('stage').focus();
+    if (back && back.isConnected && back !== document.body && back.offsetParent !== null) back.focus();
+    else if (K.play.screen === 'playing') $('stage').focus();
   };
   overlays.openMenu = function () { overlays.show('menu'); overlays.focusFirst($('menu')); };
 
@@ -130,18 +128,13 @@
   }
   overlays.openSettings = function () {
     overlays.show('settings');
-    K.SETTINGS.forEach(function(d) {
-      if (d.values || d.range)
-        $(d.id).value = String(settings[d.name]);
-      else
-        $(d.id).checked = !!settings[d.name];
+    K.SETTINGS.forEach(function (d) {
+      if (d.values || d.range) $(d.id).value = String(settings[d.name]); else $(d.id).checked = !!settings[d.name];
     });
     overlays.focusFirst($('settings'));
   };
-  overlays.settingsChanged = function() {
-    K.SETTINGS.forEach(function(d) {
-      K.takeSetting(d, controlValue(d));
-    });
+  overlays.settingsChanged = function () {
+    K.SETTINGS.forEach(function (d) { K.takeSetting(d, controlValue(d)); });
     settingsApplied();
   };
   function settingsApplied() {
@@ -150,7 +143,7 @@
     K.applyLook();
   }
   // What the settings change on screen at once.
-  K.applyLook = function() {
+  K.applyLook = function () {
     const body = document.body;
     body.classList.toggle('calm', K.calm());
     body.classList.toggle('read-colour', !!settings.readColour);
@@ -170,30 +163,27 @@
     else document.documentElement.requestFullscreen().catch(function (e) { K.log('fullscreen refused:', e.message); });
   };
 
-  overlays.updateBar = function() {
+  overlays.updateBar = function () {
     const play = K.play;
     // The sign on the stage while auto or skip runs.
     const sign = play.auto ? 'オート' : play.readSkip || play.ctrlSkip ? 'スキップ' : '';
     const el = $('mode-sign');
     if (el.textContent !== sign) el.textContent = sign;
     el.hidden = !sign;
-    [['auto', play.auto], ['skip', play.readSkip]].forEach(function(b) {
+    [['auto', play.auto], ['skip', play.readSkip]].forEach(function (b) {
       const button = document.querySelector('#bar [data-action=' + b[0] + ']');
       button.classList.toggle('on', b[1]);
-      if (button.getAttribute('aria-pressed') !== String(b[1]))
-        button.setAttribute('aria-pressed', String(b[1]));
+      if (button.getAttribute('aria-pressed') !== String(b[1])) button.setAttribute('aria-pressed', String(b[1]));
     });
   };
 
   let toastTimer = 0;
-  overlays.toast = function(text, ms) {
+  overlays.toast = function (text, ms) {
     const t = $('toast');
     t.textContent = text;
     t.hidden = false;
     clearTimeout(toastTimer);
-    toastTimer = setTimeout(function() {
-      t.hidden = true;
-    }, ms || 1500);
+    toastTimer = setTimeout(function () { t.hidden = true; }, ms || 1500);
   };
 
   overlays.action = function (name) {

@@ -29,7 +29,7 @@
     play.read = play.read.slice(0, i) + '1' + play.read.slice(i + 1);
     if (!readTimer) readTimer = setTimeout(play.flushRead, 1000);
   }
-  play.flushRead = function() {
+  play.flushRead = function () {
     const due = readTimer;
     clearTimeout(readTimer);
     readTimer = 0;
@@ -37,16 +37,12 @@
     play.read = C.mergeRead(play.read, K.store.get('read'), play.read.length);
     K.store.set('read', play.read);
   };
-  play.readChanged = function(value) {
+  play.readChanged = function (value) {
     if (play.read) play.read = C.mergeRead(play.read, value, play.read.length);
   };
   // 未読もスキップ lets skip run over steps not read yet too.
-  function skippable(i) {
-    return play.isRead(i) || K.settings.unread;
-  }
-  function skipping(i) {
-    return play.ctrlSkip || (play.readSkip && skippable(i));
-  }
+  function skippable(i) { return play.isRead(i) || K.settings.unread; }
+  function skipping(i) { return play.ctrlSkip || (play.readSkip && skippable(i)); }
 
   function recordHistory(plan) {
     const top = plan.text.top;
@@ -123,8 +119,7 @@
     const from = restore ? 0 : plan.text.from;
     const newLines = plan.text.lines.slice(from, plan.text.to);
     const delay = K.settings.text > 0 ? plan.charDelay / K.settings.text : 0;
-    const typing =
-        text.type(newLines, pace.instant || K.calm() ? 0 : delay, K.settings.readColour && wasRead);
+    const typing = text.type(newLines, pace.instant || K.calm() ? 0 : delay, K.settings.readColour && wasRead);
     if (typing) await typing;
     text.typing = null;
     K.guard(session);
@@ -147,11 +142,7 @@
   function calmDown(plan) {
     plan.pictureFade = Math.min(plan.pictureFade, CALM_FADE);
     const eff = plan.effect;
-    if (eff)
-      plan.effect = Object.assign({}, eff, {
-        duration: eff.kind === 'scroll' || eff.kind === 'shake' ? 0 :
-                                                                  Math.min(eff.duration, CALM_FADE)
-      });
+    if (eff) plan.effect = Object.assign({}, eff, { duration: eff.kind === 'scroll' || eff.kind === 'shake' ? 0 : Math.min(eff.duration, CALM_FADE) });
   }
 
   // Skip never runs past the last page: it waits there for the reader.
@@ -214,13 +205,7 @@
     end.style.opacity = '0';
     K.stage.showScreen('screen-end');
     K.audio.fadeOutBgm(END_FADE);
-    await K
-        .tween(
-            K.calm() ? CALM_FADE : END_FADE,
-            function(t) {
-              end.style.opacity = String(t);
-            })
-        .promise;
+    await K.tween(K.calm() ? CALM_FADE : END_FADE, function (t) { end.style.opacity = String(t); }).promise;
     K.guard(session);
     // Only now, so a key still pressed for the last page picks no button.
     $('button-end-title').focus();
@@ -253,8 +238,7 @@
     const resume = !!K.saves.latest();
     $('button-continue').hidden = !resume;
     $('start-caption').hidden = resume;
-    $('start-caption').textContent =
-        document.body.classList.contains('touch') ? 'タップしてスタート' : 'クリックしてスタート';
+    $('start-caption').textContent = document.body.classList.contains('touch') ? 'タップしてスタート' : 'クリックしてスタート';
     $('button-title-load').disabled = !Object.keys(K.saves.all()).length;
     $('title-caption').textContent = document.title;
     K.stage.showScreen('screen-title');
@@ -284,15 +268,13 @@
 
   // Back one step (Page Up, the wheel up): the row before, as it was when
   // complete, and the log as it was there.
-  play.stepBack = function() {
+  play.stepBack = function () {
     const rows = K.loader.model ? K.loader.model.rows : [];
     if (play.screen !== 'playing' || play.index <= 0) return;
     const target = play.index - 1;
     if (C.isSetupRow(rows, target)) return;
     const top = C.pageTop(rows, target);
-    const keep = play.history.filter(function(h) {
-      return h.top < (top >= 0 ? top : target);
-    });
+    const keep = play.history.filter(function (h) { return h.top < (top >= 0 ? top : target); });
     play.auto = false;
     play.readSkip = false;
     play.startFrom(target, true);
@@ -303,18 +285,18 @@
   const UNDO_TIME = 8000;
   let undoPlace = null;
   let undoTimer = 0;
-  play.offerUndo = function(from) {
+  play.offerUndo = function (from) {
     undoPlace = from;
     $('undo').hidden = false;
     clearTimeout(undoTimer);
     undoTimer = setTimeout(play.dropUndo, UNDO_TIME);
   };
-  play.dropUndo = function() {
+  play.dropUndo = function () {
     clearTimeout(undoTimer);
     undoPlace = null;
     $('undo').hidden = true;
   };
-  play.undoLoad = function() {
+  play.undoLoad = function () {
     const place = undoPlace;
     if (!place || play.screen !== 'playing') return;
     play.dropUndo();
@@ -322,9 +304,7 @@
     play.history = place.history;
     K.overlays.toast('元の場所に戻りました');
   };
-  play.canUndo = function() {
-    return !!undoPlace;
-  };
+  play.canUndo = function () { return !!undoPlace; };
 
   // The reader's "next": completes what runs, or goes to the next step.
   play.advance = function (fromClick) {
@@ -359,7 +339,7 @@
   };
   // Skip of read steps; on a step not read yet it stops at once, so it does
   // not arm and says why.
-  play.toggleSkip = function() {
+  play.toggleSkip = function () {
     if (!play.readSkip && play.screen === 'playing' && play.index >= 0 && !skippable(play.index)) {
       K.overlays.toast('未読のため停止');
       return;
@@ -404,25 +384,13 @@
       bgmPlaying: K.audio.bgmPlaying(),
       bgmVolume: K.audio.bgm ? K.audio.bgm.audio.volume : 0,
       se: K.audio.lastSe,
-      effect: eff ? {
-        kind: eff.kind,
-        pattern: eff.pattern,
-        direction: eff.direction,
-        axis: eff.axis,
-        colour: eff.colour,
-        duration: eff.duration
-      } :
-                    null,
+      effect: eff ? { kind: eff.kind, pattern: eff.pattern, direction: eff.direction,
+        axis: eff.axis, colour: eff.colour, duration: eff.duration } : null,
       cover: K.effects.cover,
       view: Object.assign({}, K.effects.fx),
       auto: play.auto,
       skip: play.readSkip || play.ctrlSkip,
-      loading: {
-        done: load.done,
-        total: load.total,
-        percentShown: !$('loading-percent').hidden,
-        text: $('loading-percent').textContent
-      },
+      loading: { done: load.done, total: load.total, percentShown: !$('loading-percent').hidden, text: $('loading-percent').textContent },
       saves: Object.keys(K.saves.all()),
       problems: K.loader.problems.slice(),
       source: K.loader.source,

@@ -9,9 +9,7 @@
 
   saves.all = function () { return K.store.json('saves', {}); };
   // Whether the slots are kept; `told`: the reader asked for this save.
-  function write(all, told) {
-    return K.store.set('saves', JSON.stringify(all), told);
-  }
+  function write(all, told) { return K.store.set('saves', JSON.stringify(all), told); }
 
   function record(i) {
     const rows = K.loader.model.rows;
@@ -38,7 +36,7 @@
   };
   // Returns whether the slot was written; a slot that could not be written
   // keeps what it held, and the reader is told.
-  saves.saveTo = function(name) {
+  saves.saveTo = function (name) {
     if (K.play.index < 0 || K.play.screen !== 'playing') return false;
     const all = saves.all();
     all[name] = record(K.play.index);
@@ -56,16 +54,13 @@
   };
 
   // Quick load goes at once and can be undone once (元に戻す).
-  saves.quickLoad = function() {
+  saves.quickLoad = function () {
     if (K.play.screen !== 'playing') return;
-    if (!saves.all().quick) {
-      K.overlays.toast('クイックセーブがありません');
-      return;
-    }
-    const from = {row: K.play.index, history: K.play.history.slice()};
+    if (!saves.all().quick) { K.overlays.toast('クイックセーブがありません'); return; }
+    const from = { row: K.play.index, history: K.play.history.slice() };
     if (saves.loadFrom('quick') && from.row >= 0) K.play.offerUndo(from);
   };
-  saves.remove = function(name) {
+  saves.remove = function (name) {
     const all = saves.all();
     delete all[name];
     write(all, true);
@@ -104,14 +99,11 @@
     K.overlays.show('saves');
     $('saves').dataset.mode = mode;
     $('saves-title').textContent = mode === 'save' ? 'セーブ' : 'ロード';
-    $('saves-note').textContent = K.store.temporary() ?
-        'セーブはこのページを閉じるまで残ります' :
-        /QtWebEngine/.test(navigator.userAgent) ?
-        'プレビューのセーブはエディタを終了するまで残ります' :
-        '';
+    $('saves-note').textContent = K.store.temporary() ? 'セーブはこのページを閉じるまで残ります'
+      : /QtWebEngine/.test(navigator.userAgent) ? 'プレビューのセーブはエディタを終了するまで残ります' : '';
     const all = saves.all();
     const names = (mode === 'load' ? ['auto'] : []).concat(SLOT_NAMES);
-    const cells = names.map(function(name) {
+    const cells = names.map(function (name) {
       const cell = document.createElement('div');
       cell.className = 'slot-cell';
       const b = document.createElement('button');
@@ -149,8 +141,8 @@
         del.dataset.deletes = name;
         del.textContent = '削除';
         del.setAttribute('aria-label', slotLabel(name) + ' を削除');
-        del.addEventListener('click', function() {
-          K.overlays.confirm(slotLabel(name) + ' を削除しますか？', function() {
+        del.addEventListener('click', function () {
+          K.overlays.confirm(slotLabel(name) + ' を削除しますか？', function () {
             saves.remove(name);
             reopen(name, '[data-slot]');
           });

@@ -14,15 +14,11 @@
 
   // The panel as the reader sees it: the author's colour and opacity, or the
   // reader's opacity, or black and opaque with white text for contrast.
-  text.look = function() {
+  text.look = function () {
     const header = K.loader.model.header;
     const s = K.settings;
-    if (s.contrast) return {colour: '#000000', opacity: 1, panel: true};
-    return {
-      colour: text.colour,
-      opacity: s.window >= 0 ? s.window : text.opacity,
-      panel: !header.windowCheck
-    };
+    if (s.contrast) return { colour: '#000000', opacity: 1, panel: true };
+    return { colour: text.colour, opacity: s.window >= 0 ? s.window : text.opacity, panel: !header.windowCheck };
   };
   text.layout = function () {
     const header = K.loader.model.header;
@@ -30,8 +26,7 @@
     const look = text.look();
     // Text larger than the editor's lays the lines out again inside the
     // window, which grows upwards; at the editor's size a line is kept whole.
-    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') +
-        (K.settings.contrast ? ' contrast' : '');
+    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') + (K.settings.contrast ? ' contrast' : '');
     K.put($('panel'), 'background', look.colour);
     K.put($('panel'), 'opacity', String(look.opacity));
     $('panel').hidden = !look.panel;
@@ -72,15 +67,14 @@
     if (!measure) {
       const cs = getComputedStyle($('lines'));
       measure = document.createElement('canvas').getContext('2d');
-      const base = parseFloat(cs.fontSize) /
-          (parseFloat($('stage').style.getPropertyValue('--text-size')) || 1);
+      const base = parseFloat(cs.fontSize) / (parseFloat($('stage').style.getPropertyValue('--text-size')) || 1);
       measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + base + 'px ' + cs.fontFamily;
     }
     return measure.measureText(t).width;
   }
   // Adds the lines of a section and types them at `delay` ms a character;
   // returns the typing's promise, or null when they show at once.
-  text.type = function(lines, delay, read) {
+  text.type = function (lines, delay, read) {
     const box = $('lines');
     const spans = lines.map(function (t) {
       const div = document.createElement('div');
@@ -95,7 +89,7 @@
     // Lines come wrapped by the editor; a wider fallback font (or a larger
     // minimum font size) is squeezed, at the editor's text size.
     if (K.settings.size <= 1) {
-      spans.forEach(function(s) {
+      spans.forEach(function (s) {
         const width = textWidth(s.span.textContent) * K.settings.size;
         if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
       });
@@ -121,7 +115,7 @@
   };
   // A screen reader hears each section once it is complete, as a whole;
   // with 読み上げ the page speaks it too, in a Japanese voice where there is one.
-  text.announce = function(lines) {
+  text.announce = function (lines) {
     const said = lines.join('\n').trim();
     if (!said) return;
     const p = document.createElement('p');
@@ -131,18 +125,12 @@
     if (!K.settings.speak || !synth || typeof SpeechSynthesisUtterance === 'undefined') return;
     const utterance = new SpeechSynthesisUtterance(said);
     utterance.lang = 'ja-JP';
-    const voice = (synth.getVoices() || []).find(function(v) {
-      return /^ja\b/i.test(v.lang);
-    });
-    try {
-      if (voice) utterance.voice = voice;
-    } catch (e) {
-      K.log('voice not chosen:', e.message);
-    }
+    const voice = (synth.getVoices() || []).find(function (v) { return /^ja\b/i.test(v.lang); });
+    try { if (voice) utterance.voice = voice; } catch (e) { K.log('voice not chosen:', e.message); }
     synth.cancel();
     synth.speak(utterance);
   };
-  text.stopSpeaking = function() {
+  text.stopSpeaking = function () {
     const synth = window.speechSynthesis;
     if (synth && (synth.speaking || synth.pending)) synth.cancel();
   };

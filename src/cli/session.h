@@ -40,9 +40,9 @@ std::string ProgramFolderOf(const char* argv0);
 std::string AsProgramFolder(const std::string& folder);
 
 // Standard output of a command that prints results, with control
-// characters escaped (EscapeControls). Each piece goes out as it is made; Finish flushes, and when
-// anything could not be written (a full disk) says so on standard error and returns false, so a
-// command never reports success for output that was lost.
+// characters escaped (EscapeControls). Each piece goes out as it is made; Finish flushes, and when anything could not be written (a full
+// disk) says so on standard error and returns false, so a command never
+// reports success for output that was lost.
 void WriteOut(std::string_view text);
 bool FinishOut();
 

@@ -432,10 +432,7 @@ describe('player page in ' + KIND, () => {
     await page.setViewport({ width: 1280, height: 720 });
     await onScreen(page, 'title');
     // The page handles the resize on its own time: wait until it says so.
-    await until(page, () => {
-      const v = window.kpwPlayer.state().viewport;
-      return v && v[0] === 1280 && v[1] === 720;
-    });
+    await until(page, () => { const v = window.kpwPlayer.state().viewport; return v && v[0] === 1280 && v[1] === 720; });
     const rect = await page.evaluate(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     assert.deepEqual(rect, [160, 0, 960, 720]);
     await R.startOver(page);

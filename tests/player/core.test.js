@@ -431,12 +431,11 @@ test('storage keys are kept apart per folder', () => {
 
 test('read marks of two tabs are merged, to the story\'s length', () => {
   for (const [mine, theirs, rows, want] of [
-           ['1100', '0011', 4, '1111'],
-           ['10', null, 4, '1000'],    // nothing stored yet
-           ['', '1x1', 3, '101'],      // a damaged stored value marks only its '1's
-           ['111111', '1', 3, '111'],  // re-published shorter
-  ])
-    assert.equal(C.mergeRead(mine, theirs, rows), want, JSON.stringify([mine, theirs]));
+    ['1100', '0011', 4, '1111'],
+    ['10', null, 4, '1000'],       // nothing stored yet
+    ['', '1x1', 3, '101'],         // a damaged stored value marks only its '1's
+    ['111111', '1', 3, '111'],     // re-published shorter
+  ]) assert.equal(C.mergeRead(mine, theirs, rows), want, JSON.stringify([mine, theirs]));
 });
 
 test('text colour follows the window panel', () => {

@@ -37,38 +37,20 @@ describe('reading the player page in ' + KIND, () => {
 
   before(async () => {
     root = P.scratchDir('kpw-reader-');
-    for (const name
-             of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet',
-                 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
-      P.publishGame(
-          root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
+    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
+      P.publishGame(root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
     }
     // Full lines typed slowly after a long wait, a page of two sections.
     const FULL_LINE = 'あ'.repeat(25) + '。';
-    P.publishGame(
-        root, 'settings',
-        [
-          page(1, {
-            bgAct: 'カットイン',
-            bgmAct: 'カットイン',
-            ts: '100',
-            effect: 'ウェイト',
-            bar: '100',
-            text: [FULL_LINE, FULL_LINE, FULL_LINE, FULL_LINE].join('\\n')
-          }),
-          page(2, {ts: '100', text: 'ページ2'}),
-          page(3, {text: 'ページ3'}),
-        ],
-        MATERIALS);
-    P.publishGame(
-        root, 'back',
-        [
-          page(1, {bgAct: 'カットイン', bgmAct: 'カットイン', ms: 2, sp: '10', text: '一\\n二'}),
-          {cp: 1, cs: 2, ms: 2, sp: '10', bg: 'room', bgm: 'theme'},
-          page(2),
-          page(3),
-        ],
-        MATERIALS);
+    P.publishGame(root, 'settings', [
+      page(1, { bgAct: 'カットイン', bgmAct: 'カットイン', ts: '100', effect: 'ウェイト', bar: '100', text: [FULL_LINE, FULL_LINE, FULL_LINE, FULL_LINE].join('\\n') }),
+      page(2, { ts: '100', text: 'ページ2' }), page(3, { text: 'ページ3' }),
+    ], MATERIALS);
+    P.publishGame(root, 'back', [
+      page(1, { bgAct: 'カットイン', bgmAct: 'カットイン', ms: 2, sp: '10', text: '一\\n二' }),
+      { cp: 1, cs: 2, ms: 2, sp: '10', bg: 'room', bgm: 'theme' },
+      page(2), page(3),
+    ], MATERIALS);
     // The first page ends under a blue cover, which its save thumbnail shows.
     P.publishGame(root, 'covers', [page(1, { bgAct: 'カットイン', effect: 'フェード', pattern: 'アウト', bar: '1', effectColour: '16711680' }), page(2)], MATERIALS);
     P.publishGame(root, 'notune', SHORT, MATERIALS, {}, { absent: ['bgm/theme.mp3'] });
@@ -99,10 +81,7 @@ describe('reading the player page in ' + KIND, () => {
     await atRow(p, 0);
     return p;
   }
-  const toast = (p) => p.evaluate(() => {
-    const t = document.getElementById('toast');
-    return t.hidden ? null : t.textContent;
-  });
+  const toast = (p) => p.evaluate(() => { const t = document.getElementById('toast'); return t.hidden ? null : t.textContent; });
   // Saves to an empty slot from the save screen, which stays open.
   async function saveToEmpty(p, slot) {
     await p.keyboard.press('s');
@@ -300,9 +279,7 @@ describe('reading the player page in ' + KIND, () => {
     await p.click('#menu [data-action=keys]');
     await overlayIs(p, 'keys');
     const listed = await p.evaluate(() => Array.from(document.querySelectorAll('#keys-table th')).map((t) => t.textContent).join(' '));
-    for (const key
-             of ['Enter', 'Space', 'PageDown', 'PageUp', 'Esc', 'Ctrl', 'Tab', 'A', 'H',
-                 'Ctrl+Backspace', 'S', 'L', 'Q', 'F9', 'U', 'M', 'F', 'F1', '?']) {
+    for (const key of ['Enter', 'Space', 'PageDown', 'PageUp', 'Esc', 'Ctrl', 'Tab', 'A', 'H', 'Ctrl+Backspace', 'S', 'L', 'Q', 'F9', 'U', 'M', 'F', 'F1', '?']) {
       assert.ok(listed.split(/[ /（]+/).includes(key), key + ' in ' + listed);
     }
     await p.keyboard.press('Escape');
@@ -318,149 +295,118 @@ describe('reading the player page in ' + KIND, () => {
   });
 
   const FULL = '保存できませんでした: 空き容量がありません';
-  const slotText = (p, slot) => p.evaluate(
-      (n) => document.querySelector('#slots [data-slot="' + n + '"] .slot-text').textContent, slot);
+  const slotText = (p, slot) => p.evaluate((n) => document.querySelector('#slots [data-slot="' + n + '"] .slot-text').textContent, slot);
 
-  it('tells the reader at once when storage is full, keeps the slot as it was, and claims no quick save',
-     async () => {
-       const p = await begin('full');
-       await saveToEmpty(p, '1');
-       await p.keyboard.press('Escape');
-       await overlayIs(p, null);
-       // Page 10: its slot is longer than page 1's, so it needs more room.
-       for (let i = 0; i < 9; i++) {
-         await atRow(p, i);
-         await p.keyboard.press('Enter');
-       }
-       await atRow(p, 9);
-       // Everything the origin may store, filled by another page of it: the
-       // longest value that fits.
-       await p.evaluate(() => {
-         let lo = 0, hi = 1 << 25;
-         while (hi - lo > 1) {
-           const mid = Math.floor((lo + hi) / 2);
-           try {
-             localStorage.setItem('fill:', 'x'.repeat(mid));
-             lo = mid;
-           } catch (e) {
-             hi = mid;
-           }
-         }
-         localStorage.setItem('fill:', 'x'.repeat(lo));
-       });
-       try {
-         await p.keyboard.press('s');
-         await overlayIs(p, 'saves');
-         await p.click('#slots [data-slot="1"]');
-         await overlayIs(p, 'confirm');
-         await p.click('#confirm-yes');
-         await overlayIs(p, 'saves');
-         assert.equal(await toast(p), FULL);
-         assert.match(await slotText(p, '1'), /ページ 1/, 'the slot keeps what it held');
-         await p.click('#slots [data-slot="2"]');
-         assert.equal(await toast(p), FULL);
-         assert.match(await slotText(p, '2'), /（空き）/);
-         await p.keyboard.press('Escape');
-         await overlayIs(p, null);
-         await p.keyboard.press('q');
-         assert.equal(await toast(p), FULL);
-         await p.keyboard.press('F9');
-         assert.equal(await toast(p), 'クイックセーブがありません');
-         assert.equal((await state(p)).row, 9);
-       } finally {
-         await p.evaluate(() => localStorage.removeItem('fill:'));
-       }
-       await quickSaveAndLoad(p, 9);
-       assert.deepEqual(p.errors, []);
-       await p.close();
-     });
+  it('tells the reader at once when storage is full, keeps the slot as it was, and claims no quick save', async () => {
+    const p = await begin('full');
+    await saveToEmpty(p, '1');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    // Page 10: its slot is longer than page 1's, so it needs more room.
+    for (let i = 0; i < 9; i++) { await atRow(p, i); await p.keyboard.press('Enter'); }
+    await atRow(p, 9);
+    // Everything the origin may store, filled by another page of it: the
+    // longest value that fits.
+    await p.evaluate(() => {
+      let lo = 0, hi = 1 << 25;
+      while (hi - lo > 1) {
+        const mid = Math.floor((lo + hi) / 2);
+        try { localStorage.setItem('fill:', 'x'.repeat(mid)); lo = mid; } catch (e) { hi = mid; }
+      }
+      localStorage.setItem('fill:', 'x'.repeat(lo));
+    });
+    try {
+      await p.keyboard.press('s');
+      await overlayIs(p, 'saves');
+      await p.click('#slots [data-slot="1"]');
+      await overlayIs(p, 'confirm');
+      await p.click('#confirm-yes');
+      await overlayIs(p, 'saves');
+      assert.equal(await toast(p), FULL);
+      assert.match(await slotText(p, '1'), /ページ 1/, 'the slot keeps what it held');
+      await p.click('#slots [data-slot="2"]');
+      assert.equal(await toast(p), FULL);
+      assert.match(await slotText(p, '2'), /（空き）/);
+      await p.keyboard.press('Escape');
+      await overlayIs(p, null);
+      await p.keyboard.press('q');
+      assert.equal(await toast(p), FULL);
+      await p.keyboard.press('F9');
+      assert.equal(await toast(p), 'クイックセーブがありません');
+      assert.equal((await state(p)).row, 9);
+    } finally {
+      await p.evaluate(() => localStorage.removeItem('fill:'));
+    }
+    await quickSaveAndLoad(p, 9);
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  });
 
-  it('says once that saves last only for this visit when the browser refuses storage, and saves for the visit',
-     async () => {
-       const p = await browser.newPage();
-       await p.setViewport({width: 800, height: 600});
-       await p.evaluateOnNewDocument(() => Object.defineProperty(window, 'localStorage', {
-         configurable: true,
-         get: () => {
-           throw new DOMException('The operation is insecure.', 'SecurityError');
-         },
-       }));
-       const errors = [];
-       p.on('pageerror', (e) => errors.push(e.message));
-       await p.goto(server.url + 'refused/kpw.html');
-       await onScreen(p, 'title');
-       assert.match(await toast(p), /ページを閉じるまで/);
-       await p.evaluate(() => {
-         const t = document.getElementById('toast');
-         window.toasts = [];
-         new MutationObserver(() => window.toasts.push(t.textContent))
-             .observe(t, {childList: true, subtree: true, characterData: true});
-       });
-       await p.keyboard.press('Enter');
-       await atRow(p, 0);
-       await p.keyboard.press('s');
-       await overlayIs(p, 'saves');
-       assert.match(
-           await p.evaluate(() => document.getElementById('saves-note').textContent),
-           /ページを閉じるまで/);
-       await p.click('#slots [data-slot="1"]');
-       await until(p, () => window.kpwPlayer.state().saves.includes('1'));
-       assert.match(await slotText(p, '1'), /ページ 1/);
-       await p.keyboard.press('Escape');
-       await overlayIs(p, null);
-       await quickSaveAndLoad(p, 0);
-       assert.deepEqual(
-           await p.evaluate(
-               () => window.toasts.filter((t) => /ページを閉じるまで/.test(t))),
-           [], 'said once');
-       assert.deepEqual(errors, []);
-       await p.close();
-     });
+  it('says once that saves last only for this visit when the browser refuses storage, and saves for the visit', async () => {
+    const p = await browser.newPage();
+    await p.setViewport({ width: 800, height: 600 });
+    await p.evaluateOnNewDocument(() => Object.defineProperty(window, 'localStorage', {
+      configurable: true, get: () => { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    }));
+    const errors = [];
+    p.on('pageerror', (e) => errors.push(e.message));
+    await p.goto(server.url + 'refused/kpw.html');
+    await onScreen(p, 'title');
+    assert.match(await toast(p), /ページを閉じるまで/);
+    await p.evaluate(() => {
+      const t = document.getElementById('toast');
+      window.toasts = [];
+      new MutationObserver(() => window.toasts.push(t.textContent)).observe(t, { childList: true, subtree: true, characterData: true });
+    });
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    await p.keyboard.press('s');
+    await overlayIs(p, 'saves');
+    assert.match(await p.evaluate(() => document.getElementById('saves-note').textContent), /ページを閉じるまで/);
+    await p.click('#slots [data-slot="1"]');
+    await until(p, () => window.kpwPlayer.state().saves.includes('1'));
+    assert.match(await slotText(p, '1'), /ページ 1/);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    await quickSaveAndLoad(p, 0);
+    assert.deepEqual(await p.evaluate(() => window.toasts.filter((t) => /ページを閉じるまで/.test(t))), [], 'said once');
+    assert.deepEqual(errors, []);
+    await p.close();
+  });
 
-  it('keeps the read marks of two tabs of one game: merged on write, and taken from the other tab at once',
-     async () => {
-       const readKey = (p) => p.evaluate(
-           () => localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') ||
-               '');
-       const a = await open('tabs');
-       const b = await open('tabs');
-       await onScreen(a, 'title');
-       await onScreen(b, 'title');
-       await a.bringToFront();
-       await readTo(a, 3);
-       await until(
-           b,
-           () =>
-               (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') ||
-                '').startsWith('111'));
+  it('keeps the read marks of two tabs of one game: merged on write, and taken from the other tab at once', async () => {
+    const readKey = (p) => p.evaluate(() => localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '');
+    const a = await open('tabs');
+    const b = await open('tabs');
+    await onScreen(a, 'title');
+    await onScreen(b, 'title');
+    await a.bringToFront();
+    await readTo(a, 3);
+    await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '').startsWith('111'));
 
-       // The other tab knows what this one read: Tab skips it.
-       await b.bringToFront();
-       await R.startOver(b);
-       await atRow(b, 0);
-       await b.keyboard.press('Tab');
-       await atRow(b, 3);
-       assert.equal((await state(b)).skip, false);
+    // The other tab knows what this one read: Tab skips it.
+    await b.bringToFront();
+    await R.startOver(b);
+    await atRow(b, 0);
+    await b.keyboard.press('Tab');
+    await atRow(b, 3);
+    assert.equal((await state(b)).skip, false);
 
-       // A mark written by a tab whose event this one has not seen survives its write.
-       await b.evaluate(() => {
-         const key = 'kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read';
-         const v = localStorage.getItem(key).split('');
-         v[30] = '1';
-         localStorage.setItem(key, v.join(''));
-       });
-       await b.keyboard.press('Enter');
-       await atRow(b, 4);
-       await until(
-           b,
-           () =>
-               (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') ||
-                '')[3] === '1');
-       const marks = await readKey(b);
-       assert.deepEqual([marks.slice(0, 5), marks[30]], ['11110', '1']);
-       await a.close();
-       await b.close();
-     });
+    // A mark written by a tab whose event this one has not seen survives its write.
+    await b.evaluate(() => {
+      const key = 'kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read';
+      const v = localStorage.getItem(key).split('');
+      v[30] = '1';
+      localStorage.setItem(key, v.join(''));
+    });
+    await b.keyboard.press('Enter');
+    await atRow(b, 4);
+    await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '')[3] === '1');
+    const marks = await readKey(b);
+    assert.deepEqual([marks.slice(0, 5), marks[30]], ['11110', '1']);
+    await a.close();
+    await b.close();
+  });
 
   // On screen size of an element in CSS px, and whether it lies in the viewport.
   const boxes = (p, selector) => p.evaluate((sel) => Array.from(document.querySelectorAll(sel)).filter((e) => e.offsetParent !== null).map((e) => {
@@ -471,13 +417,9 @@ describe('reading the player page in ' + KIND, () => {
   // Text shown smaller than 12 CSS px on screen.
   const tinyLabels = (p) => p.evaluate(() => {
     const scale = document.getElementById('stage').getBoundingClientRect().width / 640;
-    return Array.from(document.querySelectorAll('#stage *'))
-        .filter(
-            (e) => e.offsetParent !== null &&
-                Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim()) &&
-                parseFloat(getComputedStyle(e).fontSize) * scale < 11.95 &&
-                !e.closest('#lines, .sr-only'))
-        .map((e) => e.textContent);
+    return Array.from(document.querySelectorAll('#stage *')).filter((e) => e.offsetParent !== null &&
+      Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim()) &&
+      parseFloat(getComputedStyle(e).fontSize) * scale < 11.95 && !e.closest('#lines, .sr-only')).map((e) => e.textContent);
   });
   const small = (list, min) => list.filter((b) => b.w < min - 0.5 || b.h < min - 0.5 || !b.inside);
 
@@ -489,9 +431,7 @@ describe('reading the player page in ' + KIND, () => {
       const vp = TOUCH ? viewport : { width: viewport.width, height: viewport.height };
       const p = await open(name, 'http', vp);
       await onScreen(p, 'title');
-      assert.equal(
-          await p.evaluate(() => document.getElementById('start-caption').textContent),
-          TOUCH ? 'タップしてスタート' : 'クリックしてスタート');
+      assert.equal(await p.evaluate(() => document.getElementById('start-caption').textContent), TOUCH ? 'タップしてスタート' : 'クリックしてスタート');
       assert.deepEqual(await tinyLabels(p), [], 'labels of the title screen');
       await p.click('#button-new');
       await atRow(p, 0);
@@ -501,12 +441,8 @@ describe('reading the player page in ' + KIND, () => {
       assert.ok(controls.some((b) => b.text === '≡'), 'a menu button');
       assert.deepEqual(controls.filter((b) => !b.inside || b.top < stage[2]), [], 'all below the picture, on screen');
       // An open screen takes the bar and the menu button away, and gives them back.
-      const barShown = () => p.evaluate(
-          () =>
-              [document.getElementById('bar').offsetParent !== null,
-               document.getElementById('menu-button').offsetParent !== null]);
-      for (const [key, overlay] of [
-               ['Escape', 'menu'], ['s', 'saves'], ['l', 'saves'], ['ArrowUp', 'backlog']]) {
+      const barShown = () => p.evaluate(() => [document.getElementById('bar').offsetParent !== null, document.getElementById('menu-button').offsetParent !== null]);
+      for (const [key, overlay] of [['Escape', 'menu'], ['s', 'saves'], ['l', 'saves'], ['ArrowUp', 'backlog']]) {
         await p.keyboard.press(key);
         await overlayIs(p, overlay);
         assert.deepEqual(await barShown(), [false, false], overlay);
@@ -546,368 +482,252 @@ describe('reading the player page in ' + KIND, () => {
       // date and first line wrap rather than being cut.
       const slots = await boxes(p, '#slots button');
       assert.deepEqual(slots.filter((b) => b.w < 43.5 || b.h < 43.5), [], 'slots of 44 px');
-      assert.deepEqual(
-          await p.evaluate(
-              () =>
-                  Array.from(document.querySelectorAll('#slots .slot-text'))
-                      .filter(
-                          (t) => t.scrollWidth > t.clientWidth + 1 ||
-                              t.scrollHeight > t.clientHeight + 1 ||
-                              Array.from(t.children).some((d) => d.scrollWidth > d.clientWidth + 1))
-                      .map((t) => t.textContent)),
-          []);
+      assert.deepEqual(await p.evaluate(() => Array.from(document.querySelectorAll('#slots .slot-text')).filter((t) =>
+        t.scrollWidth > t.clientWidth + 1 || t.scrollHeight > t.clientHeight + 1 ||
+        Array.from(t.children).some((d) => d.scrollWidth > d.clientWidth + 1)).map((t) => t.textContent)), []);
       assert.deepEqual(await tinyLabels(p), [], 'labels of the save screen');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
       await p.tap('#bar [data-action=settings]');
       await overlayIs(p, 'settings');
-      assert.deepEqual(
-          (await boxes(p, '#settings select, #settings input, #settings button'))
-              .filter((b) => b.w < 43.5 || b.h < 43.5)
-              .map((b) => b.text),
-          [], 'settings of 44 px');
+      assert.deepEqual((await boxes(p, '#settings select, #settings input, #settings button')).filter((b) => b.w < 43.5 || b.h < 43.5).map((b) => b.text), [], 'settings of 44 px');
       assert.deepEqual(await tinyLabels(p), [], 'labels of the settings');
       assert.deepEqual(p.errors, []);
       await p.close();
     });
   }
 
-  it('is read out and used without sight: live story text, named modal screens that keep and give back the focus, pressed states, the stage named, the bar readable',
-     async () => {
-       const p = await begin('named');
-       const live = () => p.evaluate(() => document.getElementById('story-live').textContent);
-       assert.equal(await live(), 'ページ1');
-       assert.deepEqual(
-           await p.evaluate(() => {
-             const e = document.getElementById('story-live');
-             return [e.getAttribute('role'), e.getAttribute('aria-live')];
-           }),
-           ['log', 'polite']);
-       if (KIND === 'chromium') {
-         // The accessibility tree: the stage's picture, the story log, the bar's toggles.
-         const tree = await p.accessibility.snapshot({interestingOnly: false});
-         const all = [];
-         (function walk(n) {
-           all.push(n);
-           (n.children || []).forEach(walk);
-         })(tree);
-         assert.ok(
-             all.some((n) => /^(img|image)$/.test(n.role) && n.name === 'ステージの絵'),
-             'stage image: ' + JSON.stringify(all.filter((n) => n.name === 'ステージの絵')));
-         assert.ok(all.some((n) => n.role === 'log' && n.name === '本文'), 'story log');
-         assert.ok(
-             all.some((n) => n.role === 'StaticText' && n.name === 'ページ1'),
-             'story text in the tree');
-         assert.ok(
-             all.some((n) => n.name === 'オート' && n.pressed === false), 'オート pressed state');
-       }
-       const pressed = () => p.evaluate(
-           () => ['auto', 'skip'].map(
-               (a) => document.querySelector('#bar [data-action=' + a + ']')
-                          .getAttribute('aria-pressed')));
-       assert.deepEqual(await pressed(), ['false', 'false']);
-       await p.keyboard.press('a');
-       assert.deepEqual(await pressed(), ['true', 'false']);
-       assert.equal(
-           await p.evaluate(() => {
-             const m = document.getElementById('mode-sign');
-             return m.hidden ? null : m.textContent;
-           }),
-           'オート');
-       await clickStage(p, 320, 200);
-       assert.deepEqual(await pressed(), ['false', 'false']);
-       assert.equal(await p.evaluate(() => document.getElementById('mode-sign').hidden), true);
+  it('is read out and used without sight: live story text, named modal screens that keep and give back the focus, pressed states, the stage named, the bar readable', async () => {
+    const p = await begin('named');
+    const live = () => p.evaluate(() => document.getElementById('story-live').textContent);
+    assert.equal(await live(), 'ページ1');
+    assert.deepEqual(await p.evaluate(() => { const e = document.getElementById('story-live'); return [e.getAttribute('role'), e.getAttribute('aria-live')]; }), ['log', 'polite']);
+    if (KIND === 'chromium') {
+      // The accessibility tree: the stage's picture, the story log, the bar's toggles.
+      const tree = await p.accessibility.snapshot({ interestingOnly: false });
+      const all = [];
+      (function walk(n) { all.push(n); (n.children || []).forEach(walk); })(tree);
+      assert.ok(all.some((n) => /^(img|image)$/.test(n.role) && n.name === 'ステージの絵'), 'stage image: ' + JSON.stringify(all.filter((n) => n.name === 'ステージの絵')));
+      assert.ok(all.some((n) => n.role === 'log' && n.name === '本文'), 'story log');
+      assert.ok(all.some((n) => n.role === 'StaticText' && n.name === 'ページ1'), 'story text in the tree');
+      assert.ok(all.some((n) => n.name === 'オート' && n.pressed === false), 'オート pressed state');
+    }
+    const pressed = () => p.evaluate(() => ['auto', 'skip'].map((a) => document.querySelector('#bar [data-action=' + a + ']').getAttribute('aria-pressed')));
+    assert.deepEqual(await pressed(), ['false', 'false']);
+    await p.keyboard.press('a');
+    assert.deepEqual(await pressed(), ['true', 'false']);
+    assert.equal(await p.evaluate(() => { const m = document.getElementById('mode-sign'); return m.hidden ? null : m.textContent; }), 'オート');
+    await clickStage(p, 320, 200);
+    assert.deepEqual(await pressed(), ['false', 'false']);
+    assert.equal(await p.evaluate(() => document.getElementById('mode-sign').hidden), true);
 
-       // Every screen is a named modal dialog; Tab stays inside; the focus goes back.
-       for (const [open, id, name] of [
-                ['Escape', 'menu', 'メニュー'], ['s', 'saves', 'セーブ'],
-                ['ArrowUp', 'backlog', 'ログ'], ['F1', 'keys', 'キー操作']]) {
-         await p.keyboard.press(open);
-         await overlayIs(p, id);
-         const dialog = await p.evaluate((i) => {
-           const d = document.getElementById(i);
-           const label = d.getAttribute('aria-label') ||
-               document.getElementById(d.getAttribute('aria-labelledby')).textContent;
-           return [d.getAttribute('role'), d.getAttribute('aria-modal'), label];
-         }, id);
-         assert.deepEqual(dialog, ['dialog', 'true', name], id);
-         for (const shift of [false, true]) {
-           if (shift) await p.keyboard.down('Shift');
-           for (let i = 0; i < 16; i++) {
-             await p.keyboard.press('Tab');
-             assert.equal(
-                 await p.evaluate(
-                     (d) => document.getElementById(d).contains(document.activeElement), id),
-                 true, id + ' Tab ' + i);
-           }
-           if (shift) await p.keyboard.up('Shift');
-         }
-         await p.keyboard.press('Escape');
-         await overlayIs(p, null);
-         assert.equal(
-             await p.evaluate(() => document.activeElement.id), 'stage',
-             id + ' gives the focus back');
-       }
-       await p.focus('#bar [data-action=settings]');
-       await p.keyboard.press('Enter');
-       await overlayIs(p, 'settings');
-       await p.keyboard.press('Escape');
-       await overlayIs(p, null);
-       assert.equal(
-           await p.evaluate(() => document.activeElement.dataset.action), 'settings',
-           'back to the button that opened it');
-       assert.equal((await state(p)).row, 0);
+    // Every screen is a named modal dialog; Tab stays inside; the focus goes back.
+    for (const [open, id, name] of [['Escape', 'menu', 'メニュー'], ['s', 'saves', 'セーブ'], ['ArrowUp', 'backlog', 'ログ'], ['F1', 'keys', 'キー操作']]) {
+      await p.keyboard.press(open);
+      await overlayIs(p, id);
+      const dialog = await p.evaluate((i) => {
+        const d = document.getElementById(i);
+        const label = d.getAttribute('aria-label') || document.getElementById(d.getAttribute('aria-labelledby')).textContent;
+        return [d.getAttribute('role'), d.getAttribute('aria-modal'), label];
+      }, id);
+      assert.deepEqual(dialog, ['dialog', 'true', name], id);
+      for (const shift of [false, true]) {
+        if (shift) await p.keyboard.down('Shift');
+        for (let i = 0; i < 16; i++) {
+          await p.keyboard.press('Tab');
+          assert.equal(await p.evaluate((d) => document.getElementById(d).contains(document.activeElement), id), true, id + ' Tab ' + i);
+        }
+        if (shift) await p.keyboard.up('Shift');
+      }
+      await p.keyboard.press('Escape');
+      await overlayIs(p, null);
+      assert.equal(await p.evaluate(() => document.activeElement.id), 'stage', id + ' gives the focus back');
+    }
+    await p.focus('#bar [data-action=settings]');
+    await p.keyboard.press('Enter');
+    await overlayIs(p, 'settings');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    assert.equal(await p.evaluate(() => document.activeElement.dataset.action), 'settings', 'back to the button that opened it');
+    assert.equal((await state(p)).row, 0);
 
-       // The bar's labels against the worst picture beneath (white): 4.5:1 at least.
-       const worst = await p.evaluate(
-           () => Array.from(document.querySelectorAll('#controls button')).map((b) => {
-             const cs = getComputedStyle(b);
-             const rgba = (t) => t.match(/[\d.]+/g).map(Number);
-             const [r, g, bl, a = 1] = rgba(cs.backgroundColor);
-             const under = [r, g, bl].map((c) => c * a + 255 * (1 - a));
-             const lum = (c) => {
-               const v = c.map((x) => {
-                 x /= 255;
-                 return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4);
-               });
-               return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
-             };
-             const fg = lum(rgba(cs.color).slice(0, 3)), bg = lum(under);
-             let opacity = 1;
-             for (let e = b; e; e = e.parentElement)
-               opacity *= parseFloat(getComputedStyle(e).opacity);
-             return opacity < 1 ? 0 : (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05);
-           }));
-       assert.ok(worst.every((c) => c >= 4.5), worst.join(' '));
-       await p.close();
-     });
+    // The bar's labels against the worst picture beneath (white): 4.5:1 at least.
+    const worst = await p.evaluate(() => Array.from(document.querySelectorAll('#controls button')).map((b) => {
+      const cs = getComputedStyle(b);
+      const rgba = (t) => t.match(/[\d.]+/g).map(Number);
+      const [r, g, bl, a = 1] = rgba(cs.backgroundColor);
+      const under = [r, g, bl].map((c) => c * a + 255 * (1 - a));
+      const lum = (c) => { const v = c.map((x) => { x /= 255; return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4); }); return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2]; };
+      const fg = lum(rgba(cs.color).slice(0, 3)), bg = lum(under);
+      let opacity = 1;
+      for (let e = b; e; e = e.parentElement) opacity *= parseFloat(getComputedStyle(e).opacity);
+      return opacity < 1 ? 0 : (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05);
+    }));
+    assert.ok(worst.every((c) => c >= 4.5), worst.join(' '));
+    await p.close();
+  });
 
-  it('offers the reader\'s settings: text size without cut lines, window opacity and contrast, fewer effects, read-aloud, unread skip, read text colour',
-     async () => {
-       const spoken = [];
-       const p = await browser.newPage();
-       await p.setViewport({width: 800, height: 600});
-       await p.exposeFunction('kpwSpoken', (t) => spoken.push(t));
-       await p.evaluateOnNewDocument(() => {
-         const synth = {
-           speaking: false,
-           pending: false,
-           cancel() {},
-           getVoices: () => [],
-           speak: (u) => window.kpwSpoken(u.text + '|' + u.lang)
-         };
-         Object.defineProperty(window, 'speechSynthesis', {configurable: true, get: () => synth});
-       });
-       await p.goto(server.url + 'settings/kpw.html');
-       await onScreen(p, 'title');
-       const set = (id, value) => p.$eval('#' + id, (e, v) => {
-         if (e.type === 'checkbox')
-           e.checked = v;
-         else
-           e.value = String(v);
-         e.dispatchEvent(new Event('change', {bubbles: true}));
-       }, value);
-       await p.click('#screen-title [data-action=settings]');
-       await overlayIs(p, 'settings');
-       await set('set-size', 1.5);
-       await set('set-calm', true);
-       await set('set-speak', true);
-       await set('set-unread', true);
-       await set('set-readcolour', true);
-       await p.keyboard.press('Escape');
-       await overlayIs(p, null);
-       assert.equal(await p.evaluate(() => document.activeElement.dataset.action), 'settings');
-       await p.click('#button-new');
-       await atRow(p, 0);
-       let s = await state(p);
-       // Fewer effects: the long wait is cut short, the marker does not blink.
-       assert.ok(s.effect.duration <= 150, 'wait of ' + s.effect.duration);
-       assert.equal(
-           await p.evaluate(
-               () => getComputedStyle(document.querySelector('#lines .marker')).animationName),
-           'none');
-       // 特大: every full line wraps inside the window, which stays on the stage.
-       const layout = await p.evaluate(() => {
-         const lines = Array.from(document.querySelectorAll('#lines .line'));
-         const box = document.getElementById('lines').getBoundingClientRect();
-         const stage = document.getElementById('stage').getBoundingClientRect();
-         const win = document.getElementById('window').getBoundingClientRect();
-         const rects = lines.map((l) => l.getBoundingClientRect());
-         return {
-           font: getComputedStyle(document.getElementById('lines')).fontSize,
-           wider: rects.filter((r) => r.right > box.right + 0.5).length,
-           overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
-           cut: document.getElementById('lines').scrollHeight >
-               document.getElementById('lines').clientHeight + 1,
-           onStage: win.top >= stage.top && win.bottom <= stage.bottom,
-           wrapped:
-               rects.every((r) => r.height > 1.5 * parseFloat(getComputedStyle(lines[0]).fontSize)),
-         };
-       });
-       assert.deepEqual(
-           layout,
-           {font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true});
-       // Read aloud, section by section.
-       assert.deepEqual(spoken, [Array(4).fill('あ'.repeat(25) + '。').join('\n') + '|ja-JP']);
-       // 未読もスキップ: Tab runs over steps not read yet, to the last page.
-       await p.keyboard.press('Tab');
-       await atRow(p, 2);
-       assert.notEqual(await toast(p), '未読のため停止');
-       assert.deepEqual(
-           spoken.slice(1), ['ページ3|ja-JP'],
-           'nothing read out while skipping past, the page it stops on read');
+  it('offers the reader\'s settings: text size without cut lines, window opacity and contrast, fewer effects, read-aloud, unread skip, read text colour', async () => {
+    const spoken = [];
+    const p = await browser.newPage();
+    await p.setViewport({ width: 800, height: 600 });
+    await p.exposeFunction('kpwSpoken', (t) => spoken.push(t));
+    await p.evaluateOnNewDocument(() => {
+      const synth = { speaking: false, pending: false, cancel() {}, getVoices: () => [], speak: (u) => window.kpwSpoken(u.text + '|' + u.lang) };
+      Object.defineProperty(window, 'speechSynthesis', { configurable: true, get: () => synth });
+    });
+    await p.goto(server.url + 'settings/kpw.html');
+    await onScreen(p, 'title');
+    const set = (id, value) => p.$eval('#' + id, (e, v) => {
+      if (e.type === 'checkbox') e.checked = v; else e.value = String(v);
+      e.dispatchEvent(new Event('change', { bubbles: true }));
+    }, value);
+    await p.click('#screen-title [data-action=settings]');
+    await overlayIs(p, 'settings');
+    await set('set-size', 1.5);
+    await set('set-calm', true);
+    await set('set-speak', true);
+    await set('set-unread', true);
+    await set('set-readcolour', true);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    assert.equal(await p.evaluate(() => document.activeElement.dataset.action), 'settings');
+    await p.click('#button-new');
+    await atRow(p, 0);
+    let s = await state(p);
+    // Fewer effects: the long wait is cut short, the marker does not blink.
+    assert.ok(s.effect.duration <= 150, 'wait of ' + s.effect.duration);
+    assert.equal(await p.evaluate(() => getComputedStyle(document.querySelector('#lines .marker')).animationName), 'none');
+    // 特大: every full line wraps inside the window, which stays on the stage.
+    const layout = await p.evaluate(() => {
+      const lines = Array.from(document.querySelectorAll('#lines .line'));
+      const box = document.getElementById('lines').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      const win = document.getElementById('window').getBoundingClientRect();
+      const rects = lines.map((l) => l.getBoundingClientRect());
+      return {
+        font: getComputedStyle(document.getElementById('lines')).fontSize,
+        wider: rects.filter((r) => r.right > box.right + 0.5).length,
+        overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
+        cut: document.getElementById('lines').scrollHeight > document.getElementById('lines').clientHeight + 1,
+        onStage: win.top >= stage.top && win.bottom <= stage.bottom,
+        wrapped: rects.every((r) => r.height > 1.5 * parseFloat(getComputedStyle(lines[0]).fontSize)),
+      };
+    });
+    assert.deepEqual(layout, { font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
+    // Read aloud, section by section.
+    assert.deepEqual(spoken, [Array(4).fill('あ'.repeat(25) + '。').join('\n') + '|ja-JP']);
+    // 未読もスキップ: Tab runs over steps not read yet, to the last page.
+    await p.keyboard.press('Tab');
+    await atRow(p, 2);
+    assert.notEqual(await toast(p), '未読のため停止');
+    assert.deepEqual(spoken.slice(1), ['ページ3|ja-JP'], 'nothing read out while skipping past, the page it stops on read');
 
-       // Opacity and contrast of the window; read text in another colour.
-       await p.keyboard.press('Escape');
-       await overlayIs(p, 'menu');
-       await p.click('#menu [data-action=settings]');
-       await overlayIs(p, 'settings');
-       await set('set-size', 1);
-       await set('set-window', 0.5);
-       const panel = () => p.evaluate(() => {
-         const e = document.getElementById('panel');
-         const c = getComputedStyle(e);
-         return [
-           c.backgroundColor, c.opacity, getComputedStyle(document.getElementById('lines')).color
-         ];
-       });
-       assert.deepEqual(await panel(), ['rgb(255, 255, 255)', '0.5', 'rgb(0, 0, 0)']);
-       await set('set-contrast', true);
-       assert.deepEqual(await panel(), ['rgb(0, 0, 0)', '1', 'rgb(255, 255, 255)']);
-       await set('set-contrast', false);
-       await p.keyboard.press('Escape');
-       await overlayIs(p, null);
-       await p.keyboard.press('Escape');
-       await overlayIs(p, 'menu');
-       await p.click('#menu [data-action=title]');
-       await p.click('#confirm-yes');
-       await onScreen(p, 'title');
-       await R.startOver(p);
-       await atRow(p, 0);
-       assert.equal(
-           await p.evaluate(() => getComputedStyle(document.querySelector('#lines .line')).color),
-           'rgb(26, 63, 156)', 'read text');
-       await p.close();
+    // Opacity and contrast of the window; read text in another colour.
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'menu');
+    await p.click('#menu [data-action=settings]');
+    await overlayIs(p, 'settings');
+    await set('set-size', 1);
+    await set('set-window', 0.5);
+    const panel = () => p.evaluate(() => { const e = document.getElementById('panel'); const c = getComputedStyle(e); return [c.backgroundColor, c.opacity, getComputedStyle(document.getElementById('lines')).color]; });
+    assert.deepEqual(await panel(), ['rgb(255, 255, 255)', '0.5', 'rgb(0, 0, 0)']);
+    await set('set-contrast', true);
+    assert.deepEqual(await panel(), ['rgb(0, 0, 0)', '1', 'rgb(255, 255, 255)']);
+    await set('set-contrast', false);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'menu');
+    await p.click('#menu [data-action=title]');
+    await p.click('#confirm-yes');
+    await onScreen(p, 'title');
+    await R.startOver(p);
+    await atRow(p, 0);
+    assert.equal(await p.evaluate(() => getComputedStyle(document.querySelector('#lines .line')).color), 'rgb(26, 63, 156)', 'read text');
+    await p.close();
 
-       // The settings are kept.
-       const again = await open('settings');
-       await onScreen(again, 'title');
-       assert.deepEqual(
-           await again.evaluate(
-               () => JSON.parse(localStorage.getItem(
-                   'kpw:' + location.pathname.replace(/[^/]*$/, '') + ':settings'))),
-           {
-             text: 1,
-             auto: 1,
-             size: 1,
-             window: 0.5,
-             bgm: 80,
-             se: 80,
-             mute: false,
-             contrast: false,
-             calm: true,
-             speak: true,
-             unread: true,
-             readColour: true
-           });
-       await again.close();
-     });
+    // The settings are kept.
+    const again = await open('settings');
+    await onScreen(again, 'title');
+    assert.deepEqual(await again.evaluate(() => JSON.parse(localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':settings'))),
+      { text: 1, auto: 1, size: 1, window: 0.5, bgm: 80, se: 80, mute: false, contrast: false, calm: true, speak: true, unread: true, readColour: true });
+    await again.close();
+  });
 
-  it('meets what readers of story players expect: a title menu, quick load undone, slots deleted, a step back by Page Up and the wheel',
-     async () => {
-       let p = await open('expect');
-       await onScreen(p, 'title');
-       const titleButtons = () => p.evaluate(
-           () => Array.from(document.querySelectorAll('#screen-title button'))
-                     .filter((b) => b.offsetParent !== null)
-                     .map((b) => b.textContent + (b.disabled ? '-' : '')));
-       assert.deepEqual(await titleButtons(), ['はじめから', 'ロード-', '設定', 'キー操作']);
-       await p.click('#screen-title [data-action=keys]');
-       await overlayIs(p, 'keys');
-       await p.keyboard.press('Escape');
-       await overlayIs(p, null);
-       assert.equal(
-           await p.evaluate(() => document.activeElement.dataset.action), 'keys',
-           'the focus is back on its button');
-       assert.equal((await state(p)).bgm, null, 'no music before the story');
-       await p.click('#button-new');
-       await atRow(p, 0);
-       await saveToEmpty(p, '1');
-       // A slot is deleted only when the reader says so.
-       await p.click('#slots [data-deletes="1"]');
-       await overlayIs(p, 'confirm');
-       assert.equal(
-           await p.evaluate(() => document.getElementById('confirm-text').textContent),
-           'スロット 1 を削除しますか？');
-       await p.keyboard.press('Escape');
-       await overlayIs(p, 'saves');
-       assert.ok((await state(p)).saves.includes('1'));
-       await p.click('#slots [data-deletes="1"]');
-       await overlayIs(p, 'confirm');
-       await p.click('#confirm-yes');
-       await overlayIs(p, 'saves');
-       assert.ok(!(await state(p)).saves.includes('1'));
-       assert.match(await slotText(p, '1'), /（空き）/);
-       await p.click('#slots [data-slot="2"]');
-       await until(p, () => window.kpwPlayer.state().saves.includes('2'));
-       await R.closeOverlay(p);
+  it('meets what readers of story players expect: a title menu, quick load undone, slots deleted, a step back by Page Up and the wheel', async () => {
+    let p = await open('expect');
+    await onScreen(p, 'title');
+    const titleButtons = () => p.evaluate(() => Array.from(document.querySelectorAll('#screen-title button')).filter((b) => b.offsetParent !== null).map((b) => b.textContent + (b.disabled ? '-' : '')));
+    assert.deepEqual(await titleButtons(), ['はじめから', 'ロード-', '設定', 'キー操作']);
+    await p.click('#screen-title [data-action=keys]');
+    await overlayIs(p, 'keys');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, null);
+    assert.equal(await p.evaluate(() => document.activeElement.dataset.action), 'keys', 'the focus is back on its button');
+    assert.equal((await state(p)).bgm, null, 'no music before the story');
+    await p.click('#button-new');
+    await atRow(p, 0);
+    await saveToEmpty(p, '1');
+    // A slot is deleted only when the reader says so.
+    await p.click('#slots [data-deletes="1"]');
+    await overlayIs(p, 'confirm');
+    assert.equal(await p.evaluate(() => document.getElementById('confirm-text').textContent), 'スロット 1 を削除しますか？');
+    await p.keyboard.press('Escape');
+    await overlayIs(p, 'saves');
+    assert.ok((await state(p)).saves.includes('1'));
+    await p.click('#slots [data-deletes="1"]');
+    await overlayIs(p, 'confirm');
+    await p.click('#confirm-yes');
+    await overlayIs(p, 'saves');
+    assert.ok(!(await state(p)).saves.includes('1'));
+    assert.match(await slotText(p, '1'), /（空き）/);
+    await p.click('#slots [data-slot="2"]');
+    await until(p, () => window.kpwPlayer.state().saves.includes('2'));
+    await R.closeOverlay(p);
 
-       // F9 loads at once and can be undone, once.
-       await p.keyboard.press('q');
-       for (const [key, row] of [['Enter', 1], ['Enter', 2], ['F9', 0]]) {
-         await p.keyboard.press(key);
-         await atRow(p, row);
-       }
-       assert.equal(
-           await p.evaluate(
-               () => !document.getElementById('undo').hidden &&
-                   document.getElementById('button-undo').textContent),
-           '元に戻す（U）');
-       await p.keyboard.press('u');
-       await atRow(p, 2);
-       let s = await state(p);
-       assert.deepEqual([s.lines, s.page], [['ページ1'.replace('1', '3')], 3]);
-       assert.equal(await p.evaluate(() => document.getElementById('undo').hidden), true);
-       await p.keyboard.press('u');
-       await settle(p);
-       assert.equal((await state(p)).row, 2, 'undone once only');
-       await p.close();
+    // F9 loads at once and can be undone, once.
+    await p.keyboard.press('q');
+    for (const [key, row] of [['Enter', 1], ['Enter', 2], ['F9', 0]]) { await p.keyboard.press(key); await atRow(p, row); }
+    assert.equal(await p.evaluate(() => !document.getElementById('undo').hidden && document.getElementById('button-undo').textContent), '元に戻す（U）');
+    await p.keyboard.press('u');
+    await atRow(p, 2);
+    let s = await state(p);
+    assert.deepEqual([s.lines, s.page], [['ページ1'.replace('1', '3')], 3]);
+    assert.equal(await p.evaluate(() => document.getElementById('undo').hidden), true);
+    await p.keyboard.press('u');
+    await settle(p);
+    assert.equal((await state(p)).row, 2, 'undone once only');
+    await p.close();
 
-       // Back one step: Page Up and the wheel; the log follows.
-       p = await open('back');
-       await onScreen(p, 'title');
-       assert.deepEqual(await titleButtons(), ['はじめから', 'ロード-', '設定', 'キー操作']);
-       await p.keyboard.press('Enter');
-       await atRow(p, 0);
-       await p.keyboard.press('PageUp');
-       await settle(p);
-       assert.equal((await state(p)).row, 0, 'nothing before the first step');
-       for (let i = 1; i <= 2; i++) {
-         await p.keyboard.press('Enter');
-         await atRow(p, i);
-       }
-       await p.keyboard.press('PageUp');
-       await atRow(p, 1);
-       s = await state(p);
-       assert.deepEqual([s.page, s.section, s.lines, s.marker], [1, 2, ['一', '二'], '▼']);
-       await p.keyboard.press('PageUp');
-       await atRow(p, 0);
-       s = await state(p);
-       assert.deepEqual(
-           [s.section, s.lines, s.marker, s.background, s.bgm],
-           [1, ['一'], '▽', 'room.png', 'theme.mp3']);
-       await p.keyboard.press('Enter');
-       await atRow(p, 1);
-       await p.mouse.move(400, 300);
-       await p.mouse.wheel({deltaY: -120});
-       await atRow(p, 0);
-       await p.keyboard.press('ArrowUp');
-       await overlayIs(p, 'backlog');
-       assert.equal(
-           await p.evaluate(() => document.querySelectorAll('#backlog-list .log-page').length), 1,
-           'the log is as it was on that step');
-       await p.close();
-     });
+    // Back one step: Page Up and the wheel; the log follows.
+    p = await open('back');
+    await onScreen(p, 'title');
+    assert.deepEqual(await titleButtons(), ['はじめから', 'ロード-', '設定', 'キー操作']);
+    await p.keyboard.press('Enter');
+    await atRow(p, 0);
+    await p.keyboard.press('PageUp');
+    await settle(p);
+    assert.equal((await state(p)).row, 0, 'nothing before the first step');
+    for (let i = 1; i <= 2; i++) { await p.keyboard.press('Enter'); await atRow(p, i); }
+    await p.keyboard.press('PageUp');
+    await atRow(p, 1);
+    s = await state(p);
+    assert.deepEqual([s.page, s.section, s.lines, s.marker], [1, 2, ['一', '二'], '▼']);
+    await p.keyboard.press('PageUp');
+    await atRow(p, 0);
+    s = await state(p);
+    assert.deepEqual([s.section, s.lines, s.marker, s.background, s.bgm], [1, ['一'], '▽', 'room.png', 'theme.mp3']);
+    await p.keyboard.press('Enter');
+    await atRow(p, 1);
+    await p.mouse.move(400, 300);
+    await p.mouse.wheel({ deltaY: -120 });
+    await atRow(p, 0);
+    await p.keyboard.press('ArrowUp');
+    await overlayIs(p, 'backlog');
+    assert.equal(await p.evaluate(() => document.querySelectorAll('#backlog-list .log-page').length), 1, 'the log is as it was on that step');
+    await p.close();
+  });
 
   it('shows the title before later pages are loaded, and a step waits only for the picture it needs', async () => {
     const p = await open('slow');

@@ -65,11 +65,9 @@ describe('exported ZIP file in ' + KIND, () => {
         if (st.isDirectory()) walk(full, rel + name + '/');
       }
     })(game, '');
-    const wrong = Object.entries(modes).filter(
-        ([name, mode]) => mode !== (name.endsWith('/') ? '755' : '644'));
+    const wrong = Object.entries(modes).filter(([name, mode]) => mode !== (name.endsWith('/') ? '755' : '644'));
     assert.deepEqual(wrong, []);
-    for (const name of ['kpw.html', 'index.html', 'xml/data.xml', 'xml/', 'bgm/'])
-      assert.ok(name in modes, name);
+    for (const name of ['kpw.html', 'index.html', 'xml/data.xml', 'xml/', 'bgm/']) assert.ok(name in modes, name);
   });
 
   it('plays from index.html with the game\'s title', async () => {

@@ -2,8 +2,8 @@
 #include "ui/views/action_check_view.h"
 
 #include "core/editor/action_check.h"
-#include "core/materials/material_report.h"
 #include "ui/main_form.h"
+#include "core/materials/material_report.h"
 
 namespace kestrel {
 

@@ -41,16 +41,4 @@ async function closeOverlay(page) {
 // A short pause in which a wrong reaction of the page would show.
 const settle = (page, ms) => page.evaluate((t) => new Promise((r) => setTimeout(r, t)), ms || 300);
 
-module.exports = {
-  WAIT,
-  openGame,
-  state,
-  until,
-  atRow,
-  onScreen,
-  overlayIs,
-  closeOverlay,
-  clickStage,
-  startOver,
-  settle
-};
+module.exports = { WAIT, openGame, state, until, atRow, onScreen, overlayIs, closeOverlay, clickStage, startOver, settle };
