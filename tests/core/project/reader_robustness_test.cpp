@@ -364,9 +364,11 @@ TEST(ReaderRobustness, LegacyFilesLoadWholeOrLeaveTheProjectAsItWas) {
   Rng rng(0x6b707731);
   auto cases = Cases(seeds, 1000, rng);
   for (int i = 0; i < 1000; ++i) {
-    std::string file = RandomLegacyFile(rng);
+    // Mutated as the bytes on disk: a flipped byte or an inserted Shift-JIS
+    // token need not be UTF-8, so the text is encoded first.
+    std::string file = *EncodeCp932(RandomLegacyFile(rng));
     if (rng.OneIn(4)) Mutate(file, rng);
-    cases.push_back(std::move(*EncodeCp932(file)));
+    cases.push_back(std::move(file));
   }
 
   testing::TempFolder folder;
