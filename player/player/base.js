@@ -27,7 +27,14 @@
   // private window, blocked site data) keeps the values in the page for
   // this visit and says so once. A write that does not fit is told to the
   // reader and changes nothing: no value claims to be stored that is not.
-  const folder = C.folderOf(location.pathname);
+  // The editor's preview names the publish it plays (?publish=N): its
+  // saves are that publish's own, so つづきから never resumes another one.
+  const params = new URLSearchParams(location.search);
+  const publish = params.get('publish');
+  const folder = C.folderOf(location.pathname) + (publish ? '?publish=' + publish : '');
+  // ?start=1 (the editor's Shift+F12): the story starts at once, without
+  // the title screen.
+  K.startAtOnce = params.get('start') === '1';
   const memoryStore = {};
   const FULL = '保存できませんでした: 空き容量がありません';
   const VISIT_ONLY = 'このブラウザでは保存できないため、セーブはこのページを閉じるまでしか残りません';
@@ -127,10 +134,22 @@
     if (!stored || typeof stored !== 'object') return;
     SETTINGS.forEach(function (d) { K.takeSetting(d, stored[d.name]); });
   })(store.json('settings', null));
+  // The page text's size over the editor's: the reader's setting times the
+  // browser's zoom since the page opened.
+  K.textScale = function () { return settings.size * (K.stage ? K.stage.zoom : 1); };
   K.saveSettings = function () { store.set('settings', JSON.stringify(settings)); };
   // Fewer moving things: the reader's setting or the system's.
-  const reducedMotion = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
-  K.calm = function () { return settings.calm || !!(reducedMotion && reducedMotion.matches); };
+  // The system's wishes, followed as they change (asking costs time a step).
+  K.systemWish = function (query) {
+    const list = window.matchMedia ? window.matchMedia(query) : null;
+    const wish = { on: !!(list && list.matches) };
+    if (list && list.addEventListener) {
+      list.addEventListener('change', function (e) { wish.on = e.matches; if (K.applyLook) K.applyLook(); });
+    }
+    return wish;
+  };
+  const reducedMotion = K.systemWish('(prefers-reduced-motion: reduce)');
+  K.calm = function () { return settings.calm || reducedMotion.on; };
 
   // ------------------------------------------------------------ tweens
   // Every transition is a tween that can be finished at once: an advance

@@ -297,7 +297,8 @@
     if (!model.rows.length) { showNotice('シナリオにページがありません。', false); return; }
     K.play.read = (K.store.get('read') || '').padEnd(model.rows.length, '0').slice(0, model.rows.length);
     await firstLoaded;
-    K.play.toTitle();
+    if (K.startAtOnce) K.play.startFrom(0, false);
+    else K.play.toTitle();
     performance.mark('kpw-ready');
     setTimeout(function () {
       const refs = C.referencedMaterials(model);

@@ -147,9 +147,12 @@
     const body = document.body;
     body.classList.toggle('calm', K.calm());
     body.classList.toggle('read-colour', !!settings.readColour);
-    $('stage').style.setProperty('--text-size', String(settings.size));
+    $('stage').style.setProperty('--text-size', String(K.textScale()));
+    K.text.remeasure();
     if (!settings.speak) K.text.stopSpeaking();
     if (K.loader.model) K.text.layout();
+    // Larger text wraps its lines instead of squeezing them.
+    if (K.textScale() > 1) document.querySelectorAll('#lines .line').forEach(function (l) { l.style.transform = ''; });
   };
   overlays.toggleMute = function () {
     settings.mute = !settings.mute;

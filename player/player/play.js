@@ -259,6 +259,8 @@
   };
 
   play.startFrom = function (index, restore) {
+    // Any other jump makes the quick load's way back meaningless.
+    play.dropUndo();
     K.overlays.close();
     K.session++;
     resetStage();
@@ -304,7 +306,6 @@
     play.history = place.history;
     K.overlays.toast('元の場所に戻りました');
   };
-  play.canUndo = function () { return !!undoPlace; };
 
   // The reader's "next": completes what runs, or goes to the next step.
   play.advance = function (fromClick) {

@@ -116,7 +116,7 @@
       const label = document.createElement('div');
       label.className = 'slot-text';
       const head = document.createElement('div');
-      head.textContent = slotLabel(name) + (s ? '  ' + new Date(s.date).toLocaleString('ja-JP') : '');
+      head.textContent = slotLabel(name) + (s ? '  ' + new Date(s.date).toLocaleString('ja-JP', { year: 'numeric', month: 'numeric', day: 'numeric', hour: '2-digit', minute: '2-digit' }) : '');
       const body = document.createElement('div');
       body.textContent = s ? 'ページ ' + s.cp + '  ' + s.first : '（空き）';
       label.appendChild(head);

@@ -96,8 +96,27 @@
   // when the window has room there, else beside it, else over its top right.
   const ROOM_BELOW = 56;
   const ROOM_BESIDE = 64;
+  // The browser's zoom since the page opened. The stage always fills the
+  // window, so zooming alone would change nothing on screen; the page text
+  // grows with it instead. A zoom changes the device pixels per CSS pixel
+  // while the window keeps its size in device pixels (a move to another
+  // screen changes both).
+  stage.zoom = 1;
+  let lastDpr = 0, lastW = 0, lastH = 0;
+  function followZoom(w, h) {
+    const dpr = window.devicePixelRatio || 1;
+    if (lastDpr && dpr !== lastDpr && Math.abs(w * dpr - lastW * lastDpr) <= 2 && Math.abs(h * dpr - lastH * lastDpr) <= 2) {
+      stage.zoom = Math.max(1, Math.min(4, stage.zoom * dpr / lastDpr));
+    }
+    lastDpr = dpr;
+    lastW = w;
+    lastH = h;
+  }
   stage.fit = function () {
     const w = window.innerWidth, h = window.innerHeight;
+    const zoom = stage.zoom;
+    followZoom(w, h);
+    if (stage.zoom !== zoom && K.applyLook) K.applyLook();
     const scale = Math.min(w / 640, h / 480) || 1;
     const el = $('stage');
     const left = Math.round((w - 640 * scale) / 2);

@@ -14,10 +14,12 @@
 
   // The panel as the reader sees it: the author's colour and opacity, or the
   // reader's opacity, or black and opaque with white text for contrast.
+  const moreContrast = K.systemWish('(prefers-contrast: more)');
+  text.highContrast = function () { return K.settings.contrast || moreContrast.on; };
   text.look = function () {
     const header = K.loader.model.header;
     const s = K.settings;
-    if (s.contrast) return { colour: '#000000', opacity: 1, panel: true };
+    if (text.highContrast()) return { colour: '#000000', opacity: 1, panel: true };
     return { colour: text.colour, opacity: s.window >= 0 ? s.window : text.opacity, panel: !header.windowCheck };
   };
   text.layout = function () {
@@ -26,7 +28,7 @@
     const look = text.look();
     // Text larger than the editor's lays the lines out again inside the
     // window, which grows upwards; at the editor's size a line is kept whole.
-    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.settings.size > 1 ? ' wrap' : '') + (K.settings.contrast ? ' contrast' : '');
+    w.className = (header.txtType === 1 ? 'ten' : 'four') + (K.textScale() > 1 ? ' wrap' : '') + (text.highContrast() ? ' contrast' : '');
     K.put($('panel'), 'background', look.colour);
     K.put($('panel'), 'opacity', String(look.opacity));
     $('panel').hidden = !look.panel;
@@ -62,16 +64,25 @@
   // The width of a line in the text window's font at the editor's text
   // size, in stage pixels. Measured on a canvas, so a step never has to lay
   // the page out to learn it.
+  // The size is taken from ten full-width characters as laid out, which
+  // includes a minimum font size the browser enforces (and does not report).
   let measure = null;
   function textWidth(t) {
     if (!measure) {
       const cs = getComputedStyle($('lines'));
+      const probe = document.createElement('span');
+      probe.textContent = 'あ'.repeat(10);
+      probe.style.position = 'absolute';
+      probe.style.visibility = 'hidden';
+      $('lines').appendChild(probe);
+      const em = probe.offsetWidth / 10 || parseFloat(cs.fontSize);
+      probe.remove();
       measure = document.createElement('canvas').getContext('2d');
-      const base = parseFloat(cs.fontSize) / (parseFloat($('stage').style.getPropertyValue('--text-size')) || 1);
-      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + base + 'px ' + cs.fontFamily;
+      measure.font = cs.fontStyle + ' ' + cs.fontWeight + ' ' + em / K.textScale() + 'px ' + cs.fontFamily;
     }
     return measure.measureText(t).width;
   }
+  text.remeasure = function () { measure = null; };
   // Adds the lines of a section and types them at `delay` ms a character;
   // returns the typing's promise, or null when they show at once.
   text.type = function (lines, delay, read) {
@@ -88,13 +99,15 @@
     });
     // Lines come wrapped by the editor; a wider fallback font (or a larger
     // minimum font size) is squeezed, at the editor's text size.
-    if (K.settings.size <= 1) {
+    if (K.textScale() <= 1) {
       spans.forEach(function (s) {
-        const width = textWidth(s.span.textContent) * K.settings.size;
+        const width = textWidth(s.span.textContent) * K.textScale();
         if (width > 546) s.div.style.transform = 'scaleX(' + (546 / width).toFixed(4) + ')';
       });
     }
-    box.scrollTop = box.scrollHeight;
+    // Only larger text can run past the window's height (reading the
+    // height lays the page out at once).
+    if (K.textScale() > 1) box.scrollTop = box.scrollHeight;
     const total = spans.reduce(function (n, s) { return n + s.chars.length; }, 0);
     if (delay <= 0 || total === 0) return null;
     // The first character is there at once, so the frame after the
@@ -129,8 +142,13 @@
     try { if (voice) utterance.voice = voice; } catch (e) { K.log('voice not chosen:', e.message); }
     synth.cancel();
     synth.speak(utterance);
+    spoken = true;
   };
+  // The speech service is touched only once the page has spoken.
+  let spoken = false;
   text.stopSpeaking = function () {
+    if (!spoken) return;
+    spoken = false;
     const synth = window.speechSynthesis;
     if (synth && (synth.speaking || synth.pending)) synth.cancel();
   };

@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "core/materials/material_report.h"
+#include "app/project_check.h"
 
 namespace kestrel::cli {
 
@@ -28,32 +28,21 @@ int RunCheck(const std::vector<std::string>& args, const std::string& programFol
     WriteErr("使い方: kestrel-cli check PROJECT\n");
     return kNotLoaded;
   }
-  Session session(programFolder);
-  const Status loaded = session.Load(args[0]);
-  if (!loaded.ok()) {
-    WriteErr("kestrel-cli: " + loaded.error + "\n");
+  const auto opened = OpenProject(args[0], programFolder);
+  if (!opened) {
+    WriteErr("kestrel-cli: " + opened.error + "\n");
     return kNotLoaded;
   }
-  const size_t first = session.platform.messages.size();
-  session.form->actionCheck.ErrorCheckButton.Click();
-  const auto& shown = session.platform.messages;
-  for (size_t i = first; i < shown.size(); ++i) {
-    WriteOut(ForTerminal(shown[i].text) + "\n\n");
-  }
-  // Material files that are there but are never read: a link that leads
-  // out of the kind's folder, or no regular file.
-  const MainForm& form = *session.form;
-  bool unusable = false;
-  for (const MaterialUse& m :
-       BuildMaterialReport(form.mainDataGrid, form.materials, form.programFolder)) {
-    if (m.fileState != FileInFolder::Outside && m.fileState != FileInFolder::NotRegular) continue;
-    unusable = true;
-    WriteOut("素材「" + m.name + (m.kind == MaterialKind::Cha ? " " + m.face : std::string()) +
-             "」のファイル " + std::string(MaterialKindKey(m.kind)) + "/" + m.file + " は" +
-             std::string(FileProblemText(m.fileState)) + "。読み込まず、書き出しもしません。\n\n");
-  }
+  // The findings themselves, not the editor's boxes: the same check, from
+  // the project.
+  const ReadProject& project = opened->read;
+  const auto found = ProjectCheckMessages(project.pages, project.materials);
+  for (const std::string& text : found) WriteOut(ForTerminal(text) + "\n\n");
+  const auto unusable =
+      UnusableMaterialFileMessages(project.pages, project.materials, opened->programFolder);
+  for (const std::string& text : unusable) WriteOut(text + "\n\n");
   if (!FinishOut()) return kNotLoaded;
-  return shown.size() > first || unusable ? kErrorsFound : kClean;
+  return !found.empty() || !unusable.empty() ? kErrorsFound : kClean;
 }
 
 }  // namespace kestrel::cli

@@ -1,12 +1,18 @@
-// kestrel-cli convert: open a project as the editor's Open does and write it
-// with Save As, so the page-length check and the naming rule are the editor's.
+// kestrel-cli convert: read a project as the editor's Open does and write it
+// as its Save As does, with the page-length check and the naming rule of the
+// editor.
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "app/project_save.h"
+#include "core/project/save_file.h"
+#include "core/scenario/sections.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -15,49 +21,44 @@ const char* const kConvertUsage =
     "      INPUT (.kps または .kpw) をエディタの「開く」と同じく読み込み、「名前を\n"
     "      つけて保存」と同じく (ページの長さの確認も含めて) OUTPUT に保存します。\n"
     "      OUTPUT が \".kps\" で終わらないときは \".kps\" を付けます。成功すれば 0、\n"
-    "      失敗すればメッセージを標準エラー出力へ出して 1 で終わります。\n";
+    "      失敗すればメッセージを標準エラー出力へ出して 1、使い方の誤りでは 2 で\n"
+    "      終わります。\n";
 
 namespace {
 constexpr int kConverted = 0;
 constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args, const std::string& programFolder) {
   if (args.size() != 2) {
     WriteErr("使い方: kestrel-cli convert INPUT OUTPUT.kps\n");
+    return kUsageError;
+  }
+  const auto opened = OpenProject(args[0], programFolder);
+  if (!opened) {
+    WriteErr("kestrel-cli: " + opened.error + "\n");
     return kFailed;
   }
-  Session session(programFolder);
-  const Status loaded = session.Load(args[0]);
-  if (!loaded.ok()) {
-    WriteErr("kestrel-cli: " + loaded.error + "\n");
+  const ReadProject& project = opened->read;
+  // The editor's Save As: a page too long is refused first.
+  if (const int row = FirstOverlongPageRow(project.pages); row >= 0) {
+    WriteErr("kestrel-cli: " +
+             ForTerminal(OverlongPageMessage(project.pages.Cell(col::kPage, row))) + "\n");
     return kFailed;
   }
-  // Save As asks for the name; the answer is the output name. Whatever it
-  // shows (a page too long, a file that cannot be written) means the file
-  // was not written.
-  session.platform.saveAnswers.push_back(args[1]);
-  const size_t asked = session.platform.saveRequests.size();
   // The command line names the output: an existing file is replaced
-  // without the question the editor asks.
-  auto& messages = session.platform.messages;
-  const size_t before = messages.size();
-  session.platform.messageAnswers.push_back(MessageAnswer::Yes);
-  session.form->projectFiles.SaveAsClick();
-  session.platform.messageAnswers.clear();
-  if (messages.size() > before && messages[before].title == kReplaceFileTitle) {
-    messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(before));
-  }
-  const std::string shown = session.TakeMessages();
-  if (!shown.empty()) {
-    WriteErr("kestrel-cli: " + shown + "\n");
+  // without the question the editor asks. A name without a file part (empty,
+  // or a folder) names no file; the extension alone would make a hidden one.
+  if (PathFromUtf8(args[1]).filename().empty()) {
+    WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
     return kFailed;
   }
-  // Saved means the project now has the output's name (a name the editor
-  // does not take, such as a folder, leaves it as it was).
-  if (session.platform.saveRequests.size() == asked ||
-      session.form->currentFileName != WithFileExtension(args[1], ".kps")) {
-    WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
+  const std::string target = WithFileExtension(args[1], ".kps");
+  const Status written =
+      WriteComposedProject(target, ComposeProjectFileBytes(project.pages, project.materials));
+  if (!written.ok()) {
+    WriteErr("kestrel-cli: " + ForTerminal(WriteFailureMessage(written.error)) + "\n");
     return kFailed;
   }
   return kConverted;

@@ -52,13 +52,12 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
     WriteErr("kestrel-cli: この文字は使用できません: " + bad + "\n");
     return kNotLoaded;
   }
-  Session session(programFolder);
-  const Status loaded = session.Load(operands[0]);
-  if (!loaded.ok()) {
-    WriteErr("kestrel-cli: " + loaded.error + "\n");
+  const auto opened = OpenProject(operands[0], programFolder);
+  if (!opened) {
+    WriteErr("kestrel-cli: " + opened.error + "\n");
     return kNotLoaded;
   }
-  const Grid& table = session.form->mainDataGrid;
+  const Grid& table = opened->read.pages;
   const auto matches = FindInPages(table, *needle, options);
   if (json) WriteOut("{\"matches\": [");
   // Every match prints its whole written line; a long line with many matches

@@ -20,7 +20,7 @@ const char* const kPublishUsage =
     "      --start-page N: 「指定ページからKestrel生成」にチェックを入れ開始ページを\n"
     "      N にしたときと同じく、N ページ目から公開します。\n"
     "      成功すれば何も出力せず 0、失敗すればエディタが出すメッセージを標準エラー\n"
-    "      出力へ出して 1 で終わります。\n";
+    "      出力へ出して 1、使い方の誤りでは 2 で終わります。\n";
 
 namespace {
 
@@ -30,9 +30,12 @@ struct PublishArgs {
   std::optional<int> startPage;
 };
 
-int Fail(const std::string& message) {
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+int Fail(const std::string& message, int status = kFailed) {
   WriteErr(message + "\n");
-  return 1;
+  return status;
 }
 
 // Empty on success, else the message.
@@ -79,7 +82,9 @@ std::string Parse(const std::vector<std::string>& args, PublishArgs& out) {
 
 int RunPublish(const std::vector<std::string>& args, const std::string& programFolder) {
   PublishArgs parsed;
-  if (const std::string problem = Parse(args, parsed); !problem.empty()) return Fail(problem);
+  if (const std::string problem = Parse(args, parsed); !problem.empty()) {
+    return Fail(problem, kUsageError);
+  }
 
   Session session(parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder),
                   !parsed.folder.empty());

@@ -121,15 +121,15 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
     WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
     return kNotLoaded;
   }
-  Session session(folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
-  const Status loaded = session.Load(operands[0]);
-  if (!loaded.ok()) {
-    WriteErr("kestrel-cli: " + loaded.error + "\n");
+  const auto opened = OpenProject(
+      operands[0], folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
+  if (!opened) {
+    WriteErr("kestrel-cli: " + opened.error + "\n");
     return kNotLoaded;
   }
-  const MainForm& form = *session.form;
-  const StoryStatistics stats = ComputeStoryStatistics(form.mainDataGrid);
-  const auto report = BuildMaterialReport(form.mainDataGrid, form.materials, form.programFolder);
+  const ReadProject& project = opened->read;
+  const StoryStatistics stats = ComputeStoryStatistics(project.pages);
+  const auto report = BuildMaterialReport(project.pages, project.materials, opened->programFolder);
   WriteOut(json ? Json(stats, report) : Text(stats, report));
   return FinishOut() ? kReported : kNotLoaded;
 }

@@ -18,7 +18,10 @@ Session::Session(std::string programFolder, bool folderGiven) {
   form->FormCreate({});
 }
 
-Status Session::Load(const std::string& path) {
+namespace {
+
+// What the tool refuses before reading a project file.
+Status CheckProjectPath(const std::string& path) {
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
     return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
   }
@@ -28,8 +31,32 @@ Status Session::Load(const std::string& path) {
   if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
     return Status::Fail("ファイルではありません: " + path);
   }
-  form->projectFiles.OpenKPWDataDialogFileName =
-      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<OpenedProject> OpenProject(const std::string& path, std::string programFolder,
+                                  bool folderGiven) {
+  using Opened = Result<OpenedProject>;
+  if (Status checked = CheckProjectPath(path); !checked.ok()) {
+    return Opened::Fail(checked.code, checked.error);
+  }
+  const std::string absolute = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
+  auto read = ReadProjectFile(absolute);
+  if (!read) return Opened::Fail(read.code, ForTerminal(read.error));
+  SettleReadProject(*read);
+  if (!folderGiven && !IsGameFolder(programFolder)) {
+    if (std::string found = FindProgramFolder({}, absolute, {}); !found.empty()) {
+      programFolder = std::move(found);
+    }
+  }
+  return Opened::Ok(OpenedProject{std::move(*read), std::move(programFolder)});
+}
+
+Status Session::Load(const std::string& path) {
+  if (Status checked = CheckProjectPath(path); !checked.ok()) return checked;
+  form->projectFiles.OpenKPWDataDialogFileName = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
   const Status status = form->projectFiles.DropData();
   // The boxes the editor showed are the editor's; the tool reports the
   // failure itself, whose detail carries the reason.

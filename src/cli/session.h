@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/main_form.h"
+#include "app/project_open.h"
 #include "app/recording_platform.h"
+#include "ui/main_form.h"
 
 namespace kestrel::cli {
 
@@ -32,6 +33,18 @@ class Session {
   size_t taken_ = 0;
 };
 
+// A project read for a report (check, report, find), without an editor:
+// its tables, and the program folder its material files are looked for in.
+struct OpenedProject {
+  ReadProject read;
+  std::string programFolder;
+};
+// Reads the project as Session::Load opens it, with the same refusals; a
+// program folder that is no game folder (unless `folderGiven`) gives way to
+// the game folder of the project, as in a Session.
+Result<OpenedProject> OpenProject(const std::string& path, std::string programFolder,
+                                  bool folderGiven = false);
+
 // The folder of the running program, with a trailing separator.
 std::string ProgramFolderOf(const char* argv0);
 
@@ -40,9 +53,10 @@ std::string ProgramFolderOf(const char* argv0);
 std::string AsProgramFolder(const std::string& folder);
 
 // Standard output of a command that prints results, with control
-// characters escaped (EscapeControls). Each piece goes out as it is made; Finish flushes, and when anything could not be written (a full
-// disk) says so on standard error and returns false, so a command never
-// reports success for output that was lost.
+// characters escaped (EscapeControls). Each piece goes out as it is made;
+// Finish flushes, and when anything could not be written (a full disk) says
+// so on standard error and returns false, so a command never reports
+// success for output that was lost.
 void WriteOut(std::string_view text);
 bool FinishOut();
 

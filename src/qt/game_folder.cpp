@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -68,5 +69,12 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
 }
 
 void RememberGameFolder(const std::string& folder) { StoreGameFolder(folder); }
+
+std::string SampleFolder(const std::string& programFolder) {
+  // Beside the program in a build; installed, in share/kestrel/sample.
+  const QString beside = ToQ(programFolder) + QStringLiteral("sample");
+  if (QFileInfo(beside + QStringLiteral("/sample.kps")).isFile()) return ToUtf8(beside);
+  return ToUtf8(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(KESTREL_SAMPLE_RELATIVE));
+}
 
 }  // namespace kestrel::qt

@@ -18,6 +18,10 @@ struct ProgramFolderChoice {
 
 ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args);
 
+// Where the sample story lies: beside the program (a build), or where the
+// installation keeps it.
+std::string SampleFolder(const std::string& programFolder);
+
 // Remembers the game folder in use for the next start.
 void RememberGameFolder(const std::string& folder);
 

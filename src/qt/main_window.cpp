@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -249,11 +250,20 @@ void MainWindow::BuildMenus() {
       historyActions_.emplace_back(action, command);
     }
   };
-  for (const MenuItem& item : MenuBarItems()) {
-    QAction* action = menuBar()->addAction(ToQ(item.caption));
-    const Command command = item.command;
-    keepHistoryAction(action, command);
-    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  for (const auto& [title, items] : {std::pair{"ファイル(&F)", &MenuBarItems()},
+                                      std::pair{"ヘルプ(&H)", &HelpMenuItems()}}) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+    for (const MenuItem& item : *items) {
+      QAction* action = menu->addAction(ToQ(item.caption));
+      const Command command = item.command;
+      const QString key = ToQ(KeyText(command));
+      // The key is shown; the window's own shortcut carries it out.
+      if (!key.isEmpty()) {
+        action->setShortcut(QKeySequence(key, QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+      }
+      connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
   }
   contextMenu_ = new QMenu(this);
   contextMenu_->setObjectName("PopupMenu");
@@ -369,6 +379,12 @@ void MainWindow::RunCommand(Command command) {
       break;
   }
   f.Run(command);
+  // Publishing shows the preview, but the keyboard stays with the editor
+  // (Ctrl+Z undoes at once) until the author clicks into the player page.
+  if ((command == Command::Publish || command == Command::PublishFromCurrentPage) &&
+      mainPage_->currentIndex() == kCheckSheet) {
+    mainPage_->tabBar()->setFocus();
+  }
   if (f.exitRequested && !closingForExit_) {
     closingForExit_ = true;
     close();
@@ -430,7 +446,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (Owns(watched)) {
         const std::optional<Command> command = KeyMapCommand(static_cast<QKeyEvent*>(event));
         if (command) {
-          event->setAccepted(!f.KeyMapTakes(*command));
+          // Only keys typed into the player page are the page's.
+          const QWidget* web = platform_.QtWeb().View();
+          const auto* widget = qobject_cast<const QWidget*>(watched);
+          const bool inPage = web && widget && (widget == web || web->isAncestorOf(widget));
+          event->setAccepted(inPage && !f.KeyMapTakes(*command));
           return true;
         }
       }
@@ -459,7 +479,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::ContextMenu: {
       const QWidget* web = platform_.QtWeb().View();
-      if (Owns(watched) && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+      // The page overview has a menu of its own, of page commands.
+      const bool overview =
+          overview_ && (watched == overview_ || watched == overview_->viewport());
+      if (Owns(watched) && !overview && !(web && web->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
           watched != web) {
         contextMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
@@ -682,11 +705,16 @@ void MainWindow::BuildImportSheet(QWidget* page) {
 void MainWindow::BuildCheckSheet(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The web view draws through OpenGL. When it first appears, the window,
-  // drawn without OpenGL until then, is created again with an OpenGL
-  // surface (once a session; it may blink). Asking for that surface from the
-  // start would load an OpenGL driver at start-up, which on a machine
-  // without a graphics card costs more memory than the rest of the editor.
+  // Which project the preview plays, and from which page.
+  auto* label = new QLabel(page);
+  label->setObjectName("previewLabel");
+  label->setContentsMargins(8, 2, 8, 2);
+  BindLabel(label, f.publisher.previewLabel);
+  layout->addWidget(label);
+  // The web view draws through OpenGL: the window is made with that
+  // surface from the start, so the first preview neither makes it anew
+  // (a flicker, the focus lost) nor waits for it.
+  platform_.QtWeb().PrepareSurface(page);
   platform_.QtWeb().SetHost(page);
 }
 
@@ -749,6 +777,7 @@ void MainWindow::BuildOverviewSheet(QWidget* page) {
   BindLabel(statistics, f.overview.statisticsLabel);
   layout->addWidget(statistics);
   overview_ = new OverviewView(f, &platform_.Pictures(), page);
+  overview_->runCommand = [this](Command command) { RunCommand(command); };
   layout->addWidget(overview_, 1);
   // The find bar belongs to the window: it finds from any tab.
   findBar_ = new FindBarWidget(f, this, mainTxt_);

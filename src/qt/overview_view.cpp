@@ -2,12 +2,15 @@
 #include "qt/overview_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "ui/help.h"
 #include "ui/main_form.h"
 #include "qt/qt_text.h"
 #include "core/text/numbers.h"
@@ -26,6 +29,7 @@ OverviewView::OverviewView(MainForm& form, PictureCache* pictures, QWidget* pare
       f(form),
       thumbnails_(kThumbnailSize, pictures, [this] { viewport()->update(); }) {
   setObjectName("overviewView");
+  setToolTip(ToQ(OverviewKeysText()));
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(false);
   verticalScrollBar()->setSingleStep(kTileHeight / 4);
@@ -298,6 +302,38 @@ void OverviewView::mouseMoveEvent(QMouseEvent* event) {
   if (at.y() < kMargin) bar->setValue(bar->value() - kTileHeight / 4);
   if (at.y() > viewport()->height() - kMargin) bar->setValue(bar->value() + kTileHeight / 4);
   viewport()->update();
+}
+
+void OverviewView::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click on a page that is not selected selects it alone, as a
+  // left click would; on a selected one it keeps the selection.
+  const int page = PageAt(viewport()->mapFromGlobal(event->globalPos()));
+  if (page > 0 && !f.overview.IsSelected(page)) f.overview.Click(page);
+  viewport()->update();
+  QMenu menu(this);
+  menu.setObjectName("overviewMenu");
+  if (page > 0) {
+    QAction* open = menu.addAction(QStringLiteral("開く(&O)"));
+    open->setShortcut(QKeySequence(Qt::Key_Return));
+    connect(open, &QAction::triggered, this, [this, page] { f.overview.OpenPage(page); });
+    menu.addSeparator();
+  }
+  for (const MenuItem& item : OverviewMenuItems()) {
+    if (item.caption.empty()) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(ToQ(item.caption));
+    const QString key = ToQ(KeyText(item.command));
+    if (!key.isEmpty()) action->setShortcut(QKeySequence(key, QKeySequence::PortableText));
+    const Command command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (runCommand) runCommand(command);
+      else f.Run(command);
+      viewport()->update();
+    });
+  }
+  menu.exec(event->globalPos());
 }
 
 void OverviewView::mouseReleaseEvent(QMouseEvent* event) {

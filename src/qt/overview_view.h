@@ -5,6 +5,10 @@
 // the form's overview, which holds the selection; the view only shows it.
 #pragma once
 
+#include <functional>
+
+#include "ui/commands.h"
+
 #include <QAbstractScrollArea>
 #include <QTimer>
 #include <deque>
@@ -25,6 +29,8 @@ class OverviewView : public QAbstractScrollArea {
   // null decodes on the spot.
   OverviewView(MainForm& form, PictureCache* pictures, QWidget* parent);
   ~OverviewView() override;
+  // How the context menu's commands run (the window's command path).
+  std::function<void(Command)> runCommand;
 
   static constexpr int kTileWidth = 176;
   static constexpr int kTileHeight = 170;
@@ -49,6 +55,7 @@ class OverviewView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;

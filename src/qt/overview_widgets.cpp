@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -73,6 +74,16 @@ FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageTex
     connect(button, &QPushButton::clicked, this, [this] { ShowMatch(); });
   }
   connect(find, &QLineEdit::returnPressed, this, [this] { ShowMatch(); });
+  // Esc closes the bar wherever in it the keys are.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] {
+    f.findBar.Close();
+    if (pageText_) pageText_->setFocus();
+  });
+  Watch(this, b.replaceRow, [this] {
+    if (f.findBar.bar.Visible()) Place();
+  });
   // Opening the bar puts the keys into its text.
   Watch(this, b.bar, [this, find] {
     if (f.findBar.bar.Visible()) {
@@ -85,10 +96,13 @@ FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageTex
 }
 
 void FindBarWidget::Place() {
-  adjustSize();
+  // The replace row may just have been shown or hidden: the layout is asked
+  // again, so the bar is as tall as its rows and never clips one.
+  if (layout()) layout()->activate();
   const QWidget* window = parentWidget();
-  const int width = std::max(sizeHint().width(), 460);
-  setGeometry(window->width() - width - 12, 28, width, sizeHint().height());
+  const int width = std::min(std::max(sizeHint().width(), 460), std::max(window->width() - 24, 0));
+  const int height = std::max(sizeHint().height(), minimumSizeHint().height());
+  setGeometry(std::max(window->width() - width - 12, 12), 28, width, height);
 }
 
 void FindBarWidget::ShowMatch() {

@@ -61,6 +61,7 @@ int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWi
   MainForm form(platform, folder.folder);
   form.programFolderFollowsProjects = folder.followsProjects;
   form.lockOpenProjects = true;
+  form.sampleFolder = SampleFolder(folder.folder);
   // Tests of crash recovery shorten the autosave interval.
   if (const int ms = qEnvironmentVariableIntValue("KESTREL_AUTOSAVE_MS"); ms > 0) {
     form.recovery.autosaveTimer.SetInterval(ms);

@@ -49,7 +49,7 @@ QString StatusArea::ShownText() const { return label_->text(); }
 
 void StatusArea::ShowModel() {
   message_ = OneLine(model_.Text());
-  label_->setToolTip(ToQ(model_.Text()));
+  label_->setToolTip(ToQ(model_.Detail()));
   logButton_->setEnabled(!model_.Log().empty());
   Elide();
 }

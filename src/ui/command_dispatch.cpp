@@ -3,6 +3,7 @@
 // key map runs, and the names of the steps commands make.
 #include "ui/edit_scope.h"
 #include "ui/main_form.h"
+#include "ui/help.h"
 
 namespace kestrel {
 
@@ -86,6 +87,19 @@ void MainForm::Run(Command command) {
       break;
     case Command::OpenVersion:
       recovery.OpenSavedVersion();
+      break;
+    case Command::HelpKeys:
+      platform.ShowMessage(KeyListText(), MessageIcon::Information, MessageButtons::Ok, "キー操作の一覧");
+      break;
+    case Command::HelpGuide:
+      platform.ShowMessage(GuideText(), MessageIcon::Information, MessageButtons::Ok,
+                           "はじめてのゲーム作り");
+      break;
+    case Command::About:
+      platform.ShowMessage(AboutText(), MessageIcon::Information, MessageButtons::Ok, "バージョン情報");
+      break;
+    case Command::OpenSample:
+      projectFiles.OpenSample();
       break;
     case Command::SaveAs:
       projectFiles.SaveAsClick();

@@ -76,7 +76,30 @@ const std::vector<MenuItem>& MenuBarItems() {
       {"上書き保存(&S)", Command::Save},
       {"名前をつけて保存(&W)", Command::SaveAs},
       {"以前の版を開く(&R)", Command::OpenVersion},
+      {"サンプルを開く(&E)", Command::OpenSample},
       {"終了(&Q)", Command::Exit},
+  };
+  return kItems;
+}
+
+const std::vector<MenuItem>& OverviewMenuItems() {
+  static const std::vector<MenuItem> kItems = {
+      {"複製(&D)", Command::DuplicatePages},
+      {"上へ(&U)", Command::MovePageUp},
+      {"下へ(&N)", Command::MovePageDown},
+      {"", Command::Undo},
+      {"切り取り(&X)", Command::Cut},
+      {"コピー(&C)", Command::Copy},
+      {"貼り付け(&V)", Command::Paste},
+  };
+  return kItems;
+}
+
+const std::vector<MenuItem>& HelpMenuItems() {
+  static const std::vector<MenuItem> kItems = {
+      {"キー操作の一覧(&K)", Command::HelpKeys},
+      {"はじめてのゲーム作り(&G)", Command::HelpGuide},
+      {"バージョン情報(&A)", Command::About},
   };
   return kItems;
 }

@@ -55,6 +55,12 @@ enum class Command {
   ImportPointShortCut,
   InsertPageEX,
   MainTxtBreakLine,
+  // The ヘルプ menu: the keys, a short guide, the version.
+  HelpKeys,
+  HelpGuide,
+  About,
+  // A copy of the sample story opens.
+  OpenSample,
 };
 
 struct KeyBinding {
@@ -75,8 +81,12 @@ struct MenuItem {
   Command command;
 };
 
-// The menu bar's commands, in order.
+// The ファイル menu's commands, in order.
 const std::vector<MenuItem>& MenuBarItems();
+// ページ一覧's context menu: every command on the selected pages.
+const std::vector<MenuItem>& OverviewMenuItems();
+// The ヘルプ menu's commands.
+const std::vector<MenuItem>& HelpMenuItems();
 // The window's context menu, in order, with its separators.
 const std::vector<MenuItem>& ContextMenuItems();
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "app/project_save.h"
+#include "ui/edit_scope.h"
 #include "core/options/option_rules.h"
 #include "core/project/program_folder.h"
 #include "core/scenario/page_operations.h"
@@ -294,6 +296,7 @@ void MainForm::SetOverviewSheet() {
 void MainForm::MainPageChange() {
   LookForReturnedPictures();
   const int index = MainPage.Index();
+  if (index != kMainSheet) findBar.Close();
   if (index == kCheckSheet) {
     publisher.ShowPlayerPage();
   } else {
@@ -590,6 +593,7 @@ void MainForm::LookForReturnedPictures() {
 void MainForm::ReportMissingMaterials() {
   std::vector<std::string> missing;
   std::unordered_set<std::string> listed;  // each missing file once, in list order
+  bool unreadable = false;
   for (MaterialKind kind : kMaterialKinds) {
     const Grid& list = materials.Of(kind);
     const int fileColumn = KindInfo(kind).fileColumn;
@@ -601,16 +605,19 @@ void MainForm::ReportMissingMaterials() {
       const FileInFolder state = MaterialFileState(programFolder, kind, file);
       if (state == FileInFolder::Regular) continue;
       std::string shown = std::string(KindInfo(kind).key) + kPathSeparator + std::string(file);
-      if (state != FileInFolder::Missing)
+      if (state != FileInFolder::Missing) {
         shown += "（" + std::string(FileProblemText(state)) + "）";
+        unreadable = true;
+      }
       if (listed.insert(shown).second) missing.push_back(shown);
     }
   }
   // An empty list closes the one an earlier project left open.
   platform.ShowMissingFiles(missing);
   if (missing.empty()) return;
-  status.Show(StatusCause::Materials, "このプロジェクトの素材ファイルのうち " +
-                                          IntToText(missing.size()) + " 個が見つかりません。");
+  status.Show(StatusCause::Materials,
+              "このプロジェクトの素材ファイルのうち " + IntToText(missing.size()) +
+                  (unreadable ? " 個が見つからないか、読み込めません。" : " 個が見つかりません。"));
 }
 
 std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
@@ -675,7 +682,7 @@ void MainForm::RememberProject(const std::string& path) {
 }
 
 void MainForm::ShowWriteFailure(const std::string& error) {
-  platform.ShowMessage("ファイルを保存できませんでした。\r\n" + error, MessageIcon::Error,
+  platform.ShowMessage(WriteFailureMessage(error), MessageIcon::Error,
                        MessageButtons::Ok);
 }
 

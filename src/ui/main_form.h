@@ -245,6 +245,9 @@ class MainForm final : public InputGate {
   // than the program's own: a project opened from another game folder then
   // brings its folder with it.
   bool programFolderFollowsProjects = false;
+  // Where the sample story lies (sample.kps and its material folders);
+  // empty: programFolder + "sample".
+  std::string sampleFolder;
   // Set by the editor: an open project gets a lock file, so that a second
   // editor on it tells its author (the command-line tool sets none).
   bool lockOpenProjects = false;

@@ -11,6 +11,12 @@ void StatusMessages::Show(StatusCause cause, std::string text, Holds holds) {
   Set(cause, std::move(text), std::move(holds));
 }
 
+void StatusMessages::ShowWithDetail(StatusCause cause, std::string text, std::string detail) {
+  Show(cause, std::move(text));
+  detail_ = std::move(detail);
+  Notify();
+}
+
 void StatusMessages::End(StatusCause cause) {
   if (!text_.empty() && cause_ == cause) Set(StatusCause::Notice, {}, {});
 }
@@ -26,6 +32,7 @@ void StatusMessages::Set(StatusCause cause, std::string text, Holds holds) {
   cause_ = cause;
   holds_ = std::move(holds);
   text_ = std::move(text);
+  detail_.clear();
   Notify();
   if (onShown) onShown(text_);
 }

@@ -38,7 +38,13 @@ class StatusMessages : public Observable {
   // After a change of the document: a message that no longer holds goes.
   void Recheck();
 
+  // The same, with a longer `detail` for the message's tooltip (a file's
+  // whole path behind its name).
+  void ShowWithDetail(StatusCause cause, std::string text, std::string detail);
+
   const std::string& Text() const { return text_; }
+  // What the tooltip says: the detail, else the text itself.
+  const std::string& Detail() const { return detail_.empty() ? text_ : detail_; }
   StatusCause Cause() const { return cause_; }
   // The latest messages, oldest first.
   const std::deque<std::string>& Log() const { return log_; }
@@ -48,6 +54,7 @@ class StatusMessages : public Observable {
  private:
   void Set(StatusCause cause, std::string text, Holds holds);
   std::string text_;
+  std::string detail_;
   StatusCause cause_ = StatusCause::Notice;
   Holds holds_;
   std::deque<std::string> log_;

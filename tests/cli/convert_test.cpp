@@ -124,6 +124,7 @@ TEST(CliConvert, Failures) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
+    int status = 1;  // 2 for a usage error
   };
   const Case cases[] = {
       {{"convert", kLegacyFixtures + "bad_wait.kpw", folder / "bad.kps"},
@@ -132,13 +133,13 @@ TEST(CliConvert, Failures) {
       {{"convert", folder / "long.kpw", folder / "long.kps"},
        "1ページ目の文字数が多すぎます。\n450文字程度に収めて下さい。"},
       {{"convert", kLegacyFixtures + "sample.kpw", folder / "no/such/folder/out.kps"}, "out.kps"},
-      {{"convert", kLegacyFixtures + "sample.kpw"}, "使い方"},
+      {{"convert", kLegacyFixtures + "sample.kpw"}, "使い方", 2},
       // A folder is no output name: no hidden ".kps" is written in it.
       {{"convert", kLegacyFixtures + "sample.kpw", folder.path()}, "保存できませんでした"},
   };
   for (const Case& c : cases) {
     const testing::CliRun run = testing::RunCli(c.args);
-    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -161,6 +162,29 @@ TEST(HostileFolder, APlayerPageOrPlayerFileLinkedOutOfTheGameFolderIsNeverExport
       EXPECT_NE(run.err.find("外を指すリンク"), std::string::npos) << run.err;
       EXPECT_TRUE(fs::is_empty(t.home / "out"));
     }
+  }
+}
+
+// Folders of the reader's own beside the export that look like this
+// program's leftovers, an hour old and more, are never removed.
+TEST(HostileFolder, AnExportLeavesTheReadersLookalikeFoldersAlone) {
+  SharedFolder t;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const char* const lookalikes[] = {".photos.export-backup", ".site.publish-2019ab",
+                                    ".game.export-Ab12Cd"};
+  for (const char* name : lookalikes) {
+    t.home.Write(std::string("out/") + name + "/img1.jpg", "the reader's photo");
+    fs::last_write_time(t.home / (std::string("out/") + name), old);
+  }
+  for (int run = 0; run < 2; ++run) {
+    const CliRun folder = t.Run({"export", kProject, t.home / "out/game", "--folder", t.game()});
+    EXPECT_EQ(folder.status, 0) << folder.err;
+  }
+  const CliRun zip =
+      t.Run({"export", kProject, "--zip", t.home / "out/game.zip", "--folder", t.game()});
+  EXPECT_EQ(zip.status, 0) << zip.err;
+  for (const char* name : lookalikes) {
+    EXPECT_EQ(t.home.Read(std::string("out/") + name + "/img1.jpg"), "the reader's photo") << name;
   }
 }
 

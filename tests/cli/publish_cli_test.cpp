@@ -103,6 +103,7 @@ TEST_F(PublishCli, FailuresGoToStandardErrorWithStatusOne) {
     const char* what;
     std::vector<std::string> args;
     std::string errPart;
+    int status = 1;  // 2 for a usage error
   } cases[] = {
       {"unreadable project",
        {"publish", scratch / "bad.kps", "--folder", program.path()},
@@ -117,15 +118,15 @@ TEST_F(PublishCli, FailuresGoToStandardErrorWithStatusOne) {
        {"publish", scratch / "out.txt", "--folder", program.path()},
        ".kps / .kpw"},
       {"no xml folder", {"publish", good, "--folder", noXml.path()}, "xml フォルダがありません"},
-      {"no project", {"publish", "--folder", program.path()}, "PROJECT"},
-      {"unknown option", {"publish", good, "--fast"}, "--fast"},
-      {"start page not a number", {"publish", good, "--start-page", "x"}, "--start-page"},
-      {"start page zero", {"publish", good, "--start-page", "0"}, "--start-page"},
-      {"folder without value", {"publish", good, "--folder"}, "--folder"},
+      {"no project", {"publish", "--folder", program.path()}, "PROJECT", 2},
+      {"unknown option", {"publish", good, "--fast"}, "--fast", 2},
+      {"start page not a number", {"publish", good, "--start-page", "x"}, "--start-page", 2},
+      {"start page zero", {"publish", good, "--start-page", "0"}, "--start-page", 2},
+      {"folder without value", {"publish", good, "--folder"}, "--folder", 2},
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(scratch, c.args);
-    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_NE(run.err.find(c.errPart), std::string::npos) << c.what << ": " << run.err;
   }

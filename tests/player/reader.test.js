@@ -37,7 +37,7 @@ describe('reading the player page in ' + KIND, () => {
 
   before(async () => {
     root = P.scratchDir('kpw-reader-');
-    for (const name of ['title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
+    for (const name of ['preview', 'title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
       P.publishGame(root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
     }
     // Full lines typed slowly after a long wait, a page of two sections.
@@ -46,6 +46,7 @@ describe('reading the player page in ' + KIND, () => {
       page(1, { bgAct: 'カットイン', bgmAct: 'カットイン', ts: '100', effect: 'ウェイト', bar: '100', text: [FULL_LINE, FULL_LINE, FULL_LINE, FULL_LINE].join('\\n') }),
       page(2, { ts: '100', text: 'ページ2' }), page(3, { text: 'ページ3' }),
     ], MATERIALS);
+    P.publishGame(root, 'zoom', [page(1, { bgAct: 'カットイン', text: [FULL_LINE, FULL_LINE, FULL_LINE, FULL_LINE].join('\\n') }), page(2)], MATERIALS);
     P.publishGame(root, 'back', [
       page(1, { bgAct: 'カットイン', bgmAct: 'カットイン', ms: 2, sp: '10', text: '一\\n二' }),
       { cp: 1, cs: 2, ms: 2, sp: '10', bg: 'room', bgm: 'theme' },
@@ -134,6 +135,29 @@ describe('reading the player page in ' + KIND, () => {
     await overlayIs(p, 'confirm');
     await p.click('#confirm-yes');
     await atRow(p, 0);
+    await p.close();
+  });
+
+  it('plays the editor\'s preview: each publish keeps its own place, and ?start=1 starts at once', async () => {
+    const at = async (query) => {
+      const p = await browser.newPage();
+      await p.goto(server.url + 'preview/kpw.html' + query);
+      return p;
+    };
+    let p = await at('');
+    await onScreen(p, 'title');
+    await readTo(p, 1);
+    await p.close();
+    // Another publish: no つづきから from the game read above.
+    p = await at('?publish=2');
+    await onScreen(p, 'title');
+    assert.equal(await p.evaluate(() => document.getElementById('button-continue').hidden), true);
+    await p.close();
+    // Shift+F12: no title screen, no question, the first row plays.
+    p = await at('?publish=3&start=1');
+    await atRow(p, 0);
+    assert.equal((await state(p)).screen, 'playing');
+    assert.equal((await state(p)).overlay, null);
     await p.close();
   });
 
@@ -382,7 +406,9 @@ describe('reading the player page in ' + KIND, () => {
     await onScreen(b, 'title');
     await a.bringToFront();
     await readTo(a, 3);
+    // Written by the one tab, and known to the other through its storage event.
     await until(b, () => (localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':read') || '').startsWith('111'));
+    await until(b, () => [0, 1, 2].every((i) => window.Kpw.play.isRead(i)));
 
     // The other tab knows what this one read: Tab skips it.
     await b.bringToFront();
@@ -486,6 +512,8 @@ describe('reading the player page in ' + KIND, () => {
         t.scrollWidth > t.clientWidth + 1 || t.scrollHeight > t.clientHeight + 1 ||
         Array.from(t.children).some((d) => d.scrollWidth > d.clientWidth + 1)).map((t) => t.textContent)), []);
       assert.deepEqual(await tinyLabels(p), [], 'labels of the save screen');
+      assert.ok(await p.evaluate(() => document.getElementById('slots').getBoundingClientRect().bottom <=
+        document.querySelector('#saves .saves-foot').getBoundingClientRect().top + 0.5), 'the slots end above the buttons at the foot');
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
       await p.tap('#bar [data-action=settings]');
@@ -496,6 +524,23 @@ describe('reading the player page in ' + KIND, () => {
       await p.close();
     });
   }
+
+  // How the page text lies in its window.
+  const textLayout = (p) => p.evaluate(() => {
+    const lines = Array.from(document.querySelectorAll('#lines .line'));
+    const box = document.getElementById('lines').getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const win = document.getElementById('window').getBoundingClientRect();
+    const rects = lines.map((l) => l.getBoundingClientRect());
+    return {
+      font: getComputedStyle(document.getElementById('lines')).fontSize,
+      wider: lines.filter((l) => l.firstChild.getBoundingClientRect().right > box.right + 0.5).length,
+      overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
+      cut: document.getElementById('lines').scrollHeight > document.getElementById('lines').clientHeight + 1,
+      onStage: win.top >= stage.top && win.bottom <= stage.bottom,
+      wrapped: lines.every((l) => l.offsetHeight > 1.5 * parseFloat(getComputedStyle(l).fontSize)),
+    };
+  });
 
   it('is read out and used without sight: live story text, named modal screens that keep and give back the focus, pressed states, the stage named, the bar readable', async () => {
     const p = await begin('named');
@@ -599,28 +644,16 @@ describe('reading the player page in ' + KIND, () => {
     assert.ok(s.effect.duration <= 150, 'wait of ' + s.effect.duration);
     assert.equal(await p.evaluate(() => getComputedStyle(document.querySelector('#lines .marker')).animationName), 'none');
     // 特大: every full line wraps inside the window, which stays on the stage.
-    const layout = await p.evaluate(() => {
-      const lines = Array.from(document.querySelectorAll('#lines .line'));
-      const box = document.getElementById('lines').getBoundingClientRect();
-      const stage = document.getElementById('stage').getBoundingClientRect();
-      const win = document.getElementById('window').getBoundingClientRect();
-      const rects = lines.map((l) => l.getBoundingClientRect());
-      return {
-        font: getComputedStyle(document.getElementById('lines')).fontSize,
-        wider: rects.filter((r) => r.right > box.right + 0.5).length,
-        overlapping: rects.filter((r, i) => i && r.top < rects[i - 1].bottom - 0.5).length,
-        cut: document.getElementById('lines').scrollHeight > document.getElementById('lines').clientHeight + 1,
-        onStage: win.top >= stage.top && win.bottom <= stage.bottom,
-        wrapped: rects.every((r) => r.height > 1.5 * parseFloat(getComputedStyle(lines[0]).fontSize)),
-      };
-    });
-    assert.deepEqual(layout, { font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
+    assert.deepEqual(await textLayout(p), { font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
     // Read aloud, section by section.
+    const heard = async (n) => { for (let i = 0; i < 100 && spoken.length < n; i++) await settle(p, 50); };
+    await heard(1);
     assert.deepEqual(spoken, [Array(4).fill('あ'.repeat(25) + '。').join('\n') + '|ja-JP']);
     // 未読もスキップ: Tab runs over steps not read yet, to the last page.
     await p.keyboard.press('Tab');
     await atRow(p, 2);
     assert.notEqual(await toast(p), '未読のため停止');
+    await heard(2);
     assert.deepEqual(spoken.slice(1), ['ページ3|ja-JP'], 'nothing read out while skipping past, the page it stops on read');
 
     // Opacity and contrast of the window; read text in another colour.
@@ -653,6 +686,60 @@ describe('reading the player page in ' + KIND, () => {
     assert.deepEqual(await again.evaluate(() => JSON.parse(localStorage.getItem('kpw:' + location.pathname.replace(/[^/]*$/, '') + ':settings'))),
       { text: 1, auto: 1, size: 1, window: 0.5, bgm: 80, se: 80, mute: false, contrast: false, calm: true, speak: true, unread: true, readColour: true });
     await again.close();
+  });
+
+  // Firefox's WebDriver BiDi cannot emulate media features.
+  it('follows the system\'s wish for reduced motion and more contrast', { skip: KIND === 'firefox' && 'no media emulation through WebDriver BiDi' }, async () => {
+    const p = await browser.newPage();
+    await p.setViewport({ width: 800, height: 600 });
+    const cdp = await p.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }, { name: 'prefers-contrast', value: 'more' }] });
+    await p.goto(server.url + 'named/kpw.html');
+    await onScreen(p, 'title');
+    await R.startOver(p);
+    await atRow(p, 0);
+    const look = await p.evaluate(() => {
+      const panel = getComputedStyle(document.getElementById('panel'));
+      return [panel.backgroundColor, panel.opacity, getComputedStyle(document.getElementById('lines')).color,
+        getComputedStyle(document.querySelector('#lines .marker')).animationName];
+    });
+    assert.deepEqual(look, ['rgb(0, 0, 0)', '1', 'rgb(255, 255, 255)', 'none']);
+    await p.close();
+  });
+
+  // A browser zoom, as the page sees one: twice the device pixels per CSS
+  // pixel in a window of the same size on screen.
+  it('grows the page text with the browser\'s zoom, wrapped in the window, nothing overlapping or cut', { skip: KIND === 'firefox' && 'no zoom through WebDriver BiDi' }, async () => {
+    const p = await begin('zoom');
+    const cdp = await p.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 400, height: 300, deviceScaleFactor: 2, mobile: false });
+    await until(p, () => { const v = window.kpwPlayer.state().viewport; return v && v[0] === 400; });
+    assert.deepEqual(await textLayout(p), { font: '42px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 800, height: 600, deviceScaleFactor: 1, mobile: false });
+    await until(p, () => { const v = window.kpwPlayer.state().viewport; return v && v[0] === 800; });
+    assert.equal((await textLayout(p)).font, '21px', 'back to the editor\'s size');
+    await p.close();
+  });
+
+  it('grows the page text with the browser\'s minimum font size, squeezed to the window, nothing overlapping or cut', async () => {
+    const big = await launch(KIND, { minimumFont: 30 });
+    try {
+      const p = await R.openGame(big, root, server.url, 'settings');
+      await onScreen(p, 'title');
+      // The slow first step, completed by the reader.
+      while (!(await state(p)).waiting) { await p.keyboard.press('Enter'); await settle(p, 100); }
+      assert.equal((await state(p)).row, 0);
+      const got = await textLayout(p);
+      // Firefox reports the size asked for, so the line's height tells.
+      const lineHeight = await p.evaluate(() => document.querySelector('#lines .line').offsetHeight);
+      assert.ok(lineHeight >= 29, 'lines of ' + lineHeight + ' px');
+      delete got.font;
+      delete got.wrapped;
+      assert.deepEqual(got, { wider: 0, overlapping: 0, cut: false, onStage: true });
+      assert.match(await p.evaluate(() => document.querySelector('#lines .line').style.transform), /^scaleX\(0\.\d+\)$/, 'a line kept whole, squeezed');
+    } finally {
+      await big.close();
+    }
   });
 
   it('meets what readers of story players expect: a title menu, quick load undone, slots deleted, a step back by Page Up and the wheel', async () => {

@@ -262,3 +262,68 @@ TEST(QtFileDialogs, OfferRecentProjectFolders) {
 
 }  // namespace
 }  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// The find bar at the window's smallest size: the replace row lies wholly
+// inside the bar, which lies inside the window; Esc closes it; it belongs
+// to the main tab, so another tab never has it over its controls.
+TEST_F(WindowTest, TheFindBarFitsClosesWithEscAndStaysOnTheMainTab) {
+  window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+  QApplication::processEvents();
+  QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier);
+  QApplication::processEvents();
+  auto* bar = Find<QWidget>("findBar");
+  auto* row = Find<QWidget>("replaceRow");
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_TRUE(row->isVisible());
+  EXPECT_TRUE(bar->rect().contains(row->geometry())) << "the replace row is not clipped";
+  for (const char* name : {"replaceEdit", "replaceButton", "replaceAllButton"}) {
+    auto* widget = Find<QWidget>(name);
+    EXPECT_TRUE(bar->rect().contains(QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size())))
+        << name;
+  }
+  EXPECT_TRUE(window->rect().contains(bar->geometry()));
+
+  QTest::keyClick(Find<QLineEdit>("findEdit"), Qt::Key_Escape);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(form->findBar.bar.Visible());
+
+  // Opened from another tab, it takes the author to the main tab; leaving
+  // the main tab closes it.
+  window->MainPage()->setCurrentIndex(kOptionSheet);
+  QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(window->MainPage()->currentIndex(), kMainSheet);
+  EXPECT_TRUE(bar->isVisible());
+  window->MainPage()->setCurrentIndex(kMaterialSheet);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+}  // namespace
+}  // namespace kestrel::testing
+
+namespace kestrel::testing {
+namespace {
+
+// F12 shows the preview but leaves the keys with the editor: Ctrl+Z right
+// after it undoes the last edit; the preview names the project.
+TEST_F(WindowTest, PublishingLeavesTheKeyboardWithTheEditor) {
+  folder.Write("kpw.html", "<html><body>player</body></html>");
+  auto* text = Find<QTextEdit>("MainTxt");
+  text->setFocus();
+  QTest::keyClicks(text, "words");
+  ASSERT_EQ(form->editor.MainTxt.Text(), "words");
+  QTest::keyClick(text, Qt::Key_F12);
+  ASSERT_EQ(window->MainPage()->currentIndex(), kCheckSheet);
+  const QWidget* web = platform.QtWeb().View();
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_FALSE(web && focus && (focus == web || web->isAncestorOf(focus)));
+  EXPECT_EQ(Find<QLabel>("previewLabel")->text(), "動作確認: 無題");
+  QTest::keyClick(focus ? focus : window.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->editor.MainTxt.Text(), "");
+}
+
+}  // namespace
+}  // namespace kestrel::testing

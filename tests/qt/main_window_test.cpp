@@ -37,11 +37,15 @@ TEST_F(WindowTest, ShowsCaptionSizeTabsAndMenus) {
 
   QStringList bar;
   for (QAction* action : window->menuBar()->actions()) {
-    EXPECT_EQ(action->menu(), nullptr) << "commands sit on the bar itself";
     bar << action->text();
+    ASSERT_NE(action->menu(), nullptr) << "the commands sit in menus";
+    for (QAction* item : action->menu()->actions()) bar << "  " + item->text();
   }
-  EXPECT_EQ(bar, (QStringList{"開く(&O)", "新規作成(&N)", "上書き保存(&S)", "名前をつけて保存(&W)",
-                              "以前の版を開く(&R)", "終了(&Q)"}));
+  EXPECT_EQ(bar, (QStringList{"ファイル(&F)", "  開く(&O)", "  新規作成(&N)", "  上書き保存(&S)",
+                              "  名前をつけて保存(&W)", "  以前の版を開く(&R)",
+                              "  サンプルを開く(&E)", "  終了(&Q)", "ヘルプ(&H)",
+                              "  キー操作の一覧(&K)", "  はじめてのゲーム作り(&G)",
+                              "  バージョン情報(&A)"}));
 
   QStringList context;
   for (QAction* action : window->ContextMenu()->actions()) {

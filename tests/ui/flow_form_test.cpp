@@ -27,10 +27,12 @@ TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
 
   platform.saveAnswers.push_back(folder / "story");
   form.Run(Command::SaveAs);
-  EXPECT_EQ(platform.Status(), "保存しました: " + folder / "story.kps");
+  // The name, with the whole path in the message's tooltip.
+  EXPECT_EQ(platform.Status(), "保存しました: story.kps");
+  EXPECT_EQ(form.status.Detail(), folder / "story.kps");
   form.Run(Command::Save);  // no box to close: the status bar says which file
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(platform.Status(), "上書き保存しました: " + folder / "story.kps");
+  EXPECT_EQ(platform.Status(), "上書き保存しました: story.kps");
 
   form.navigation.nextPageButton.Click();
   form.navigation.nextPageButton.Click();

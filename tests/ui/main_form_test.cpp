@@ -240,7 +240,7 @@ TEST(KeyMap, BindsEveryCommandKeyOnce) {
   for (const auto& item : MenuBarItems()) menu.push_back(item.caption);
   EXPECT_EQ(menu, (std::vector<std::string_view>{"開く(&O)", "新規作成(&N)", "上書き保存(&S)",
                                                  "名前をつけて保存(&W)", "以前の版を開く(&R)",
-                                                 "終了(&Q)"}));
+                                                 "サンプルを開く(&E)", "終了(&Q)"}));
 }
 
 }  // namespace

@@ -59,4 +59,23 @@ std::string CustomColorSlotText(char letter, int color) {
   return std::string("Color") + letter + "=" + hex;
 }
 
+void WriteDefaultOptions(Grid& table, int row) {
+  table.SetCell(col::kWindowColor, row, IntToText(kStartWindowColor));
+  table.SetCell(col::kWindowAlpha, row, "80");
+  table.SetCell(col::kTxtSpeed, row, "30");
+  table.SetCell(col::kActionSpeed, row, "30");
+  table.SetCell(col::kActionWait, row, "50");
+}
+
+void WriteStartOptions(Grid& table, int row) {
+  WriteDefaultOptions(table, row);
+  table.SetCell(col::kWindowColor, row, IntToText(kStartWindowColor));
+  table.SetCell(col::kWindowAlpha, row, IntToText(kStartWindowAlpha));
+  table.SetCell(col::kTxtSpeed, row, IntToText(kStartTxtSpeed));
+  table.SetCell(col::kActionSpeed, row, IntToText(kStartActionSpeed));
+  table.SetCell(col::kTxtType, 0, "0");
+  table.SetCell(col::kLoadCheck, 0, "0");
+  table.SetCell(col::kWindowCheck, 0, "");
+}
+
 }  // namespace kestrel

@@ -10,6 +10,19 @@
 
 namespace kestrel {
 
+// The values the option controls hold when the program starts, which a new
+// project's first row and an opened legacy project take.
+inline constexpr int kStartWindowColor = 16777215;
+inline constexpr int kStartWindowAlpha = 80;
+inline constexpr int kStartTxtSpeed = 15;
+inline constexpr int kStartActionSpeed = 30;
+
+// The option defaults of one section row (SetDefaultOption).
+void WriteDefaultOptions(Grid& table, int row);
+// The defaults, then what the controls hold at the start, into `row` and
+// the header row (WriteStartOptions).
+void WriteStartOptions(Grid& table, int row);
+
 // A row follows the shared options when its own-options flag (column 37) is
 // empty. "1" marks a row with its own options; any other value (a newly
 // appended page holds "0") is shown as not own but keeps its values too.

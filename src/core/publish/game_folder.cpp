@@ -136,6 +136,8 @@ struct Entry {
   std::string inside;
   const std::string* bytes = nullptr;
   std::string source;
+  // The source as a name inside the folder it must not leave.
+  std::string folder, name;
 };
 
 // Why a file of the game is not read: a link that leads out of the folder
@@ -169,7 +171,8 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
       const FileInFolder state =
           CheckFileInFolder(Utf8FromPath(path.parent_path()), Utf8FromPath(path.filename()));
       if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, source));
-      entries.push_back({inside, nullptr, source});
+      entries.push_back(
+          {inside, nullptr, source, Utf8FromPath(path.parent_path()), Utf8FromPath(path.filename())});
       continue;
     }
     std::vector<Entry> found;
@@ -182,7 +185,8 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
         if (state != FileInFolder::Regular) {
           return R::Fail(NotReadable(state, Utf8FromPath(it->path())));
         }
-        found.push_back({inside + "/" + relative, nullptr, Utf8FromPath(it->path())});
+        found.push_back(
+            {inside + "/" + relative, nullptr, Utf8FromPath(it->path()), source, relative});
       }
     }
     if (ec) return R::Fail(Fail(source, Reason(ec)).error);
@@ -221,8 +225,9 @@ Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& fold
   for (const Entry& entry : *entries) {
     const fs::path path = temp / PathFromUtf8(entry.inside);
     fs::create_directories(path.parent_path(), ec);
-    const Status written = entry.bytes ? WriteFileAtomic(Utf8FromPath(path), *entry.bytes)
-                                       : CopyFileAtomic(entry.source, Utf8FromPath(path));
+    const Status written =
+        entry.bytes ? WriteFileAtomic(Utf8FromPath(path), *entry.bytes)
+                    : CopyFileFromFolderAtomic(entry.folder, entry.name, Utf8FromPath(path));
     if (!written.ok()) return AsTarget(written, temp, target);
     marker += MarkerLine(entry.inside) + "\n";
   }

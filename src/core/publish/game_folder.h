@@ -89,10 +89,12 @@ inline constexpr std::string_view kExportInsideCrashSteps[] = {
     "export-inside-filled", "export-inside-moving-aside", "export-inside-moved-aside",
     "export-inside-moving-up", "export-inside-marked"};
 
-// Mends what an export into `dir` that was killed left: where the new game
-// had been assembled whole it is finished, otherwise the earlier game is
-// put back; then the leftovers go. WriteGameFolder does this first; the
-// editor does it at start for an export it had under way.
+// Mends what an export into `dir` that was killed left: once the new game
+// was assembled whole and the earlier one had begun to move out of its way,
+// the new game is finished; an earlier game moved aside whole (where two
+// folders cannot be swapped) comes back when the new one is not complete;
+// before that nothing was moved. Then the leftovers go. WriteGameFolder does
+// this first; the editor does it at start for an export it had under way.
 void FinishInterruptedExport(const std::string& dir);
 
 // Whether the game may be written as the ZIP file `zip`: a new file inside

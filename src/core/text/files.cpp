@@ -323,14 +323,11 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes, LinkRu
   return WriteViewsAtomic({{path, bytes}}, links);
 }
 
-Status CopyFileAtomic(const std::string& source, const std::string& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Failure("ファイルを開けません", source, errno);
-  struct stat info {};
-  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(in);
-    return Failure("ファイルを読み込めません", source, EINVAL);
-  }
+namespace {
+
+// Copies the file open as `in` (named `source` in messages) to `target`,
+// closing `in`.
+Status CopyOpenedFileAtomic(int in, const std::string& source, const std::string& target) {
   auto written = WriteTemporary(target, [&](int fd, Status& own) {
     char buffer[1 << 16];
     for (;;) {
@@ -355,6 +352,29 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
   }
   SyncFolder(written->target);
   return Status::Ok();
+}
+
+// Opens a source for copying: never waiting on a FIFO, which is refused.
+int OpenSource(const std::string& source, struct stat& info) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (in >= 0 && (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(in);
+    errno = EINVAL;
+    return -1;
+  }
+  return in;
+}
+
+}  // namespace
+
+Status CopyFileAtomic(const std::string& source, const std::string& target) {
+  struct stat info {};
+  const int in = OpenSource(source, info);
+  if (in < 0) {
+    return Failure(errno == EINVAL ? "ファイルを読み込めません" : "ファイルを開けません", source,
+                   errno);
+  }
+  return CopyOpenedFileAtomic(in, source, target);
 }
 
 Status ReplaceFileBy(const std::string& path,
@@ -514,7 +534,7 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
       cut.pop_back();
     }
   }
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  std::random_device random;
   std::string body = "k" + std::to_string(pid) + "-" + HostTag() + "-";
   for (int i = 0; i < 12; ++i) body += kTempLetters[random() % 36];
   const std::string tag = body + "-" + MarkerCheck(cut, kind, body);
@@ -586,8 +606,11 @@ bool MovePath(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
-  struct stat st;
+namespace {
+
+// CheckFileInFolder, also giving what the resolved path held when found.
+FileInFolder InspectFileInFolder(const std::string& folder, const std::string& name,
+                                 struct stat& st) {
   if (::lstat(folder.c_str(), &st) != 0) return FileInFolder::Missing;
   if (S_ISLNK(st.st_mode)) return FileInFolder::Outside;
   char* inside = ::realpath(folder.c_str(), nullptr);
@@ -603,6 +626,36 @@ FileInFolder CheckFileInFolder(const std::string& folder, const std::string& nam
   if (!real.starts_with(prefix) || real.size() == prefix.size()) return FileInFolder::Outside;
   if (::stat(real.c_str(), &st) != 0) return FileInFolder::Missing;
   return S_ISREG(st.st_mode) ? FileInFolder::Regular : FileInFolder::NotRegular;
+}
+
+}  // namespace
+
+FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
+  struct stat st;
+  return InspectFileInFolder(folder, name, st);
+}
+
+Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& name,
+                                const std::string& target) {
+  const std::string source = (fs::path(folder) / name).string();
+  struct stat found {};
+  switch (InspectFileInFolder(folder, name, found)) {
+    case FileInFolder::Regular: break;
+    case FileInFolder::Missing: return Failure("ファイルを開けません", source, ENOENT);
+    case FileInFolder::NotRegular: return Failure("ファイルを読み込めません", source, EINVAL);
+    case FileInFolder::Outside:
+      return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
+  }
+  struct stat opened {};
+  const int in = OpenSource(source, opened);
+  if (in < 0) return Failure("ファイルを読み込めません", source, errno);
+  // A link changed between the look and the opening leads elsewhere: the
+  // file opened must be the one found inside.
+  if (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino) {
+    ::close(in);
+    return Status::Fail("読み込む間にファイルが変わったため読み込みません: " + source);
+  }
+  return CopyOpenedFileAtomic(in, source, target);
 }
 
 void CrashPoint(std::string_view step) {

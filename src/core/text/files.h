@@ -141,6 +141,12 @@ enum class FileInFolder {
 };
 FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name);
 
+// Copies `name` inside `folder` to `target` as CopyFileAtomic does, only
+// when CheckFileInFolder finds a regular file inside; the file opened must
+// be the one found, so a link changed meanwhile never leads the copy out.
+Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& name,
+                                const std::string& target);
+
 // A seam for tests of crash safety: when the environment variable
 // KESTREL_CRASH_AT equals `step`, the process ends there at once, as a
 // killed one would, with kCrashExitStatus. Inert otherwise.

@@ -49,7 +49,12 @@ class WebEnginePreview : public PreviewEngine {
     }
     if (!host_) return;
     if (!view_) CreateView();
-    view_->setUrl(QUrl::fromLocalFile(QString::fromStdString(target)));
+    // A query after the page's path is the page's own ("?publish=…").
+    const QString text = QString::fromStdString(target);
+    const qsizetype query = text.lastIndexOf(QLatin1String(".html?"));
+    QUrl url = QUrl::fromLocalFile(query < 0 ? text : text.left(query + 5));
+    if (query >= 0) url.setQuery(text.mid(query + 6));
+    view_->setUrl(url);
   }
 
   QWidget* View() const override { return view_; }

@@ -3,6 +3,8 @@
 // project/save_file and project/legacy_reader.
 #include "ui/services/project_files.h"
 
+#include "app/project_save.h"
+
 #include "ui/edit_scope.h"
 #include "ui/main_form.h"
 #include "core/project/save_file.h"
@@ -10,6 +12,7 @@
 #include "core/scenario/sections.h"
 #include "core/text/comma_text.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 #include "core/text/numbers.h"
 
 namespace kestrel {
@@ -28,8 +31,7 @@ bool PassesPageLengthCheck(MainForm& f) {
   const int row = FirstOverlongPageRow(f.mainDataGrid);
   if (row < 0) return true;
   const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
-  f.platform.ShowMessage(page + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。",
-                         MessageIcon::Warning, MessageButtons::Ok);
+  f.platform.ShowMessage(OverlongPageMessage(page), MessageIcon::Warning, MessageButtons::Ok);
   f.editor.SetTmpImages();
   f.editor.ChangeNextCombos();
   f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
@@ -58,12 +60,6 @@ std::optional<bool> FileHoldsLines(const std::string& path, std::string_view com
   if (!read.ok()) return std::nullopt;
   if (same) splitter.Finish(line);
   return same && at == composed.size();
-}
-
-// Writes the composed bytes, or says which character Shift-JIS cannot hold.
-Status WriteComposed(const std::string& path, const Result<std::string>& composed) {
-  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
-  return WriteFileAtomic(path, *composed);
 }
 
 }  // namespace
@@ -174,7 +170,7 @@ bool ProjectFiles::SaveData() {
       {kSaveFilter, SaveDialogFileName, f.ProjectDialogFolder(), f.platform.RecentProjects()},
       ".kps", SaveDialogFileName);
   if (!target) return false;
-  const Status status = WriteComposed(*target, composed);
+  const Status status = WriteComposedProject(*target, composed);
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
     f.ShowWriteFailure(status.error);
@@ -182,7 +178,7 @@ bool ProjectFiles::SaveData() {
   }
   Saved(*target, *composed);
   f.RememberProject(*target);
-  f.status.Show(StatusCause::Notice, "保存しました: " + *target);
+  f.status.ShowWithDetail(StatusCause::Notice, "保存しました: " + FileNameOf(*target), *target);
   return true;
 }
 
@@ -192,13 +188,13 @@ bool ProjectFiles::ClobberData() {
   }
   const auto composed = ComposeProjectFile();
   const std::string target = WithProjectExtension(f.currentFileName);
-  const Status status = WriteComposed(target, composed);
+  const Status status = WriteComposedProject(target, composed);
   if (!status.ok()) {
     f.ShowWriteFailure(status.error);
     return false;
   }
   Saved(target, *composed);
-  f.status.Show(StatusCause::Notice, "上書き保存しました: " + target);
+  f.status.ShowWithDetail(StatusCause::Notice, "上書き保存しました: " + FileNameOf(target), target);
   return true;
 }
 
@@ -246,6 +242,51 @@ bool ProjectFiles::CloseExe() {
     f.recovery.ReleaseLock();
   }
   return leaving;
+}
+
+void ProjectFiles::OpenSample() {
+  namespace fs = std::filesystem;
+  const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
+  const std::string project = Utf8FromPath((PathFromUtf8(folder) / "sample.kps"));
+  std::error_code error;
+  if (!fs::is_regular_file(PathFromUtf8(project), error)) {
+    f.platform.ShowMessage("サンプルが見つかりません。\r\n" + project, MessageIcon::Error,
+                           MessageButtons::Ok);
+    return;
+  }
+  if (!AskToSaveChanges()) return;
+  auto read = ReadKPSFile(project);
+  if (!read) return;
+  // Its pictures and sounds go where every material lies; a different file
+  // of the same name is never replaced.
+  std::vector<std::string> notCopied;
+  for (MaterialKind kind : kMaterialKinds) {
+    const fs::path kindFolder = PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key);
+    for (const auto& entry : fs::directory_iterator(kindFolder, error)) {
+      if (!entry.is_regular_file(error)) continue;
+      const CopyOutcome outcome =
+          CopyIntoMaterialFolder(f.programFolder, kind, Utf8FromPath(entry.path()));
+      if (outcome == CopyOutcome::NameTaken || outcome == CopyOutcome::Failed) {
+        notCopied.push_back(std::string(KindInfo(kind).key) + kPathSeparator +
+                            Utf8FromPath(entry.path().filename()));
+      }
+    }
+  }
+  f.materialTab.StopPreviewPlayer();
+  read->fileName.clear();
+  {
+    ProjectReading reading(f.project);
+    Install(std::move(*read));
+    f.SetMainSheet();
+    f.editor.SetMainDataToEdit();
+  }
+  f.ReportMissingMaterials();
+  std::string text = "サンプルを開きました。これはコピーです。保存するときは名前を付けてください。";
+  if (!notCopied.empty()) {
+    text += "　同じ名前の別のファイルがあるためコピーしなかった素材: ";
+    for (size_t i = 0; i < notCopied.size(); ++i) text += (i ? "、" : "") + notCopied[i];
+  }
+  f.status.Show(StatusCause::Notice, text);
 }
 
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 // project named on the command line; the reading and writing actions.
 #pragma once
 
+#include "app/project_open.h"
+
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ class ProjectFiles {
   // With unsaved changes, asks whether to save them first (Yes / No /
   // Cancel): true when the project may be replaced.
   bool AskToSaveChanges();
+  // ファイル → サンプルを開く: the sample story's materials are copied into
+  // the program folder and a copy of its project opens, without a name, so
+  // that the sample itself is never changed.
+  void OpenSample();
   // The project as the questions name it: its file, or that it has none.
   std::string ShownProjectName() const;
   // Opens a project file named outside the open dialog (a file dropped on
@@ -53,12 +59,7 @@ class ProjectFiles {
   bool CloseExe();
 
   // A project read from its file and checked whole, not yet the form's.
-  struct ReadProject {
-    Grid pages{col::kPageColumns, 2};
-    MaterialLists materials;
-    bool legacy = false;
-    std::string fileName;  // the name the project is known by once open
-  };
+  using ReadProject = kestrel::ReadProject;
   // Reads and parses a .kps / .kpw file (by its extension, or always as a
   // save file) into a working copy; the project is not touched. A refused
   // file leaves its message shown and returns the failure.

@@ -3,6 +3,7 @@
 // the export of the same files as a game folder for readers.
 #include "ui/services/publisher.h"
 
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -39,11 +40,13 @@ void Publisher::RemoveCharaAliases() {
 }
 
 Status Publisher::Publish() {
+  startAtOnce_ = false;
   const Project::PublishStart& start = f.project.publishStart;
   return PublishFrom(start.fromPage ? start.page : 0);
 }
 
 Status Publisher::PublishFromCurrentPage() {
+  startAtOnce_ = true;
   return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(0));
 }
 
@@ -56,9 +59,17 @@ Status Publisher::PublishFrom(int startPage) {
   }
   const int pages = PageCount(f);
   const int written = startPage > 1 ? pages - startPage + 1 : pages;
+  const std::string from = startPage > 1 ? "（ページ " + IntToText(startPage) + " から）" : "";
   f.status.Show(StatusCause::Notice, "公開しました: " + IntToText(written) + " ページを xml" +
-                                         kPathSeparator + "data.xml に書き出しました。");
-  ShowPlayerPage();
+                                         kPathSeparator + "data.xml に書き出しました" + from + "。");
+  // A new publish: the player keeps no place from an earlier one.
+  publishId_ = IntToText(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count());
+  const std::string project =
+      f.currentFileName.empty() ? std::string("無題") : FileNameOf(f.currentFileName);
+  previewLabel.SetCaption("動作確認: " + project + from);
+  ShowPlayerPage(startAtOnce_);
   f.MainPage.SetIndex(kCheckSheet);
   return status;
 }
@@ -306,7 +317,7 @@ void Publisher::ExportBtnClick() {
       MessageIcon::Information, MessageButtons::Ok);
 }
 
-void Publisher::ShowPlayerPage() {
+void Publisher::ShowPlayerPage(bool start) {
   const std::string page = f.programFolder + "kpw.html";
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
@@ -315,7 +326,10 @@ void Publisher::ShowPlayerPage() {
     f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
                            MessageIcon::Warning, MessageButtons::Ok);
   }
-  f.platform.Web().Navigate(page);
+  std::string query;
+  if (!publishId_.empty()) query = "?publish=" + publishId_;
+  if (start && !publishId_.empty()) query += "&start=1";
+  f.platform.Web().Navigate(page + query);
 }
 
 void Publisher::UnloadPlayerPage() { f.platform.Web().Navigate("about:blank"); }

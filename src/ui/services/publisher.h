@@ -69,9 +69,15 @@ class Publisher {
   void CheckSameChara();
   void RemoveCharaAliases();
 
-  // Loads the player page, or "about:blank", into the preview.
-  void ShowPlayerPage();
+  // Loads the player page, or "about:blank", into the preview. The page is
+  // told which publish it plays ("?publish=N"), so it never offers to
+  // resume a game another publish left; `start`: it starts the story at
+  // once, without its title screen (Shift+F12).
+  void ShowPlayerPage(bool start = false);
   void UnloadPlayerPage();
+  // What the preview tab says it plays: the project, and the page it
+  // starts from when it does not start at the first.
+  Label previewLabel;
 
  private:
   // The five files for a publish from `startPage` (0: the whole scenario),
@@ -84,6 +90,8 @@ class Publisher {
   MainForm& f;
   int aliasRows_ = 0;  // alias rows CheckSameChara added
   MaterialLists lists_;  // the lists being published
+  std::string publishId_;  // of the files in the xml folder, as this run published them
+  bool startAtOnce_ = false;  // the last publish came from the current page
 };
 
 }  // namespace kestrel

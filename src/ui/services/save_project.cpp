@@ -34,38 +34,11 @@ void ProjectFiles::ShowOpenRefusal(const std::string& path, const std::string& f
 }
 
 Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPSFile(const std::string& path) const {
-  using Read = Result<ReadProject>;
   // The box and the failure (which the command-line tool prints) carry the
   // reason.
-  const auto refuse = [this, &path](ErrorCode code, const std::string& failure) {
-    ShowOpenRefusal(path, failure);
-    return Read::Fail(code, failure);
-  };
-  const auto because = [](const std::string& reason) {
-    return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
-  };
-  ReadProject read;
-  read.fileName = path;
-  // Decoded line by line as the file is read a piece at a time; neither
-  // its bytes nor its text are ever held whole.
-  bool fileError = false;
-  const Result<ProjectHeader> header =
-      ReadProjectFileAt(path, read.pages, read.materials, &fileError);
-  // A file that could not be read at all (missing, a FIFO, a device, too
-  // large) is named with the reason, so the author can tell it from a
-  // broken project.
-  if (fileError) return refuse(ErrorCode::kUnreadable, because(header.error));
-  if (!header) {
-    if (header.code == ErrorCode::kNotShiftJis) {
-      return refuse(header.code, header.error + ": " + path);
-    }
-    return refuse(header.code, header.error);
-  }
-  // The magic and the row count are items of the file, not of the project:
-  // a saved project and the same project loaded again are equal.
-  read.pages.SetCell(col::kMagic, 0, "");
-  read.pages.SetCell(col::kSavedRowCount, 0, "");
-  return Read::Ok(std::move(read));
+  auto read = ReadSaveFile(path);
+  if (!read) ShowOpenRefusal(path, read.error);
+  return read;
 }
 
 }  // namespace kestrel

@@ -1,9 +1,8 @@
 // The action check of the main tab.
 #include "ui/views/action_check_view.h"
 
-#include "core/editor/action_check.h"
+#include "app/project_check.h"
 #include "ui/main_form.h"
-#include "core/materials/material_report.h"
 
 namespace kestrel {
 
@@ -14,10 +13,7 @@ ActionCheck::ActionCheck(MainForm& form) : f(form) {
 // Each broken rule gets a box of its own, one after the other; the page
 // table and the editor's position are left alone.
 void ActionCheck::ErrorCheckButtonClick() {
-  std::vector<std::string> messages = ActionCheckMessages(f.mainDataGrid);
-  // A name the pages use that no list holds cannot be published.
-  const std::vector<MaterialUse> strays = UnregisteredMaterials(f.mainDataGrid, f.materials);
-  if (!strays.empty()) messages.push_back(UnregisteredMaterialsMessage(strays));
+  const std::vector<std::string> messages = ProjectCheckMessages(f.mainDataGrid, f.materials);
   for (const std::string& text : messages) {
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }

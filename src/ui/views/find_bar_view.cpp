@@ -34,6 +34,9 @@ FindBar::FindBar(MainForm& form) : f(form) {
 }
 
 void FindBar::Open(bool withReplace) {
+  // The bar belongs to the main tab, over the page it finds in; it never
+  // covers another tab's controls.
+  if (f.MainPage.Index() != kMainSheet) f.SetMainSheet();
   bar.SetVisible(true);
   if (withReplace) replaceRow.SetVisible(true);
   // The selected text of the page is what one looks for most often.

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
 #include "core/options/option_rules.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
@@ -51,28 +53,9 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
 
-void OptionsTab::SetDefaultOption() {
-  Grid& t = f.mainDataGrid;
-  const int r = f.currentRow;
-  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
-  t.SetCell(col::kWindowAlpha, r, "80");
-  t.SetCell(col::kTxtSpeed, r, "30");
-  t.SetCell(col::kActionSpeed, r, "30");
-  t.SetCell(col::kActionWait, r, "50");
-}
+void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.mainDataGrid, f.currentRow); }
 
-void OptionsTab::WriteStartOptions() {
-  SetDefaultOption();
-  Grid& t = f.mainDataGrid;
-  const int r = f.currentRow;
-  t.SetCell(col::kWindowColor, r, IntToText(kStartWindowColor));
-  t.SetCell(col::kWindowAlpha, r, IntToText(kStartWindowAlpha));
-  t.SetCell(col::kTxtSpeed, r, IntToText(kStartTxtSpeed));
-  t.SetCell(col::kActionSpeed, r, IntToText(kStartActionSpeed));
-  t.SetCell(col::kTxtType, 0, "0");
-  t.SetCell(col::kLoadCheck, 0, "0");
-  t.SetCell(col::kWindowCheck, 0, "");
-}
+void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.mainDataGrid, f.currentRow); }
 
 void OptionsTab::GetOptionToMainData() {
   Grid& t = f.mainDataGrid;
@@ -233,17 +216,10 @@ void OptionsTab::txtTypeRadioClick() {
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
       if (HasSeveralSections(t)) {
-        const auto answer = f.platform.ShowMessage(
-            "セクション情報は失われますが、よろしいですか？\r\n\r\n"
-            "OK: 4行表示にします。各ページは最初のセクションだけになります"
-            "（元に戻すで戻せます）\r\nキャンセル: 10行表示のままにします",
-            MessageIcon::Information, MessageButtons::OkCancel);
-        if (answer != MessageAnswer::Ok) {
-          // Refused: the choice goes back to the stored type without
-          // switching anything.
-          txtTypeRadio.SetItemIndex(1);
-          return;
-        }
+        // Asked once the choice is done with: never from inside the
+        // radio group's own click.
+        f.AfterInput([this] { AskToDropSections(); });
+        return;
       }
       t.SetCell(col::kTxtType, 0, "0");
       Set10to4();
@@ -255,6 +231,26 @@ void OptionsTab::txtTypeRadioClick() {
     default:
       break;
   }
+}
+
+void OptionsTab::AskToDropSections() {
+  // Something else may have switched the type meanwhile.
+  if (!TenLineText()) return;
+  const auto answer =
+      f.platform.ShowMessage("セクション情報は失われますが、よろしいですか？\r\n\r\n"
+                             "OK: 4行表示にします。各ページは最初のセクションだけになります"
+                             "（元に戻すで戻せます）\r\nキャンセル: 10行表示のままにします",
+                             MessageIcon::Information, MessageButtons::OkCancel);
+  if (answer != MessageAnswer::Ok) {
+    // Refused: the choice goes back to the stored type without switching
+    // anything.
+    txtTypeRadio.SetItemIndex(1);
+    return;
+  }
+  EditScope scope(f, f.StepLabel(txtTypeRadio));
+  f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  Set10to4();
+  scope.Commit();
 }
 
 void OptionsTab::startBarChange() {

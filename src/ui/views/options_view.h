@@ -2,6 +2,7 @@
 // spreads over the rows, and the switch between 4-line and 10-line text.
 #pragma once
 
+#include "core/options/option_rules.h"
 #include "ui/controls.h"
 #include "app/project.h"
 #include "core/scenario/columns.h"
@@ -21,10 +22,10 @@ class OptionsTab {
   RadioGroup txtTypeRadio;       // "4行", "10行"
   ColorSwatch windowColorPanel;  // white at start
   // The values the controls start with.
-  static constexpr int kStartWindowColor = 16777215;
-  static constexpr int kStartWindowAlpha = 80;
-  static constexpr int kStartTxtSpeed = 15;
-  static constexpr int kStartActionSpeed = 30;
+  static constexpr int kStartWindowColor = kestrel::kStartWindowColor;
+  static constexpr int kStartWindowAlpha = kestrel::kStartWindowAlpha;
+  static constexpr int kStartTxtSpeed = kestrel::kStartTxtSpeed;
+  static constexpr int kStartActionSpeed = kestrel::kStartActionSpeed;
 
   TrackBar windowAlphaBar{0, 100, kStartWindowAlpha};
   CheckBox windowCheckBox;  // "着色しない"
@@ -79,6 +80,8 @@ class OptionsTab {
   void optionCheckBoxClick();
   void loadRadioGroupClick();
   void txtTypeRadioClick();
+  // Switching a project with sections to four lines, once the user said so.
+  void AskToDropSections();
   void startBarChange();
 
   void Set10to4();

@@ -184,6 +184,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   const int editorPage = TextToInt(t.Cell(col::kPage, f.pageTopRow)).value_or(1);
   const int editorSection = f.currentRow - f.pageTopRow;
   std::vector<int> selected = selection_;
+  const std::vector<int> before = selection_;
   f.editor.SetTmpImages();
   auto change = ReorderPages(f.mainDataGrid, order);
   if (!change) {
@@ -199,7 +200,23 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
     return true;
   }
   Follow(*change, std::move(selected), false);
+  // Undoing the move takes the selection back with the pages, redoing it
+  // brings it again.
+  struct SelectionBack final : StepAside {
+    PageOverview& view;
+    std::vector<int> before, after;
+    SelectionBack(PageOverview& v, std::vector<int> b, std::vector<int> a)
+        : view(v), before(std::move(b)), after(std::move(a)) {}
+    void Undone() override { view.Select(before); }
+    void Redone() override { view.Select(after); }
+  };
+  f.project.Journal().Attach(std::make_shared<SelectionBack>(*this, before, selection_));
   return true;
+}
+
+void PageOverview::Select(std::vector<int> pages) {
+  selection_ = NormalizedSelection(PageCount(), std::move(pages));
+  if (!selection_.empty()) currentTile_ = anchor_ = selection_.front();
 }
 
 void PageOverview::MoveSelection(int delta) {

@@ -46,6 +46,8 @@ class PageOverview {
 
   enum class Extend { None, Range, Toggle };  // a click, Shift, Ctrl
   void Click(int page, Extend extend = Extend::None);
+  // The program's own selection (an undone move gives the pages back theirs).
+  void Select(std::vector<int> pages);
   // Double-click or Enter: the page opens on the main tab.
   void OpenPage(int page);
   void OpenCurrent() { OpenPage(currentTile_); }

@@ -1,7 +1,10 @@
 // Pictures answered later than they were asked for (a desktop decodes them
 // off its window's thread), and the pictures of the neighbouring pages
 // announced ahead of a move.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "core/editor/editor_fixture.h"
 
@@ -148,6 +151,41 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   std::sort(announced.begin(), announced.end());
   EXPECT_EQ(announced, (std::vector<std::string>{BgpPath("C.jpg"), ChaPath("x1.png")}));
 }
+
+// A material file that is a link out of its kind's folder, or a FIFO, is
+// never read: the stage shows its placeholder and the list of missing
+// files says what is wrong with it.
+// Needs symbolic links and a FIFO: left out of the Windows build.
+#ifndef _WIN32
+TEST_F(StagePictures, AMaterialLinkedOutOfItsFolderIsNeverRead) {
+  folder.Write("home/.ssh/id_rsa", "secret");
+  std::filesystem::create_symlink("../home/.ssh/id_rsa", BgpPath("A.jpg"));
+  ASSERT_EQ(::mkfifo(BgpPath("B.jpg").c_str(), 0600), 0);
+  folder.Write("bgp/C.jpg", "picture");
+  for (const char* file : {"A.jpg", "B.jpg"}) {
+    SCOPED_TRACE(file);
+    ImageBox& box = ed.BGPImage;
+    form.ShowMaterialPicture(box, MaterialKind::Bgp, file);
+    EXPECT_FALSE(box.Pending());
+    EXPECT_EQ(box.MissingFile(), file);
+    EXPECT_TRUE(platform.deferredPictures.empty()) << "nothing was asked to read it";
+  }
+  form.ReportMissingMaterials();
+  ASSERT_FALSE(platform.missingFileLists.empty());
+  const std::vector<std::string>& listed = platform.missingFileLists.back();
+  const auto has = [&](const std::string& part) {
+    return std::any_of(listed.begin(), listed.end(), [&](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(has("A.jpg（素材フォルダの外を指すリンクです）"));
+  EXPECT_TRUE(has("B.jpg（通常のファイルではありません"));
+  EXPECT_FALSE(has("C.jpg"));
+  EXPECT_NE(platform.statusMessages.back().find("個が見つからないか、読み込めません"),
+            std::string::npos)
+      << platform.statusMessages.back();
+}
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace kestrel

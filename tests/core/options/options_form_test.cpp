@@ -294,10 +294,18 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   EXPECT_EQ(form.currentRow, 3);
   ExpectTenLineLayout(form, true);
 
+  // The question comes once the radio group is done with the click, and
+  // the switch is a step of its own.
+  platform.holdDeferred = true;
   platform.messageAnswers.push_back(MessageAnswer::Ok);
   options.txtTypeRadio.UserSelect(0);
+  EXPECT_EQ(platform.messages.size(), 1u) << "not from inside the click";
+  EXPECT_EQ(form.mainDataGrid, before);
+  platform.RunDeferred();
+  platform.holdDeferred = false;
   EXPECT_EQ(platform.messages.size(), 2u);
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 0);
+  EXPECT_EQ(form.project.Journal().UndoLabel(), "文章表示タイプ");
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(t.Cell(col::kTxtType, 0), "0");
   EXPECT_EQ(Column(col::kBgp), (Strings{"p1s1", "p2s1", "p3s1"}));

@@ -126,7 +126,8 @@ TEST_F(FileCommands, SaveOverwritesAKpsFileAndAsksForANameOtherwise) {
   EXPECT_EQ(platform.saveRequests.size(), 1u);
   // Success needs no decision: the status bar says it.
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(platform.Status(), "上書き保存しました: " + folder / "one.kps");
+  EXPECT_EQ(platform.Status(), "上書き保存しました: one.kps");
+  EXPECT_EQ(form.status.Detail(), folder / "one.kps") << "the whole path in the tooltip";
 
   // A project opened from a legacy file asks for a new name.
   form.currentFileName = folder / "old.kpw";

@@ -68,7 +68,11 @@ TEST_F(PublishForm, NewProjectPublishesAndShowsThePreview) {
       "cl=\"\"cla=\"\"cc=\"\"cca=\"\"cr=\"\"cra=\"\"sc=\"0x000000\"cs=\"1\"ms=\"1\"cp=\"1\""
       "sp=\"0\"wc=\"0xFFFFFF\"wa=\"80\"ts=\"15\"as=\"30\"aw=\"50\" tl=\"0\" />\r\n");
   EXPECT_EQ(barPositions, (std::vector<int>{100, 0}));
-  EXPECT_EQ(platform.web.navigations, std::vector<std::string>{folder / "kpw.html"});
+  // The page is told which publish it plays, so no place of another one
+  // is offered.
+  ASSERT_EQ(platform.web.navigations.size(), 1u);
+  EXPECT_EQ(platform.web.navigations[0].rfind(folder / "kpw.html?publish=", 0), 0u);
+  EXPECT_EQ(platform.web.navigations[0].find("start"), std::string::npos);
   EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
   EXPECT_EQ(form.mainDataGrid, before);
   for (const auto& entry : std::filesystem::directory_iterator(folder / "xml")) {
@@ -82,7 +86,7 @@ TEST_F(PublishForm, AMissingPlayerPageIsReportedAndThePreviewStillPointsAtIt) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
   EXPECT_NE(platform.messages[0].text.find(folder / "kpw.html"), std::string::npos);
-  EXPECT_EQ(platform.web.Current(), folder / "kpw.html");
+  EXPECT_EQ(platform.web.Current().rfind(folder / "kpw.html?publish=", 0), 0u);
   EXPECT_TRUE(std::filesystem::exists(folder / "xml/data.xml"));
 }
 
@@ -187,8 +191,14 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
     EXPECT_EQ(form.mainDataGrid, before);
     EXPECT_EQ(form.currentRow, c.shownRow);
     EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
-    EXPECT_EQ(platform.web.Current(), folder / "kpw.html");
+    // Straight to the page: the player starts at once, on a publish of its own.
+    const std::string shown = platform.web.Current();
+    EXPECT_EQ(shown.rfind(folder / "kpw.html?publish=", 0), 0u) << shown;
+    EXPECT_TRUE(shown.ends_with("&start=1")) << shown;
     EXPECT_NE(platform.Status().find(c.status), std::string::npos) << platform.Status();
+    const std::string from = c.expected == whole ? "" : "（ページ 3 から）";
+    EXPECT_EQ(form.publisher.previewLabel.Caption(), "動作確認: 無題" + from);
+    if (!from.empty()) EXPECT_NE(platform.Status().find(from), std::string::npos) << platform.Status();
   }
   EXPECT_TRUE(platform.messages.empty());
 }

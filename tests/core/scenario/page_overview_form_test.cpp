@@ -253,3 +253,49 @@ TEST_F(Overview, StatisticsOfTheStory) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// Undoing a move takes the selection back with the pages; redoing brings
+// it again.
+TEST_F(Overview, TheSelectionFollowsThePagesWhenAMoveIsUndone) {
+  Load({1, 1, 1, 1});
+  form.overview.Click(1);
+  form.overview.Click(2, Extend::Range);
+  form.Run(Command::MovePageDown);
+  EXPECT_EQ(form.overview.Selection(), (Ints{2, 3}));
+  form.Run(Command::MovePageDown);
+  EXPECT_EQ(form.overview.Selection(), (Ints{3, 4}));
+  form.Undo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{2, 3}));
+  EXPECT_EQ(Backgrounds(), (Strings{"p3s1", "p1s1", "p2s1", "p4s1"}));
+  form.Undo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{1, 2}));
+  EXPECT_EQ(form.overview.CurrentTile(), 1);
+  form.Redo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{2, 3}));
+}
+
+// The context menu offers every command on pages, each with its key.
+TEST_F(Overview, TheContextMenuHasEveryPageCommand) {
+  std::vector<Command> commands;
+  for (const MenuItem& item : OverviewMenuItems()) {
+    if (!item.caption.empty()) commands.push_back(item.command);
+  }
+  EXPECT_EQ(commands, (std::vector<Command>{Command::DuplicatePages, Command::MovePageUp,
+                                            Command::MovePageDown, Command::Cut, Command::Copy,
+                                            Command::Paste}));
+  for (Command command : commands) EXPECT_FALSE(KeyText(command).empty());
+  // Run from the menu on the overview, they act on the selected pages.
+  Load({1, 1, 1});
+  form.overview.Click(2);
+  form.Run(Command::DuplicatePages);
+  EXPECT_EQ(form.overview.PageCount(), 4);
+  EXPECT_EQ(form.overview.Selection(), (Ints{3})) << "the copy";
+  form.Run(Command::MovePageDown);
+  EXPECT_EQ(Backgrounds(), (Strings{"p1s1", "p2s1", "p3s1", "p2s1"}));
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -389,6 +389,27 @@ TEST(AtomicWrite, ReplacingALinkNeverWritesThroughIt) {
   EXPECT_FALSE(fs::is_symlink(folder / "xml/bgp.xml"));
 }
 
+// Copies from a folder never leave it, and a FIFO is refused at once
+// rather than waited on.
+TEST(FileInFolderCheck, ACopyFromAFolderReadsOnlyWhatIsInsideIt) {
+  testing::TempFolder folder;
+  folder.Write("home/.ssh/id_rsa", "secret");
+  folder.Write("game/bgm/song.mp3", "song");
+  fs::create_symlink("song.mp3", folder / "game/bgm/again.mp3");
+  fs::create_symlink("../../home/.ssh/id_rsa", folder / "game/bgm/link.mp3");
+  ASSERT_EQ(::mkfifo((folder / "game/bgm/fifo.mp3").c_str(), 0600), 0);
+  const std::string bgm = folder / "game/bgm";
+  ASSERT_TRUE(CopyFileFromFolderAtomic(bgm, "again.mp3", folder / "out.mp3").ok());
+  EXPECT_EQ(folder.Read("out.mp3"), "song");
+  for (const char* name : {"link.mp3", "fifo.mp3", "none.mp3"}) {
+    const Status copied = CopyFileFromFolderAtomic(bgm, name, folder / "refused.mp3");
+    EXPECT_FALSE(copied.ok()) << name;
+    EXPECT_NE(copied.error.find(name), std::string::npos) << copied.error;
+  }
+  EXPECT_FALSE(CopyFileAtomic(folder / "game/bgm/fifo.mp3", folder / "refused.mp3").ok());
+  EXPECT_FALSE(fs::exists(folder / "refused.mp3"));
+}
+
 TEST(FileInFolderCheck, TellsARegularFileInsideFromLinksOutAndOtherFiles) {
   testing::TempFolder folder;
   folder.Write("home/.ssh/id_rsa", "secret");

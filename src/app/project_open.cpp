@@ -1,0 +1,71 @@
+// Reading a project file without a window.
+#include "app/project_open.h"
+
+#include <filesystem>
+
+#include "core/options/option_rules.h"
+#include "core/project/legacy_reader.h"
+#include "core/project/save_file.h"
+#include "core/scenario/row_helpers.h"
+#include "core/text/files.h"
+#include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+
+namespace kestrel {
+
+Result<ReadProject> ReadProjectFile(const std::string& path) {
+  return HasFileExtension(path, ".kps") ? ReadSaveFile(path) : ReadLegacyFile(path);
+}
+
+Result<ReadProject> ReadSaveFile(const std::string& path) {
+  using Read = Result<ReadProject>;
+  const auto because = [](const std::string& reason) {
+    return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
+  };
+  ReadProject read;
+  read.fileName = path;
+  // Decoded line by line as the file is read a piece at a time; neither
+  // its bytes nor its text are ever held whole.
+  bool fileError = false;
+  const Result<ProjectHeader> header =
+      ReadProjectFileAt(path, read.pages, read.materials, &fileError);
+  // A file that could not be read at all (missing, a FIFO, a device, too
+  // large) is named with the reason, so the author can tell it from a
+  // broken project.
+  if (fileError) return Read::Fail(ErrorCode::kUnreadable, because(header.error));
+  if (!header) {
+    if (header.code == ErrorCode::kNotShiftJis) {
+      return Read::Fail(header.code, header.error + ": " + path);
+    }
+    return Read::Fail(header.code, header.error);
+  }
+  // The magic and the row count are items of the file, not of the project:
+  // a saved project and the same project loaded again are equal.
+  read.pages.SetCell(col::kMagic, 0, "");
+  read.pages.SetCell(col::kSavedRowCount, 0, "");
+  return Read::Ok(std::move(read));
+}
+
+Result<ReadProject> ReadLegacyFile(const std::string& path) {
+  Result<LegacyProject> parsed = ReadLegacyProjectFile(path);
+  if (!parsed) return Result<ReadProject>::Fail(parsed.code, parsed.error);
+  ReadProject read;
+  read.pages = std::move(parsed->pages);
+  read.materials = std::move(parsed->materials);
+  read.legacy = true;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(path), ec);
+  read.fileName = ec ? path : Utf8FromPath(full.lexically_normal());
+  return Result<ReadProject>::Ok(std::move(read));
+}
+
+void SettleReadProject(ReadProject& read) {
+  Grid& t = read.pages;
+  if (read.legacy) {
+    for (int r = 1; r < t.RowCount(); ++r) WriteDefaultOptions(t, r);
+    WriteStartOptions(t, 1);
+  }
+  EmptySingleSpaceCells(t);
+}
+
+}  // namespace kestrel
