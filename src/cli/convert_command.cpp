@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/project_save.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "app/project_save.h"
 #include "core/project/save_file.h"
 #include "core/scenario/sections.h"
 #include "core/text/files.h"

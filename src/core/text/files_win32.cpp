@@ -432,9 +432,12 @@ Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& na
                                 const std::string& target) {
   const std::string source = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
   switch (CheckFileInFolder(folder, name)) {
-    case FileInFolder::Regular: break;
-    case FileInFolder::Missing: return Failure("ファイルを開けません", source, ENOENT);
-    case FileInFolder::NotRegular: return Failure("ファイルを読み込めません", source, EINVAL);
+    case FileInFolder::Regular:
+      break;
+    case FileInFolder::Missing:
+      return Failure("ファイルを開けません", source, ENOENT);
+    case FileInFolder::NotRegular:
+      return Failure("ファイルを読み込めません", source, EINVAL);
     case FileInFolder::Outside:
       return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
   }

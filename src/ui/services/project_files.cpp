@@ -5,15 +5,15 @@
 
 #include "app/project_save.h"
 
-#include "ui/edit_scope.h"
-#include "ui/main_form.h"
 #include "core/project/save_file.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
 #include "core/text/comma_text.h"
 #include "core/text/files.h"
-#include "core/text/system_calls.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -122,7 +122,8 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
   const std::string path = OpenKPWDataDialogFileName;
   auto read = ReadNamedProject(path);
   if (!read) return read.AsStatus();
-  if (!f.recovery.MayOpen(path)) return Status::Fail(ErrorCode::kCancelled, "開きませんでした: " + path);
+  if (!f.recovery.MayOpen(path))
+    return Status::Fail(ErrorCode::kCancelled, "開きませんでした: " + path);
   f.FollowProjectFolder(path);
   {
     ProjectReading reading(f.project);
