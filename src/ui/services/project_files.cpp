@@ -121,8 +121,7 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
   const std::string path = OpenKPWDataDialogFileName;
   auto read = ReadNamedProject(path);
   if (!read) return read.AsStatus();
-  if (!f.recovery.MayOpen(path))
-    return Status::Fail(ErrorCode::kCancelled, "開きませんでした: " + path);
+  if (!f.recovery.MayOpen(path)) return Status::Fail(ErrorCode::kCancelled, "開きませんでした: " + path);
   f.FollowProjectFolder(path);
   {
     ProjectReading reading(f.project);
