@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/project_save.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "app/project_save.h"
 #include "core/project/save_file.h"
 #include "core/scenario/sections.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -51,7 +52,7 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   // or a folder) names no file; the extension alone would make a hidden one,
   // and a folder named without its last slash would get a ".kps" file beside
   // it ("/tmp" would write "/tmp.kps").
-  if (std::filesystem::path(args[1]).filename().empty()) {
+  if (PathFromUtf8(args[1]).filename().empty()) {
     WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
     return kFailed;
   }

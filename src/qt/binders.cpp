@@ -450,7 +450,7 @@ void BindTextEdit(QTextEdit* widget, TextBox& model, int fixedLineHeight, int ke
                     c.selectionEnd() - c.selectionStart());
   };
   const std::function<void()> mirror = [widget, &model, state, kept, fixedLineHeight,
-                                         reportSelection] {
+                                        reportSelection] {
     MirrorControl(widget, model);
     const QColor ink = ColorOf(model.TextColor());
     if (model.HasTextColor() && widget->palette().color(QPalette::Text) != ink) {

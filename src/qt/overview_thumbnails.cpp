@@ -203,11 +203,11 @@ const QPixmap& ThumbnailCache::Draw(int page, const StageScene& scene,
   QImage image(size_, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const bool complete = PaintStageScene(painter, QRect(QPoint(0, 0), size_), scene,
-                                        programFolder, pictures_, tenLineText);
+  const bool complete = PaintStageScene(painter, QRect(QPoint(0, 0), size_), scene, programFolder,
+                                        pictures_, tenLineText);
   painter.end();
-  auto* entry = new Entry{scene, QPixmap::fromImage(std::move(image)), complete, arrivals_,
-                          filesGeneration_};
+  auto* entry =
+      new Entry{scene, QPixmap::fromImage(std::move(image)), complete, arrivals_, filesGeneration_};
   kept_.insert(page, entry);
   return entry->pixmap;
 }

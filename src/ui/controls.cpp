@@ -17,7 +17,8 @@ thread_local InputGate* gateForNewControls = nullptr;
 class UserInput {
  public:
   explicit UserInput(const Observable& source)
-      : source_(source), gate_(source.inputDepth_ == 0 ? source.Gate() : nullptr),
+      : source_(source),
+        gate_(source.inputDepth_ == 0 ? source.Gate() : nullptr),
         dropped_(source.inputDepth_ > 0) {
     ++source_.inputDepth_;
     if (gate_) gate_->BeginUserInput(source);

@@ -2,8 +2,8 @@
 // swapped from beside) killed at every step: what the kill leaves is mended
 // into the whole earlier game or the whole new one, and the next export
 // finishes beside it with nothing temporary left.
-// Left out of the Windows build (tests/CMakeLists.txt): it mounts a file system in a mount namespace
-// and waits for killed children.
+// Left out of the Windows build (tests/CMakeLists.txt): it mounts a file system in a mount
+// namespace and waits for killed children.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,15 +61,15 @@ TEST(ExportMountCrash, AKillAtAnyStepIsMendedIntoTheOldGameOrTheNew) {
     // what it left copied out, and the second one again; in a mount
     // namespace of its own, so the mount goes with the process.
     const std::string script =
-        "mount -t tmpfs none " + Quote(dest / "mnt") + " || exit 99; " + exportCommand +
-        " 2>" + Quote(dest / "err1") + " || exit 1; cp -a " + Quote(dest / "mnt") + " " +
+        "mount -t tmpfs none " + Quote(dest / "mnt") + " || exit 99; " + exportCommand + " 2>" +
+        Quote(dest / "err1") + " || exit 1; cp -a " + Quote(dest / "mnt") + " " +
         Quote(dest / "old") + "; rm " + Quote(program / "player/old.js") + "; echo 'new();' >" +
         Quote(program / "player/kpw.js") + "; echo new >" + Quote(program / "player/new.js") +
         "; KESTREL_CRASH_AT=" + std::string(step) + " " + exportCommand + " 2>" +
         Quote(dest / "err2") + "; [ $? -eq " + std::to_string(kCrashExitStatus) +
         " ] || exit 2; cp -a " + Quote(dest / "mnt") + " " + Quote(dest / "killed") + "; " +
-        exportCommand + " 2>" + Quote(dest / "err3") + " || exit 3; cp -a " +
-        Quote(dest / "mnt") + " " + Quote(dest / "new");
+        exportCommand + " 2>" + Quote(dest / "err3") + " || exit 3; cp -a " + Quote(dest / "mnt") +
+        " " + Quote(dest / "new");
     const int raw = std::system(("unshare -m sh -c " + Quote(script)).c_str());
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 99) GTEST_SKIP() << "tmpfs cannot be mounted here";
     ASSERT_EQ(raw, 0) << dest.Read("err1") << dest.Read("err2") << dest.Read("err3");

@@ -3,8 +3,8 @@
 // is a FIFO, names and page texts carry terminal control sequences. Nothing
 // is written or read through a link out of the game folder, and nothing
 // reaches the terminal raw.
-// Left out of the Windows build (tests/CMakeLists.txt): it plants FIFOs and symbolic links and waits
-// for children with waitpid().
+// Left out of the Windows build (tests/CMakeLists.txt): it plants FIFOs and symbolic links and
+// waits for children with waitpid().
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,8 +36,8 @@ struct SharedFolder {
     home.Write(".bashrc", "the reader's own");
     home.Write(".ssh/id_rsa", "SECRET KEY");
     home.Write("docs/data.xml", "the reader's document");
-    for (const char* sub : {"game/bgp", "game/cha", "game/bgm", "game/se", "game/xml",
-                            "game/img", "out"}) {
+    for (const char* sub :
+         {"game/bgp", "game/cha", "game/bgm", "game/se", "game/xml", "game/img", "out"}) {
       fs::create_directories(home / sub);
     }
     home.Write("game/kpw.html", "<html></html>");
@@ -119,8 +119,8 @@ TEST(HostileFolder, MaterialsLinkedOutOfTheirFolderAreReportedAndNeverExported) 
     EXPECT_EQ(folder.status, 1) << folder.err;
     EXPECT_NE(folder.err.find(c.named), std::string::npos) << folder.err;
     EXPECT_NE(folder.err.find("外を指すリンク"), std::string::npos) << folder.err;
-    const CliRun zip = t.Run({"export", kProject, "--zip", t.home / "out/game.zip", "--folder",
-                              t.game()});
+    const CliRun zip =
+        t.Run({"export", kProject, "--zip", t.home / "out/game.zip", "--folder", t.game()});
     EXPECT_EQ(zip.status, 1) << zip.err;
     EXPECT_NE(zip.err.find(c.named), std::string::npos) << zip.err;
     EXPECT_TRUE(fs::is_empty(t.home / "out")) << "nothing was written";
@@ -227,8 +227,7 @@ TEST(HostileFolder, ControlCharactersInNamesAndTextsNeverReachTheTerminalRaw) {
       << report.out;
   const CliRun find = RunCli({"find", folder / "text.kps", "アリス"});
   EXPECT_EQ(find.status, 0) << find.err;
-  EXPECT_NE(find.out.find("アリスは\\x1b]0;owned\\x07\\x1b[31m\\x7f庭に出た。"),
-            std::string::npos)
+  EXPECT_NE(find.out.find("アリスは\\x1b]0;owned\\x07\\x1b[31m\\x7f庭に出た。"), std::string::npos)
       << find.out;
   for (const std::string& out : {report.out, find.out}) {
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
@@ -242,7 +241,8 @@ TEST(HostileFolder, ControlCharactersInNamesAndTextsNeverReachTheTerminalRaw) {
   // A name given on the command line is escaped in the message too.
   // A name given on the command line is escaped in the message too, the
   // C1 controls and bytes that are not UTF-8 as well.
-  const CliRun missing = RunCli({"report", folder / "\x1b[31m\xc2\x9b" "2J\xff.kps"});
+  const CliRun missing = RunCli({"report", folder / "\x1b[31m\xc2\x9b"
+                                                    "2J\xff.kps"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
   EXPECT_EQ(missing.err.find("\xc2\x9b"), std::string::npos) << missing.err;
@@ -250,14 +250,14 @@ TEST(HostileFolder, ControlCharactersInNamesAndTextsNeverReachTheTerminalRaw) {
 }
 
 TEST(HostileFolder, AZipIsRefusedForAFileNameWindowsCannotUnpack) {
-  for (const char* name : {"a<1.png", "a?1.png", "a|1.png", "a1.png.", "CON.png", "con", "lpt9.png",
-                           "Aux.tar.png"}) {
+  for (const char* name :
+       {"a<1.png", "a?1.png", "a|1.png", "a1.png.", "CON.png", "con", "lpt9.png", "Aux.tar.png"}) {
     SCOPED_TRACE(name);
     SharedFolder t;
     t.home.Write(std::string("game/cha/") + name, "a1");
     WriteVariant(t.home / "project.kps", "a1.png", name, kProject);
-    const CliRun zip = t.Run({"export", t.home / "project.kps", "--zip", t.home / "out/game.zip",
-                              "--folder", t.game()});
+    const CliRun zip = t.Run(
+        {"export", t.home / "project.kps", "--zip", t.home / "out/game.zip", "--folder", t.game()});
     EXPECT_EQ(zip.status, 1) << zip.err;
     EXPECT_NE(zip.err.find(std::string("cha/") + name), std::string::npos) << zip.err;
     EXPECT_NE(zip.err.find("Windows"), std::string::npos) << zip.err;
@@ -267,8 +267,8 @@ TEST(HostileFolder, AZipIsRefusedForAFileNameWindowsCannotUnpack) {
   SharedFolder t;
   t.home.Write("game/cha/console.png", "a1");
   WriteVariant(t.home / "project.kps", "a1.png", "console.png", kProject);
-  const CliRun zip = t.Run({"export", t.home / "project.kps", "--zip", t.home / "out/game.zip",
-                            "--folder", t.game()});
+  const CliRun zip = t.Run(
+      {"export", t.home / "project.kps", "--zip", t.home / "out/game.zip", "--folder", t.game()});
   EXPECT_EQ(zip.status, 0) << zip.err;
 }
 
@@ -282,8 +282,8 @@ TEST(HostileFolder, UsageErrorsAndHelpThatCannotBeWrittenExitWithTwo) {
   }
   EXPECT_EQ(RunCli({"--help"}).status, 0);
   // Standard output on a full disk.
-  const int raw = std::system((std::string("'") + KESTREL_CLI + "' --help >/dev/full 2>/dev/null")
-                                  .c_str());
+  const int raw =
+      std::system((std::string("'") + KESTREL_CLI + "' --help >/dev/full 2>/dev/null").c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
 }
 

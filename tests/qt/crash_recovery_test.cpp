@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
-#include "support/temp_folder.h"
 #include "core/project/project_lock.h"
 #include "core/text/files.h"
+#include "support/temp_folder.h"
+#include "ui/main_form.h"
 
 extern char** environ;
 
@@ -39,8 +39,7 @@ std::vector<std::string> Recoveries(const std::string& folder) {
 // data and config folders in `home`; it plays a user's moves and writes the
 // project as it stands to `expected`.
 pid_t StartEditor(const testing::TempFolder& home, const std::string& data,
-                  const std::string& project, const std::string& expected,
-                  int autosaveMs = 200) {
+                  const std::string& project, const std::string& expected, int autosaveMs = 200) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;

@@ -5,8 +5,8 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QTextBlock>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "qt/binders.h"
 #include "qt/page_text.h"

@@ -222,8 +222,7 @@ TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
   form->materialTab.RefreshViews();
   form->materialTab.ViewOf(MaterialKind::Bgm).UserSelectCell(0, 0);
   QTRY_VERIFY_WITH_TIMEOUT(!StatusText().isEmpty(), 10000);
-  EXPECT_TRUE(
-      StatusText().startsWith("音声ファイルを読み込めませんでした。"))
+  EXPECT_TRUE(StatusText().startsWith("音声ファイルを読み込めませんでした。"))
       << StatusText().toStdString();
   EXPECT_TRUE(platform.messages.empty());
   for (const char* name : {"MediaPlayerPlay", "MediaPlayerPause"}) {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/status_area.h"
 #include "support/temp_folder.h"
+#include "ui/main_form.h"
 
 namespace kestrel::testing {
 

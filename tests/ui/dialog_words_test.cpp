@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <regex>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
 #include "core/project/project_lock.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -21,11 +21,16 @@ namespace fs = std::filesystem;
 // The answers a box with these buttons offers, as the text explains them.
 std::vector<std::string> AnswersOf(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::Ok: return {};
-    case MessageButtons::OkCancel: return {"OK", "キャンセル"};
-    case MessageButtons::YesNo: return {"はい", "いいえ"};
-    case MessageButtons::YesNoCancel: return {"はい", "いいえ", "キャンセル"};
-    case MessageButtons::OpenOrNot: return {"開く", "開かない"};
+    case MessageButtons::Ok:
+      return {};
+    case MessageButtons::OkCancel:
+      return {"OK", "キャンセル"};
+    case MessageButtons::YesNo:
+      return {"はい", "いいえ"};
+    case MessageButtons::YesNoCancel:
+      return {"はい", "いいえ", "キャンセル"};
+    case MessageButtons::OpenOrNot:
+      return {"開く", "開かない"};
   }
   return {};
 }
@@ -90,8 +95,8 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
        [](DialogWords& d) {
          const std::string project = d.SavedProject();
          d.form.Run(Command::New);
-         d.folder.Write(".story.kps.lock", std::to_string(::getppid()) + "\n" +
-                                                ThisEditor().host + "\n");
+         d.folder.Write(".story.kps.lock",
+                        std::to_string(::getppid()) + "\n" + ThisEditor().host + "\n");
          d.platform.openAnswers = {project};
          d.platform.messageAnswers = {MessageAnswer::No};
          d.form.lockOpenProjects = true;
@@ -126,7 +131,8 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
     const std::vector<std::string> answers = AnswersOf(box.buttons);
     EXPECT_FALSE(answers.empty()) << box.text;
     for (const std::string& answer : answers) {
-      EXPECT_NE(box.text.find("\r\n" + answer + ": "), std::string::npos) << answer << "\n" << box.text;
+      EXPECT_NE(box.text.find("\r\n" + answer + ": "), std::string::npos) << answer << "\n"
+                                                                          << box.text;
     }
     if (std::string(c.what) == "a project another editor has open") {
       EXPECT_TRUE(std::regex_search(box.text, time)) << "since when\n" << box.text;
@@ -186,9 +192,8 @@ TEST_F(DialogWords, ARefusedOpenNamesTheFileAndWhy) {
   platform.openAnswers = {folder / "broken.kps"};
   form.Run(Command::Open);
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text,
-            "このファイルは読み込めません\r\n" + folder / "broken.kps" +
-                "\r\n先頭が KestrelPageWork0.90 で始まっていません");
+  EXPECT_EQ(platform.messages[0].text, "このファイルは読み込めません\r\n" + folder / "broken.kps" +
+                                           "\r\n先頭が KestrelPageWork0.90 で始まっていません");
 }
 
 // Kinds by their names, sections as sections: the material report and its
@@ -239,7 +244,8 @@ TEST_F(DialogWords, BulkRegistrationSaysWhichFilesItSkippedAndWhy) {
        {"一括登録: 2 個を登録しました", "BGM: 3 個の .ogg は登録できません（MP3 のみ）",
         "立ち絵: 1 個の .jpg は登録できません（PNG のみ）",
         "ファイル名に全角文字を含むため登録しませんでした: 鐘.mp3",
-        "登録済みのため登録しませんでした（「登録済みファイルも登録する」で登録できます）: sky.jpg"}) {
+        "登録済みのため登録しませんでした（「登録済みファイルも登録する」で登録できます）: "
+        "sky.jpg"}) {
     EXPECT_NE(status.find(part), std::string::npos) << part << "\n" << status;
   }
   EXPECT_EQ(MaterialCount(form.BGPMaterialGrid), 2);

@@ -100,7 +100,8 @@ TEST_F(NewProject, CancelChangesNothingOkResets) {
   platform.messageAnswers = {MessageAnswer::Cancel};
   form.Run(Command::New);
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text.rfind("編集中のデータは失われますが、よろしいですか？\r\n", 0), 0u);
+  EXPECT_EQ(
+      platform.messages[0].text.rfind("編集中のデータは失われますが、よろしいですか？\r\n", 0), 0u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
   EXPECT_EQ(platform.messages[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(form.mainDataGrid.RowCount(), 5);

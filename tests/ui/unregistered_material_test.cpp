@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "ui/main_form.h"
 #include "app/recording_platform.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {

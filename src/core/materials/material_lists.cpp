@@ -19,10 +19,10 @@ const MaterialKindInfo& KindInfo(MaterialKind kind) {
        "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 2, 1},
       {"cha", "立ち絵", "立ち絵", "^", "chaフォルダ内の画像を選択して下さい",
        "画像ファイル (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg", 3, 2},
-      {"bgm", "ＢＧＭ", "BGM", "’", "bgmフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3",
-       2, 1},
-      {"se", " ＳＥ", "効果音", "’", "seフォルダ内のファイルを選択して下さい", "mp3ファイル (*.mp3)|*.mp3", 2,
-       1},
+      {"bgm", "ＢＧＭ", "BGM", "’", "bgmフォルダ内のファイルを選択して下さい",
+       "mp3ファイル (*.mp3)|*.mp3", 2, 1},
+      {"se", " ＳＥ", "効果音", "’", "seフォルダ内のファイルを選択して下さい",
+       "mp3ファイル (*.mp3)|*.mp3", 2, 1},
   };
   return kInfo[static_cast<int>(kind)];
 }

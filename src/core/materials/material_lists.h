@@ -18,7 +18,7 @@ inline constexpr MaterialKind kMaterialKinds[] = {MaterialKind::Bgp, MaterialKin
 struct MaterialKindInfo {
   std::string_view key;  // also the folder name beside the program
   std::string_view tabCaption;
-  std::string_view word;  // what messages and reports call the kind: "背景画", "BGM"
+  std::string_view word;           // what messages and reports call the kind: "背景画", "BGM"
   std::string_view duplicateMark;  // appended to a name that is taken
   std::string_view wrongFolderMessage;
   std::string_view dialogFilter;

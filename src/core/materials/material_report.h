@@ -14,7 +14,7 @@ namespace kestrel {
 
 struct MaterialUse {
   MaterialKind kind = MaterialKind::Bgp;
-  int listRow = 0;      // the material's row in its list; -1 when not registered
+  int listRow = 0;  // the material's row in its list; -1 when not registered
   std::string name;
   std::string face;     // characters only: the pattern
   std::string file;
@@ -57,8 +57,7 @@ std::string UnregisteredMaterialsMessage(const std::vector<MaterialUse>& unregis
 
 // Whether a character slot showing `name` with `pattern` names no
 // registered picture (see above).
-bool CharaSlotUnregistered(std::string_view name, std::string_view pattern,
-                           const Grid& charaList);
+bool CharaSlotUnregistered(std::string_view name, std::string_view pattern, const Grid& charaList);
 
 // The kind's key as the report and the folders name it: "bgp", "cha", "bgm", "se".
 std::string_view MaterialKindKey(MaterialKind kind);

@@ -13,9 +13,7 @@
 
 namespace kestrel {
 
-std::string UnregisteredLabel(std::string_view name) {
-  return std::string(name) + "（未登録）";
-}
+std::string UnregisteredLabel(std::string_view name) { return std::string(name) + "（未登録）"; }
 
 bool DarkTextOn(int color, int opacity, bool windowShown) {
   const double luminance =

@@ -52,7 +52,8 @@ std::string WindowSettingsReachText(const Grid& table, int currentRow, bool tenL
   }
   if (own == 0) return box + "にチェックがないため、変更はすべてのページに反映されます。";
   return box + "にチェックがないため、変更は設定を共有する " + IntToText(shared) +
-         " ページに反映されます（自分の設定を持つ " + IntToText(own) + " ページには反映されません）。";
+         " ページに反映されます（自分の設定を持つ " + IntToText(own) +
+         " ページには反映されません）。";
 }
 
 }  // namespace kestrel

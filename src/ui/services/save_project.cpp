@@ -26,7 +26,8 @@ void ProjectFiles::ShowOpenRefusal(const std::string& path, const std::string& f
   if (reason.rfind(fixed, 0) == 0) reason.erase(0, fixed.size());
   while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.erase(0, 1);
   // The reader's reason may name the file already.
-  if (const size_t at = reason.rfind(": " + path); at != std::string::npos && at + 2 + path.size() == reason.size()) {
+  if (const size_t at = reason.rfind(": " + path);
+      at != std::string::npos && at + 2 + path.size() == reason.size()) {
     reason.erase(at);
   }
   f.platform.ShowMessage(fixed + "\r\n" + path + (reason.empty() ? "" : "\r\n" + reason),

@@ -3,7 +3,6 @@
 
 #include "app/project_check.h"
 #include "ui/main_form.h"
-#include "core/materials/material_report.h"
 
 namespace kestrel {
 

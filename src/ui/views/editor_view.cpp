@@ -171,8 +171,9 @@ void Editor::SetMainDataToBGP() {
     f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
     return;
   }
-  f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp,
-                        IsBlankCell(name) ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
+  f.ShowMaterialPicture(
+      BGPImage, MaterialKind::Bgp,
+      IsBlankCell(name) ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
 }
 
 void Editor::SetMainDataToBGM() {
@@ -194,9 +195,10 @@ void Editor::SetMainDataToChara() {
     const std::string key = std::string(name) + std::string(pattern);
     if (key == tmpCharaKeys[i]) continue;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
-      f.ShowUnregisteredMaterial(
-          slots[i].image, MaterialKind::Cha,
-          IsBlankCell(pattern) ? std::string(name) : std::string(name) + " " + std::string(pattern));
+      f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
+                                 IsBlankCell(pattern)
+                                     ? std::string(name)
+                                     : std::string(name) + " " + std::string(pattern));
       continue;
     }
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));

@@ -132,7 +132,8 @@ void FindBar::Recount() {
   Search();
   current_ = -1;
   for (size_t i = 0; i < matches_.size(); ++i) {
-    if (matches_[i].row == kept.row && matches_[i].begin == kept.begin) current_ = static_cast<int>(i);
+    if (matches_[i].row == kept.row && matches_[i].begin == kept.begin)
+      current_ = static_cast<int>(i);
   }
   ShowCount();
 }

@@ -53,13 +53,12 @@ void MaterialReportView::Refresh() {
     lines_.push_back(std::move(line));
   }
   std::erase_if(selection, [&](int i) { return i < 0 || i >= static_cast<int>(lines_.size()); });
-  summaryLabel.SetCaption("素材 " + IntToText(report_.size() - unregistered) + " 件　未使用 " +
-                          IntToText(unused) + " 件　ファイルがない素材 " + IntToText(missing) +
-                          " 件" +
-                          (unusable > 0 ? "　ファイルを使えない素材 " + IntToText(unusable) + " 件"
-                                        : std::string()) +
-                          (unregistered > 0 ? "　登録されていない素材 " + IntToText(unregistered) + " 件"
-                                            : std::string()));
+  summaryLabel.SetCaption(
+      "素材 " + IntToText(report_.size() - unregistered) + " 件　未使用 " + IntToText(unused) +
+      " 件　ファイルがない素材 " + IntToText(missing) + " 件" +
+      (unusable > 0 ? "　ファイルを使えない素材 " + IntToText(unusable) + " 件" : std::string()) +
+      (unregistered > 0 ? "　登録されていない素材 " + IntToText(unregistered) + " 件"
+                        : std::string()));
   deleteUnusedButton.SetEnabled(unused > 0);
 }
 

@@ -26,7 +26,7 @@ class MaterialReportView {
     std::string kind;   // "背景画", "立ち絵", "BGM", "効果音"
     std::string name;   // with the face for characters
     std::string file;
-    std::string uses;   // "3 セクション / ページ 1, 2, 5" or "未使用"
+    std::string uses;  // "3 セクション / ページ 1, 2, 5" or "未使用"
     bool unused = false;
     bool missing = false;
     bool unregistered = false;  // pages name it, no list holds it

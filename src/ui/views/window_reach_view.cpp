@@ -31,8 +31,9 @@ void WindowReach::applyAllButtonClick() {
     changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.currentRow);
     scope.Commit();
   }
-  f.status.Show(StatusCause::Notice, changed == 0 ? "すべてのページが同じウィンドウの設定です"
-                                     : IntToText(changed) + " セクションにウィンドウの設定を適用しました");
+  f.status.Show(StatusCause::Notice,
+                changed == 0 ? "すべてのページが同じウィンドウの設定です"
+                             : IntToText(changed) + " セクションにウィンドウの設定を適用しました");
   Refresh();
 }
 

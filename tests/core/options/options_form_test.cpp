@@ -286,7 +286,8 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   platform.messageAnswers.push_back(MessageAnswer::Cancel);
   options.txtTypeRadio.UserSelect(0);
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text.rfind("セクション情報は失われますが、よろしいですか？\r\n", 0), 0u);
+  EXPECT_EQ(
+      platform.messages[0].text.rfind("セクション情報は失われますが、よろしいですか？\r\n", 0), 0u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Information);
   EXPECT_EQ(platform.messages[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);

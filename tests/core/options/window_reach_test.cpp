@@ -11,16 +11,22 @@ namespace {
 
 TEST(WindowReach, SaysWhichPagesAChangeReaches) {
   Grid t = testing::PageTable({1, 2, 1});
-  EXPECT_EQ(WindowSettingsReachText(t, 1, true), "「現在のセクションを別指定」にチェックがないため、変更はすべてのページに反映されます。");
+  EXPECT_EQ(
+      WindowSettingsReachText(t, 1, true),
+      "「現在のセクションを別指定」にチェックがないため、変更はすべてのページに反映されます。");
   // Page 3 was made with 進む; page 2 has one own section and one shared.
   t.SetCell(col::kOwnOptions, 4, "0");
   t.SetCell(col::kOwnOptions, 2, "1");
   EXPECT_EQ(WindowSettingsReachText(t, 1, true),
-            "「現在のセクションを別指定」にチェックがないため、変更は設定を共有する 2 ページに反映されます（自分の設定を持つ 1 ページには反映されません）。");
+            "「現在のセクションを別指定」にチェックがないため、変更は設定を共有する 2 "
+            "ページに反映されます（自分の設定を持つ 1 ページには反映されません）。");
   EXPECT_EQ(WindowSettingsReachText(t, 4, true),
-            "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られたときの設定を持っているため、変更はこのセクションだけに反映されます（チェックを付けてから外すと、共有の設定に従います）。");
-  EXPECT_EQ(WindowSettingsReachText(t, 2, true),
-            "「現在のセクションを別指定」にチェックがあるため、変更はこのセクションだけに反映されます。");
+            "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られ"
+            "たときの設定を持っているため、変更はこのセクションだけに反映されます（チェックを付けて"
+            "から外すと、共有の設定に従います）。");
+  EXPECT_EQ(
+      WindowSettingsReachText(t, 2, true),
+      "「現在のセクションを別指定」にチェックがあるため、変更はこのセクションだけに反映されます。");
   EXPECT_EQ(WindowSettingsReachText(t, 2, false),
             "「現在のページを別指定」にチェックがあるため、変更はこのページだけに反映されます。");
 }
@@ -58,7 +64,9 @@ TEST_F(ApplyToAll, OneStepFromTheOptionsTab) {
   form.ShowProject();
   form.Run(Command::OptionSheet);
   EXPECT_EQ(form.windowReach.reachLabel.Caption(),
-            "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られたときの設定を持っているため、変更はこのセクションだけに反映されます（チェックを付けてから外すと、共有の設定に従います）。");
+            "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られ"
+            "たときの設定を持っているため、変更はこのセクションだけに反映されます（チェックを付けて"
+            "から外すと、共有の設定に従います）。");
   platform.colorAnswers = {0x00FF00};
   form.options.windowColorPanel.Click();
   EXPECT_EQ(form.mainDataGrid.Cell(col::kWindowColor, 1), "16777215");
@@ -67,11 +75,14 @@ TEST_F(ApplyToAll, OneStepFromTheOptionsTab) {
   EXPECT_EQ(form.project.Journal().UndoSteps(), 2);
   // The words follow the document: the page's own flag, then an undo.
   form.options.optionCheckBox.UserToggle();
-  EXPECT_EQ(form.windowReach.reachLabel.Caption(),
-            "「現在のセクションを別指定」にチェックがあるため、変更はこのセクションだけに反映されます。");
+  EXPECT_EQ(
+      form.windowReach.reachLabel.Caption(),
+      "「現在のセクションを別指定」にチェックがあるため、変更はこのセクションだけに反映されます。");
   form.Undo();
   EXPECT_EQ(form.windowReach.reachLabel.Caption(),
-            "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られたときの設定を持っているため、変更はこのセクションだけに反映されます（チェックを付けてから外すと、共有の設定に従います）。");
+            "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られ"
+            "たときの設定を持っているため、変更はこのセクションだけに反映されます（チェックを付けて"
+            "から外すと、共有の設定に従います）。");
   form.Undo();
   EXPECT_EQ(form.mainDataGrid.Cell(col::kWindowColor, 1), "16777215");
   EXPECT_EQ(form.mainDataGrid.Cell(col::kWindowColor, 2), "65280");

@@ -184,18 +184,20 @@ TEST(LegacyReader, WaitEffectAndDuration) {
 
 TEST(LegacyReader, SecondsToTenthsOnTheDigits) {
   const std::pair<const char*, const char*> good[] = {
-      {"1.5", "15"},     {"0.25", "2.5"}, {"2", "20"},
-      {"0", "0"},        {"0.0", "0"},    {"007.50", "75"},
-      {".5", "5"},       {"3.", "30"},    {"0.05", "0.5"},
-      {"0.001", "0.01"}, {"-1.5", "-15"}, {"-0", "0"},
+      {"1.5", "15"},   {"0.25", "2.5"},
+      {"2", "20"},     {"0", "0"},
+      {"0.0", "0"},    {"007.50", "75"},
+      {".5", "5"},     {"3.", "30"},
+      {"0.05", "0.5"}, {"0.001", "0.01"},
+      {"-1.5", "-15"}, {"-0", "0"},
       {"+2", "20"},    {"12345678901234567890.125", "123456789012345678901.25"},
   };
   for (const auto& [in, out] : good) {
     ASSERT_TRUE(LegacySecondsToTenths(in)) << in;
     EXPECT_EQ(*LegacySecondsToTenths(in), out) << in;
   }
-  for (const char* bad : {"", " ", ".", "-", "1.2.3", "1,5", "1e1", "abc", "1.5秒", "１", " 1.5",
-                          "1.5 ", " . "}) {
+  for (const char* bad :
+       {"", " ", ".", "-", "1.2.3", "1,5", "1e1", "abc", "1.5秒", "１", " 1.5", "1.5 ", " . "}) {
     EXPECT_FALSE(LegacySecondsToTenths(bad)) << bad;
   }
 }
@@ -321,7 +323,8 @@ TEST(LegacyReader, Refusals) {
        "1ページ目のウェイトが空欄です"},
       // Only " . " (quoted, with its blanks) stands for none; a bare full
       // stop and a number with blanks inside its quotes are no numbers.
-      {{Header(0, 0, 0, 0, 1), PageLine(bareStopWait)}, "1ページ目のウェイト: '.' は数値ではありません"},
+      {{Header(0, 0, 0, 0, 1), PageLine(bareStopWait)},
+       "1ページ目のウェイト: '.' は数値ではありません"},
       {{Header(0, 0, 0, 0, 1), PageLine(bareStopDuration)},
        "1ページ目のエフェクトの長さ: '.' は数値ではありません"},
       {{Header(0, 0, 0, 0, 1), PageLine(blankedWait)},

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "core/text/files.h"
 #include "support/ended_process.h"
 #include "support/temp_folder.h"
-#include "core/text/files.h"
 
 namespace kestrel {
 namespace {
@@ -355,8 +355,7 @@ TEST(AtomicWrite, ACleanupKilledHalfWayIsFinishedByTheNextSave) {
   EXPECT_FALSE(fs::exists(folder / "story.kps"));
 
   ASSERT_TRUE(WriteFileAtomic(folder / "story.kps", "saved").ok());
-  EXPECT_EQ(Names(folder.path()),
-            (std::set<std::string>{".photos.export-backup", "story.kps"}));
+  EXPECT_EQ(Names(folder.path()), (std::set<std::string>{".photos.export-backup", "story.kps"}));
   EXPECT_EQ(folder.Read(".photos.export-backup/img1.jpg"), "mine");
 }
 
@@ -426,10 +425,10 @@ TEST(FileInFolderCheck, TellsARegularFileInsideFromLinksOutAndOtherFiles) {
   const struct {
     const char* name;
     FileInFolder state;
-  } cases[] = {{"song.mp3", FileInFolder::Regular},     {"again.mp3", FileInFolder::Regular},
-               {"link.mp3", FileInFolder::Outside},     {"bell.mp3", FileInFolder::Outside},
-               {"dangling.mp3", FileInFolder::Missing}, {"none.mp3", FileInFolder::Missing},
-               {"sub", FileInFolder::NotRegular},       {"fifo.mp3", FileInFolder::NotRegular},
+  } cases[] = {{"song.mp3", FileInFolder::Regular},      {"again.mp3", FileInFolder::Regular},
+               {"link.mp3", FileInFolder::Outside},      {"bell.mp3", FileInFolder::Outside},
+               {"dangling.mp3", FileInFolder::Missing},  {"none.mp3", FileInFolder::Missing},
+               {"sub", FileInFolder::NotRegular},        {"fifo.mp3", FileInFolder::NotRegular},
                {"../se/bell.mp3", FileInFolder::Outside}};
   for (const auto& c : cases) EXPECT_EQ(CheckFileInFolder(bgm, c.name), c.state) << c.name;
   EXPECT_EQ(CheckFileInFolder(folder / "game/cha", "id_rsa"), FileInFolder::Outside);

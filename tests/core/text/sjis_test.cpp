@@ -119,10 +119,23 @@ TEST(Cp932, EncoderAgreesWithIconvOnEveryCharacter) {
   // Bytes that are not UTF-8: stray and missing continuation bytes, overlong
   // forms, encoded surrogates, beyond U+10FFFF, cut off at the end.
   const char* const malformed[] = {
-      "\x80",         "a\xBFz",     "\xC0\x80",     "\xC1\xBF",         "\xE0\x80\x80",
-      "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80",
-      "\xF8\x88\x80\x80\x80", "\xFE",       "\xFF",         "\xE3\x81",         "a\xC3",
-      "\xE3\x81z",    "\xC3\xC3\xA9",
+      "\x80",
+      "a\xBFz",
+      "\xC0\x80",
+      "\xC1\xBF",
+      "\xE0\x80\x80",
+      "\xE0\x9F\xBF",
+      "\xED\xA0\x80",
+      "\xED\xBF\xBF",
+      "\xF0\x80\x80\x80",
+      "\xF4\x90\x80\x80",
+      "\xF8\x88\x80\x80\x80",
+      "\xFE",
+      "\xFF",
+      "\xE3\x81",
+      "a\xC3",
+      "\xE3\x81z",
+      "\xC3\xC3\xA9",
   };
   for (const char* in : malformed) {
     EXPECT_FALSE(reference(in)) << in;
