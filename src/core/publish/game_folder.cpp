@@ -118,7 +118,10 @@ Status CheckTargetPlace(const std::string& path, fs::file_status& status) {
   std::error_code ec;
   status = fs::status(target, ec);
   if (!fs::exists(status) && !fs::is_directory(target.parent_path(), ec)) {
-    return Status::Fail("書き出し先の親フォルダがありません。\r\n" +
+    // A file where the parent folder should be is not a missing folder.
+    return Status::Fail((fs::exists(target.parent_path(), ec)
+                             ? "書き出し先の親はフォルダではありません。\r\n"
+                             : "書き出し先の親フォルダがありません。\r\n") +
                         Utf8FromPath(target.parent_path()));
   }
   return Status::Ok();

@@ -169,6 +169,12 @@ TEST_F(ExportForm, RefusesWhatIsNotAnEarlierExportOfThisProject) {
        "フォルダではありません"},
       {"a folder inside one that does not exist",
        [](ExportForm& t) { return t.dest / "no/such/game"; }, "親フォルダがありません"},
+      {"a folder inside a file",
+       [](ExportForm& t) {
+         t.dest.Write("plain", "a file");
+         return t.dest / "plain/game";
+       },
+       "書き出し先の親はフォルダではありません"},
       {"another project's export",
        [](ExportForm& t) {
          t.form.currentFileName = t.dest / "first.kps";
