@@ -712,10 +712,13 @@ void MainWindow::BuildCheckSheet(QWidget* page) {
   label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   BindLabel(label, f.publisher.previewLabel);
   layout->addWidget(label);
-  // The web view draws through OpenGL: the window is made with that
-  // surface from the start, so the first preview neither makes it anew
-  // (a flicker, the focus lost) nor waits for it.
-  platform_.QtWeb().PrepareSurface(page);
+  // The web view draws through OpenGL. When it first appears, the window,
+  // drawn without OpenGL until then, is made again with an OpenGL surface
+  // (once a session). Asking for that surface from the start would have Qt
+  // compose the whole window through OpenGL at every paint: on a machine
+  // without a graphics card a page move then costs the process three to
+  // four times the CPU, and the driver more memory than the rest of the
+  // editor.
   platform_.QtWeb().SetHost(page);
 }
 

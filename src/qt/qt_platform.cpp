@@ -27,7 +27,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -153,8 +152,9 @@ namespace {
 // relative to the program, then beside the program (programs copied into a
 // game folder, with the module).
 // The web engine renders through OpenGL contexts shared with one global
-// context, made before the window that shows the engine's pictures draws
-// with its own (see QtWebView::PrepareSurface). Without OpenGL (the
+// context, which Qt normally makes at start-up when asked to. Made here
+// instead, just before the engine is loaded, so that an editor that never
+// shows the preview never loads the OpenGL driver. Without OpenGL (the
 // offscreen platform) the engine draws without it.
 void ShareOpenGLContexts() {
   if (QOpenGLContext::globalShareContext()) return;
@@ -192,26 +192,6 @@ std::unique_ptr<PreviewEngine> LoadPreviewEngine(QString& errors) {
 
 QtWebView::QtWebView() = default;
 
-#if KESTREL_WITH_WEB_ENGINE
-void QtWebView::PrepareSurface(QWidget* host) {
-  // The offscreen platform (headless runs) has no window system whose
-  // window could be made anew, and its backing store cannot compose a
-  // widget drawn through OpenGL that has never drawn: the engine is left to
-  // set itself up there, as it shows.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  ShareOpenGLContexts();
-  if (!QOpenGLContext::globalShareContext()) return;
-  // A widget drawn through OpenGL, never shown: the window it belongs to is
-  // made with the surface the web view needs when it is first shown, not
-  // made again (a new native window) when the preview first appears.
-  auto* surface = new QOpenGLWidget(host);
-  surface->setObjectName("previewSurface");
-  surface->hide();
-}
-#else
-// Nothing to prepare: no page is drawn on the tab.
-void QtWebView::PrepareSurface(QWidget*) {}
-#endif
 
 QtWebView::~QtWebView() { SetHost(nullptr); }
 

@@ -65,11 +65,6 @@ class QtWebView : public WebView {
   // The widget the view fills (its layout takes the view), or nullptr when
   // the window goes away.
   void SetHost(QWidget* host);
-  // Before the window is first shown: makes it with the drawing surface
-  // the web view needs (OpenGL, with the contexts the engine shares), so
-  // that the first preview does not make the window anew. On a platform
-  // without OpenGL nothing is needed.
-  void PrepareSurface(QWidget* host);
   void Navigate(const std::string& target) override;
   // Nothing until a page was shown.
   QWidget* View() const { return engine_ ? engine_->View() : nullptr; }

@@ -1,14 +1,11 @@
 // The editor as a user starts it on a desktop display, with F12 pressed
 // once the window is up. It ends by itself with 0 when the preview has
 // shown the player page and gone on drawing it for a while, with 3 when the
-// page never came, with 4 when showing the preview made the window anew (a
-// new native window: a flicker, and the focus lost on a bare X server). A
-// crash of the web engine ends it with the signal.
+// page never came. A crash of the web engine ends it with the signal.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
-#include <QWidget>
 
 #include "ui/commands.h"
 #include "ui/main_form.h"
@@ -18,17 +15,15 @@
 int main(int argc, char** argv) {
   return kestrel::qt::RunProgram(argc, argv, [](kestrel::MainForm& form, kestrel::qt::MainWindow& window) {
     if (!QTest::qWaitForWindowExposed(&window)) std::abort();
-    const WId native = window.winId();
     form.Run(kestrel::Command::Publish);
     // The view comes from the preview module, which this program does not
     // link; its page title tells that the player page is in.
     auto* poll = new QTimer(&window);
-    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, native] {
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
       auto* view = window.findChild<QWidget*>("WebBrowser");
       if (!view || view->property("title").toString() != QStringLiteral("Kestrel Page Work")) return;
       poll->stop();
-      QTimer::singleShot(3000, &window,
-                         [&window, native] { QCoreApplication::exit(window.winId() == native ? 0 : 4); });
+      QTimer::singleShot(3000, &window, [] { QCoreApplication::exit(0); });
     });
     poll->start(100);
     QTimer::singleShot(60000, &window, [] { QCoreApplication::exit(3); });
