@@ -408,8 +408,9 @@ describe('player page in ' + KIND, () => {
     await page.keyboard.press('Enter');
     s = await state(page);
     assert.deepEqual([s.windowVisible, s.row], [true, 1], 'showing the window does not advance');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('Backspace');
+    // Ctrl+Backspace as one chord, both keys sent at once: Ctrl held alone
+    // for a moment starts skipping, and the page times the gap.
+    await Promise.all([page.keyboard.down('Control'), page.keyboard.press('Backspace')]);
     await page.keyboard.up('Control');
     assert.equal((await state(page)).windowVisible, false);
     await page.keyboard.press(' ');
