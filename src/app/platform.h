@@ -1,7 +1,7 @@
 // What the form needs of the desktop that it cannot model itself: message
 // boxes, file and colour dialogs, picture loading, the audio player and the
 // web view. The Qt shell implements it with real widgets; tests and the
-// command-line tool use RecordingPlatform.
+// headless runs use RecordingPlatform.
 #pragma once
 
 #include <array>
@@ -113,7 +113,7 @@ class Platform {
   virtual WebView& Web() = 0;
 
   // Projects opened or saved lately, newest first, kept between runs by
-  // the desktop (the command-line tool keeps them for its run only).
+  // the desktop (a recording platform keeps them for its run only).
   virtual std::vector<std::string> RecentProjects() = 0;
   virtual void SetRecentProjects(const std::vector<std::string>& paths) = 0;
   // The game folder worked in, offered at the next start. Kept as soon as

@@ -1,6 +1,5 @@
 // A platform without a desktop: it records what the form asked for and
-// answers from queues set up in advance. Tests and the command-line tool
-// use it.
+// answers from queues set up in advance. The tests use it.
 #pragma once
 
 #include <deque>
@@ -48,7 +47,7 @@ class RecordingPlatform : public Platform {
   std::deque<std::optional<int>> colorAnswers;
   std::deque<std::optional<ExportDialogAnswer>> exportAnswers;
   // When false, pictures are not read: every load succeeds with an empty
-  // picture (the command-line tool shows nothing).
+  // picture.
   bool decodePictures = true;
   // When true, RequestPicture keeps its answer in deferredPictures until
   // the test gives it, as a desktop decoding off its window's thread does.
@@ -60,7 +59,7 @@ class RecordingPlatform : public Platform {
   std::vector<DeferredPicture> deferredPictures;
   // What PreparePictures was told, call by call.
   std::vector<std::vector<std::string>> preparedPictures;
-  // Called with each message as it is shown (the command-line tool prints).
+  // Called with each message as it is shown.
   std::function<void(const RecordedMessage&)> onMessage;
 
   std::vector<RecordedMessage> messages;
@@ -119,7 +118,7 @@ class RecordingPlatform : public Platform {
   }
   // The last status message, or empty.
   std::string Status() const { return statusMessages.empty() ? "" : statusMessages.back(); }
-  // Called with each status message (the command-line tool prints).
+  // Called with each status message.
   std::function<void(const std::string&)> onStatus;
 
   // The folders watched, and what to run when a test changed a file there.

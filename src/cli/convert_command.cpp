@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/project_save.h"
 #include "cli/commands.h"
 #include "cli/session.h"
-#include "app/project_save.h"
 #include "core/project/save_file.h"
 #include "core/scenario/sections.h"
 #include "core/text/files.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::cli {
 
@@ -48,9 +49,16 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   }
   // The command line names the output: an existing file is replaced
   // without the question the editor asks. A name without a file part (empty,
-  // or a folder) names no file; the extension alone would make a hidden one.
-  if (std::filesystem::path(args[1]).filename().empty()) {
+  // or a folder) names no file; the extension alone would make a hidden one,
+  // and a folder named without its last slash would get a ".kps" file beside
+  // it ("/tmp" would write "/tmp.kps").
+  if (PathFromUtf8(args[1]).filename().empty()) {
     WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
+    return kFailed;
+  }
+  if (KindOfPath(args[1]) == PathKind::Folder) {
+    WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n保存先はフォルダです: " +
+             ForTerminal(args[1]) + "\n");
     return kFailed;
   }
   const std::string target = WithFileExtension(args[1], ".kps");

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "app/export_service.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel::cli {
@@ -83,19 +84,21 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
                      : "PROJECT と DIR を指定してください");
   }
 
-  Session session(folder, folderGiven);
-  if (const Status loaded = session.Load(operands[0]); !loaded.ok()) {
-    WriteErr("kestrel-cli: " + loaded.error + "\n");
+  const auto opened = OpenProject(operands[0], folder, folderGiven);
+  if (!opened) {
+    WriteErr("kestrel-cli: " + opened.error + "\n");
     return kNotLoaded;
   }
   ExportChoice choice;
   choice.target = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(zip ? *zip : operands[1])));
   choice.zip = zip.has_value();
   choice.title = title.value_or("");
-  const Status exported = session.form->publisher.Export(choice);
+  // Nothing is asked: the command line said where.
+  const Status exported = ExportGame({opened->read.pages, opened->read.materials,
+                                      opened->programFolder, opened->read.fileName, choice},
+                                     {});
   if (!exported.ok()) {
-    const std::string shown = session.TakeMessages();
-    WriteErr("kestrel-cli: " + (shown.empty() ? ForTerminal(exported.error) : shown) + "\n");
+    WriteErr("kestrel-cli: " + ForTerminal(exported.error) + "\n");
     return kNotExported;
   }
   return kExported;

@@ -1,5 +1,5 @@
-// kestrel-cli: the editor's form on a headless platform, for scripts and
-// build pipelines.
+// kestrel-cli: the app's services without a window (reading, checking,
+// publishing, exporting, saving a project), for scripts and build pipelines.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -6,6 +6,8 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "app/publish_service.h"
+#include "core/scenario/row_helpers.h"
 #include "core/text/numbers.h"
 
 namespace kestrel::cli {
@@ -86,27 +88,26 @@ int RunPublish(const std::vector<std::string>& args, const std::string& programF
     return Fail(problem, kUsageError);
   }
 
-  Session session(parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder),
+  const auto opened =
+      OpenProject(parsed.project, parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder),
                   !parsed.folder.empty());
-  if (const Status loaded = session.Load(parsed.project); !loaded.ok()) {
-    return Fail("kestrel-cli: " + loaded.error);
-  }
-  MainForm& form = *session.form;
+  if (!opened) return Fail("kestrel-cli: " + opened.error);
+  const ReadProject& project = opened->read;
 
+  int start = 0;
   if (parsed.startPage) {
-    const int pages = PageCount(form);
+    const int pages = NumberIn(project.pages, col::kPageCount, 1);
     if (*parsed.startPage > pages) {
       return Fail("kestrel-cli: 指定ページ " + IntToText(*parsed.startPage) + " がありません（" +
                   IntToText(pages) + " ページのプロジェクトです）。");
     }
-    form.project.publishStart = {true, *parsed.startPage};
+    start = *parsed.startPage;
   }
 
-  const Status published = form.publisher.Publish();
-  if (!published.ok()) {
-    const std::string shown = session.TakeMessages();
-    return Fail("kestrel-cli: " + (shown.empty() ? ForTerminal(published.error) : shown));
-  }
+  auto files = BuildPublishedFiles(project.pages, project.materials, start, {});
+  const Status published =
+      files ? WritePublishedFiles(opened->programFolder, *files) : Status::Fail(files.error);
+  if (!published.ok()) return Fail("kestrel-cli: " + ForTerminal(published.error));
   return 0;
 }
 

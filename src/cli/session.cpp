@@ -1,4 +1,4 @@
-// A headless editor session for the command-line tool.
+// What the commands of the command-line tool share.
 #include "cli/session.h"
 
 #include <cstdio>
@@ -9,14 +9,6 @@
 #include "core/text/system_calls.h"
 
 namespace kestrel::cli {
-
-Session::Session(std::string programFolder, bool folderGiven) {
-  platform.decodePictures = false;
-  const bool follow = !folderGiven && !IsGameFolder(programFolder);
-  form = std::make_unique<MainForm>(platform, std::move(programFolder));
-  form->programFolderFollowsProjects = follow;
-  form->FormCreate({});
-}
 
 namespace {
 
@@ -52,26 +44,6 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
     }
   }
   return Opened::Ok(OpenedProject{std::move(*read), std::move(programFolder)});
-}
-
-Status Session::Load(const std::string& path) {
-  if (Status checked = CheckProjectPath(path); !checked.ok()) return checked;
-  form->projectFiles.OpenKPWDataDialogFileName = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
-  const Status status = form->projectFiles.DropData();
-  // The boxes the editor showed are the editor's; the tool reports the
-  // failure itself, whose detail carries the reason.
-  TakeMessages();
-  if (!status.ok()) return Status::Fail(status.code, ForTerminal(status.error));
-  return Status::Ok();
-}
-
-std::string Session::TakeMessages() {
-  std::string text;
-  for (; taken_ < platform.messages.size(); ++taken_) {
-    if (!text.empty()) text += "\n";
-    text += ForTerminal(platform.messages[taken_].text);
-  }
-  return text;
 }
 
 std::string AsProgramFolder(const std::string& folder) {

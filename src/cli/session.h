@@ -1,5 +1,6 @@
-// A headless editor session for the command-line tool: the same form the
-// editor uses, on a platform that records messages instead of showing them.
+// What the commands of the command-line tool share: opening a project
+// through the app's reading service, the program folder, and output that
+// is escaped for the terminal.
 #pragma once
 
 #include <memory>
@@ -7,31 +8,9 @@
 #include <string_view>
 
 #include "app/project_open.h"
-#include "app/recording_platform.h"
-#include "ui/main_form.h"
+#include "core/text/result.h"
 
 namespace kestrel::cli {
-
-class Session {
- public:
-  // `programFolder` ends with a path separator. Unless it was given on the
-  // command line, a program folder that is no game folder (an installed
-  // kestrel-cli) gives way to the game folder of the project loaded.
-  explicit Session(std::string programFolder, bool folderGiven = false);
-
-  // Opens a project as the command line of the editor would. On failure the
-  // messages shown are in the result.
-  Status Load(const std::string& path);
-
-  // Texts of the messages shown since the last call, joined by line breaks.
-  std::string TakeMessages();
-
-  RecordingPlatform platform;
-  std::unique_ptr<MainForm> form;
-
- private:
-  size_t taken_ = 0;
-};
 
 // A project read for a report (check, report, find), without an editor:
 // its tables, and the program folder its material files are looked for in.
@@ -39,9 +18,10 @@ struct OpenedProject {
   ReadProject read;
   std::string programFolder;
 };
-// Reads the project as Session::Load opens it, with the same refusals; a
-// program folder that is no game folder (unless `folderGiven`) gives way to
-// the game folder of the project, as in a Session.
+// Reads the project as the editor's Open reads it; a path that names no
+// project file is refused first. A program folder that is no game folder
+// (an installed kestrel-cli; unless `folderGiven`) gives way to the game
+// folder of the project.
 Result<OpenedProject> OpenProject(const std::string& path, std::string programFolder,
                                   bool folderGiven = false);
 

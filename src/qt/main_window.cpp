@@ -709,6 +709,7 @@ void MainWindow::BuildCheckSheet(QWidget* page) {
   auto* label = new QLabel(page);
   label->setObjectName("previewLabel");
   label->setContentsMargins(8, 2, 8, 2);
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   BindLabel(label, f.publisher.previewLabel);
   layout->addWidget(label);
   // The web view draws through OpenGL: the window is made with that

@@ -192,6 +192,7 @@ std::unique_ptr<PreviewEngine> LoadPreviewEngine(QString& errors) {
 
 QtWebView::QtWebView() = default;
 
+#if KESTREL_WITH_WEB_ENGINE
 void QtWebView::PrepareSurface(QWidget* host) {
   // The offscreen platform (headless runs) has no window system whose
   // window could be made anew, and its backing store cannot compose a
@@ -207,6 +208,10 @@ void QtWebView::PrepareSurface(QWidget* host) {
   surface->setObjectName("previewSurface");
   surface->hide();
 }
+#else
+// Nothing to prepare: no page is drawn on the tab.
+void QtWebView::PrepareSurface(QWidget*) {}
+#endif
 
 QtWebView::~QtWebView() { SetHost(nullptr); }
 

@@ -146,5 +146,19 @@ TEST(CliConvert, Failures) {
   EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"long.kpw"});
 }
 
+// A folder named without its last slash is no output name either: nothing is
+// written beside it under the folder's name with ".kps" added.
+TEST(CliConvert, AFolderNamedWithoutItsSlashIsRefused) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "out");
+  const testing::CliRun run =
+      testing::RunCli({"convert", kLegacyFixtures + "sample.kpw", folder / "out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("保存できませんでした\n保存先はフォルダです: "), std::string::npos) << run.err;
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out"});
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -98,6 +98,12 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
        {},
        1,
        {"kpw.html"}},
+      // The legacy sample's pages 2 and 3 show 花子, whom no list holds.
+      {"a material no list holds",
+       [](ExportCli&) {},
+       {"export", std::string(KESTREL_FIXTURES) + "/legacy/sample.kpw", "OUT", "--folder", "PROGRAM"},
+       1,
+       {"kestrel-cli: ", "素材登録にありません", "立ち絵「花子」（ページ 2, 3）"}},
       {"DIR missing", [](ExportCli&) {}, {"export", kProject}, 2, {"PROJECT と DIR"}},
       {"DIR empty", [](ExportCli&) {}, {"export", kProject, ""}, 2, {"PROJECT と DIR"}},
       {"unknown option", [](ExportCli&) {}, {"export", kProject, "x", "--fast"}, 2, {"'--fast' というオプションはありません"}},
@@ -115,6 +121,7 @@ TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
     std::vector<std::string> args = c.args;
     for (std::string& arg : args) {
       if (arg == "OUT") arg = fresh.out();
+      if (arg == "PROGRAM") arg = fresh.program.path();
     }
     const CliRun result = args.empty() ? fresh.Export() : RunCli(args);
     EXPECT_EQ(result.status, c.status) << result.err;

@@ -24,7 +24,7 @@ const std::map<std::string, std::set<std::string>> kLayerMayUse = {
     {"app", {"core"}},
     {"ui", {"core", "app"}},
     {"qt", {"core", "app", "ui"}},
-    {"cli", {"core", "app", "ui"}},
+    {"cli", {"core", "app"}},
 };
 
 struct Include {

@@ -17,7 +17,7 @@ make_game() {
   mkdir -p "$1/bgp" "$1/cha" "$1/bgm" "$1/se" "$1/xml" "$1/img"
   cp "$player/kpw.html" "$1/" && cp -r "$player/player" "$1/"
   for file in hero.png 勇者.png; do printf 'png %s' "$file" >"$1/cha/$file"; done
-  for file in tj.jpg 二人.jpg; do printf 'jpg %s' "$file" >"$1/bgp/$file"; done
+  for file in tj.jpg 二人.jpg amp.jpg; do printf 'jpg %s' "$file" >"$1/bgp/$file"; done
 }
 compare() {  # WHAT A B
   if ! diff -r "$2" "$3" >"$scratch/diff" 2>&1; then

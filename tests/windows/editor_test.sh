@@ -26,6 +26,7 @@ cp -r "$program/template" "$game"
 cp "$child" "$program/"
 convert -size 64x64 xc:'#3070c0' "$game/bgp/二人.jpg"
 convert -size 32x48 xc:'#c03030' "$game/cha/勇者.png"
+convert -size 64x64 xc:'#208040' "$game/bgp/amp.jpg"
 iconv -f CP932 -t UTF-8 "$fixtures/publish/special-chars/project.kps" |
   sed 's/hero\.png/勇者.png/g; s/tj\.jpg/二人.jpg/g' | iconv -f UTF-8 -t CP932 >"$game/物語.kps"
 cp "$game/物語.kps" "$work/original.kps"
@@ -47,7 +48,7 @@ cmp -s "$game/物語.kps" "$work/original.kps" || fail "saving changed the proje
 # Published as the Linux build publishes.
 linux_game="$work/linux"
 cp -r "$program/template" "$linux_game"
-cp "$game/bgp/二人.jpg" "$linux_game/bgp/" && cp "$game/cha/勇者.png" "$linux_game/cha/"
+cp "$game/bgp/二人.jpg" "$game/bgp/amp.jpg" "$linux_game/bgp/" && cp "$game/cha/勇者.png" "$linux_game/cha/"
 cp "$work/original.kps" "$linux_game/物語.kps"
 "$linux_cli" publish "$linux_game/物語.kps" --folder "$linux_game"
 diff -r "$game/xml" "$linux_game/xml" || fail "the editor published other bytes than kestrel-cli on Linux"

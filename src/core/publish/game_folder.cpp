@@ -171,8 +171,8 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
       const FileInFolder state =
           CheckFileInFolder(Utf8FromPath(path.parent_path()), Utf8FromPath(path.filename()));
       if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, source));
-      entries.push_back(
-          {inside, nullptr, source, path.parent_path().string(), path.filename().string()});
+      entries.push_back({inside, nullptr, source, Utf8FromPath(path.parent_path()),
+                         Utf8FromPath(path.filename())});
       continue;
     }
     std::vector<Entry> found;

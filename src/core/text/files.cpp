@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -790,12 +791,20 @@ std::string WithFileExtension(const std::string& path, std::string_view extensio
 }
 
 std::string FileModifiedText(const std::string& path) {
-  const auto version = VersionOfFile(path);
-  if (!version) return {};
-  const std::tm local =
-      LocalTime(static_cast<std::time_t>(version->modifiedNanoseconds / 1'000'000'000));
+  std::error_code error;
+#ifdef _WIN32
+  const auto written = std::filesystem::last_write_time(PathFromUtf8(path), error);
+#else
+  const auto written = std::filesystem::last_write_time(path, error);
+#endif
+  if (error) return {};
+  const std::time_t when =
+      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+  // Called from the interface thread only.
+  const std::tm* local = std::localtime(&when);
+  if (!local) return {};
   char text[32];
-  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
   return std::string(text, n);
 }
 

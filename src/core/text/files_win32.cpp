@@ -428,6 +428,24 @@ FileInFolder CheckFileInFolder(const std::string& folder, const std::string& nam
   return KindOf(resolved) == FileKind::kRegular ? FileInFolder::Regular : FileInFolder::NotRegular;
 }
 
+Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& name,
+                                const std::string& target) {
+  const std::string source = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+  switch (CheckFileInFolder(folder, name)) {
+    case FileInFolder::Regular:
+      break;
+    case FileInFolder::Missing:
+      return Failure("ファイルを開けません", source, ENOENT);
+    case FileInFolder::NotRegular:
+      return Failure("ファイルを読み込めません", source, EINVAL);
+    case FileInFolder::Outside:
+      return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
+  }
+  // Windows keeps a file open for reading from being replaced by a link, so
+  // the file found is the one copied.
+  return CopyFileAtomic(source, target);
+}
+
 void CrashPoint(std::string_view step) {
   const char* at = std::getenv("KESTREL_CRASH_AT");
   if (at && step == at) std::_Exit(kCrashExitStatus);

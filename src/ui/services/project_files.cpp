@@ -5,14 +5,15 @@
 
 #include "app/project_save.h"
 
-#include "ui/edit_scope.h"
-#include "ui/main_form.h"
 #include "core/project/save_file.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
 #include "core/text/comma_text.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
+#include "core/text/system_calls.h"
+#include "ui/edit_scope.h"
+#include "ui/main_form.h"
 
 namespace kestrel {
 namespace {
@@ -247,9 +248,9 @@ bool ProjectFiles::CloseExe() {
 void ProjectFiles::OpenSample() {
   namespace fs = std::filesystem;
   const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
-  const std::string project = (fs::path(folder) / "sample.kps").string();
+  const std::string project = Utf8FromPath((PathFromUtf8(folder) / "sample.kps"));
   std::error_code error;
-  if (!fs::is_regular_file(project, error)) {
+  if (!fs::is_regular_file(PathFromUtf8(project), error)) {
     f.platform.ShowMessage("サンプルが見つかりません。\r\n" + project, MessageIcon::Error,
                            MessageButtons::Ok);
     return;
@@ -261,14 +262,14 @@ void ProjectFiles::OpenSample() {
   // of the same name is never replaced.
   std::vector<std::string> notCopied;
   for (MaterialKind kind : kMaterialKinds) {
-    const fs::path kindFolder = fs::path(folder) / std::string(KindInfo(kind).key);
+    const fs::path kindFolder = PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key);
     for (const auto& entry : fs::directory_iterator(kindFolder, error)) {
       if (!entry.is_regular_file(error)) continue;
       const CopyOutcome outcome =
-          CopyIntoMaterialFolder(f.programFolder, kind, entry.path().string());
+          CopyIntoMaterialFolder(f.programFolder, kind, Utf8FromPath(entry.path()));
       if (outcome == CopyOutcome::NameTaken || outcome == CopyOutcome::Failed) {
         notCopied.push_back(std::string(KindInfo(kind).key) + kPathSeparator +
-                            entry.path().filename().string());
+                            Utf8FromPath(entry.path().filename()));
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export_service.h"
 #include "ui/controls.h"
 #include "core/materials/material_lists.h"
 #include "core/publish/game_folder.h"
@@ -15,24 +16,12 @@ namespace kestrel {
 
 class MainForm;
 
-// What to export and how.
-struct ExportChoice {
-  std::string target;  // the folder, or the ZIP file when `zip`
-  bool zip = false;
-  std::string title;  // the page's title; empty: DefaultGameTitle
-  // An earlier export that holds files it did not write is replaced only
-  // after asking; without asking it is refused.
-  bool ask = false;
-};
-
 class Publisher {
  public:
   explicit Publisher(MainForm& form);
 
   Button PublishBtn{"Kestrel生成"};
   ProgressBar PublishBar;
-  // The doubled character keys; filled only while a publish runs.
-  std::vector<std::string> sameCharaMemo;
 
   // The publish command (F12): the four material lists and the scenario
   // into the program folder's xml folder, then the preview tab. A failure
@@ -63,11 +52,6 @@ class Publisher {
   std::string exportTitleProject;  // the project exportTitle was given for
   bool exportZip = false;
 
-  // Fills sameCharaMemo and takes a working copy of the material lists with
-  // the alias rows on top of its character list (publishing is not an edit:
-  // the project's lists stay as they are); RemoveCharaAliases drops it.
-  void CheckSameChara();
-  void RemoveCharaAliases();
 
   // Loads the player page, or "about:blank", into the preview. The page is
   // told which publish it plays ("?publish=N"), so it never offers to
@@ -84,12 +68,9 @@ class Publisher {
   // built with the aliases in place and checked, or the reason why not.
   Result<std::vector<PublishedFile>> BuildFiles(int startPage);
   Status PublishFrom(int startPage);
-  Status MayReplace(const ExportChoice& choice, const GameFolder& game);
   Status WriteFiles(std::vector<PublishedFile> files);
 
   MainForm& f;
-  int aliasRows_ = 0;  // alias rows CheckSameChara added
-  MaterialLists lists_;  // the lists being published
   std::string publishId_;  // of the files in the xml folder, as this run published them
   bool startAtOnce_ = false;  // the last publish came from the current page
 };

@@ -13,7 +13,9 @@
 namespace kestrel {
 namespace {
 
-int LabelNumber(const Label& label) { return TextToInt(label.Caption()).value_or(0); }
+// A number cell of the editor's row (0 when it is not a number): what the
+// labels show, read from the document rather than from the labels.
+int RowNumber(const MainForm& f, int column) { return NumberIn(f.mainDataGrid, column, f.currentRow); }
 
 }  // namespace
 
@@ -47,9 +49,11 @@ void Navigation::ShowPageCount() {
   maxPageLabel.SetCaption(f.mainDataGrid.Cell(col::kPageCount, 1));
   jumpBar.SetMax(PageCount(f));
   // The status bar says what the labels say, also when only the total changed.
-  f.platform.ShowPosition("ページ " + currentPageLabel.Caption() + " / " +
-                          maxPageLabel.Caption() + "　セクション " +
-                          currentSectionLabel.Caption() + " / " + maxSectionLabel.Caption());
+  const Grid& t = f.mainDataGrid;
+  f.platform.ShowPosition("ページ " + t.Cell(col::kPage, f.currentRow) + " / " +
+                          t.Cell(col::kPageCount, 1) + "　セクション " +
+                          t.Cell(col::kSection, f.currentRow) + " / " +
+                          t.Cell(col::kSectionCount, f.currentRow));
 }
 
 void Navigation::ShowSectionControls(bool shown) {
@@ -76,7 +80,7 @@ void Navigation::SetMainDataToSectionPoint() {
 
 void Navigation::GetFinalLine() {
   const int d = SectionEndDigit(f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow),
-                                LabelNumber(currentSectionLabel));
+                                RowNumber(f, col::kSection));
   for (int i = 0; i < 9; ++i) Lines[i].SetColor(i == d - 1 ? kSectionEndColor : kNormalMarkerColor);
   // The end line belongs to the text window: hidden with it.
   FinalLine.SetVisible(d <= 0 && f.editor.MainTxt.Visible());
@@ -144,7 +148,7 @@ void Navigation::PushRightPage() {
 
 void Navigation::PushLeftPage() {
   f.editor.SetTmpImages();
-  if (currentPageLabel.Caption() == "1") return;
+  if (f.mainDataGrid.Cell(col::kPage, f.currentRow) == "1") return;
   SetPreviousPageRow();
   CarryStageColor();
   f.editor.SetMainDataToEdit();
@@ -152,7 +156,7 @@ void Navigation::PushLeftPage() {
 
 void Navigation::PushRightSection() {
   f.editor.SetTmpImages();
-  if (LabelNumber(currentSectionLabel) >= LabelNumber(maxSectionLabel)) return;
+  if (RowNumber(f, col::kSection) >= RowNumber(f, col::kSectionCount)) return;
   f.editor.ChangeNextCombos();
   ++f.currentRow;
   CarryStageColor();
@@ -161,7 +165,7 @@ void Navigation::PushRightSection() {
 
 void Navigation::PushLeftSection() {
   f.editor.SetTmpImages();
-  if (LabelNumber(currentSectionLabel) <= 1) return;
+  if (RowNumber(f, col::kSection) <= 1) return;
   --f.currentRow;
   CarryStageColor();
   f.editor.SetMainDataToEdit();

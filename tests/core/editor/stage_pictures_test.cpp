@@ -155,6 +155,8 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
 // A material file that is a link out of its kind's folder, or a FIFO, is
 // never read: the stage shows its placeholder and the list of missing
 // files says what is wrong with it.
+// Needs symbolic links and a FIFO: left out of the Windows build.
+#ifndef _WIN32
 TEST_F(StagePictures, AMaterialLinkedOutOfItsFolderIsNeverRead) {
   folder.Write("home/.ssh/id_rsa", "secret");
   std::filesystem::create_symlink("../home/.ssh/id_rsa", BgpPath("A.jpg"));
@@ -183,6 +185,7 @@ TEST_F(StagePictures, AMaterialLinkedOutOfItsFolderIsNeverRead) {
             std::string::npos)
       << platform.statusMessages.back();
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace kestrel

@@ -114,7 +114,6 @@ TEST_F(PublishForm, DoubledCharacterGetsAliasRowsForOneRun) {
       << data;
   EXPECT_EQ(form.charaMaterialGrid, chara);
   EXPECT_EQ(form.mainDataGrid, page);
-  EXPECT_TRUE(form.publisher.sameCharaMemo.empty());
 
   // Publishing again gives the same files.
   std::vector<std::string> first;
@@ -275,8 +274,7 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
     EXPECT_EQ(form.publisher.PublishBar.Position(), 0);
     EXPECT_EQ(form.mainDataGrid, page);
     EXPECT_EQ(form.charaMaterialGrid, chara);
-    EXPECT_TRUE(form.publisher.sameCharaMemo.empty());
-    if (std::filesystem::exists(folder / "xml")) {
+      if (std::filesystem::exists(folder / "xml")) {
       for (const char* name : kXmlFiles) {
         if (!std::filesystem::is_directory(folder / ("xml/" + std::string(name)))) {
           EXPECT_EQ(Xml(name), "old") << name;

@@ -224,6 +224,12 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
   // Asked to register the character, told of the missing background.
   ASSERT_EQ(otherPlatform.messages.size(), 2u);
   EXPECT_NE(otherPlatform.messages[0].text.find("立ち絵「alice smile」"), std::string::npos);
+  // The question says what each answer does: いいえ keeps the pages with
+  // names to register later, キャンセル drops the paste.
+  for (const char* answer : {"\r\nはい: 登録してから貼り付けます", "\r\nいいえ: 登録せずに貼り付けます",
+                             "\r\nキャンセル: 貼り付けをやめます"}) {
+    EXPECT_NE(otherPlatform.messages[0].text.find(answer), std::string::npos) << answer;
+  }
   EXPECT_NE(otherPlatform.messages[1].text.find("背景画「p2s1」(hall.png)"), std::string::npos);
   EXPECT_EQ(other.charaMaterialGrid.Row(0), (Strings{"alice", "smile", "alice_smile.png"}));
   EXPECT_EQ(MaterialCount(other.BGPMaterialGrid), 0);

@@ -1,0 +1,83 @@
+// Publishing without a window.
+#include "app/publish_service.h"
+
+#include <filesystem>
+
+#include "core/materials/material_report.h"
+#include "core/options/option_rules.h"
+#include "core/publish/chara_aliases.h"
+#include "core/publish/material_xml.h"
+#include "core/publish/published_folder.h"
+#include "core/publish/scenario_xml.h"
+#include "core/text/sjis.h"
+#include "core/text/system_calls.h"
+
+namespace kestrel {
+
+// Every file is built and checked before the first one is written, so bad
+// data (a colour that is not a number, a character Shift-JIS cannot hold)
+// leaves the published set as it was. The scenario file, by far the
+// largest, is written in Shift-JIS straight away.
+Result<std::vector<PublishedFile>> BuildPublishedFiles(const Grid& pages, const MaterialLists& lists,
+                                                       int startPage,
+                                                       const std::function<void(int)>& progress) {
+  using Files = Result<std::vector<PublishedFile>>;
+  // A name no list holds has no material id: the player would be given the
+  // name itself, and show nothing.
+  if (const auto strays = UnregisteredMaterials(pages, lists); !strays.empty()) {
+    return Files::Fail(UnregisteredMaterialsMessage(strays));
+  }
+  const std::vector<std::string> sameCharaMemo = CollectSameCharaKeys(pages);
+  MaterialLists aliased = lists;
+  const int aliasRows = AddCharaAliasRows(aliased.charaMaterialGrid, sameCharaMemo);
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (MaterialKind kind :
+       {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Cha, MaterialKind::Se}) {
+    texts.emplace_back(MaterialXmlFileName(kind), MaterialXml(kind, aliased.Of(kind)));
+  }
+  ScenarioOptions options;
+  const ProjectOptions project = ReadProjectOptions(pages);
+  options.loadCheck = project.loadCheck;
+  options.maxTextLines = project.TextLines();
+  options.startPage = startPage;
+  options.charaAliasRows = aliasRows;
+  std::string unencodable;
+  auto scenario = ScenarioXmlCp932(
+      pages, aliased, sameCharaMemo, options,
+      [&progress](int percent) {
+        if (progress) progress(percent);
+      },
+      unencodable);
+  if (progress) progress(0);
+  if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);
+
+  const auto cannotHold = [](const std::string& bad, const std::string& name) {
+    return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
+                       " を作成できません。");
+  };
+  std::vector<PublishedFile> files;
+  for (auto& [name, text] : texts) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    if (const size_t at = AppendCp932(bytes, text); at != std::string::npos) {
+      return cannotHold(CharacterAt(text, at), name);
+    }
+    files.push_back({name, std::move(bytes)});
+  }
+  if (!scenario) return cannotHold(unencodable, "data.xml");
+  files.push_back({"data.xml", std::move(*scenario)});
+  return Files::Ok(std::move(files));
+}
+
+Status WritePublishedFiles(const std::string& programFolder, const std::vector<PublishedFile>& files) {
+  const std::string folder = programFolder + "xml";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
+    return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
+  }
+  // The five files are one set: a failure (a full disk) or a crash leaves
+  // the whole earlier set, never new lists beside an old data.xml.
+  return WritePublishedFolder(folder, files);
+}
+
+}  // namespace kestrel
