@@ -181,8 +181,14 @@
   };
 
   let toastTimer = 0;
+  // Every notice shown on this visit, in order (the last ones), and how
+  // many: a notice is up only for a moment, so this tells what was said.
+  overlays.told = { count: 0, texts: [] };
   overlays.toast = function (text, ms) {
     const t = $('toast');
+    overlays.told.count++;
+    overlays.told.texts.push(text);
+    if (overlays.told.texts.length > 50) overlays.told.texts.shift();
     t.textContent = text;
     t.hidden = false;
     clearTimeout(toastTimer);

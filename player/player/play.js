@@ -380,6 +380,8 @@
       textColor: getComputedStyle($('lines')).color,
       layout: model && model.header.txtType === 1 ? 10 : 4,
       viewport: K.stage.fittedTo,
+      toasts: K.overlays.told.texts.slice(),
+      toastCount: K.overlays.told.count,
       sectionLabel: $('section-label').hidden ? null : $('section-label').textContent,
       bgm: K.audio.bgm ? K.audio.bgm.file : null,
       bgmPlaying: K.audio.bgmPlaying(),

@@ -31,6 +31,9 @@ const STORY = [
   { cp: 3, bg: 'sky', bgAct: 'フェードアウト', bgm: 'calm', bgmAct: 'カットアウト', text: '終わり' },
 ];
 
+// Four full lines of the text window.
+const SLOW_TEXT = ['ゆっくり表示される一行目のテキストです。', '二', '三', '四'].map((t) => t.padEnd(26, 'あ'));
+
 // One page per effect, each checked when its step is complete.
 const EFFECTS = [
   ['フェード', 'アウト', '', 255, { cover: 1, coverColour: '#FF0000' }, 'fade'],
@@ -57,9 +60,10 @@ describe('player page in ' + KIND, () => {
       text: 'effect ' + (i + 1),
     })), MATERIALS);
     games.skip = P.publishGame(root, 'skip', STORY.concat(STORY.map((r) => Object.assign({}, r, { cp: r.cp + 3 }))), MATERIALS);
+    // Ten seconds of waiting, then four full lines typed for ten seconds:
+    // longer than a loaded machine takes to look between two clicks.
     games.slow = P.publishGame(root, 'slow', [
-      { cp: 1, bg: 'room', bgAct: 'フェードイン', as: '80', ts: '100', effect: 'ウェイト', bar: '100',
-        text: 'ゆっくり表示される一行目のテキストです。' },
+      { cp: 1, bg: 'room', bgAct: 'フェードイン', as: '80', ts: '100', effect: 'ウェイト', bar: '100', text: SLOW_TEXT.join('\\n') },
       { cp: 2, bg: 'room', text: '次' },
     ], MATERIALS);
     games.ten = P.publishGame(root, 'ten', [
@@ -112,7 +116,7 @@ describe('player page in ' + KIND, () => {
     const xml = server.requests.filter((u) => u.startsWith('/story/xml/'));
     assert.equal(xml.length, 5);
     for (const u of xml) assert.match(u, /\.xml\?v=\d+$/);
-    assert.equal(await page.evaluate(() => document.getElementById('complete-picture').naturalWidth), 640, 'default loading-complete picture');
+    assert.equal(await R.loadedWidth(page, '#complete-picture'), 640, 'default loading-complete picture');
     await clickStage(page, 320, 200);
     await atRow(page, 0);
     s = await state(page);
@@ -185,11 +189,11 @@ describe('player page in ' + KIND, () => {
     let s = await state(page);
     assert.equal(s.phase, 'typing');
     assert.equal(s.background, 'room.png');
-    assert.ok(s.lines[0].length < 'ゆっくり表示される一行目のテキストです。'.length);
+    assert.ok(s.lines.join('').length < SLOW_TEXT.join('').length, 'typed ' + s.lines.join(''));
     await clickStage(page, 320, 200);
     await atRow(page, 0);
     s = await state(page);
-    assert.deepEqual(s.lines, ['ゆっくり表示される一行目のテキストです。']);
+    assert.deepEqual(s.lines, SLOW_TEXT);
     await clickStage(page, 320, 200);
     await atRow(page, 1);
     await page.close();
@@ -292,7 +296,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 0);
     const s = await state(page);
     assert.deepEqual([s.background, s.left, s.lines[0]], ['room.png', 'a1.png', '一行目です。']);
-    const loaded = await page.evaluate(() => document.querySelector('#slot-background img').naturalWidth);
+    const loaded = await R.loadedWidth(page, '#slot-background img');
     assert.ok(loaded > 0, 'the picture loads from file://');
     await page.close();
   });
@@ -319,7 +323,7 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 0);
     const s = await state(page);
     assert.deepEqual([s.background, s.left, s.lines[0], s.bgm], ['room.png', 'a1.png', '一行目です。', 'theme.mp3']);
-    const img = await page.evaluate(() => { const i = document.querySelector('#slot-background img'); return [i.src.slice(0, 5), i.naturalWidth > 0]; });
+    const img = [await page.evaluate(() => document.querySelector('#slot-background img').src.slice(0, 5)), await R.loadedWidth(page, '#slot-background img') > 0];
     assert.deepEqual(img, ['blob:', true]);
     await page.close();
   });
@@ -404,8 +408,9 @@ describe('player page in ' + KIND, () => {
     await page.keyboard.press('Enter');
     s = await state(page);
     assert.deepEqual([s.windowVisible, s.row], [true, 1], 'showing the window does not advance');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('Backspace');
+    // Ctrl+Backspace as one chord, both keys sent at once: Ctrl held alone
+    // for a moment starts skipping, and the page times the gap.
+    await Promise.all([page.keyboard.down('Control'), page.keyboard.press('Backspace')]);
     await page.keyboard.up('Control');
     assert.equal((await state(page)).windowVisible, false);
     await page.keyboard.press(' ');
@@ -460,17 +465,21 @@ describe('player page in ' + KIND, () => {
 
   it('skips read steps with Tab, stopping at the first unread one, and runs auto mode', async () => {
     const page = await open('skip');
+    // From the title screen, the story begun again.
+    const again = async () => {
+      await page.keyboard.press('Escape');
+      await until(page, () => window.kpwPlayer.state().overlay === 'menu');
+      await page.click('#menu [data-action=title]');
+      await page.click('#confirm-yes');
+      await onScreen(page, 'title');
+      await R.startOver(page);
+      await atRow(page, 0);
+    };
     await onScreen(page, 'title');
     await page.keyboard.press('Enter');
     for (let i = 0; i < 3; i++) { await atRow(page, i); await page.keyboard.press('Enter'); }
     await atRow(page, 3);
-    await page.keyboard.press('Escape');
-    await until(page, () => window.kpwPlayer.state().overlay === 'menu');
-    await page.click('#menu [data-action=title]');
-    await page.click('#confirm-yes');
-    await onScreen(page, 'title');
-    await R.startOver(page);
-    await atRow(page, 0);
+    await again();
     await page.keyboard.press('Tab');
     await atRow(page, 3);
     let s = await state(page);
@@ -480,10 +489,18 @@ describe('player page in ' + KIND, () => {
     await atRow(page, 4);
     s = await state(page);
     assert.equal(s.auto, true);
+    // Auto mode may go on a step more before the click on a slow machine;
+    // after it, the page waits.
     await clickStage(page, 320, 200);
     s = await state(page);
     assert.equal(s.auto, false, 'a click ends auto mode');
-    await atRow(page, 4);
+    await until(page, () => window.kpwPlayer.state().waiting);
+    const at = (await state(page)).row;
+    await R.settle(page);
+    s = await state(page);
+    assert.deepEqual([s.row, s.waiting], [at, true], 'no step after the click');
+    // Held Ctrl from the first page, past both steps with a sound effect.
+    await again();
     await page.keyboard.down('Control');
     await until(page, () => window.kpwPlayer.state().row >= 8);
     await page.keyboard.up('Control');

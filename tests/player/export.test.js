@@ -10,9 +10,9 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const P = require('./support/project');
 const { launch } = require('./support/browser');
+const { WAIT, loadedWidth } = require('./support/reader');
 
 const KIND = process.env.KPW_BROWSER || 'chromium';
-const WAIT = { timeout: 20000, polling: 50 };
 
 const MATERIALS = {
   bgp: [['room', 'room.png'], ['unused', 'unused.png']],
@@ -65,7 +65,7 @@ describe('exported game folder in ' + KIND, () => {
     await atRow(0);
     let s = await page.evaluate(() => window.kpwPlayer.state());
     assert.deepEqual([s.background, s.left, s.lines], ['room.png', 'a1.png', ['一行目です。']]);
-    const shown = await page.evaluate(() => document.querySelector('#slot-background img').naturalWidth);
+    const shown = await loadedWidth(page, '#slot-background img');
     assert.ok(shown > 0, 'the background loads from the folder');
     await page.keyboard.press('Enter');
     await atRow(1);

@@ -13,7 +13,7 @@ const { serve } = require('./support/server');
 const { launch } = require('./support/browser');
 
 const KIND = process.env.KPW_BROWSER || 'chromium';
-const { state, until, atRow, onScreen, overlayIs, clickStage, settle } = R;
+const { state, until, atRow, onScreen, overlayIs, clickStage, settle, noticeOf } = R;
 
 const MATERIALS = {
   bgp: [['room', 'room.png']],
@@ -23,7 +23,11 @@ const MATERIALS = {
 };
 const page = (cp, extra) => Object.assign({ cp, bg: 'room', bgm: 'theme', text: 'ページ' + cp }, extra || {});
 const SHORT = [page(1, { bgAct: 'カットイン', bgmAct: 'カットイン' }), page(2), page(3)];
-const LONG = Array.from({ length: 40 }, (_, i) => page(i + 1, i === 0 ? { bgAct: 'カットイン', bgmAct: 'カットイン' } : {}));
+const story = (length) => Array.from({ length }, (_, i) => page(i + 1, i === 0 ? { bgAct: 'カットイン', bgmAct: 'カットイン' } : {}));
+const LONG = story(40);
+// Long enough that skip, a step each 30 ms, runs for longer than any wait
+// of a test on a loaded machine.
+const VERY_LONG = story(800);
 
 // The automatic slot's row as stored, or null.
 const autoRow = (p) => p.evaluate(() => {
@@ -38,7 +42,7 @@ describe('reading the player page in ' + KIND, () => {
   before(async () => {
     root = P.scratchDir('kpw-reader-');
     for (const name of ['preview', 'title', 'skipend', 'ctrlclick', 'unread', 'end', 'confirm', 'phone', 'tablet', 'screens', 'full', 'refused', 'tabs', 'named', 'expect']) {
-      P.publishGame(root, name, ['ctrlclick', 'tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
+      P.publishGame(root, name, name === 'ctrlclick' ? VERY_LONG : ['tabs', 'full'].includes(name) ? LONG : SHORT, MATERIALS);
     }
     // Full lines typed slowly after a long wait, a page of two sections.
     const FULL_LINE = 'あ'.repeat(25) + '。';
@@ -61,10 +65,10 @@ describe('reading the player page in ' + KIND, () => {
     const page0 = fs.readFileSync(html, 'utf8');
     assert.equal(page0.match(/<title>/g).length, 1, 'one <title> in kpw.html');
     fs.writeFileSync(html, page0.replace(/<title>[^<]*<\/title>/, '<title>雨の町 &amp; &lt;b&gt;星&lt;/b&gt;</title>'));
-    // A story whose second picture comes late over a slow network.
+    // A story whose second picture the server holds back until the test lets it go.
     const late = { bgp: [['room', 'room.png'], ['late', 'late.png']], bgm: [], se: [], cha: [] };
     P.publishGame(root, 'slow', [{ cp: 1, bg: 'room', bgAct: 'カットイン', text: '一' }, { cp: 2, bg: 'late', bgAct: 'カットイン', text: '二' }], late);
-    server = await serve(root, { delay: (url) => (url.startsWith('/slow/bgp/late.png') ? 2500 : 0) });
+    server = await serve(root, { held: ['/slow/bgp/late.png'] });
     browser = await launch(KIND);
   });
 
@@ -82,7 +86,6 @@ describe('reading the player page in ' + KIND, () => {
     await atRow(p, 0);
     return p;
   }
-  const toast = (p) => p.evaluate(() => { const t = document.getElementById('toast'); return t.hidden ? null : t.textContent; });
   // Saves to an empty slot from the save screen, which stays open.
   async function saveToEmpty(p, slot) {
     await p.keyboard.press('s');
@@ -92,8 +95,7 @@ describe('reading the player page in ' + KIND, () => {
   }
   // Q on `row`, which says so; then on the next row F9 comes back to it.
   async function quickSaveAndLoad(p, row) {
-    await p.keyboard.press('q');
-    assert.equal(await toast(p), 'クイックセーブしました');
+    assert.equal(await noticeOf(p, () => p.keyboard.press('q')), 'クイックセーブしました');
     await p.keyboard.press('Enter');
     await atRow(p, row + 1);
     await p.keyboard.press('F9');
@@ -201,23 +203,22 @@ describe('reading the player page in ' + KIND, () => {
     await p.keyboard.down('Control');
     await until(p, () => window.kpwPlayer.state().row >= 3);
     await clickStage(p, 320, 200);
-    await until(p, () => window.kpwPlayer.state().waiting);
+    await until(p, () => { const s = window.kpwPlayer.state(); return s.waiting && !s.skip; });
     const at = (await state(p)).row;
     await settle(p, 500);
     const s = await state(p);
     await p.keyboard.up('Control');
     assert.equal(s.skip, false);
     assert.equal(s.row, at, 'no step after the click');
-    assert.ok(at < LONG.length - 1, 'stopped before the end: ' + at);
+    assert.ok(at < VERY_LONG.length - 1, 'stopped before the end: ' + at);
     await p.close();
   });
 
   it('does not arm skip with Tab on an unread step, and says why', async () => {
     const p = await begin('unread');
-    await p.keyboard.press('Tab');
+    assert.equal(await noticeOf(p, () => p.keyboard.press('Tab')), '未読のため停止');
     const s = await state(p);
     assert.equal(s.skip, false);
-    assert.equal(await p.evaluate(() => { const t = document.getElementById('toast'); return t.hidden ? null : t.textContent; }), '未読のため停止');
     await clickStage(p, 320, 200);
     await atRow(p, 1);
     await p.close();
@@ -226,8 +227,7 @@ describe('reading the player page in ' + KIND, () => {
   it('does not report a tune whose file failed as playing', async () => {
     const p = await begin('notune');
     await until(p, () => window.kpwPlayer.state().bgm === 'theme.mp3');
-    for (let i = 0; i < 100 && !p.warnings.some((w) => w.includes('music not played')); i++) await settle(p, 50);
-    assert.ok(p.warnings.some((w) => w.includes('music not played')), p.warnings.join(' | '));
+    await R.warned(p, 'music not played');
     const s = await state(p);
     assert.deepEqual([s.bgm, s.bgmPlaying], ['theme.mp3', false]);
     await p.close();
@@ -344,19 +344,15 @@ describe('reading the player page in ' + KIND, () => {
       await overlayIs(p, 'saves');
       await p.click('#slots [data-slot="1"]');
       await overlayIs(p, 'confirm');
-      await p.click('#confirm-yes');
+      assert.equal(await noticeOf(p, () => p.click('#confirm-yes')), FULL);
       await overlayIs(p, 'saves');
-      assert.equal(await toast(p), FULL);
       assert.match(await slotText(p, '1'), /ページ 1/, 'the slot keeps what it held');
-      await p.click('#slots [data-slot="2"]');
-      assert.equal(await toast(p), FULL);
+      assert.equal(await noticeOf(p, () => p.click('#slots [data-slot="2"]')), FULL);
       assert.match(await slotText(p, '2'), /（空き）/);
       await p.keyboard.press('Escape');
       await overlayIs(p, null);
-      await p.keyboard.press('q');
-      assert.equal(await toast(p), FULL);
-      await p.keyboard.press('F9');
-      assert.equal(await toast(p), 'クイックセーブがありません');
+      assert.equal(await noticeOf(p, () => p.keyboard.press('q')), FULL);
+      assert.equal(await noticeOf(p, () => p.keyboard.press('F9')), 'クイックセーブがありません');
       assert.equal((await state(p)).row, 9);
     } finally {
       await p.evaluate(() => localStorage.removeItem('fill:'));
@@ -376,12 +372,8 @@ describe('reading the player page in ' + KIND, () => {
     p.on('pageerror', (e) => errors.push(e.message));
     await p.goto(server.url + 'refused/kpw.html');
     await onScreen(p, 'title');
-    assert.match(await toast(p), /ページを閉じるまで/);
-    await p.evaluate(() => {
-      const t = document.getElementById('toast');
-      window.toasts = [];
-      new MutationObserver(() => window.toasts.push(t.textContent)).observe(t, { childList: true, subtree: true, characterData: true });
-    });
+    const visitOnly = async () => (await state(p)).toasts.filter((t) => /ページを閉じるまで/.test(t)).length;
+    assert.equal(await visitOnly(), 1);
     await p.keyboard.press('Enter');
     await atRow(p, 0);
     await p.keyboard.press('s');
@@ -393,7 +385,7 @@ describe('reading the player page in ' + KIND, () => {
     await p.keyboard.press('Escape');
     await overlayIs(p, null);
     await quickSaveAndLoad(p, 0);
-    assert.deepEqual(await p.evaluate(() => window.toasts.filter((t) => /ページを閉じるまで/.test(t))), [], 'said once');
+    assert.equal(await visitOnly(), 1, 'said once');
     assert.deepEqual(errors, []);
     await p.close();
   });
@@ -489,10 +481,10 @@ describe('reading the player page in ' + KIND, () => {
       const y = (viewport.height - stage[1]) / 2 + 100;
       await p.touchscreen.tap(x, y);
       await atRow(p, 1);
+      // The menu opens while the finger is still down.
       await p.touchscreen.touchStart(x, y);
-      await settle(p, 900);
-      await p.touchscreen.touchEnd();
       await overlayIs(p, 'menu');
+      await p.touchscreen.touchEnd();
       await settle(p);
       assert.equal((await state(p)).row, 1);
       assert.deepEqual(small(await boxes(p, '#menu button'), 44), [], 'menu buttons of 44 px, all on screen');
@@ -565,6 +557,9 @@ describe('reading the player page in ' + KIND, () => {
     await clickStage(p, 320, 200);
     assert.deepEqual(await pressed(), ['false', 'false']);
     assert.equal(await p.evaluate(() => document.getElementById('mode-sign').hidden), true);
+    // Auto mode may have gone on a step before the click on a slow machine.
+    await until(p, () => window.kpwPlayer.state().waiting);
+    const at = (await state(p)).row;
 
     // Every screen is a named modal dialog; Tab stays inside; the focus goes back.
     for (const [open, id, name] of [['Escape', 'menu', 'メニュー'], ['s', 'saves', 'セーブ'], ['ArrowUp', 'backlog', 'ログ'], ['F1', 'keys', 'キー操作']]) {
@@ -594,7 +589,7 @@ describe('reading the player page in ' + KIND, () => {
     await p.keyboard.press('Escape');
     await overlayIs(p, null);
     assert.equal(await p.evaluate(() => document.activeElement.dataset.action), 'settings', 'back to the button that opened it');
-    assert.equal((await state(p)).row, 0);
+    assert.equal((await state(p)).row, at, 'no step for the screens');
 
     // The bar's labels against the worst picture beneath (white): 4.5:1 at least.
     const worst = await p.evaluate(() => Array.from(document.querySelectorAll('#controls button')).map((b) => {
@@ -614,9 +609,18 @@ describe('reading the player page in ' + KIND, () => {
 
   it('offers the reader\'s settings: text size without cut lines, window opacity and contrast, fewer effects, read-aloud, unread skip, read text colour', async () => {
     const spoken = [];
+    const hearing = new Set();
     const p = await browser.newPage();
     await p.setViewport({ width: 800, height: 600 });
-    await p.exposeFunction('kpwSpoken', (t) => spoken.push(t));
+    await p.exposeFunction('kpwSpoken', (t) => { spoken.push(t); hearing.forEach((check) => check()); });
+    // Resolves once the page has read out `n` sections in all (they come
+    // from the page on their own time).
+    const heard = (n) => new Promise((resolve, reject) => {
+      const timer = setTimeout(() => { hearing.delete(check); reject(new Error('read out only: ' + spoken.join(' | '))); }, R.WAIT.timeout);
+      function check() { if (spoken.length >= n) { clearTimeout(timer); hearing.delete(check); resolve(); } }
+      hearing.add(check);
+      check();
+    });
     await p.evaluateOnNewDocument(() => {
       const synth = { speaking: false, pending: false, cancel() {}, getVoices: () => [], speak: (u) => window.kpwSpoken(u.text + '|' + u.lang) };
       Object.defineProperty(window, 'speechSynthesis', { configurable: true, get: () => synth });
@@ -646,13 +650,12 @@ describe('reading the player page in ' + KIND, () => {
     // 特大: every full line wraps inside the window, which stays on the stage.
     assert.deepEqual(await textLayout(p), { font: '31.5px', wider: 0, overlapping: 0, cut: false, onStage: true, wrapped: true });
     // Read aloud, section by section.
-    const heard = async (n) => { for (let i = 0; i < 100 && spoken.length < n; i++) await settle(p, 50); };
     await heard(1);
     assert.deepEqual(spoken, [Array(4).fill('あ'.repeat(25) + '。').join('\n') + '|ja-JP']);
     // 未読もスキップ: Tab runs over steps not read yet, to the last page.
     await p.keyboard.press('Tab');
     await atRow(p, 2);
-    assert.notEqual(await toast(p), '未読のため停止');
+    assert.ok(!(await state(p)).toasts.includes('未読のため停止'), 'no stop for an unread step');
     await heard(2);
     assert.deepEqual(spoken.slice(1), ['ページ3|ja-JP'], 'nothing read out while skipping past, the page it stops on read');
 
@@ -724,11 +727,10 @@ describe('reading the player page in ' + KIND, () => {
   it('grows the page text with the browser\'s minimum font size, squeezed to the window, nothing overlapping or cut', async () => {
     const big = await launch(KIND, { minimumFont: 30 });
     try {
-      const p = await R.openGame(big, root, server.url, 'settings');
+      const p = await R.openGame(big, root, server.url, 'zoom');
       await onScreen(p, 'title');
-      // The slow first step, completed by the reader.
-      while (!(await state(p)).waiting) { await p.keyboard.press('Enter'); await settle(p, 100); }
-      assert.equal((await state(p)).row, 0);
+      await p.keyboard.press('Enter');
+      await atRow(p, 0);
       const got = await textLayout(p);
       // Firefox reports the size asked for, so the line's height tells.
       const lineHeight = await p.evaluate(() => document.querySelector('#lines .line').offsetHeight);
@@ -829,6 +831,7 @@ describe('reading the player page in ' + KIND, () => {
     s = await state(p);
     assert.deepEqual([s.row, s.phase, s.background], [1, 'transition', 'room.png']);
     assert.match(await p.evaluate(() => document.getElementById('wait-percent').textContent), /^\d+%$/);
+    server.release('/slow/bgp/late.png');
     await atRow(p, 1);
     s = await state(p);
     assert.deepEqual([s.background, s.lines, s.loading.done, s.loading.total], ['late.png', ['二'], 2, 2]);

@@ -5,6 +5,9 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
+// A browser starting on a machine loaded with every other test at once.
+const START_TIMEOUT = 120000;
+
 // `options.fileReads`: the browser lets a page opened from disk read the
 // files beside it (as some set-ups and the editor's preview do).
 // `options.minimumFont`: the reader's minimum font size, in CSS px.
@@ -16,7 +19,7 @@ async function launch(kind, options) {
   if (kind === 'firefox') {
     browser = await puppeteer.launch({
       browser: 'firefox', executablePath: process.env.KPW_FIREFOX || '/usr/bin/firefox-esr',
-      headless: true, userDataDir: profile,
+      headless: true, userDataDir: profile, timeout: START_TIMEOUT,
       // Puppeteer relaxes file:// reads; a player's Firefox does not.
       extraPrefsFirefox: Object.assign({ 'security.fileuri.strict_origin_policy': !fileReads },
         minimumFont ? { 'font.minimum-size.ja': minimumFont, 'font.minimum-size.x-western': minimumFont } : {}),
@@ -31,7 +34,7 @@ async function launch(kind, options) {
       fs.writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify({ webkit: { webprefs: { minimum_font_size: minimumFont } } }));
     }
     browser = await puppeteer.launch({
-      executablePath: process.env.KPW_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args,
+      executablePath: process.env.KPW_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile, args, timeout: START_TIMEOUT,
     });
   }
   const close = browser.close.bind(browser);

@@ -9,12 +9,28 @@ const TYPES = {
   '.xml': 'application/octet-stream', '.png': 'image/png', '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg',
 };
 
-// `requests` lists every URL asked for, query included. `delay(url)` may
-// hold an answer back for that many milliseconds (a slow network).
+// `requests` lists every URL asked for, query included. `held` lists the
+// beginnings of URLs whose answers wait until `release(beginning)` (a slow
+// network): the test says when they arrive, whatever the machine's speed.
 function serve(root, options) {
   const requests = [];
-  const delay = (options && options.delay) || (() => 0);
-  const server = http.createServer((req, res) => setTimeout(() => answer(req, res), delay(req.url)));
+  const held = new Set((options && options.held) || []);
+  const isHeld = (url) => [...held].some((b) => url.startsWith(b));
+  let waiting = [];
+  const server = http.createServer((req, res) => {
+    if (isHeld(req.url)) waiting.push([req, res]);
+    else answer(req, res);
+  });
+  // Answers such URLs, now and from now on; every URL when not given.
+  function release(beginning) {
+    if (beginning === undefined) held.clear(); else held.delete(beginning);
+    const due = waiting;
+    waiting = [];
+    for (const [req, res] of due) {
+      if (isHeld(req.url)) waiting.push([req, res]);
+      else answer(req, res);
+    }
+  }
   function answer(req, res) {
     requests.push(req.url);
     const url = new URL(req.url, 'http://localhost');
@@ -30,7 +46,8 @@ function serve(root, options) {
     server.listen(0, '127.0.0.1', () => resolve({
       url: 'http://127.0.0.1:' + server.address().port + '/',
       requests,
-      close: () => new Promise((r) => server.close(r)),
+      release,
+      close: () => { release(); return new Promise((r) => server.close(r)); },
     }));
   });
 }
