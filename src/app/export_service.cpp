@@ -152,7 +152,7 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
   auto files = BuildPublishedFiles(pages, lists, 0, hooks.progress);
   if (!files) return fail(files.error);
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
-  game.files.emplace_back("xml/published.js", PublishedFilesScript(*files));
+  game.files.emplace_back("xml/" + std::string(kPublishedScriptName), PublishedFilesScript(*files));
 
   // A folder filled from inside (a mount point) is noted while it is
   // written, so that a start after a crash finishes what was begun.

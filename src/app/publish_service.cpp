@@ -6,9 +6,11 @@
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"
+#include "core/publish/game_folder.h"
 #include "core/publish/material_xml.h"
 #include "core/publish/published_folder.h"
 #include "core/publish/scenario_xml.h"
+#include "core/text/files.h"
 #include "core/text/sjis.h"
 #include "core/text/system_calls.h"
 
@@ -75,9 +77,16 @@ Status WritePublishedFiles(const std::string& programFolder, const std::vector<P
   if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
-  // The five files are one set: a failure (a full disk) or a crash leaves
-  // the whole earlier set, never new lists beside an old data.xml.
-  return WritePublishedFolder(folder, files);
+  // An exported game keeps the same files as a script for browsers that
+  // refuse to read local files: published again, it gets that script anew,
+  // or a reader opening it from disk would play the game as it was.
+  std::vector<PublishedFile> set = files;
+  if (KindOfPath(folder + "/" + std::string(kPublishedScriptName)) == PathKind::File) {
+    set.push_back({std::string(kPublishedScriptName), PublishedFilesScript(files)});
+  }
+  // The files are one set: a failure (a full disk) or a crash leaves the
+  // whole earlier set, never new lists beside an old data.xml.
+  return WritePublishedFolder(folder, set);
 }
 
 }  // namespace kestrel

@@ -72,6 +72,25 @@ TEST(ExportCli, WritesTheGameFolderSilentlyAndAgainOverItself) {
   EXPECT_TRUE(FilesUnder(t.program / "xml").empty()) << "the program folder is not published to";
 }
 
+// An exported game published into again gets its script anew, so a reader
+// who opens it from disk plays what the five files hold.
+TEST(ExportCli, PublishingIntoAnExportedGameWritesItsScriptAnew) {
+  ExportCli t;
+  ASSERT_EQ(t.Export().status, 0);
+  const CliRun published = RunCli({"publish", kProject, "--folder", t.out(), "--start-page", "2"});
+  ASSERT_EQ(published.status, 0) << published.err;
+  const std::string data = t.dest.Read("game/xml/data.xml");
+  ASSERT_NE(data, ReadWhole(kExpected + "data.xml")) << "the start page changes data.xml";
+  const std::string script = t.dest.Read("game/xml/published.js");
+  const std::string key = "\"data.xml\":\"";
+  const size_t begin = script.find(key) + key.size();
+  ASSERT_NE(script.find(key), std::string::npos);
+  EXPECT_EQ(DecodeBase64(script.substr(begin, script.find('"', begin) - begin)), data);
+  // A program folder that never held the script does not get one.
+  ASSERT_EQ(RunCli({"publish", kProject, "--folder", t.program.path()}).status, 0);
+  EXPECT_FALSE(fs::exists(t.program / "xml/published.js"));
+}
+
 TEST(ExportCli, RefusalsAndUsageErrorsLeaveTheTargetAsItWas) {
   const struct {
     const char* what;

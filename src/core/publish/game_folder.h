@@ -30,6 +30,7 @@ std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists
                                            MaterialKind kind);
 
 // The text of xml/published.js: the five files' bytes in Base64, ASCII only.
+inline constexpr std::string_view kPublishedScriptName = "published.js";
 std::string PublishedFilesScript(const std::vector<PublishedFile>& files);
 
 // The page with the text of its one <title> element replaced by `title`,
