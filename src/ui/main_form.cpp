@@ -160,6 +160,9 @@ void MainForm::ProjectChanged(const ProjectChanges& changes) {
       (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
     findBar.Recount();
   }
+  if (changes.MaterialList(static_cast<int>(materialTab.ActiveKind()))) {
+    materialTab.ForgetShiftedSelection();
+  }
   status.Recheck();
   // The overview counts the story while it is shown; a tab switch counts
   // afresh.

@@ -567,6 +567,23 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   f.status.End(StatusCause::Sound);
 }
 
+void MaterialTab::ForgetShiftedSelection() {
+  const MaterialKind kind = ActiveKind();
+  const GridView& view = ViewOf(kind);
+  const Grid& list = f.materials.Of(kind);
+  const std::string& shown = materialNameEdit.Text();
+  if (shown.empty()) return;
+  if (view.Row() >= 0 && view.Row() < list.RowCount() &&
+      list.Cell(view.Col(), view.Row()) == shown) {
+    return;
+  }
+  // Rows moved under the selected cell (an undo, a redo): emptied, the
+  // name field keeps 変更 and 削除 from hitting a row it does not show.
+  materialNameEdit.SetText({});
+  MaterialBGPImage.ClearPicture();
+  MaterialCHARAImage.ClearPicture();
+}
+
 void MaterialTab::ClosePreviewSound() {
   StopPreviewPlayer();
   playButton.SetEnabled(false);

@@ -122,6 +122,12 @@ class MaterialTab {
   // Gives the keyboard focus to the list of the active kind.
   void FocusList() { ViewOf(ActiveKind()).RequestFocus(); }
 
+  // After the shown kind's list changed (an undo, a redo, a load): a name
+  // field that no longer shows the row under the selection is emptied, with
+  // the picture, so that 変更 and 削除 never act on a row the author does
+  // not see.
+  void ForgetShiftedSelection();
+
   // Refills the choice lists of the kind from its list.
   void RefillChoices(MaterialKind kind);
   void RefillAllChoices();

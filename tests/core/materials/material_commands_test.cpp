@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/commands.h"
 #include "ui/main_form.h"
 #include "app/recording_platform.h"
 #include "support/form_fixture.h"
@@ -152,6 +153,28 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
   tab.materialNameEdit.UserSetText("");
   tab.deleteMaterialButton.Click();
   EXPECT_EQ(form.materials, before);
+}
+
+// Undo brings a row back under the selection: the name field, which shows
+// another material, is emptied with the picture, so that 削除 cannot take away
+// the row brought back while the field names another.
+TEST_F(MaterialCommandsTest, AnUndoUnderTheSelectionEmptiesTheNameFieldThatNoLongerShowsIt) {
+  SetList(MaterialKind::Bgp, {{"a", "a.jpg"}, {"b", "b.jpg"}});
+  Click(MaterialKind::Bgp, 0, 0);
+  tab.deleteMaterialButton.Click();
+  ASSERT_EQ(tab.materialNameEdit.Text(), "b");
+  form.Run(Command::Undo);
+  EXPECT_EQ(form.BGPMaterialGrid.Cell(col::kMaterialName, 0), "a");
+  EXPECT_EQ(tab.materialNameEdit.Text(), "");
+  EXPECT_EQ(tab.MaterialBGPImage.Path(), "");
+  const MaterialLists before = form.materials;
+  tab.deleteMaterialButton.Click();
+  EXPECT_EQ(form.materials, before);
+  // Chosen again, it is what the field shows and what 削除 takes.
+  Click(MaterialKind::Bgp, 0, 0);
+  EXPECT_EQ(tab.materialNameEdit.Text(), "a");
+  tab.deleteMaterialButton.Click();
+  EXPECT_EQ(form.BGPMaterialGrid.Cell(col::kMaterialName, 0), "b");
 }
 
 TEST_F(MaterialCommandsTest, DeletingACharacterPatternEmptiesItsSlotsAndShowsTheNextRow) {
