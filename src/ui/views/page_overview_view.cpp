@@ -97,7 +97,17 @@ PageOverview::Tile PageOverview::TileOf(int page) const {
   tile.sections = pages[page - 1].count;
   const std::string text = PageTextFromStored(f.mainDataGrid.Cell(col::kText, tile.topRow));
   const auto spans = DisplayLineSpans(text);
-  if (!spans.empty()) tile.firstLine = text.substr(spans[0].begin, spans[0].end - spans[0].begin);
+  // Imported pages often begin with an empty line: the tile shows the first
+  // line that says something.
+  for (const auto& span : spans) {
+    std::string_view rest(text.data() + span.begin, span.end - span.begin);
+    while (rest.starts_with(" ") || rest.starts_with("\u3000")) {
+      rest.remove_prefix(rest.starts_with(" ") ? 1 : std::string_view("\u3000").size());
+    }
+    if (rest.empty()) continue;
+    tile.firstLine = text.substr(span.begin, span.end - span.begin);
+    break;
+  }
   return tile;
 }
 

@@ -32,7 +32,7 @@ class PageOverview {
     int page = 0;
     int topRow = 1;
     int sections = 1;
-    std::string firstLine;  // the first display line of the page text
+    std::string firstLine;  // the first display line of the page text that is not blank
   };
   int PageCount() const;
   Tile TileOf(int page) const;

@@ -33,6 +33,16 @@ struct Overview : testing::FormFixture {
   Strings Backgrounds() const { return SectionColumn(form.mainDataGrid, col::kBgp); }
 };
 
+// A page that begins with empty lines, as imported pages do, shows its first
+// line that says something.
+TEST_F(Overview, ATileShowsTheFirstLineThatIsNotBlank) {
+  Load({1, 1});
+  form.mainDataGrid.SetCell(col::kText, 2, "\\n　\\nこんにちは\\n次");
+  EXPECT_EQ(form.overview.TileOf(2).firstLine, "こんにちは");
+  form.mainDataGrid.SetCell(col::kText, 2, "\\n　 \\n");
+  EXPECT_EQ(form.overview.TileOf(2).firstLine, "");
+}
+
 TEST_F(Overview, ClicksSelectAndExtendAndEnterOpensThePage) {
   Load({1, 2, 1, 1});
   EXPECT_EQ(form.MainPage.Index(), kOverviewSheet);
