@@ -198,6 +198,9 @@ void FindBar::ReplaceOne() {
 }
 
 void FindBar::ReplaceAll() {
+  // The notice speaks of the step: undone, the pages are back as they were
+  // (the document's revision too) and the notice goes.
+  const uint64_t before = f.project.Revision();
   EditScope scope(f, kReplaceAllLabel);
   auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options());
   if (!outcome) {
@@ -214,7 +217,12 @@ void FindBar::ReplaceAll() {
                        "置換するとページの文章がテキストウィンドウに収まりません。";
     f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
   }
-  f.status.Show(StatusCause::Notice, status);
+  if (outcome->replaced > 0) {
+    f.status.Show(StatusCause::Notice, status,
+                  [this, before] { return f.project.Revision() != before; });
+  } else {
+    f.status.Show(StatusCause::Notice, status);
+  }
   scope.Commit();
 }
 

@@ -85,8 +85,9 @@ TEST_F(FindBarTest, ReplaceAllIsOneStepAndUndoBringsEveryPageBack) {
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 2), "Bob\\nアリス, アリス");
   EXPECT_EQ(platform.Status(), "3 件を置換しました");
   EXPECT_EQ(form.project.Journal().UndoSteps(), 1);
-  form.Undo();
+  form.Run(Command::Undo);
   EXPECT_EQ(form.mainDataGrid, before);
+  EXPECT_EQ(form.status.Text(), "") << "undone, the replace says nothing any more";
 }
 
 TEST_F(FindBarTest, ReplaceOneReplacesTheCurrentMatchAndGoesOn) {
