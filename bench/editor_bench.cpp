@@ -8,7 +8,7 @@
 
 #include "core/scenario/vocabulary.h"
 #include "ui/commands.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "generate.h"
 #include "scratch_folder.h"

@@ -7,7 +7,7 @@
 
 #include "core/editor/carry_over.h"
 #include "core/scenario/vocabulary.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/scenario/columns.h"
 #include "core/text/numbers.h"
 

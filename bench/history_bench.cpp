@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "generate.h"
 #include "core/import/pagination.h"

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/editor/find_replace.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "generate.h"
 #include "core/materials/material_report.h"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "ui/commands.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "generate.h"
 #include "core/project/save_file.h"

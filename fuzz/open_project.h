@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "fuzz_support.h"
 #include "core/project/save_file.h"

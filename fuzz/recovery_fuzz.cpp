@@ -3,7 +3,7 @@
 // recovery file that is not restored is never offered again.
 #include <filesystem>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "fuzz_support.h"
 #include "ui/services/recovery.h"

@@ -4,7 +4,7 @@
 // same.
 #include <QSettings>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "fuzz_support.h"
 #include "core/project/program_folder.h"

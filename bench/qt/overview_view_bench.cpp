@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "generate.h"
 #include "qt/overview_view.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 class QAction;
 class QMenu;

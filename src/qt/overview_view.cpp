@@ -11,7 +11,7 @@
 #include <QScrollBar>
 
 #include "ui/help.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "qt/qt_text.h"
 #include "core/text/numbers.h"
 

@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "qt/binders.h"
 #include "qt/qt_text.h"
 

@@ -1,10 +1,6 @@
 // The editor as a program: the Qt application, the form and its window.
 #include "qt/program.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <QApplication>
 #include <QStringList>
 #include <QThreadPool>
@@ -12,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/text/system_calls.h"
 #include "qt/game_folder.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
 #include "qt/termination.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel::qt {
 
@@ -36,9 +33,7 @@ constexpr int kSharedPoolThreads = 2;
 int RunProgram(int argc, char** argv, const std::function<void(MainForm&, MainWindow&)>& started) {
   // Qt WebEngine will not start as root with its sandbox on; users never
   // run as root, test machines do.
-#ifndef _WIN32
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
+  if (RunsAsSuperuser()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The ffmpeg media backend crashes without an audio device.
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);

@@ -23,7 +23,7 @@ class TerminationWatch : public QObject {
  private:
   std::function<void()> terminate_;
   QSocketNotifier* notifier_ = nullptr;
-  int fds_[2] = {-1, -1};
+  int readEnd_ = -1;
   bool done_ = false;
 };
 

@@ -2,7 +2,7 @@
 // on which tab, what each command of the menus, the context menu and the
 // key map runs, and the names of the steps commands make.
 #include "ui/edit_scope.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "ui/help.h"
 
 namespace kestrel {

@@ -1,7 +1,7 @@
 // An edit scope as an object.
 #include "ui/edit_scope.h"
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 

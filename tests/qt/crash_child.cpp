@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
 #include "core/text/files.h"

@@ -17,7 +17,7 @@
 #include "core/project/project_lock.h"
 #include "core/text/files.h"
 #include "support/temp_folder.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 extern char** environ;
 

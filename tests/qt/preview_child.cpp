@@ -8,7 +8,7 @@
 #include <QVariant>
 
 #include "ui/commands.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
 

@@ -16,7 +16,7 @@
 #include "qt/qt_platform.h"
 #include "qt/status_area.h"
 #include "support/temp_folder.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel::testing {
 

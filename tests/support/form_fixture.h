@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 
 namespace kestrel::testing {

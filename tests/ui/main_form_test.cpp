@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/shown_state.h"
 #include "support/temp_folder.h"

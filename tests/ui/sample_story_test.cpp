@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/editor/action_check.h"
 #include "core/materials/material_report.h"
 #include "core/scenario/vocabulary.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"

@@ -9,7 +9,7 @@
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

@@ -14,7 +14,7 @@
 #include "qt/program.h"
 #include "qt/qt_text.h"
 #include "ui/commands.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 int main(int argc, char** argv) {
   using namespace kestrel;

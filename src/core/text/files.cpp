@@ -4,6 +4,7 @@
 #ifndef _WIN32  // files_win32.cpp has the Windows side
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -809,3 +810,190 @@ std::string FileModifiedText(const std::string& path) {
 }
 
 }  // namespace kestrel
+
+// The system services of system_calls.h on POSIX systems.
+#ifndef _WIN32
+namespace kestrel {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
+
+std::string NativePath(std::string_view utf8) { return std::string(utf8); }
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+int FlushToDisk(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+int RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int ExchangeFolders(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+std::optional<std::filesystem::path> MakeUniqueFolder(const std::string& pattern, int& error) {
+  std::string name = pattern;
+  if (!::mkdtemp(name.data())) {
+    error = errno;
+    return std::nullopt;
+  }
+  return std::filesystem::path(name);
+}
+
+std::optional<unsigned> FileModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
+}
+
+void SetFileMode(const std::filesystem::path& path, unsigned mode) {
+  ::chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+unsigned NewFolderMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0777 & ~mask;
+}
+
+FileKind KindOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return FileKind::kMissing;
+  if (S_ISLNK(st.st_mode)) return FileKind::kLink;
+  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
+  return S_ISREG(st.st_mode) ? FileKind::kRegular : FileKind::kOther;
+}
+
+std::optional<FileVersion> VersionOfFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  FileVersion version;
+  version.modifiedNanoseconds =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  version.size = st.st_size;
+  version.identity = st.st_ino;
+  return version;
+}
+
+bool IsMountPoint(const std::filesystem::path& folder) {
+  struct stat self {};
+  struct stat parent {};
+  return ::stat(folder.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
+         ::stat(folder.parent_path().c_str(), &parent) == 0 && self.st_dev != parent.st_dev;
+}
+
+std::string ReadHeadBytes(const std::filesystem::path& path, size_t count) {
+  std::string head(count, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  const ssize_t n = ::read(fd, head.data(), count);
+  ::close(fd);
+  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return head;
+}
+
+bool OwnedByThisUser(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string ProgramFile(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0);
+  return exe.string();
+}
+
+void SetUpConsole() {}
+
+bool RunsAsSuperuser() { return ::geteuid() == 0; }
+
+namespace {
+
+// The pipe of the termination watch: the write end for the handler, -1
+// while no watch is installed.
+int terminationPipe[2] = {-1, -1};
+volatile sig_atomic_t terminationWriteEnd = -1;
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
+
+extern "C" void OnTerminationSignal(int) {
+  const int saved = errno;
+  const int fd = terminationWriteEnd;
+  if (fd >= 0) {
+    const char byte = 1;
+    // A full pipe already holds a wake-up: nothing is lost.
+    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+  }
+  errno = saved;
+}
+
+void SetTerminationHandler(void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kTerminationSignals) ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+int StartTerminationWatch() {
+  if (terminationPipe[0] >= 0) return terminationPipe[0];
+  if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    terminationPipe[0] = terminationPipe[1] = -1;
+    return -1;
+  }
+  terminationWriteEnd = terminationPipe[1];
+  SetTerminationHandler(OnTerminationSignal);
+  return terminationPipe[0];
+}
+
+void DrainTerminationWatch(int readEnd) {
+  char bytes[16];
+  while (::read(readEnd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+void StopTerminationWatch() {
+  if (terminationPipe[0] < 0) return;
+  SetTerminationHandler(SIG_DFL);
+  terminationWriteEnd = -1;
+  ::close(terminationPipe[0]);
+  ::close(terminationPipe[1]);
+  terminationPipe[0] = terminationPipe[1] = -1;
+}
+
+long CurrentProcessId() { return static_cast<long>(::getpid()); }
+
+bool ProcessIsAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+bool OwnProcessIsAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+std::string HostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return host;
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  return local;
+}
+
+}  // namespace kestrel
+#endif  // _WIN32

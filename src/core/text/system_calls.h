@@ -1,7 +1,8 @@
 // The operating system's services the program uses besides reading and
 // writing whole files (files.h): paths at the boundary, flushing, folder
-// swaps, modes, kinds of files, processes and the host, local time. One
-// POSIX and one Win32 implementation; nothing else calls the system.
+// swaps, modes, kinds of files, processes and the host, local time, the
+// termination signals. Implemented with the file layer, in files.cpp (POSIX)
+// and files_win32.cpp (Win32); nothing else calls the system.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +81,18 @@ std::string ProgramFile(const char* argv0);
 void SetUpConsole();
 
 long CurrentProcessId();
+// True when the program runs as the system's superuser (never on Windows).
+bool RunsAsSuperuser();
+
+// A desktop that logs out ends its programs with SIGTERM or SIGHUP. From
+// StartTerminationWatch on, those signals only write a byte into a pipe (all
+// a handler may safely do): gives the pipe's read end, for the event loop to
+// watch, or -1 where there are no such signals (Windows) or no pipe could be
+// made. DrainTerminationWatch empties it; StopTerminationWatch gives the
+// signals back their default and closes the pipe.
+int StartTerminationWatch();
+void DrainTerminationWatch(int readEnd);
+void StopTerminationWatch();
 // True while a process of that number runs on this computer.
 bool ProcessIsAlive(long pid);
 // The same, counting only processes this user may signal.

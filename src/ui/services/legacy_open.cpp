@@ -1,6 +1,6 @@
 // Opening a legacy project through the form, and installing a project that
 // was read.
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 

@@ -2,7 +2,7 @@
 // scenario/page_operations; this file moves the editor and shows the result.
 #include "ui/services/page_operations.h"
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/scenario/page_operations.h"
 
 namespace kestrel {

@@ -9,7 +9,7 @@
 
 #include "app/export_service.h"
 #include "app/publish_service.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"

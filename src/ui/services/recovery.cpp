@@ -13,7 +13,7 @@
 #include "core/scenario/row_helpers.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

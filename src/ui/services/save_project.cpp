@@ -1,7 +1,7 @@
 // Reading and writing the project save file through the form.
 #include <algorithm>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/project/save_file.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"

@@ -2,7 +2,7 @@
 #include "ui/views/action_check_view.h"
 
 #include "app/project_check.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 

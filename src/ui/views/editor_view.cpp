@@ -6,7 +6,7 @@
 #include "core/materials/stage_scene.h"
 
 #include "core/editor/carry_over.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "ui/views/material_tab_view.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/row_helpers.h"

@@ -4,7 +4,7 @@
 #include "ui/views/find_bar_view.h"
 
 #include "ui/edit_scope.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/text/numbers.h"
 
 namespace kestrel {

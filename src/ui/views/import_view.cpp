@@ -11,7 +11,7 @@
 #include "core/text/display_lines.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

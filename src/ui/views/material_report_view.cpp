@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ui/edit_scope.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/materials/material_edits.h"
 #include "core/text/numbers.h"
 

@@ -9,7 +9,7 @@
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
 #include "core/text/system_calls.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 

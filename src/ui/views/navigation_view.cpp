@@ -5,7 +5,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
 #include "core/text/numbers.h"

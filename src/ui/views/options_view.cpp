@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "ui/edit_scope.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/options/option_rules.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/system_calls.h"
-#include "ui/main_form.h"
 
 namespace kestrel {
 

@@ -15,7 +15,7 @@
 #include "core/text/numbers.h"
 #include "core/text/system_calls.h"
 #include "ui/edit_scope.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

@@ -2,7 +2,7 @@
 #include "ui/views/window_reach_view.h"
 
 #include "ui/edit_scope.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/options/window_reach.h"
 #include "core/text/numbers.h"
 

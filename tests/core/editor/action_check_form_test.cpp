@@ -1,7 +1,7 @@
 // The action-check button: one warning box per broken rule, nothing changed.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"
 

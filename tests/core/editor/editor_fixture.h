@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/scenario/vocabulary.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/columns.h"
 #include "support/form_fixture.h"

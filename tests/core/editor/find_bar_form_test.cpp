@@ -3,7 +3,7 @@
 // replacing one or all as one undo step.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 

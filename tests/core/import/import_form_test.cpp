@@ -3,7 +3,7 @@
 // file and Save on the import tab.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/columns.h"
 #include "support/form_fixture.h"

@@ -4,7 +4,7 @@
 // After each step the stores are checked against the text's display lines.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/columns.h"
 #include "support/form_fixture.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ui/commands.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/form_fixture.h"
 

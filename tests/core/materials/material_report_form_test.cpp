@@ -2,7 +2,7 @@
 // materials in one step, opening the first page that uses one.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"

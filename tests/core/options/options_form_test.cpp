@@ -2,7 +2,7 @@
 // options, the text-type switch and the tab refresh.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"

@@ -1,7 +1,7 @@
 // Which pages a window-setting change reaches, and "全ページに適用".
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "core/options/window_reach.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"

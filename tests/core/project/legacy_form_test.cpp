@@ -12,7 +12,7 @@
 #include "core/text/sjis.h"
 #include "core/text/system_calls.h"
 #include "support/form_fixture.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
 #include "support/temp_folder.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

@@ -18,7 +18,7 @@
 #include "core/text/sjis.h"
 #include "core/text/system_calls.h"
 #include "support/temp_folder.h"
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {

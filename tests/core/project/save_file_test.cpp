@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/columns.h"
 #include "support/tables.h"

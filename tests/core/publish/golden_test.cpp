@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"
 #include "core/text/numbers.h"

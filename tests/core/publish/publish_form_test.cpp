@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/tables.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 // shows and what the page-text box keeps.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/page_operations_fixture.h"

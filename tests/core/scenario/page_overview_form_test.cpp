@@ -3,7 +3,7 @@
 // step each, the seams checked, and pages carried between two editors.
 #include <gtest/gtest.h>
 
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/materials/page_clip.h"
 #include "core/scenario/page_operations_fixture.h"

@@ -1,7 +1,7 @@
 // The main window without pixels: start-up, reset, New, the tab switches,
 // the edit scopes of user input and the refresh from the document (the
 // command dispatch is in ui/command_dispatch.cpp).
-#include "ui/main_form.h"
+#include "ui/main_model.h"
 
 #include "core/materials/stage_scene.h"
 
