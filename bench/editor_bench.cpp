@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/scenario/row_helpers.h"
 #include "core/scenario/vocabulary.h"
 #include "ui/commands.h"
 #include "ui/main_model.h"
@@ -33,9 +34,7 @@ struct BigEditor {
     GoToPage(5000);
   }
   void GoToPage(int page) {
-    nav.JumpToPageRow(page);
-    ed.SetMainDataToEdit();
-    nav.GetFinalLine();
+    if (const auto row = FindPageRow(t, page)) form.MoveTo(AtPageTop(*row));
   }
   // The user's choice of the item with this text.
   static void Choose(ComboBox& combo, const std::string& text) {
@@ -222,7 +221,7 @@ void BM_InsertPageEX(benchmark::State& state) {
   for (int i = 1; i <= 14; ++i) text += (i > 1 ? "\\n" : "") + std::string(60, 'a');
   for (auto _ : state) {
     state.PauseTiming();
-    big.t.SetCell(col::kText, big.form.pageTopRow, text);
+    big.t.SetCell(col::kText, big.form.PageTop(), text);
     big.ed.SetMainDataToEdit();
     state.ResumeTiming();
     big.form.Run(Command::InsertPageEX);

@@ -159,8 +159,7 @@ void GenerateProject(const ProjectShape& shape, MainForm& form) {
   // Made, not edited: the project starts its history here, as one opened.
   form.project.Journal().Suspend();
   GenerateProject(shape, form.mainDataGrid, form.materials);
-  form.currentRow = 1;
-  form.pageTopRow = 1;
+  form.project.SetCursor({});
   form.currentFileName.clear();
   form.project.StartFresh();
 }

@@ -18,7 +18,7 @@ void TableChanges::Add(int column, int from, int to, bool rows) {
   }
 }
 
-bool ProjectChanges::Any() const { return everything || page.Any() || Materials(); }
+bool ProjectChanges::Any() const { return everything || cursor || page.Any() || Materials(); }
 
 bool ProjectChanges::Materials() const {
   if (everything) return true;
@@ -65,6 +65,12 @@ Project::Project(HistoryLimits limits)
   history_.SetChangeSink([this](int table, int column, int first, int last, bool rows) {
     listeners_.Gather(table, column, first, last, rows);
   });
+}
+
+void Project::SetCursor(kestrel::Cursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  listeners_.GatherCursor();
 }
 
 void Project::MarkSaved() {

@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/materials/material_lists.h"
+#include "app/cursor.h"
 #include "app/history.h"
+#include "core/materials/material_lists.h"
 #include "core/scenario/columns.h"
 #include "core/scenario/grid.h"
 
@@ -46,6 +47,7 @@ struct ProjectChanges {
   bool everything = false;
   TableChanges page;
   std::array<TableChanges, 4> materials;  // in MaterialKind order
+  bool cursor = false;  // the editor stands elsewhere
 
   bool Any() const;
   bool PageRow(int row) const { return everything || page.Touches(row); }
@@ -53,6 +55,7 @@ struct ProjectChanges {
   bool PageRowsMoved() const { return everything || page.rowsMoved; }
   bool Materials() const;
   bool MaterialList(int kind) const { return everything || materials[kind].Any(); }
+  bool CursorMoved() const { return everything || cursor; }
 };
 
 // The document's listeners: each tab refreshes the controls that show the
@@ -66,6 +69,7 @@ class ProjectListeners {
   // Gathers one change (from the history's sink).
   void Gather(int table, int column, int first, int last, bool rows);
   void GatherEverything() { pending_.everything = true; }
+  void GatherCursor() { pending_.cursor = true; }
   const ProjectChanges& Pending() const { return pending_; }
   // Tells every listener what changed since the last time, when anything did.
   void Tell();
@@ -91,6 +95,11 @@ class Project {
   const History& Journal() const { return history_; }
   // Whoever shows the document listens here.
   ProjectListeners& Listeners() { return listeners_; }
+
+  // Where the editor stands. Moving it is no edit (each undo step keeps
+  // where the editor stood), but its listeners are told.
+  const kestrel::Cursor& Cursor() const { return cursor_; }
+  void SetCursor(kestrel::Cursor cursor);
 
   // The path of the project file; empty for a project never saved or loaded.
   std::string fileName;
@@ -118,6 +127,7 @@ class Project {
   MaterialLists materials_;
   History history_;
   ProjectListeners listeners_;
+  kestrel::Cursor cursor_;
   uint64_t savedRevision_ = 0;
 };
 

@@ -205,8 +205,7 @@ void MainForm::OpenStartFiles(const std::vector<std::string>& args) {
 }
 
 void MainForm::StartEXE() {
-  currentRow = 1;
-  pageTopRow = 1;
+  project.SetCursor({});
   currentFileName.clear();
   Grid& t = mainDataGrid;
   t.SetCell(col::kPage, 1, "1");
@@ -326,7 +325,20 @@ void MainForm::MainPageChange() {
   }
 }
 
-EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTopRow}; }
+EditPlace MainForm::Place() const { return {MainPage.Index(), Row(), PageTop()}; }
+
+void MainForm::MoveTo(Cursor to, MoveCarry carry) {
+  EditScope scope(*this);
+  if (carry == MoveCarry::Tracks || carry == MoveCarry::TracksAndStageColor) {
+    editor.ChangeNextCombos();
+  }
+  project.SetCursor({ClampedRow(mainDataGrid, to.row), to.pageTop});
+  if (carry == MoveCarry::StageColor || carry == MoveCarry::TracksAndStageColor) {
+    navigation.CarryStageColor();
+  }
+  editor.SetMainDataToEdit();
+  scope.Commit();
+}
 
 void MainForm::BeginEdit(int mergeKey) { project.Journal().Begin(Place(), mergeKey); }
 void MainForm::EndEdit() {
@@ -360,7 +372,7 @@ void MainForm::BeginUserInput(const Observable& source) {
     return;
   }
   // One step per burst of typing into one page's text.
-  const int key = pageTopRow + 1;
+  const int key = PageTop() + 1;
   const auto now = clock();
   if (history.OpenBurstKey() == key &&
       typingBurst_.StartsNewStep(editor.MainTxt.SelStart(), now, typingPause)) {
@@ -418,8 +430,7 @@ void MainForm::Redo() {
 
 void MainForm::GoTo(const std::optional<EditPlace>& place) {
   if (!place) return;
-  currentRow = place->currentRow;
-  pageTopRow = place->pageTopRow;
+  project.SetCursor({place->currentRow, place->pageTopRow});
   ShowProject();
   if (MainPage.Index() != place->tab) {
     MainPage.SetIndex(place->tab);
@@ -429,9 +440,8 @@ void MainForm::GoTo(const std::optional<EditPlace>& place) {
 
 void MainForm::ShowProject() {
   // The rows where the step was made may be gone: stand on the nearest.
-  const int last = std::max(mainDataGrid.RowCount() - 1, 1);
-  currentRow = std::clamp(currentRow, 1, last);
-  pageTopRow = PageTopOf(mainDataGrid, currentRow);
+  const int row = ClampedRow(mainDataGrid, Row());
+  project.SetCursor({row, PageTopOf(mainDataGrid, row)});
   // What the stage shows belongs to no row now.
   editor.ForgetShownPictures();
   for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
@@ -499,7 +509,7 @@ void MainForm::PrepareNeighbourPictures() {
     }
   };
   const auto addRow = [&](int row) {
-    if (row < 1 || row >= t.RowCount() || row == currentRow) return;
+    if (row < 1 || row >= t.RowCount() || row == Row()) return;
     const std::string_view background = t.Cell(col::kBgp, row);
     if (!IsBlankCell(background))
       add(MaterialKind::Bgp, MaterialFileOf(background, BGPMaterialGrid));
@@ -514,12 +524,12 @@ void MainForm::PrepareNeighbourPictures() {
   };
   // Ahead in the direction the author moves; both ways when standing.
   const bool fresh = neighboursShownFor_ < 0;
-  const bool forward = !fresh && currentRow > neighboursShownFor_;
-  const bool backward = !fresh && currentRow < neighboursShownFor_;
+  const bool forward = !fresh && Row() > neighboursShownFor_;
+  const bool backward = !fresh && Row() < neighboursShownFor_;
   const bool standing = !forward && !backward;
-  neighboursShownFor_ = currentRow;
-  if (forward || standing) addRow(NextChangeRow(col::kPage, currentRow, t));
-  if (backward || standing) addRow(PreviousPage(t, currentRow).last);
+  neighboursShownFor_ = Row();
+  if (forward || standing) addRow(NextChangeRow(col::kPage, Row(), t));
+  if (backward || standing) addRow(PreviousPage(t, Row()).last);
   if (!paths.empty()) platform.PreparePictures(paths);
 }
 

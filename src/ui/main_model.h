@@ -67,6 +67,12 @@ struct ColorDialogModel {
   void KeepInCustomSlot(int slot);
 };
 
+// What a move of the editor carries from the row it leaves: the tracks (the
+// background, the music and the characters go on into the next row), and
+// with navigation.stageColorCheckBox ticked the stage colour into the row
+// arrived at.
+enum class MoveCarry { Nothing, Tracks, StageColor, TracksAndStageColor };
+
 class MainForm final : public InputGate {
  public:
   // `programFolder` ends with a path separator.
@@ -237,8 +243,13 @@ class MainForm final : public InputGate {
   Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
   Grid& SEMaterialGrid = materials.SEMaterialGrid;
 
-  int currentRow = 1;
-  int pageTopRow = 1;
+  // Where the editor stands (the document's cursor).
+  int Row() const { return project.Cursor().row; }
+  int PageTop() const { return project.Cursor().pageTop; }
+  // Moves the editor to `to` (kept inside the table) as one edit, carrying
+  // what `carry` names first, and shows the row arrived at. Inside an input
+  // the move is part of the input's step.
+  void MoveTo(Cursor to, MoveCarry carry = MoveCarry::Nothing);
   std::string& currentFileName = project.fileName;
   std::string programFolder;
   // Set when the program folder is a game folder of the author's rather

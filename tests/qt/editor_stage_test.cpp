@@ -97,7 +97,7 @@ TEST_F(EditorStage, CharacterPicturesFollowNameAndPattern) {
   // The next page keeps the character; going back and forth shows it.
   window->RunCommand(Command::NextPage);
   QApplication::processEvents();
-  EXPECT_EQ(form->currentRow, 2);
+  EXPECT_EQ(form->Row(), 2);
   EXPECT_EQ(Find<QComboBox>("charaRightActCombo")->currentText(), "キープ");
   EXPECT_EQ(Shown("charaRightImage"), QColor(90, 40, 200));
 }

@@ -169,7 +169,7 @@ TEST_F(OverviewWindow, TheFindBarFindsAndSelectsTheMatchInThePageText) {
   QTest::keyClicks(find, "text 4");
   QTest::keyClick(find, Qt::Key_Return);
   EXPECT_EQ(form->MainPage.Index(), kMainSheet);
-  EXPECT_EQ(form->pageTopRow, 5);
+  EXPECT_EQ(form->PageTop(), 5);
   auto* page = Find<QTextEdit>("MainTxt");
   EXPECT_EQ(page->textCursor().selectedText(), "text 4");
   EXPECT_EQ(Find<QLabel>("findCountLabel")->text(), "1 / 1 件　4ページ 1セクション");

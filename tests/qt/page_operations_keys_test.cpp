@@ -18,8 +18,7 @@ class PageKeysTest : public WindowTest {
   void Load(const std::vector<int>& sections, int row) {
     form->mainDataGrid = PageTable(sections);
     form->mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
-    form->currentRow = row;
-    form->pageTopRow = row;
+    form->project.SetCursor({row, row});
     form->editor.SetMainDataToEdit();
     text = Find<QTextEdit>("MainTxt");
     text->setFocus();
@@ -34,13 +33,13 @@ TEST_F(PageKeysTest, CtrlInsertAndCtrlDeleteInsertAndDeletePages) {
   QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(Pages(), (Strings{"1", "2", "3", "4"}));
   EXPECT_EQ(SectionColumn(form->mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p2s1", "p3s1"}));
-  EXPECT_EQ(form->currentRow, 1);
+  EXPECT_EQ(form->Row(), 1);
 
-  form->currentRow = form->pageTopRow = 3;
+  form->project.SetCursor(AtPageTop(3));
   form->editor.SetMainDataToEdit();
   QTest::keyClick(text, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(SectionColumn(form->mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p3s1"}));
-  EXPECT_EQ(form->currentRow, 3);
+  EXPECT_EQ(form->Row(), 3);
   EXPECT_EQ(text->toPlainText(), "text 3");
 }
 

@@ -114,8 +114,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& programFolde
   Grid& page = copy.mainDataGrid;
   page = form.mainDataGrid;
   for (MaterialKind kind : kMaterialKinds) copy.materials.Of(kind) = form.materials.Of(kind);
-  copy.currentRow = form.currentRow;
-  copy.pageTopRow = form.pageTopRow;
+  copy.project.SetCursor({form.Row(), form.PageTop()});
   copy.ShowProject();
   // The same view: the text window hidden as the author hid it.
   if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();

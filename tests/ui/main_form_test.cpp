@@ -24,8 +24,8 @@ TEST_F(StartUp, NewProjectState) {
   form.FormCreate({});
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(t.RowCount(), 2);
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   EXPECT_EQ(form.currentFileName, "");
   const std::vector<std::pair<int, const char*>> row1 = {
       {col::kPage, "1"},         {col::kSection, "1"},       {col::kSectionCount, "1"},

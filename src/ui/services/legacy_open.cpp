@@ -22,8 +22,7 @@ void ProjectFiles::Install(ReadProject read) {
   }
   f.materialTab.RefillAllChoices();
   f.materialTab.RefreshViews();
-  f.currentRow = 1;
-  f.pageTopRow = 1;
+  f.project.SetCursor({});
   f.currentFileName = std::move(read.fileName);
 }
 

@@ -19,21 +19,18 @@ void ShowRefusal(MainForm& f, const std::string& error) {
 void PageOperations::DeletePage() {
   // The only page is never deleted.
   if (f.mainDataGrid.Cell(col::kPageCount, 1) == "1") return;
-  f.editor.SetTmpImages();
-  auto place = DeletePageRows(f.mainDataGrid, f.pageTopRow);
+  auto place = DeletePageRows(f.mainDataGrid, f.PageTop());
   if (!place) {
     ShowRefusal(f, place.error);
     return;
   }
-  f.currentRow = place->currentRow;
-  f.pageTopRow = place->pageTopRow;
-  f.editor.SetMainDataToEdit();
+  f.MoveTo({place->currentRow, place->pageTopRow});
 }
 
 void PageOperations::InsertPage() { InsertEmptyPage(); }
 
 int PageOperations::InsertEmptyPage() {
-  auto row = InsertPageRow(f.mainDataGrid, f.pageTopRow, f.currentRow);
+  auto row = InsertPageRow(f.mainDataGrid, f.PageTop(), f.Row());
   if (!row) {
     ShowRefusal(f, row.error);
     return 0;
@@ -50,7 +47,7 @@ void PageOperations::InsertPageEX() {
   // The split works on the stored page text, laid out by the same rule the
   // text box shows; the box then shows what stays on the page, and its
   // change handler stores that text again.
-  std::string kept = MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, f.options.TextLines(),
+  std::string kept = MoveOverflowLines(f.mainDataGrid, f.PageTop(), newRow, f.options.TextLines(),
                                        box.WrapCells());
   box.SetText(std::move(kept));
 }

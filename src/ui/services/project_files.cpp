@@ -32,10 +32,7 @@ bool PassesPageLengthCheck(MainForm& f) {
   if (row < 0) return true;
   const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
   f.platform.ShowMessage(OverlongPageMessage(page), MessageIcon::Warning, MessageButtons::Ok);
-  f.editor.SetTmpImages();
-  f.editor.ChangeNextCombos();
-  f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
-  f.editor.SetMainDataToEdit();
+  f.navigation.JumpToPage(TextToInt(page).value_or(0));
   return false;
 }
 

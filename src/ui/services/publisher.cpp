@@ -36,7 +36,7 @@ Status Publisher::Publish() {
 
 Status Publisher::PublishFromCurrentPage() {
   startAtOnce_ = true;
-  return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(0));
+  return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.Row())).value_or(0));
 }
 
 Status Publisher::PublishFrom(int startPage) {

@@ -6,6 +6,7 @@
 #include "core/materials/stage_scene.h"
 
 #include "core/editor/carry_over.h"
+#include "ui/edit_scope.h"
 #include "ui/main_model.h"
 #include "ui/views/material_tab_view.h"
 #include "core/scenario/page_operations.h"
@@ -113,7 +114,7 @@ void Editor::RefillCharaNameChoices() {
   }
   for (int slot = 0; slot < 3; ++slot) {
     ComboBox& names = slots[slot].name;
-    const std::string selected(f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.currentRow));
+    const std::string selected(f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.Row()));
     if (names.Items() == charaNames_) {
       names.SelectText(selected);
     } else {
@@ -125,7 +126,7 @@ void Editor::RefillCharaNameChoices() {
 void Editor::RefillPatternChoices() {
   for (int slot = 0; slot < 3; ++slot) {
     FillPatternChoices(slots[slot].pattern, f.charaMaterialGrid, f.mainDataGrid,
-                       ColumnsOf(Slot(slot)).name, f.currentRow);
+                       ColumnsOf(Slot(slot)).name, f.Row());
   }
 }
 
@@ -137,7 +138,7 @@ void Editor::ReselectChoice(MaterialKind kind) {
   ComboBox& choices = kind == MaterialKind::Bgp   ? BGPCombo
                       : kind == MaterialKind::Bgm ? BGMCombo
                                                   : SECombo;
-  choices.SelectText(f.mainDataGrid.Cell(column, f.currentRow));
+  choices.SelectText(f.mainDataGrid.Cell(column, f.Row()));
 }
 
 // ---- Loading the current row ----
@@ -162,11 +163,12 @@ void Editor::SetMainDataToEdit() {
 
 void Editor::SetMainDataToBGP() {
   const Grid& t = f.mainDataGrid;
-  BGPCombo.SelectText(t.Cell(col::kBgp, f.currentRow));
-  BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
+  BGPCombo.SelectText(t.Cell(col::kBgp, f.Row()));
+  BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.Row()));
   // The cell, not the list: a name the list does not hold is shown too.
-  const std::string name(t.Cell(col::kBgp, f.currentRow));
+  const std::string name(t.Cell(col::kBgp, f.Row()));
   if (name == tmpBGPName) return;
+  tmpBGPName = name;
   if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
     f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
     return;
@@ -178,11 +180,11 @@ void Editor::SetMainDataToBGP() {
 
 void Editor::SetMainDataToBGM() {
   const Grid& t = f.mainDataGrid;
-  BGMCombo.SelectText(t.Cell(col::kBgm, f.currentRow));
-  BGMActCombo.SelectText(t.Cell(col::kBgmAct, f.currentRow));
+  BGMCombo.SelectText(t.Cell(col::kBgm, f.Row()));
+  BGMActCombo.SelectText(t.Cell(col::kBgmAct, f.Row()));
 }
 
-void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe, f.currentRow)); }
+void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe, f.Row())); }
 
 void Editor::SetMainDataToChara() {
   const Grid& t = f.mainDataGrid;
@@ -190,10 +192,11 @@ void Editor::SetMainDataToChara() {
   RefillPatternChoices();
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(static_cast<Slot>(i));
-    const std::string_view name = t.Cell(c.name, f.currentRow);
-    const std::string_view pattern = t.Cell(c.pattern, f.currentRow);
+    const std::string_view name = t.Cell(c.name, f.Row());
+    const std::string_view pattern = t.Cell(c.pattern, f.Row());
     const std::string key = std::string(name) + std::string(pattern);
     if (key == tmpCharaKeys[i]) continue;
+    tmpCharaKeys[i] = key;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
       f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
                                  IsBlankCell(pattern)
@@ -204,19 +207,19 @@ void Editor::SetMainDataToChara() {
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
   }
   for (Slot slot : {Slot::Left, Slot::Right, Slot::Center}) {
-    slots[static_cast<int>(slot)].action.SelectText(t.Cell(ColumnsOf(slot).action, f.currentRow));
+    slots[static_cast<int>(slot)].action.SelectText(t.Cell(ColumnsOf(slot).action, f.Row()));
   }
 }
 
 void Editor::SetMainDataToStageColor() {
-  const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.currentRow);
+  const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.Row());
   StageColorPanel.SetColor(color);
   StagePanel.SetColor(color);
 }
 
 void Editor::SetMainDataToEffect() {
   const Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   EffectCombo.SelectText(t.Cell(col::kEffectKind, row));
   ChangeEffectCombos();
   effectPatternCombo.SelectText(t.Cell(col::kEffectPattern, row));
@@ -224,16 +227,16 @@ void Editor::SetMainDataToEffect() {
   effectColorPanel.SetColor(NumberIn(t, col::kEffectColor, row));
   // Reads the cell only now: moving the bar in ChangeEffectCombos may have
   // rewritten it.
-  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, f.currentRow));
+  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, f.Row()));
 }
 
 void Editor::SetMainDataToMainTxt() {
-  MainTxt.SetText(PageTextFromStored(f.mainDataGrid.Cell(col::kText, f.pageTopRow)));
+  MainTxt.SetText(PageTextFromStored(f.mainDataGrid.Cell(col::kText, f.PageTop())));
 }
 
 void Editor::SetTmpImages() {
   const Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   tmpBGPName = t.Cell(col::kBgp, row);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
@@ -315,21 +318,21 @@ void Editor::ChangeEffectCombos() {
 
 void Editor::GetBGPToMainData() {
   Grid& t = f.mainDataGrid;
-  t.SetCell(col::kBgp, f.currentRow, BGPCombo.Text());
-  t.SetCell(col::kBgpAct, f.currentRow, BGPActCombo.Text());
+  t.SetCell(col::kBgp, f.Row(), BGPCombo.Text());
+  t.SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
 }
 
 void Editor::GetBGMToMainData() {
   Grid& t = f.mainDataGrid;
-  t.SetCell(col::kBgm, f.currentRow, BGMCombo.Text());
-  t.SetCell(col::kBgmAct, f.currentRow, BGMActCombo.Text());
+  t.SetCell(col::kBgm, f.Row(), BGMCombo.Text());
+  t.SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
 }
 
-void Editor::GetSEToMainData() { f.mainDataGrid.SetCell(col::kSe, f.currentRow, SECombo.Text()); }
+void Editor::GetSEToMainData() { f.mainDataGrid.SetCell(col::kSe, f.Row(), SECombo.Text()); }
 
 void Editor::GetEffectToMainData() {
   Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   t.SetCell(col::kEffectKind, row, EffectCombo.Text());
   t.SetCell(col::kEffectPattern, row, effectPatternCombo.Text());
   t.SetCell(col::kEffectType, row, effectTypeCombo.Text());
@@ -338,27 +341,27 @@ void Editor::GetEffectToMainData() {
 }
 
 void Editor::GetStageColorToMainData() {
-  f.mainDataGrid.SetCell(col::kStageColor, f.currentRow, IntToText(StageColorPanel.Color()));
+  f.mainDataGrid.SetCell(col::kStageColor, f.Row(), IntToText(StageColorPanel.Color()));
 }
 
 void Editor::GetMainTxtToMainData() {
-  f.mainDataGrid.SetCell(col::kText, f.pageTopRow, PageTextToStored(MainTxt.Text()));
+  f.mainDataGrid.SetCell(col::kText, f.PageTop(), PageTextToStored(MainTxt.Text()));
 }
 
 void Editor::WriteCharaSlot(Slot slot) {
   const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
   Grid& t = f.mainDataGrid;
-  t.SetCell(c.name, f.currentRow, s.name.Text());
-  t.SetCell(c.pattern, f.currentRow, s.pattern.Text());
-  t.SetCell(c.action, f.currentRow, s.action.Text());
+  t.SetCell(c.name, f.Row(), s.name.Text());
+  t.SetCell(c.pattern, f.Row(), s.pattern.Text());
+  t.SetCell(c.action, f.Row(), s.action.Text());
 }
 
 // ---- Carry-over ----
 
 void Editor::ChangeNextCombos() {
   Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   // What the carry writes finishes the edit last made, so it is undone
   // with it.
   History& history = f.project.Journal();
@@ -383,7 +386,7 @@ bool IsLastItem(const ComboBox& combo) {
 
 void Editor::BGPComboChange() {
   Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgp, row);
   const std::string newName = BGPCombo.Text();
   PropagateMaterialForward(t, row, newName, oldName, col::kBgp);
@@ -397,11 +400,12 @@ void Editor::BGPComboChange() {
     BGPActCombo.SelectText(std::string(kFadeIn));
     t.SetCell(col::kBgpAct, row, std::string(kFadeIn));
   }
+  SetTmpImages();
 }
 
 void Editor::BGMComboChange() {
   Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgm, row);
   PropagateMaterialForward(t, row, BGMCombo.Text(), oldName, col::kBgm);
   if (IsLastItem(BGMCombo)) {
@@ -413,13 +417,13 @@ void Editor::BGMComboChange() {
 }
 
 void Editor::BGPActComboChange() {
-  f.mainDataGrid.SetCell(col::kBgpAct, f.currentRow, BGPActCombo.Text());
-  ClearAfterLeaving(f.mainDataGrid, f.currentRow, BGPActCombo.Text(), col::kBgpAct);
+  f.mainDataGrid.SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
+  ClearAfterLeaving(f.mainDataGrid, f.Row(), BGPActCombo.Text(), col::kBgpAct);
 }
 
 void Editor::BGMActComboChange() {
-  f.mainDataGrid.SetCell(col::kBgmAct, f.currentRow, BGMActCombo.Text());
-  ClearAfterLeaving(f.mainDataGrid, f.currentRow, BGMActCombo.Text(), col::kBgmAct);
+  f.mainDataGrid.SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
+  ClearAfterLeaving(f.mainDataGrid, f.Row(), BGMActCombo.Text(), col::kBgmAct);
 }
 
 void Editor::SEComboChange() { GetSEToMainData(); }
@@ -430,8 +434,9 @@ void Editor::CharaComboChange(Slot slot) {
   s.pattern.SetItemIndex(-1);
   s.action.SetItemIndex(-1);
   WriteCharaSlot(slot);
+  SetTmpImages();
   FillPatternChoices(s.pattern, f.charaMaterialGrid, f.mainDataGrid, ColumnsOf(slot).name,
-                     f.currentRow);
+                     f.Row());
 }
 
 void Editor::CharaPatternComboChange(Slot slot) {
@@ -439,25 +444,26 @@ void Editor::CharaPatternComboChange(Slot slot) {
   const SlotColumns c = ColumnsOf(slot);
   const std::string name = s.name.Text();
   const std::string pattern = s.pattern.Text();
-  PropagateCharaForward(f.mainDataGrid, f.currentRow, name, pattern, c.name);
+  PropagateCharaForward(f.mainDataGrid, f.Row(), name, pattern, c.name);
   WriteCharaSlot(slot);
   if (pattern.empty()) {
     s.action.SetItemIndex(-1);
     s.image.ClearPicture();
-    f.mainDataGrid.SetCell(c.action, f.currentRow, "");
+    f.mainDataGrid.SetCell(c.action, f.Row(), "");
   } else {
     f.ShowMaterialPicture(s.image, MaterialKind::Cha,
                           CharaFileOf(name + pattern, f.charaMaterialGrid));
     s.action.SelectText(std::string(kFadeIn));
-    f.mainDataGrid.SetCell(c.action, f.currentRow, std::string(kFadeIn));
+    f.mainDataGrid.SetCell(c.action, f.Row(), std::string(kFadeIn));
   }
+  SetTmpImages();
 }
 
 void Editor::CharaActComboChange(Slot slot) {
   const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
-  f.mainDataGrid.SetCell(c.action, f.currentRow, s.action.Text());
-  ClearCharaAfterLeaving(f.mainDataGrid, f.currentRow, s.action.Text(), c.action);
+  f.mainDataGrid.SetCell(c.action, f.Row(), s.action.Text());
+  ClearCharaAfterLeaving(f.mainDataGrid, f.Row(), s.action.Text(), c.action);
 }
 
 void Editor::EffectComboChange() {
@@ -471,7 +477,7 @@ void Editor::EffectComboChange() {
 void Editor::effectPatternComboChange() { GetEffectToMainData(); }
 
 void Editor::effectTypeComboChange() {
-  f.mainDataGrid.SetCell(col::kEffectType, f.currentRow, effectTypeCombo.Text());
+  f.mainDataGrid.SetCell(col::kEffectType, f.Row(), effectTypeCombo.Text());
 }
 
 // ---- Stage preview ----
@@ -517,13 +523,12 @@ void Editor::LineButtonClick(int n) {
 
 void Editor::SetButtonClick() {
   Navigation& nav = f.navigation;
-  // Going back to the page's first section is a move: the stage memory must
-  // describe what the stage shows, recorded before the rows change.
-  SetTmpImages();
+  EditScope scope(f);
   nav.GetSectionPointToMainData();
   nav.CreateNewSection();
-  f.currentRow = f.pageTopRow;
-  SetMainDataToEdit();
+  // Back to the page's first section.
+  f.MoveTo(AtPageTop(f.PageTop()));
+  scope.Commit();
 }
 
 // The box's input filter has taken any stored line break out of the user's
@@ -533,7 +538,7 @@ void Editor::MainTxtChange() { GetMainTxtToMainData(); }
 void Editor::EffectBarChange() {
   const int p = EffectBar.Position();
   EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
-  f.mainDataGrid.SetCell(col::kEffectBar, f.currentRow, IntToText(p));
+  f.mainDataGrid.SetCell(col::kEffectBar, f.Row(), IntToText(p));
 }
 
 void Editor::effectColorPanelClick() {
@@ -541,7 +546,7 @@ void Editor::effectColorPanelClick() {
     effectColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(1);
   }
-  f.mainDataGrid.SetCell(col::kEffectColor, f.currentRow, IntToText(effectColorPanel.Color()));
+  f.mainDataGrid.SetCell(col::kEffectColor, f.Row(), IntToText(effectColorPanel.Color()));
 }
 
 void Editor::StageColorPanelClick() {

@@ -66,7 +66,9 @@ class Editor {
   // The text box in the ten-line layout (the four-line switch moves it).
   static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
 
-  // Stage memory: what the stage showed on the row last left.
+  // Stage memory: the cells whose pictures the stage shows, kept as a row
+  // is shown or a handler changes a picture, so a move reads again only
+  // the pictures that differ.
   std::string tmpBGPName;
   std::array<std::string, 3> tmpCharaKeys;
 
@@ -79,6 +81,7 @@ class Editor {
   void SetMainDataToStageColor();
   void SetMainDataToEffect();
   void SetMainDataToMainTxt();
+  // The stage shows the current row's pictures.
   void SetTmpImages();
   void ClearTmpImages();
   // The stage memory belongs to no row: the next load shows every picture

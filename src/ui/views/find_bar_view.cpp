@@ -90,11 +90,11 @@ void FindBar::Step(int delta) {
     // From where the editor stands.
     current_ = delta > 0 ? 0 : count - 1;
     for (int i = 0; i < count; ++i) {
-      if (delta > 0 && matches_[i].row >= f.pageTopRow) {
+      if (delta > 0 && matches_[i].row >= f.PageTop()) {
         current_ = i;
         break;
       }
-      if (delta < 0 && matches_[i].row <= f.pageTopRow) current_ = i;
+      if (delta < 0 && matches_[i].row <= f.PageTop()) current_ = i;
     }
   } else {
     current_ = (current_ + delta + count) % count;
@@ -111,13 +111,10 @@ void FindBar::ShowCurrent() {
   if (current_ < 0) return;
   const TextMatch& m = matches_[current_];
   const Grid& t = f.mainDataGrid;
-  f.editor.SetTmpImages();
-  f.pageTopRow = m.row;
   // The section that holds the match, when the page has it.
   int row = m.row + m.section - 1;
   if (row >= t.RowCount() || t.Cell(col::kPage, row) != t.Cell(col::kPage, m.row)) row = m.row;
-  f.currentRow = row;
-  f.editor.SetMainDataToEdit();
+  f.MoveTo({row, m.row});
   f.navigation.GetFinalLine();
   if (f.MainPage.Index() != kMainSheet) f.SetMainSheet();
   f.editor.MainTxt.SetSelection(m.begin, m.end - m.begin);

@@ -167,11 +167,8 @@ void ImportTab::importButtonClick() {
   if (pages.empty()) return;
   f.project.Journal().Label("インポート");
   f.project.Journal().Attach(viewBack);
-  f.editor.SetTmpImages();
   const int first = AppendImportedPages(f.mainDataGrid, pages);
-  f.currentRow = first;
-  f.pageTopRow = first;
-  f.editor.SetMainDataToEdit();
+  f.MoveTo(AtPageTop(first));
   ImportTxt.SetText({});
   importButton.SetEnabled(false);
   ShowMarkers();

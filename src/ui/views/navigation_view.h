@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "app/cursor.h"
 #include "ui/controls.h"
 
 namespace kestrel {
@@ -50,14 +51,17 @@ class Navigation {
   void ShowPageCount();
 
   // Table actions.
-  void SetNextPageRow();
-  void SetPreviousPageRow();
+  // Where the next and the previous page start (the cursor stays on the
+  // last page).
+  Cursor NextPageRow() const;
+  Cursor PreviousPageRow() const;
+  // Appends a page and moves the editor to it.
   void CreateNewDataRow();
   void GetSectionPointToMainData();
   void CreateNewSection();
-  // The first row of `page` becomes currentRow and pageTopRow; nothing moves
-  // when no row carries the page.
-  void JumpToPageRow(int page);
+  // Moves the editor to the first row of `page`, carrying the tracks of the
+  // row it leaves; it stays where it is when no row carries the page.
+  void JumpToPage(int page);
 
   // Commands.
   void PushRightPage();
@@ -68,12 +72,11 @@ class Navigation {
   void jumpBarChange();
   void SetSectionLineShortCut();
   void SetSectionPointShortCut();
-
- private:
   // With stageColorCheckBox ticked, the row arrived at takes the stage
-  // colour on screen.
+  // colour on screen (part of a move).
   void CarryStageColor();
 
+ private:
   MainForm& f;
 };
 

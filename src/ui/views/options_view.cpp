@@ -52,13 +52,13 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
 
-void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.mainDataGrid, f.currentRow); }
+void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.mainDataGrid, f.Row()); }
 
-void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.mainDataGrid, f.currentRow); }
+void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.mainDataGrid, f.Row()); }
 
 void OptionsTab::GetOptionToMainData() {
   Grid& t = f.mainDataGrid;
-  const int r = f.currentRow;
+  const int r = f.Row();
   t.SetCell(col::kWindowColor, r, IntToText(windowColorPanel.Color()));
   t.SetCell(col::kWindowAlpha, r, IntToText(windowAlphaBar.Position()));
   t.SetCell(col::kTxtSpeed, r, IntToText(txtSpeedBar.Position()));
@@ -68,7 +68,7 @@ void OptionsTab::GetOptionToMainData() {
   t.SetCell(col::kWindowCheck, 0, windowCheckBox.Checked() ? "1" : "");
 }
 
-void OptionsTab::SetMainDataToOption(bool tellProblems) {
+void OptionsTab::SetMainDataToOption(bool tellProblems, std::optional<int> shownRow) {
   const Grid& t = f.mainDataGrid;
   // Showing a row is not editing it: the handlers store only what the user
   // enters (a shared row would otherwise spread a value of its own over
@@ -85,12 +85,13 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
     }
     return value;
   };
-  // currentRow is read afresh at every step: the text-type switch below may
-  // move the editor to row 1.
-  if (const auto v = number(col::kWindowColor, f.currentRow, "カラー")) {
+  // The editor's row is read afresh at every step: the text-type switch
+  // below may move the editor to row 1.
+  const auto row = [&] { return shownRow.value_or(f.Row()); };
+  if (const auto v = number(col::kWindowColor, row(), "カラー")) {
     windowColorPanel.SetColor(*v);
   }
-  if (const auto v = number(col::kWindowAlpha, f.currentRow, "透明度")) {
+  if (const auto v = number(col::kWindowAlpha, row(), "透明度")) {
     windowAlphaBar.SetPosition(*v);
   }
   if (const auto v = number(col::kTxtType, 0, "文章表示タイプ")) {
@@ -101,17 +102,17 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
                          IntToText(*v) + "' は 0 か 1 ではありません");
     }
   }
-  if (const auto v = number(col::kTxtSpeed, f.currentRow, "文章表示の速度")) {
+  if (const auto v = number(col::kTxtSpeed, row(), "文章表示の速度")) {
     txtSpeedBar.SetPosition(*v);
   }
-  if (const auto v = number(col::kActionSpeed, f.currentRow, "アクションの速度")) {
+  if (const auto v = number(col::kActionSpeed, row(), "アクションの速度")) {
     actionSpeedBar.SetPosition(*v);
   }
-  if (const auto v = number(col::kActionWait, f.currentRow, "画像描画時の待ち時間")) {
+  if (const auto v = number(col::kActionWait, row(), "画像描画時の待ち時間")) {
     actionWaitBar.SetPosition(*v);
   }
-  optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
-  optionPageLabel.SetCaption("（" + t.Cell(col::kPage, f.currentRow) + "ページ）");
+  optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, row()) == "1");
+  optionPageLabel.SetCaption("（" + t.Cell(col::kPage, row()) + "ページ）");
   // The box follows the project's flag both ways, so a project loaded while
   // the box was ticked shows its own flag (its handler keeps the colour
   // panel's visibility in step).
@@ -128,7 +129,7 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
 
 void OptionsTab::ShowChanges(const ProjectChanges& changes) {
   for (const ShownCell& shown : kShownCells) {
-    if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.currentRow)) {
+    if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.Row())) {
       // Cells that are not numbers were told of when the row was shown.
       SetMainDataToOption(false);
       return;
@@ -149,7 +150,7 @@ void OptionsTab::LayOutForTextType() {
 
 void OptionsTab::StoreRowOption(const Observable& control, int column, int value) {
   if (!f.FromUser(control)) return;
-  SetRowOption(f.mainDataGrid, column, f.currentRow, IntToText(value));
+  SetRowOption(f.mainDataGrid, column, f.Row(), IntToText(value));
 }
 
 void OptionsTab::windowColorPanelClick() {
@@ -183,7 +184,7 @@ void OptionsTab::windowCheckBoxClick() {
 void OptionsTab::optionCheckBoxClick() {
   if (!f.FromUser(optionCheckBox)) return;
   Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   if (optionCheckBox.Checked()) {
     t.SetCell(col::kOwnOptions, row, "1");
     return;
@@ -191,11 +192,7 @@ void OptionsTab::optionCheckBoxClick() {
   // Back to the shared options: show them (from the first shared row), then
   // store what is shown into this row. With no shared row left the row keeps
   // its values and becomes the first shared one.
-  if (const auto shared = FirstSharedRow(t)) {
-    f.currentRow = *shared;
-    SetMainDataToOption();
-    f.currentRow = row;
-  }
+  if (const auto shared = FirstSharedRow(t)) SetMainDataToOption(true, *shared);
   t.SetCell(col::kOwnOptions, row, "");
   GetOptionToMainData();
   // The action wait is not part of that copy: the row keeps its own until
@@ -273,14 +270,9 @@ void OptionsTab::ShowSectionControls(bool shown) {
 
 void OptionsTab::Set10to4() {
   Lay10to4();
-  // Going to row 1 is a move: the stage memory must describe what the stage
-  // shows now, or row 1 would keep pictures of the row left.
-  Editor& e = f.editor;
-  e.SetTmpImages();
+  // The cut moves the editor to row 1.
   CutToFirstSections(f.mainDataGrid);
-  f.currentRow = 1;
-  f.pageTopRow = 1;
-  e.SetMainDataToEdit();
+  f.MoveTo({});
 }
 
 void OptionsTab::Lay10to4() {
@@ -333,7 +325,7 @@ void OptionsTab::Refresh() {
   // Whatever became of the pictures, publishing from a page starts at the
   // editor's page from here.
   f.project.publishStart.page =
-      std::clamp(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1), 1,
+      std::clamp(TextToInt(f.mainDataGrid.Cell(col::kPage, f.Row())).value_or(1), 1,
                  std::max(PageCount(f), 1));
   ShowPublishStart();
 }

@@ -144,10 +144,7 @@ void PageOverview::Click(int page, Extend extend) {
 
 void PageOverview::OpenPage(int page) {
   if (page < 1 || page > PageCount()) return;
-  f.editor.SetTmpImages();
-  f.currentRow = f.pageTopRow = RowOf(page);
-  f.editor.SetMainDataToEdit();
-  f.navigation.GetFinalLine();
+  f.MoveTo(AtPageTop(RowOf(page)));
   f.SetMainSheet();
 }
 
@@ -191,11 +188,10 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
     ShowRefusal(f, pages.error);
     return false;
   }
-  const int editorPage = TextToInt(t.Cell(col::kPage, f.pageTopRow)).value_or(1);
-  const int editorSection = f.currentRow - f.pageTopRow;
+  const int editorPage = TextToInt(t.Cell(col::kPage, f.PageTop())).value_or(1);
+  const int editorSection = f.Row() - f.PageTop();
   std::vector<int> selected = selection_;
   const std::vector<int> before = selection_;
-  f.editor.SetTmpImages();
   auto change = ReorderPages(f.mainDataGrid, order);
   if (!change) {
     ShowRefusal(f, change.error);
@@ -203,8 +199,8 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   }
   for (int& p : selected) p = change->newPageOf[p - 1];
   const int newPage = change->newPageOf[std::clamp(editorPage, 1, static_cast<int>(pages->size())) - 1];
-  f.pageTopRow = PagesOf(t)->at(newPage - 1).top;
-  f.currentRow = f.pageTopRow + editorSection;
+  const int top = PagesOf(t)->at(newPage - 1).top;
+  f.project.SetCursor({top + editorSection, top});
   if (change->placedPages.empty()) {
     // Nothing moved: no step, nothing to report.
     return true;
@@ -237,7 +233,7 @@ void PageOverview::MoveSelection(int delta) {
 }
 
 void PageOverview::MoveCurrentPage(int delta) {
-  const int page = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(0);
+  const int page = TextToInt(f.mainDataGrid.Cell(col::kPage, f.PageTop())).value_or(0);
   if (page < 1) return;
   const int count = PageCount();
   Step step(f, kMovePagesLabel);
@@ -275,8 +271,7 @@ void PageOverview::CutPages() {
     return;
   }
   Step step(f, kCutPagesLabel);
-  f.editor.SetTmpImages();
-  const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(1);
+  const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.PageTop())).value_or(1);
   auto change = DeletePages(f.mainDataGrid, pages);
   if (!change) {
     ShowRefusal(f, change.error);
@@ -293,9 +288,9 @@ void PageOverview::CutPages() {
   const auto pagesNow = PagesOf(f.mainDataGrid);
   if (newPage == 0) newPage = static_cast<int>(pagesNow->size());
   const bool samePage = change->newPageOf[editorPage - 1] != 0;
-  const int section = samePage ? f.currentRow - f.pageTopRow : 0;
-  f.currentRow = f.pageTopRow = pagesNow->at(newPage - 1).top;
-  f.currentRow += section;
+  const int section = samePage ? f.Row() - f.PageTop() : 0;
+  const int top = pagesNow->at(newPage - 1).top;
+  f.project.SetCursor({top + section, top});
   const int first = pages.front();
   Follow(*change, {std::min(first, static_cast<int>(pagesNow->size()))});
   step.Commit();
@@ -358,7 +353,6 @@ bool PageOverview::PasteClip(const std::string& data) {
     }
   }
   const int after = InsertionPoint();
-  f.editor.SetTmpImages();
   auto change = InsertPages(f.mainDataGrid, after, clip->pages, !f.options.TenLineText());
   if (!change) {
     ShowRefusal(f, change.error);
@@ -368,12 +362,12 @@ bool PageOverview::PasteClip(const std::string& data) {
     for (MaterialKind kind : kMaterialKinds) f.materialTab.RefillChoices(kind);
   }
   // The editor stays on its page, which may have moved down.
-  if (f.pageTopRow >= change->seamRows.front()) {
-    const int section = f.currentRow - f.pageTopRow;
+  if (f.PageTop() >= change->seamRows.front()) {
+    const int section = f.Row() - f.PageTop();
     int rows = 0;
     for (const auto& page : clip->pages) rows += f.options.TenLineText() ? page.size() : 1;
-    f.pageTopRow += rows;
-    f.currentRow = f.pageTopRow + section;
+    const int top = f.PageTop() + rows;
+    f.project.SetCursor({top + section, top});
   }
   Follow(*change, change->placedPages);
   if (!elsewhere.empty()) {

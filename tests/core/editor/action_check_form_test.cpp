@@ -29,7 +29,7 @@ TEST(ActionCheckButton, ShowsEachBrokenRuleInAWarningBoxAndChangesNothing) {
   t.SetCell(col::kBgmAct, 4, "フェードアウト");
   t.SetCell(col::kBgmAct, 5, "キープ");
   t.SetCell(col::kRightAct, 1, "カットアウト");
-  form.currentRow = form.pageTopRow = 2;
+  form.project.SetCursor(AtPageTop(2));
   const Grid before = t;
 
   form.actionCheck.ErrorCheckButton.Click();
@@ -45,8 +45,8 @@ TEST(ActionCheckButton, ShowsEachBrokenRuleInAWarningBoxAndChangesNothing) {
     EXPECT_EQ(m.buttons, MessageButtons::Ok);
   }
   EXPECT_EQ(t, before);
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(EditorTest, LoadsEveryControlFromTheCurrentRow) {
   t.SetCell(col::kEffectColor, r, "16711680");
   t.SetCell(col::kText, r, "one\\ntwo");
   t.SetCell(col::kPageCount, 1, "2");
-  form.currentRow = form.pageTopRow = r;
+  form.project.SetCursor(AtPageTop(r));
   ed.SetMainDataToEdit();
 
   EXPECT_EQ(ed.BGPCombo.Text(), "B");
@@ -295,7 +295,7 @@ struct CarryTest : EditorTest {
       t.SetCell(col::kBgmAct, r, rows[i].second);
     }
     t.SetCell(col::kPageCount, 1, std::to_string(rows.size()));
-    form.currentRow = form.pageTopRow = current;
+    form.project.SetCursor(AtPageTop(current));
     ed.SetMainDataToEdit();
   }
 };

@@ -35,7 +35,7 @@ TEST_F(FindBarTest, NextAndPreviousWalkTheMatchesAndShowEachOnTheMainTab) {
   EXPECT_EQ(bar.countLabel.Caption(), "2 / 2 件　2ページ 2セクション");
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
   // Section 2 of page 2 is shown, the match selected in the page text.
-  EXPECT_EQ(form.currentRow, 3);
+  EXPECT_EQ(form.Row(), 3);
   EXPECT_EQ(form.editor.MainTxt.SelStart(), 4u);
   EXPECT_EQ(form.editor.MainTxt.SelLength(), 5u);
   bar.nextButton.Click();  // round to the first again

@@ -48,7 +48,7 @@ struct RandomSession : testing::EditorFixture {
       r = end;
     }
     if (t.Cell(col::kPageCount, 1) != IntToText(page)) out << "page count; ";
-    const int cur = form.currentRow, top = form.pageTopRow;
+    const int cur = form.Row(), top = form.PageTop();
     if (top < 1 || cur < top || cur >= NextChangeRowOf(top) ||
         (top > 1 && t.Cell(col::kPage, top - 1) == t.Cell(col::kPage, top))) {
       out << "rows " << cur << "/" << top << "; ";
@@ -293,9 +293,15 @@ TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
       ASSERT_EQ(Invariants(), "") << "redo " << r << " after step " << i << ": " << step;
     }
   }
+  // The session's last undos may have left steps to redo: the end is where
+  // redoing everything arrives.
+  History& history = form.project.Journal();
+  while (history.CanRedo()) {
+    form.Run(Command::Redo);
+    ASSERT_EQ(Invariants(), "");
+  }
   const Snapshot end = Take();
   ASSERT_FALSE(end == start);
-  History& history = form.project.Journal();
   while (history.CanUndo()) {
     form.Run(Command::Undo);
     ASSERT_EQ(Invariants(), "");

@@ -128,7 +128,7 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   t.SetCell(col::kLeftPattern, 1, "cry");
   t.SetCell(col::kRightName, 3, "X");
   t.SetCell(col::kRightPattern, 3, "smile");
-  form.currentRow = form.pageTopRow = 2;
+  form.project.SetCursor(AtPageTop(2));
   ed.SetMainDataToEdit();
   platform.preparedPictures.clear();
   ed.SetMainDataToEdit();  // shown again, standing: both ways
@@ -143,10 +143,10 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   // After a move, the pages further that way.
   const size_t calls = platform.preparedPictures.size();
   nav.PushLeftPage();
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
   EXPECT_EQ(platform.preparedPictures.size(), calls);  // no page before the first
   nav.PushRightPage();
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   announced = platform.preparedPictures.back();
   std::sort(announced.begin(), announced.end());
   EXPECT_EQ(announced, (std::vector<std::string>{BgpPath("C.jpg"), ChaPath("x1.png")}));

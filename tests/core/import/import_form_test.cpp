@@ -52,8 +52,8 @@ TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
   EXPECT_EQ(t.Cell(col::kPageCount, 1), "3");
   EXPECT_EQ(t.Cell(col::kBgp, 3), "sky");
   EXPECT_EQ(t.Cell(col::kBgpAct, 3), "キープ");
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
   EXPECT_EQ(form.editor.MainTxt.Text(), "\nAB");
   EXPECT_EQ(form.navigation.maxPageLabel.Caption(), "3");
   EXPECT_EQ(form.navigation.jumpBar.Max(), 3);

@@ -33,7 +33,7 @@ struct MaterialCommandsTest : testing::FormFixture {
     page.CopyRow(1, 2);
   }
   void Show(int row) {
-    form.currentRow = form.pageTopRow = row;
+    form.project.SetCursor(AtPageTop(row));
     form.editor.SetMainDataToEdit();
     form.editor.SetTmpImages();
   }

@@ -36,7 +36,7 @@ TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
   EXPECT_EQ(view.summaryLabel.Caption(), "素材 4 件　未使用 3 件　ファイルがない素材 3 件");
   view.OpenFirstUse(1);
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.PageTop(), 2);
 }
 
 // A page pasted from another project names a background this one never

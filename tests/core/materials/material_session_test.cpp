@@ -66,7 +66,7 @@ TEST_F(MaterialSessionTest, RegisterRenameDeleteMoveSaveAndReopen) {
   ASSERT_EQ(page.Cell(col::kBgm, 1), "t.mp3");
   // Page 2 keeps all of it.
   form.navigation.PushRightPage();
-  ASSERT_EQ(form.currentRow, 2);
+  ASSERT_EQ(form.Row(), 2);
   ASSERT_EQ(page.Cell(col::kBgp, 2), "room.jpg");
   ASSERT_EQ(page.Cell(col::kLeftName, 2), "a1.png");
 

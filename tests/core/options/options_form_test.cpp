@@ -25,8 +25,7 @@ struct OptionsFixture : testing::FormFixture {
     }
   }
   void Show(int row) {
-    form.currentRow = row;
-    form.pageTopRow = row;
+    form.project.SetCursor({row, row});
     options.SetMainDataToOption();
   }
   Strings Column(int column) const { return SectionColumn(form.mainDataGrid, column); }
@@ -71,7 +70,7 @@ TEST_F(OptionsFixture, StartUpLaysTheEditorOutForFourLines) {
 
 TEST_F(OptionsFixture, ChangesOnASharedRowSpreadToSharedRowsAndOwnRowsKeepTheirs) {
   LoadFlags({"", "1", "0", ""});
-  form.currentRow = 1;
+  form.project.SetCursor({1, form.PageTop()});
   options.windowAlphaBar.UserSetPosition(40);
   options.txtSpeedBar.UserSetPosition(10);
   options.actionSpeedBar.UserSetPosition(55);
@@ -82,9 +81,9 @@ TEST_F(OptionsFixture, ChangesOnASharedRowSpreadToSharedRowsAndOwnRowsKeepTheirs
   EXPECT_EQ(Column(col::kActionWait), (Strings{"70", "50", "50", "70"}));
 
   // On an own row and on an appended page's row a change stays in the row.
-  form.currentRow = 2;
+  form.project.SetCursor({2, form.PageTop()});
   options.windowAlphaBar.UserSetPosition(20);
-  form.currentRow = 3;
+  form.project.SetCursor({3, form.PageTop()});
   options.windowAlphaBar.UserSetPosition(30);
   EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "20", "30", "40"}));
 }
@@ -94,7 +93,7 @@ TEST_F(OptionsFixture, AnAppendedPageHoldsZeroAndKeepsItsValuesLikeAnOwnRow) {
   options.optionCheckBox.UserToggle();
   options.windowAlphaBar.UserSetPosition(40);
   form.Run(Command::NextPage);
-  ASSERT_EQ(form.currentRow, 2);
+  ASSERT_EQ(form.Row(), 2);
   EXPECT_EQ(Column(col::kOwnOptions), (Strings{"1", "0"}));
   EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "40"}));
   EXPECT_FALSE(options.optionCheckBox.Checked());
@@ -111,7 +110,7 @@ TEST_F(OptionsFixture, AnAppendedPageHoldsZeroAndKeepsItsValuesLikeAnOwnRow) {
 
 TEST_F(OptionsFixture, WindowColourTakesTheDialogsChoiceAndSpreads) {
   LoadFlags({"", "1", ""});
-  form.currentRow = 3;
+  form.project.SetCursor({3, form.PageTop()});
   form.ColorDialog.customColors[0] = "ColorA=000000";
   platform.colorAnswers.push_back(255);
   options.windowColorPanel.Click();
@@ -121,7 +120,7 @@ TEST_F(OptionsFixture, WindowColourTakesTheDialogsChoiceAndSpreads) {
   EXPECT_EQ(Column(col::kWindowColor), (Strings{"255", "16777215", "255"}));
 
   // Cancelled: the colour stays and the cell is written again with it.
-  form.currentRow = 2;
+  form.project.SetCursor({2, form.PageTop()});
   options.windowColorPanel.Click();
   EXPECT_EQ(options.windowColorPanel.Color(), 255);
   EXPECT_EQ(Column(col::kWindowColor), (Strings{"255", "255", "255"}));
@@ -139,7 +138,7 @@ TEST_F(OptionsFixture, OwnSettingsKeepTheirValuesAndUntickingTakesTheSharedOnesA
   EXPECT_EQ(Column(col::kActionWait), (Strings{"50", "90", "50"}));
 
   options.optionCheckBox.UserToggle();
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   EXPECT_EQ(Column(col::kOwnOptions), (Strings{"", "", ""}));
   EXPECT_EQ(Column(col::kTxtSpeed), (Strings{"30", "30", "30"}));
   EXPECT_EQ(options.txtSpeedBar.Position(), 30);
@@ -148,7 +147,7 @@ TEST_F(OptionsFixture, OwnSettingsKeepTheirValuesAndUntickingTakesTheSharedOnesA
   EXPECT_EQ(Column(col::kActionWait), (Strings{"50", "90", "50"}));
 
   // The row follows later shared changes again.
-  form.currentRow = 3;
+  form.project.SetCursor({3, form.PageTop()});
   options.txtSpeedBar.UserSetPosition(45);
   EXPECT_EQ(Column(col::kTxtSpeed), (Strings{"45", "45", "45"}));
 }
@@ -279,8 +278,7 @@ TEST_F(OptionsFixture, TextTypeSwitchWithOneSectionPagesAsksNothing) {
 TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   options.txtTypeRadio.UserSelect(1);
   form.mainDataGrid = PageTable({1, 3, 1});  // row 0 column 38 is "1"
-  form.currentRow = 3;
-  form.pageTopRow = 2;
+  form.project.SetCursor({3, 2});
   const Grid before = form.mainDataGrid;
 
   platform.messageAnswers.push_back(MessageAnswer::Cancel);
@@ -292,7 +290,7 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   EXPECT_EQ(platform.messages[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);
   EXPECT_EQ(form.mainDataGrid, before);
-  EXPECT_EQ(form.currentRow, 3);
+  EXPECT_EQ(form.Row(), 3);
   ExpectTenLineLayout(form, true);
 
   // The question comes once the radio group is done with the click, and
@@ -312,8 +310,8 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   EXPECT_EQ(Column(col::kBgp), (Strings{"p1s1", "p2s1", "p3s1"}));
   EXPECT_EQ(Column(col::kSectionPoints), (Strings{"0", "0", "0"}));
   EXPECT_EQ(Column(col::kSectionCount), (Strings{"1", "1", "1"}));
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   ExpectTenLineLayout(form, false);
 }
 
@@ -345,8 +343,7 @@ TEST_F(OptionsFixture, TheLineButtonsAndSetButtonBelongToTheTenLineTypeOnly) {
 TEST_F(OptionsFixture, SwitchingToFourLinesShowsPageOneInTheEditor) {
   options.txtTypeRadio.UserSelect(1);
   form.mainDataGrid = PageTable({2, 2});
-  form.currentRow = 4;
-  form.pageTopRow = 3;
+  form.project.SetCursor({4, 3});
   form.editor.SetMainDataToEdit();
   ASSERT_EQ(form.navigation.currentPageLabel.Caption(), "2");
   platform.messageAnswers.push_back(MessageAnswer::Ok);
@@ -384,8 +381,7 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
   folder.Write("img/loading.jpg", "jpeg");
   folder.Write("img/load_complete.jpg", "jpeg");
   form.mainDataGrid = PageTable(std::vector<int>(12, 1));
-  form.currentRow = 5;
-  form.pageTopRow = 5;
+  form.project.SetCursor({5, 5});
   form.Run(Command::OptionSheet);
   EXPECT_EQ(form.MainPage.Index(), kOptionSheet);
   EXPECT_EQ(options.loadingImage.Path(), folder / "img/loading.jpg");
@@ -402,8 +398,7 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
 
 TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRefreshed) {
   form.mainDataGrid = PageTable(std::vector<int>(3, 1));
-  form.currentRow = 2;
-  form.pageTopRow = 2;
+  form.project.SetCursor({2, 2});
   form.MainPage.UserSelect(kOptionSheet);
   EXPECT_EQ(options.loadingImage.Image(), nullptr);
   EXPECT_EQ(options.completionImage.Image(), nullptr);

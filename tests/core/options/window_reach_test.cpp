@@ -59,7 +59,7 @@ TEST_F(ApplyToAll, OneStepFromTheOptionsTab) {
   t.SetCell(col::kOwnOptions, 2, "0");
   t.SetCell(col::kOwnOptions, 3, "0");
   form.mainDataGrid = t;
-  form.currentRow = form.pageTopRow = 2;
+  form.project.SetCursor(AtPageTop(2));
   form.project.StartFresh();
   form.ShowProject();
   form.Run(Command::OptionSheet);

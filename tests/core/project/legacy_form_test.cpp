@@ -39,7 +39,7 @@ struct LegacyOpen : testing::FormFixture {
     form.mainDataGrid.SetCell(col::kPage, 2, "2");
     form.mainDataGrid.SetCell(col::kPageCount, 1, "2");
     form.mainDataGrid.SetCell(col::kText, 2, "残す");
-    form.currentRow = form.pageTopRow = 2;
+    form.project.SetCursor(AtPageTop(2));
     form.currentFileName = "/somewhere/story.kps";
   }
 };
@@ -57,8 +57,8 @@ TEST_F(LegacyOpen, OpensTheSampleIn4LineMode) {
   }
   EXPECT_EQ(form.materials, testing::LegacySampleMaterials());
   EXPECT_EQ(form.options.txtTypeRadio.ItemIndex(), 0);
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   EXPECT_EQ(form.currentFileName,
             Utf8FromPath(PathFromUtf8(kLegacyFixtures + "sample.kpw").lexically_normal()));
   EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{"教室", "廊下", ""}));
@@ -142,7 +142,7 @@ TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
     EXPECT_EQ(form.materials, materials);
     EXPECT_EQ(form.editor.BGPCombo.Items(), bgpItems);
     EXPECT_EQ(form.currentFileName, "/somewhere/story.kps");
-    EXPECT_EQ(form.currentRow, 2);
+    EXPECT_EQ(form.Row(), 2);
 
     // The command line reports the refusal to its caller as well.
     form.projectFiles.OpenKPWDataDialogFileName = c.path;

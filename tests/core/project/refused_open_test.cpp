@@ -52,8 +52,8 @@ struct RefusedOpen : testing::FormFixture {
     return {form.mainDataGrid,           form.materials,
             form.currentFileName,        form.windowTitle.Caption(),
             form.undoCommand.Caption(),  form.project.Journal().UndoSteps(),
-            form.MainPage.Index(),       form.currentRow,
-            form.pageTopRow,             form.editor.MainTxt.Text(),
+            form.MainPage.Index(),       form.Row(),
+            form.PageTop(),             form.editor.MainTxt.Text(),
             form.programFolder};
   }
   void ExpectSame(const Shown& was) const {

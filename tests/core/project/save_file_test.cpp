@@ -367,8 +367,8 @@ TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
   EXPECT_EQ(t.Cell(col::kText, 1), "");  // single spaces emptied by the caller
   EXPECT_EQ(t.Cell(col::kSaveCharaFile, 0), "");
   EXPECT_EQ(form.currentFileName, folder / "p.kps");
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   for (MaterialKind kind : kMaterialKinds) EXPECT_EQ(form.materials.Of(kind).RowCount(), 1);
   EXPECT_EQ(form.editor.BGPCombo.Items(), std::vector<std::string>{""});
   EXPECT_TRUE(platform.messages.empty());

@@ -178,7 +178,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start = {c.ticked, c.position};
-    form.currentRow = form.pageTopRow = c.shownRow;
+    form.project.SetCursor(AtPageTop(c.shownRow));
     form.MainPage.SetIndex(kMainSheet);
     platform.web.navigations.clear();
     const Grid before = form.mainDataGrid;
@@ -188,7 +188,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
     EXPECT_EQ(start.fromPage, c.ticked);
     EXPECT_EQ(start.page, c.position);
     EXPECT_EQ(form.mainDataGrid, before);
-    EXPECT_EQ(form.currentRow, c.shownRow);
+    EXPECT_EQ(form.Row(), c.shownRow);
     EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
     // Straight to the page: the player starts at once, on a publish of its own.
     const std::string shown = platform.web.Current();

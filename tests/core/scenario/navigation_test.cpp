@@ -8,7 +8,7 @@ namespace {
 struct NavigationTest : testing::EditorFixture {
   NavigationTest() { TenLines(); }
   // Where the editor stands: (currentRow, pageTopRow).
-  std::pair<int, int> At() const { return {form.currentRow, form.pageTopRow}; }
+  std::pair<int, int> At() const { return {form.Row(), form.PageTop()}; }
   std::string Section() const {
     return nav.currentSectionLabel.Caption() + "/" + nav.maxSectionLabel.Caption();
   }

@@ -18,8 +18,7 @@ using Strings = std::vector<std::string>;
 struct PageCommands : testing::FormFixture {
   void Load(const std::vector<int>& sections, int currentRow, int pageTopRow) {
     form.mainDataGrid = PageTable(sections);
-    form.currentRow = currentRow;
-    form.pageTopRow = pageTopRow;
+    form.project.SetCursor({currentRow, pageTopRow});
   }
 };
 
@@ -28,7 +27,7 @@ TEST_F(PageCommands, DeleteOfTheOnlyPageIsRefusedSilently) {
   const Grid before = form.mainDataGrid;
   form.Run(Command::DeletePage);
   EXPECT_EQ(form.mainDataGrid, before);
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -37,14 +36,14 @@ TEST_F(PageCommands, DeleteMovesTheEditorToTheFirstSectionOfThePageThatFollows) 
   form.Run(Command::DeletePage);
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kBgp), (Strings{"p1s1", "p3s1"}));
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kPage), (Strings{"1", "2"}));
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
 
   form.Run(Command::DeletePage);  // now the last page
   EXPECT_EQ(form.mainDataGrid.RowCount(), 2);
   EXPECT_EQ(form.mainDataGrid.Cell(col::kPageCount, 1), "1");
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
 }
 
 TEST_F(PageCommands, DeleteShowsThePageThatTookTheDeletedPagesPlace) {
@@ -64,7 +63,7 @@ TEST_F(PageCommands, DeleteOnADamagedTableTellsAndChangesNothing) {
   const Grid before = form.mainDataGrid;
   form.Run(Command::DeletePage);
   EXPECT_EQ(form.mainDataGrid, before);
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'three'"), std::string::npos);
 }
@@ -75,8 +74,8 @@ TEST_F(PageCommands, InsertLeavesTheEditorOnTheCurrentPageAndRaisesThePageTotal)
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kPage), (Strings{"1", "2", "3", "4"}));
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p2s1", "p3s1"}));
   EXPECT_EQ(form.mainDataGrid.Cell(col::kPageCount, 1), "4");
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   EXPECT_EQ(form.navigation.maxPageLabel.Caption(), "4");
   EXPECT_EQ(form.navigation.jumpBar.Max(), 4);
 }
@@ -104,7 +103,7 @@ TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOth
   // The own row's values change, then the editor moves on to the new page.
   form.options.windowAlphaBar.UserSetPosition(60);
   form.Run(Command::NextPage);
-  ASSERT_EQ(form.currentRow, 3);
+  ASSERT_EQ(form.Row(), 3);
   EXPECT_EQ(form.options.windowAlphaBar.Position(), 80);
   EXPECT_EQ(SectionColumn(t, col::kWindowAlpha), (Strings{"80", "60", "80", "80"}));
 
@@ -140,7 +139,7 @@ TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage)
   EXPECT_EQ(t.Cell(col::kText, 2), "5\\n6");
   EXPECT_EQ(t.Cell(col::kText, 3), "text 2");
   EXPECT_EQ(form.editor.MainTxt.Text(), "1\n2\n3\n4");
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
 }
 
 TEST_F(PageCommands, InsertWithOverflowOnAShortPageInsertsAnEmptyPage) {
@@ -163,7 +162,7 @@ TEST_F(PageCommands, InsertWithOverflowKeepsTenLinesInTheTenLineType) {
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "1", "2", "3"}));
   EXPECT_EQ(t.Cell(col::kText, 1), "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10");
   EXPECT_EQ(t.Cell(col::kText, 3), "11\\n12");
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Overview : testing::FormFixture {
   // history, shown on the overview.
   void Load(const std::vector<int>& sections, MainForm& into) {
     into.mainDataGrid = PageTable(sections);
-    into.currentRow = into.pageTopRow = 1;
+    into.project.SetCursor(AtPageTop(1));
     into.project.StartFresh();
     into.ShowProject();
     into.Run(Command::OverviewSheet);
@@ -62,7 +62,7 @@ TEST_F(Overview, ClicksSelectAndExtendAndEnterOpensThePage) {
 
   form.overview.OpenPage(3);
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
-  EXPECT_EQ(form.pageTopRow, 4);
+  EXPECT_EQ(form.PageTop(), 4);
   EXPECT_EQ(form.editor.MainTxt.Text(), "text 3");
   EXPECT_EQ(form.navigation.currentPageLabel.Caption(), "3");
   // Looking is not editing.
@@ -97,12 +97,12 @@ TEST_F(Overview, OnTheMainTabAltArrowsMoveTheCurrentPageAndTheEditorGoesWithIt) 
   Load({1, 2, 1});
   form.overview.OpenPage(2);
   form.Run(Command::NextSection);
-  ASSERT_EQ(form.currentRow, 3);
+  ASSERT_EQ(form.Row(), 3);
   form.Run(Command::MovePageDown);
   EXPECT_EQ(Backgrounds(), (Strings{"p1s1", "p3s1", "p2s1", "p2s2"}));
   // Still on section 2 of the moved page, now page 3.
-  EXPECT_EQ(form.currentRow, 4);
-  EXPECT_EQ(form.pageTopRow, 3);
+  EXPECT_EQ(form.Row(), 4);
+  EXPECT_EQ(form.PageTop(), 3);
   EXPECT_EQ(form.navigation.currentPageLabel.Caption(), "3");
   EXPECT_EQ(form.navigation.currentSectionLabel.Caption(), "2");
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
