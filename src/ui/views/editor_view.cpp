@@ -370,11 +370,13 @@ void Editor::ChangeNextCombos() {
     History& history;
     ~EndJoin() { history.EndJoin(); }
   } endJoin{history};
-  CarryOverToNextRow(t, row, BGPActCombo.Text(), col::kBgp, col::kBgpAct);
-  CarryOverToNextRow(t, row, BGMActCombo.Text(), col::kBgm, col::kBgmAct);
+  // The row's own actions decide, not the lists that show them.
+  CarryOverToNextRow(t, row, std::string(t.Cell(col::kBgpAct, row)), col::kBgp, col::kBgpAct);
+  CarryOverToNextRow(t, row, std::string(t.Cell(col::kBgmAct, row)), col::kBgm, col::kBgmAct);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
-    CarryOverCharaToNextRow(t, row, slots[i].action.Text(), c.name, c.pattern, c.action);
+    CarryOverCharaToNextRow(t, row, std::string(t.Cell(c.action, row)), c.name, c.pattern,
+                            c.action);
   }
 }
 
