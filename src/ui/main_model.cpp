@@ -182,7 +182,7 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
 
 void MainForm::FormStart() {
   StartEXE();
-  options.Set10to4();
+  options.SwitchToFourLines();
   project.StartFresh();
   TellListeners();
   RefreshEditState();
@@ -196,8 +196,7 @@ std::string MainForm::StartFileOf(const std::vector<std::string>& args) {
 
 void MainForm::OpenStartFiles(const std::vector<std::string>& args) {
   if (const std::string file = StartFileOf(args); !file.empty()) {
-    projectFiles.OpenKPWDataDialogFileName = file;
-    (void)projectFiles.DropData();  // a refusal was shown
+    (void)projectFiles.OpenNamedProject(file);  // a refusal was shown
   }
   recovery.OfferRecovery();
   TellListeners();

@@ -116,7 +116,7 @@ void PageOverview::OpenPage(int page) {
   f.editor.SetTmpImages();
   f.currentRow = f.pageTopRow = RowOf(page);
   f.editor.SetMainDataToEdit();
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   f.SetMainSheet();
 }
 
