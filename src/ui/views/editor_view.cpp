@@ -157,7 +157,7 @@ void Editor::SetMainDataToEdit() {
   // The end of the section belongs to what the row shows, so every load of
   // a row (a move, opening a project, New) marks it here and never leaves
   // the previous row's marks on screen.
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   f.PrepareNeighbourPictures();
 }
 
@@ -167,8 +167,8 @@ void Editor::SetMainDataToBGP() {
   BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.Row()));
   // The cell, not the list: a name the list does not hold is shown too.
   const std::string name(t.Cell(col::kBgp, f.Row()));
-  if (name == tmpBGPName) return;
-  tmpBGPName = name;
+  if (name == shownBackground) return;
+  shownBackground = name;
   if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
     f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
     return;
@@ -195,8 +195,8 @@ void Editor::SetMainDataToChara() {
     const std::string_view name = t.Cell(c.name, f.Row());
     const std::string_view pattern = t.Cell(c.pattern, f.Row());
     const std::string key = std::string(name) + std::string(pattern);
-    if (key == tmpCharaKeys[i]) continue;
-    tmpCharaKeys[i] = key;
+    if (key == shownCharaKeys[i]) continue;
+    shownCharaKeys[i] = key;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
       f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
                                  IsBlankCell(pattern)
@@ -237,21 +237,21 @@ void Editor::SetMainDataToMainTxt() {
 void Editor::SetTmpImages() {
   const Grid& t = f.mainDataGrid;
   const int row = f.Row();
-  tmpBGPName = t.Cell(col::kBgp, row);
+  shownBackground = t.Cell(col::kBgp, row);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
-    tmpCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
+    shownCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
   }
 }
 
 void Editor::ClearTmpImages() {
-  tmpBGPName.clear();
-  for (auto& key : tmpCharaKeys) key.clear();
+  shownBackground.clear();
+  for (auto& key : shownCharaKeys) key.clear();
 }
 
 void Editor::ForgetShownPictures() {
-  tmpBGPName = "\x01";
-  for (auto& key : tmpCharaKeys) key = "\x01";
+  shownBackground = "\x01";
+  for (auto& key : shownCharaKeys) key = "\x01";
 }
 
 void Editor::ChangeEffectCombos() {
@@ -513,7 +513,7 @@ void Editor::DisplayWindow() {
     nav.SetMainDataToSectionPoint();
     // The end of the section as a load shows it: the final line only when
     // no marker ends the section.
-    nav.GetFinalLine();
+    nav.ShowSectionEndMarker();
   }
 }
 

@@ -69,8 +69,8 @@ class Editor {
   // Stage memory: the cells whose pictures the stage shows, kept as a row
   // is shown or a handler changes a picture, so a move reads again only
   // the pictures that differ.
-  std::string tmpBGPName;
-  std::array<std::string, 3> tmpCharaKeys;
+  std::string shownBackground;
+  std::array<std::string, 3> shownCharaKeys;
 
   // Load actions.
   void SetMainDataToEdit();

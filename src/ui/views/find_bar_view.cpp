@@ -115,7 +115,7 @@ void FindBar::ShowCurrent() {
   int row = m.row + m.section - 1;
   if (row >= t.RowCount() || t.Cell(col::kPage, row) != t.Cell(col::kPage, m.row)) row = m.row;
   f.MoveTo({row, m.row});
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   if (f.MainPage.Index() != kMainSheet) f.SetMainSheet();
   f.editor.MainTxt.SetSelection(m.begin, m.end - m.begin);
 }

@@ -142,9 +142,9 @@ void OptionsTab::LayOutForTextType() {
   const Rect& wanted = tenLines ? kMainTxt10LineGeometry : kMainTxt4LineGeometry;
   if (f.editor.TextBoxGeometry() == wanted) return;
   if (tenLines) {
-    Set4to10();
+    SwitchToTenLines();
   } else {
-    Lay10to4();
+    LayOutFourLines();
   }
 }
 
@@ -218,11 +218,11 @@ void OptionsTab::txtTypeRadioClick() {
         return;
       }
       t.SetCell(col::kTxtType, 0, "0");
-      Set10to4();
+      SwitchToFourLines();
       break;
     case 1:
       t.SetCell(col::kTxtType, 0, "1");
-      Set4to10();
+      SwitchToTenLines();
       break;
     default:
       break;
@@ -245,7 +245,7 @@ void OptionsTab::AskToDropSections() {
   }
   EditScope scope(f, f.StepLabel(txtTypeRadio));
   f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
-  Set10to4();
+  SwitchToFourLines();
   scope.Commit();
 }
 
@@ -268,14 +268,14 @@ void OptionsTab::ShowSectionControls(bool shown) {
   optionCheckBox.SetCaption(shown ? "現在のセクションを別指定" : "現在のページを別指定");
 }
 
-void OptionsTab::Set10to4() {
-  Lay10to4();
+void OptionsTab::SwitchToFourLines() {
+  LayOutFourLines();
   // The cut moves the editor to row 1.
   CutToFirstSections(f.mainDataGrid);
   f.MoveTo({});
 }
 
-void OptionsTab::Lay10to4() {
+void OptionsTab::LayOutFourLines() {
   Editor& e = f.editor;
   // DisplayWindow acts only on the 10-line box; run while the text window is
   // shown, it takes the line buttons and the Set button away. When the user
@@ -291,7 +291,7 @@ void OptionsTab::Lay10to4() {
   ShowSectionControls(false);
 }
 
-void OptionsTab::Set4to10() {
+void OptionsTab::SwitchToTenLines() {
   Editor& e = f.editor;
   e.PlaceTextBox(kMainTxt10LineGeometry);
   // Brings the line buttons and the Set button back; when they are shown
