@@ -23,7 +23,7 @@ struct BigEditor {
   MainForm form{platform, folder.path()};
   Editor& ed = form.editor;
   Navigation& nav = form.navigation;
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
 
   BigEditor() {
     platform.decodePictures = false;

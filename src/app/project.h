@@ -87,10 +87,15 @@ class Project {
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  Grid& Page() { return page_; }
+  // The tables, to read.
   const Grid& Page() const { return page_; }
-  MaterialLists& Materials() { return materials_; }
   const MaterialLists& Materials() const { return materials_; }
+  // The tables, to write: inside an edit scope of the history (or while a
+  // ProjectReading reads), where every change is journaled as part of a
+  // step. A write anywhere else is a fault the history records
+  // (History::ChangedOutsideScope).
+  Grid& EditPage() { return page_; }
+  MaterialLists& EditMaterials() { return materials_; }
   History& Journal() { return history_; }
   const History& Journal() const { return history_; }
   // Whoever shows the document listens here.

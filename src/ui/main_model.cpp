@@ -140,7 +140,7 @@ void MainForm::OpenStartFiles(const std::vector<std::string>& args) {
 void MainForm::StartEXE() {
   project.SetCursor({});
   currentFileName.clear();
-  Grid& t = mainDataGrid;
+  Grid& t = project.EditPage();
   t.SetCell(col::kPage, 1, "1");
   t.SetCell(col::kSection, 1, "1");
   t.SetCell(col::kPageCount, 1, "1");
@@ -164,10 +164,10 @@ void MainForm::ResetData() {
   recovery.ReleaseLock();
   reportedFiles_.clear();
   editor.ClearTmpImages();
-  mainDataGrid.SetRowCount(2);
-  mainDataGrid.ClearRow(0);
-  mainDataGrid.ClearRow(1);
-  for (MaterialKind kind : kMaterialKinds) ClearAllRows(materials.Of(kind));
+  project.EditPage().SetRowCount(2);
+  project.EditPage().ClearRow(0);
+  project.EditPage().ClearRow(1);
+  for (MaterialKind kind : kMaterialKinds) ClearAllRows(project.EditMaterials().Of(kind));
   for (ImageBox* box :
        {&materialTab.MaterialBGPImage, &materialTab.MaterialCHARAImage, &editor.BGPImage,
         &editor.charaLeftImage, &editor.charaCenterImage, &editor.charaRightImage}) {

@@ -236,12 +236,14 @@ class MainForm final : public InputGate {
 
   // The project document and its stores.
   Project project;
-  Grid& mainDataGrid = project.Page();
-  MaterialLists& materials = project.Materials();
-  Grid& BGPMaterialGrid = materials.BGPMaterialGrid;
-  Grid& charaMaterialGrid = materials.charaMaterialGrid;
-  Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
-  Grid& SEMaterialGrid = materials.SEMaterialGrid;
+  // The document's tables to read; writes go through project.EditPage()
+  // and project.EditMaterials() inside an edit scope.
+  const Grid& mainDataGrid = project.Page();
+  const MaterialLists& materials = project.Materials();
+  const Grid& BGPMaterialGrid = materials.BGPMaterialGrid;
+  const Grid& charaMaterialGrid = materials.charaMaterialGrid;
+  const Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
+  const Grid& SEMaterialGrid = materials.SEMaterialGrid;
 
   // Where the editor stands (the document's cursor).
   int Row() const { return project.Cursor().row; }

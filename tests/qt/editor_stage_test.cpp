@@ -21,10 +21,11 @@ struct EditorStage : WindowTest {
     SavePicture("bgp/sea.png", QColor(10, 160, 90), QSize(64, 48));
     SavePicture("cha/hero_smile.png", QColor(230, 60, 40), QSize(30, 48));
     SavePicture("cha/hero_cry.png", QColor(90, 40, 200), QSize(30, 48));
-    AppendListRow(form->BGPMaterialGrid, {"sky", "sky.png"});
-    AppendListRow(form->BGPMaterialGrid, {"sea", "sea.png"});
-    AppendListRow(form->charaMaterialGrid, {"hero", "smile", "hero_smile.png"});
-    AppendListRow(form->charaMaterialGrid, {"hero", "cry", "hero_cry.png"});
+    AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"sky", "sky.png"});
+    AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
+    AppendListRow(form->project.EditMaterials().charaMaterialGrid,
+                  {"hero", "smile", "hero_smile.png"});
+    AppendListRow(form->project.EditMaterials().charaMaterialGrid, {"hero", "cry", "hero_cry.png"});
     form->materialTab.RefillAllChoices();
     QApplication::processEvents();
   }

@@ -121,7 +121,7 @@ TEST_F(ImportTabWindow, JapaneseTextFlagsTheLineTheCaretIsShownOn) {
 
   Find<QPushButton>("importButton")->click();
   QApplication::processEvents();
-  Grid& t = form->mainDataGrid;
+  Grid& t = form->project.EditPage();
   ASSERT_EQ(t.RowCount(), 6);
   EXPECT_EQ(t.Cell(col::kText, 2), lines[0] + lines[1]);
   EXPECT_EQ(t.Cell(col::kText, 3), "\\n" + lines[3] + lines[4] + "\\n" + lines[5] + lines[6]);

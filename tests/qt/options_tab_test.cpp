@@ -81,7 +81,7 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
   wide.fill(Qt::red);
   ASSERT_TRUE(wide.save(QString::fromStdString(folder / "img/loading.jpg"), "JPEG"));
   ASSERT_TRUE(wide.save(QString::fromStdString(folder / "img/load_complete.jpg"), "JPEG"));
-  form->mainDataGrid = PageTable(std::vector<int>(12, 1));
+  form->project.EditPage() = PageTable(std::vector<int>(12, 1));
   form->project.SetCursor({5, 5});
 
   QTest::keyClick(window.get(), Qt::Key_F5);
@@ -101,7 +101,7 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
 }
 
 TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
-  form->mainDataGrid = PageTable(std::vector<int>(3, 1));
+  form->project.EditPage() = PageTable(std::vector<int>(3, 1));
   form->project.SetCursor({3, 3});
   window->MainPage()->setCurrentIndex(kOptionSheet);
   EXPECT_TRUE(platform.messages.empty());

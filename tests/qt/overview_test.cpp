@@ -28,7 +28,7 @@ struct OverviewWindow : testing::WindowTest {
     WindowTest::SetUp();
     Grid t = testing::PageTable({1, 2, 1, 1});
     t.SetCell(col::kStageColor, 4, "255");  // page 3: a red stage
-    form->mainDataGrid = t;
+    form->project.EditPage() = t;
     form->project.StartFresh();
     form->ShowProject();
     QTest::keyClick(window.get(), Qt::Key_F6);
@@ -104,7 +104,7 @@ TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
   ASSERT_NE(hatched, nullptr);
   EXPECT_NE(hatched->toImage().pixelColor(2, 2), QColor(255, 0, 0));
   form->BeginEdit();
-  form->mainDataGrid.SetCell(col::kBgp, 4, "");
+  form->project.EditPage().SetCell(col::kBgp, 4, "");
   form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Count(), 4);
@@ -114,7 +114,7 @@ TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
   EXPECT_EQ(red->toImage().pixelColor(2, 2), QColor(255, 0, 0));
   // A changed stage is drawn again.
   form->BeginEdit();
-  form->mainDataGrid.SetCell(col::kStageColor, 4, "65280");
+  form->project.EditPage().SetCell(col::kStageColor, 4, "65280");
   form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Stale(3)->toImage().pixelColor(2, 2), QColor(0, 255, 0));
@@ -131,8 +131,8 @@ TEST_F(OverviewWindow, AThumbnailShowsTheNewVersionOfAReplacedPicture) {
   };
   paint(Qt::blue);
   form->BeginEdit();
-  testing::AppendListRow(form->BGPMaterialGrid, {"hall", "hall.png"});
-  form->mainDataGrid.SetCell(col::kBgp, 1, "hall");
+  testing::AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
+  form->project.EditPage().SetCell(col::kBgp, 1, "hall");
   form->EndEdit();
   view->DrawPendingThumbnails();
   const QPoint middle(qt::OverviewView::kThumbnailSize.width() / 2,

@@ -16,8 +16,8 @@ using Strings = std::vector<std::string>;
 class PageKeysTest : public WindowTest {
  protected:
   void Load(const std::vector<int>& sections, int row) {
-    form->mainDataGrid = PageTable(sections);
-    form->mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
+    form->project.EditPage() = PageTable(sections);
+    form->project.EditPage().SetCell(col::kTxtType, 0, "0");  // 4 lines
     form->project.SetCursor({row, row});
     form->editor.SetMainDataToEdit();
     text = Find<QTextEdit>("MainTxt");

@@ -111,9 +111,10 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& programFolde
     : copy(platform, programFolder) {
   platform.decodePictures = false;
   copy.FormCreate({});
-  Grid& page = copy.mainDataGrid;
+  Grid& page = copy.project.EditPage();
   page = form.mainDataGrid;
-  for (MaterialKind kind : kMaterialKinds) copy.materials.Of(kind) = form.materials.Of(kind);
+  for (MaterialKind kind : kMaterialKinds)
+    copy.project.EditMaterials().Of(kind) = form.materials.Of(kind);
   copy.project.SetCursor({form.Row(), form.PageTop()});
   copy.ShowProject();
   // The same view: the text window hidden as the author hid it.

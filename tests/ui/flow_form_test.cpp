@@ -58,10 +58,11 @@ TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
 
 TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {
   folder.Write("bgp/here.jpg", "x");
-  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "here.jpg");
-  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "gone.jpg");
-  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "gone.jpg");  // registered twice
-  AppendMaterial(MaterialKind::Cha, form.charaMaterialGrid, "face.png");
+  AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid, "here.jpg");
+  AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid, "gone.jpg");
+  AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid,
+                 "gone.jpg");  // registered twice
+  AppendMaterial(MaterialKind::Cha, form.project.EditMaterials().charaMaterialGrid, "face.png");
   platform.saveAnswers.push_back(folder / "story.kps");
   form.Run(Command::SaveAs);
   form.ResetData();
@@ -142,7 +143,7 @@ TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
   form.Run(Command::DisplayWindow);  // the text window hidden
   EXPECT_FALSE(panel.Visible());
 
-  AppendMaterial(MaterialKind::Cha, form.charaMaterialGrid, "a.png");
+  AppendMaterial(MaterialKind::Cha, form.project.EditMaterials().charaMaterialGrid, "a.png");
   form.editor.SetMainDataToEdit();
   CharaSlotControls& left = form.editor.slots[0];
   left.name.UserSelect(0);

@@ -89,10 +89,10 @@ TEST_F(NewProject, AsksOnlyWhenWorkWouldBeLost) {
 
 TEST_F(NewProject, CancelChangesNothingOkResets) {
   form.FormCreate({});
-  form.mainDataGrid.SetRowCount(5);
-  form.mainDataGrid.SetCell(col::kText, 1, "text");
-  form.BGPMaterialGrid.SetRowCount(3);
-  form.BGPMaterialGrid.SetCell(0, 0, "sky");
+  form.project.EditPage().SetRowCount(5);
+  form.project.EditPage().SetCell(col::kText, 1, "text");
+  form.project.EditMaterials().BGPMaterialGrid.SetRowCount(3);
+  form.project.EditMaterials().BGPMaterialGrid.SetCell(0, 0, "sky");
   form.importTab.ImportTxt.SetText("import me");
   form.currentFileName = "/x/story.kps";
   form.options.txtSpeedBar.SetPosition(42);

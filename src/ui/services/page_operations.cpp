@@ -19,7 +19,7 @@ void ShowRefusal(MainForm& f, const std::string& error) {
 void PageOperations::DeletePage() {
   // The only page is never deleted.
   if (f.mainDataGrid.Cell(col::kPageCount, 1) == "1") return;
-  auto place = DeletePageRows(f.mainDataGrid, f.PageTop());
+  auto place = DeletePageRows(f.project.EditPage(), f.PageTop());
   if (!place) {
     ShowRefusal(f, place.error);
     return;
@@ -30,7 +30,7 @@ void PageOperations::DeletePage() {
 void PageOperations::InsertPage() { InsertEmptyPage(); }
 
 int PageOperations::InsertEmptyPage() {
-  auto row = InsertPageRow(f.mainDataGrid, f.PageTop(), f.Row());
+  auto row = InsertPageRow(f.project.EditPage(), f.PageTop(), f.Row());
   if (!row) {
     ShowRefusal(f, row.error);
     return 0;
@@ -47,8 +47,8 @@ void PageOperations::InsertPageEX() {
   // The split works on the stored page text, laid out by the same rule the
   // text box shows; the box then shows what stays on the page, and its
   // change handler stores that text again.
-  std::string kept = MoveOverflowLines(f.mainDataGrid, f.PageTop(), newRow, f.options.TextLines(),
-                                       box.WrapCells());
+  std::string kept = MoveOverflowLines(f.project.EditPage(), f.PageTop(), newRow,
+                                       f.options.TextLines(), box.WrapCells());
   box.SetText(std::move(kept));
 }
 

@@ -317,21 +317,21 @@ void Editor::ChangeEffectCombos() {
 // ---- Storing the controls ----
 
 void Editor::GetBGPToMainData() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   t.SetCell(col::kBgp, f.Row(), BGPCombo.Text());
   t.SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
 }
 
 void Editor::GetBGMToMainData() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   t.SetCell(col::kBgm, f.Row(), BGMCombo.Text());
   t.SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
 }
 
-void Editor::GetSEToMainData() { f.mainDataGrid.SetCell(col::kSe, f.Row(), SECombo.Text()); }
+void Editor::GetSEToMainData() { f.project.EditPage().SetCell(col::kSe, f.Row(), SECombo.Text()); }
 
 void Editor::GetEffectToMainData() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   const int row = f.Row();
   t.SetCell(col::kEffectKind, row, EffectCombo.Text());
   t.SetCell(col::kEffectPattern, row, effectPatternCombo.Text());
@@ -341,17 +341,17 @@ void Editor::GetEffectToMainData() {
 }
 
 void Editor::GetStageColorToMainData() {
-  f.mainDataGrid.SetCell(col::kStageColor, f.Row(), IntToText(StageColorPanel.Color()));
+  f.project.EditPage().SetCell(col::kStageColor, f.Row(), IntToText(StageColorPanel.Color()));
 }
 
 void Editor::GetMainTxtToMainData() {
-  f.mainDataGrid.SetCell(col::kText, f.PageTop(), PageTextToStored(MainTxt.Text()));
+  f.project.EditPage().SetCell(col::kText, f.PageTop(), PageTextToStored(MainTxt.Text()));
 }
 
 void Editor::WriteCharaSlot(Slot slot) {
   const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   t.SetCell(c.name, f.Row(), s.name.Text());
   t.SetCell(c.pattern, f.Row(), s.pattern.Text());
   t.SetCell(c.action, f.Row(), s.action.Text());
@@ -360,7 +360,7 @@ void Editor::WriteCharaSlot(Slot slot) {
 // ---- Carry-over ----
 
 void Editor::ChangeNextCombos() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   const int row = f.Row();
   // What the carry writes finishes the edit last made, so it is undone
   // with it.
@@ -387,7 +387,7 @@ bool IsLastItem(const ComboBox& combo) {
 }  // namespace
 
 void Editor::BGPComboChange() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgp, row);
   const std::string newName = BGPCombo.Text();
@@ -406,7 +406,7 @@ void Editor::BGPComboChange() {
 }
 
 void Editor::BGMComboChange() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgm, row);
   PropagateMaterialForward(t, row, BGMCombo.Text(), oldName, col::kBgm);
@@ -419,13 +419,13 @@ void Editor::BGMComboChange() {
 }
 
 void Editor::BGPActComboChange() {
-  f.mainDataGrid.SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
-  ClearAfterLeaving(f.mainDataGrid, f.Row(), BGPActCombo.Text(), col::kBgpAct);
+  f.project.EditPage().SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
+  ClearAfterLeaving(f.project.EditPage(), f.Row(), BGPActCombo.Text(), col::kBgpAct);
 }
 
 void Editor::BGMActComboChange() {
-  f.mainDataGrid.SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
-  ClearAfterLeaving(f.mainDataGrid, f.Row(), BGMActCombo.Text(), col::kBgmAct);
+  f.project.EditPage().SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
+  ClearAfterLeaving(f.project.EditPage(), f.Row(), BGMActCombo.Text(), col::kBgmAct);
 }
 
 void Editor::SEComboChange() { GetSEToMainData(); }
@@ -446,17 +446,17 @@ void Editor::CharaPatternComboChange(Slot slot) {
   const SlotColumns c = ColumnsOf(slot);
   const std::string name = s.name.Text();
   const std::string pattern = s.pattern.Text();
-  PropagateCharaForward(f.mainDataGrid, f.Row(), name, pattern, c.name);
+  PropagateCharaForward(f.project.EditPage(), f.Row(), name, pattern, c.name);
   WriteCharaSlot(slot);
   if (pattern.empty()) {
     s.action.SetItemIndex(-1);
     s.image.ClearPicture();
-    f.mainDataGrid.SetCell(c.action, f.Row(), "");
+    f.project.EditPage().SetCell(c.action, f.Row(), "");
   } else {
     f.ShowMaterialPicture(s.image, MaterialKind::Cha,
                           CharaFileOf(name + pattern, f.charaMaterialGrid));
     s.action.SelectText(std::string(kFadeIn));
-    f.mainDataGrid.SetCell(c.action, f.Row(), std::string(kFadeIn));
+    f.project.EditPage().SetCell(c.action, f.Row(), std::string(kFadeIn));
   }
   SetTmpImages();
 }
@@ -464,8 +464,8 @@ void Editor::CharaPatternComboChange(Slot slot) {
 void Editor::CharaActComboChange(Slot slot) {
   const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
-  f.mainDataGrid.SetCell(c.action, f.Row(), s.action.Text());
-  ClearCharaAfterLeaving(f.mainDataGrid, f.Row(), s.action.Text(), c.action);
+  f.project.EditPage().SetCell(c.action, f.Row(), s.action.Text());
+  ClearCharaAfterLeaving(f.project.EditPage(), f.Row(), s.action.Text(), c.action);
 }
 
 void Editor::EffectComboChange() {
@@ -479,7 +479,7 @@ void Editor::EffectComboChange() {
 void Editor::effectPatternComboChange() { GetEffectToMainData(); }
 
 void Editor::effectTypeComboChange() {
-  f.mainDataGrid.SetCell(col::kEffectType, f.Row(), effectTypeCombo.Text());
+  f.project.EditPage().SetCell(col::kEffectType, f.Row(), effectTypeCombo.Text());
 }
 
 // ---- Stage preview ----
@@ -540,7 +540,7 @@ void Editor::MainTxtChange() { GetMainTxtToMainData(); }
 void Editor::EffectBarChange() {
   const int p = EffectBar.Position();
   EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
-  f.mainDataGrid.SetCell(col::kEffectBar, f.Row(), IntToText(p));
+  f.project.EditPage().SetCell(col::kEffectBar, f.Row(), IntToText(p));
 }
 
 void Editor::effectColorPanelClick() {
@@ -548,7 +548,7 @@ void Editor::effectColorPanelClick() {
     effectColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(1);
   }
-  f.mainDataGrid.SetCell(col::kEffectColor, f.Row(), IntToText(effectColorPanel.Color()));
+  f.project.EditPage().SetCell(col::kEffectColor, f.Row(), IntToText(effectColorPanel.Color()));
 }
 
 void Editor::StageColorPanelClick() {

@@ -165,8 +165,8 @@ void FindBar::ReplaceOne() {
   EditScope scope(f, kReplaceLabel);
   // What the page text box holds is in the table already: its change
   // handler stored it.
-  auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options(),
-                                &match);
+  auto outcome =
+      ReplaceInPages(f.project.EditPage(), findEdit.Text(), replaceEdit.Text(), Options(), &match);
   if (!outcome) {
     f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
     return;
@@ -199,7 +199,8 @@ void FindBar::ReplaceAll() {
   // (the document's revision too) and the notice goes.
   const uint64_t before = f.project.Revision();
   EditScope scope(f, kReplaceAllLabel);
-  auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options());
+  auto outcome =
+      ReplaceInPages(f.project.EditPage(), findEdit.Text(), replaceEdit.Text(), Options());
   if (!outcome) {
     f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
     return;

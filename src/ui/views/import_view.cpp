@@ -167,7 +167,7 @@ void ImportTab::importButtonClick() {
   if (pages.empty()) return;
   f.project.Journal().Label("インポート");
   f.project.Journal().Attach(viewBack);
-  const int first = AppendImportedPages(f.mainDataGrid, pages);
+  const int first = AppendImportedPages(f.project.EditPage(), pages);
   f.MoveTo(AtPageTop(first));
   ImportTxt.SetText({});
   importButton.SetEnabled(false);

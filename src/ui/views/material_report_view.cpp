@@ -98,7 +98,7 @@ void MaterialReportView::deleteUnusedButtonClick() {
   {
     EditScope scope(f, kDeleteUnusedLabel);
     for (const auto& [kind, row] : rows) {
-      DeleteMaterial(kind, f.materials.Of(kind), row, f.mainDataGrid);
+      DeleteMaterial(kind, f.project.EditMaterials().Of(kind), row, f.project.EditPage());
     }
     scope.Commit();
   }

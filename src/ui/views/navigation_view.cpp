@@ -102,7 +102,7 @@ Cursor Navigation::PreviousPageRow() const {
 
 void Navigation::CreateNewDataRow() {
   EditScope scope(f);
-  const int row = AppendPage(f.mainDataGrid);
+  const int row = AppendPage(f.project.EditPage());
   f.MoveTo(AtPageTop(row));
   scope.Commit();
 }
@@ -110,11 +110,11 @@ void Navigation::CreateNewDataRow() {
 void Navigation::GetSectionPointToMainData() {
   std::array<bool, 9> shown{};
   for (int i = 0; i < 9; ++i) shown[i] = Lines[i].Visible();
-  f.mainDataGrid.SetCell(col::kSectionPoints, f.PageTop(), SectionPointsOf(shown));
+  f.project.EditPage().SetCell(col::kSectionPoints, f.PageTop(), SectionPointsOf(shown));
 }
 
 void Navigation::CreateNewSection() {
-  const int sections = ApplySectionPoints(f.mainDataGrid, f.PageTop());
+  const int sections = ApplySectionPoints(f.project.EditPage(), f.PageTop());
   maxSectionLabel.SetCaption(IntToText(sections));
 }
 
@@ -130,8 +130,8 @@ void Navigation::JumpToPage(int page) {
 
 void Navigation::CarryStageColor() {
   if (!stageColorCheckBox.Checked()) return;
-  f.mainDataGrid.SetCell(col::kStageColor, f.Row(),
-                         IntToText(f.editor.StageColorPanel.Color()));
+  f.project.EditPage().SetCell(col::kStageColor, f.Row(),
+                               IntToText(f.editor.StageColorPanel.Color()));
 }
 
 void Navigation::PushRightPage() {

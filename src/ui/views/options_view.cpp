@@ -52,12 +52,12 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
 
-void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.mainDataGrid, f.Row()); }
+void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.project.EditPage(), f.Row()); }
 
-void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.mainDataGrid, f.Row()); }
+void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.project.EditPage(), f.Row()); }
 
 void OptionsTab::GetOptionToMainData() {
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   const int r = f.Row();
   t.SetCell(col::kWindowColor, r, IntToText(windowColorPanel.Color()));
   t.SetCell(col::kWindowAlpha, r, IntToText(windowAlphaBar.Position()));
@@ -150,7 +150,7 @@ void OptionsTab::LayOutForTextType() {
 
 void OptionsTab::StoreRowOption(const Observable& control, int column, int value) {
   if (!f.FromUser(control)) return;
-  SetRowOption(f.mainDataGrid, column, f.Row(), IntToText(value));
+  SetRowOption(f.project.EditPage(), column, f.Row(), IntToText(value));
 }
 
 void OptionsTab::windowColorPanelClick() {
@@ -177,13 +177,14 @@ void OptionsTab::actionWaitBarChange() {
 
 void OptionsTab::windowCheckBoxClick() {
   const bool ticked = windowCheckBox.Checked();
-  if (f.FromUser(windowCheckBox)) f.mainDataGrid.SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
+  if (f.FromUser(windowCheckBox))
+    f.project.EditPage().SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
   windowColorPanel.SetVisible(!ticked);
 }
 
 void OptionsTab::optionCheckBoxClick() {
   if (!f.FromUser(optionCheckBox)) return;
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   const int row = f.Row();
   if (optionCheckBox.Checked()) {
     t.SetCell(col::kOwnOptions, row, "1");
@@ -201,14 +202,14 @@ void OptionsTab::optionCheckBoxClick() {
 
 void OptionsTab::loadRadioGroupClick() {
   if (!f.FromUser(loadRadioGroup)) return;
-  f.mainDataGrid.SetCell(col::kLoadCheck, 0, IntToText(loadRadioGroup.ItemIndex()));
+  f.project.EditPage().SetCell(col::kLoadCheck, 0, IntToText(loadRadioGroup.ItemIndex()));
 }
 
 void OptionsTab::txtTypeRadioClick() {
   // Showing the stored type lays the editor out for it (SetMainDataToOption);
   // only the user's choice of the other type switches the project.
   if (!f.FromUser(txtTypeRadio) || txtTypeRadio.ItemIndex() == (TenLineText() ? 1 : 0)) return;
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
       if (HasSeveralSections(t)) {
@@ -244,7 +245,7 @@ void OptionsTab::AskToDropSections() {
     return;
   }
   EditScope scope(f, f.StepLabel(txtTypeRadio));
-  f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  f.project.EditPage().SetCell(col::kTxtType, 0, "0");
   SwitchToFourLines();
   scope.Commit();
 }
@@ -271,7 +272,7 @@ void OptionsTab::ShowSectionControls(bool shown) {
 void OptionsTab::SwitchToFourLines() {
   LayOutFourLines();
   // The cut moves the editor to row 1.
-  CutToFirstSections(f.mainDataGrid);
+  CutToFirstSections(f.project.EditPage());
   f.MoveTo({});
 }
 

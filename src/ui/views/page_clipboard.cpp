@@ -47,7 +47,7 @@ void PageOverview::CutPages() {
   }
   PageStep step(f, kCutPagesLabel);
   const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.PageTop())).value_or(1);
-  auto change = DeletePages(f.mainDataGrid, pages);
+  auto change = DeletePages(f.project.EditPage(), pages);
   if (!change) {
     ShowRefusal(f, change.error);
     return;
@@ -122,13 +122,14 @@ bool PageOverview::PasteClip(const std::string& data) {
         f.platform.ShowMessage(text, MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return false;
     if (answer == MessageAnswer::Yes) {
-      for (const ClipMaterial& m : inFolder) registered |= RegisterClipMaterial(m, f.materials);
+      for (const ClipMaterial& m : inFolder)
+        registered |= RegisterClipMaterial(m, f.project.EditMaterials());
     } else {
       elsewhere.insert(elsewhere.end(), inFolder.begin(), inFolder.end());
     }
   }
   const int after = InsertionPoint();
-  auto change = InsertPages(f.mainDataGrid, after, clip->pages, !f.options.TenLineText());
+  auto change = InsertPages(f.project.EditPage(), after, clip->pages, !f.options.TenLineText());
   if (!change) {
     ShowRefusal(f, change.error);
     return false;

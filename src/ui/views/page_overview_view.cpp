@@ -152,7 +152,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   const int editorSection = f.Row() - f.PageTop();
   std::vector<int> selected = selection_;
   const std::vector<int> before = selection_;
-  auto change = ReorderPages(f.mainDataGrid, order);
+  auto change = ReorderPages(f.project.EditPage(), order);
   if (!change) {
     ShowRefusal(f, change.error);
     return false;

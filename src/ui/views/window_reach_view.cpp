@@ -28,7 +28,7 @@ void WindowReach::applyAllButtonClick() {
   int changed = 0;
   {
     EditScope scope(f, kApplyToAllPagesLabel);
-    changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.Row());
+    changed = ApplyWindowSettingsToAllRows(f.project.EditPage(), f.Row());
     scope.Commit();
   }
   f.status.Show(StatusCause::Notice,

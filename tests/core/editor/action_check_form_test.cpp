@@ -20,7 +20,7 @@ TEST(ActionCheckButton, ShowsEachBrokenRuleInAWarningBoxAndChangesNothing) {
   form.actionCheck.ErrorCheckButton.Click();
   EXPECT_TRUE(platform.messages.empty());
 
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetRowCount(6);
   for (int r = 1; r < 6; ++r) t.SetCell(col::kPage, r, std::to_string(r));
   // The music fades out on row 4 and is kept on row 5; the right slot starts

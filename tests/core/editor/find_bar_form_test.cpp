@@ -16,7 +16,7 @@ struct FindBarTest : testing::FormFixture {
     t.SetCell(col::kText, 1, "Alice and Bob");
     t.SetCell(col::kText, 2, "Bob\\nAlice, Ａｌｉｃｅ");
     t.SetCell(col::kText, 4, "no one");
-    form.mainDataGrid = t;
+    form.project.EditPage() = t;
     form.project.StartFresh();
     form.ShowProject();
   }
@@ -105,7 +105,7 @@ TEST_F(FindBarTest, ReplaceOneReplacesTheCurrentMatchAndGoesOn) {
 
 TEST_F(FindBarTest, AReplacementThatMakesAPageTooLongListsThePage) {
   // The 4-line display holds four lines of page 2's text.
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "0");
   form.project.StartFresh();
   form.Run(Command::Replace);
   bar.findEdit.UserSetText("Alice");

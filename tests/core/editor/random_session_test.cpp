@@ -275,6 +275,8 @@ TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
   for (int i = 0; i < 700; ++i) {
     const std::string step = Step();
     ASSERT_EQ(Invariants(), "") << "after step " << i << ": " << step;
+    ASSERT_FALSE(form.project.Journal().ChangedOutsideScope())
+        << "after step " << i << ": " << step;
     {
       // Every control shows what a form freshly shown from the document shows.
       testing::FreshlyShown fresh(form, otherFolder.path());
@@ -286,11 +288,13 @@ TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
     for (int u = 0; u < back; ++u) {
       form.Run(Command::Undo);
       ASSERT_EQ(Invariants(), "") << "undo " << u << " after step " << i << ": " << step;
+      ASSERT_FALSE(form.project.Journal().ChangedOutsideScope()) << "undo after step " << i;
     }
     const int forward = Below(back + 1);
     for (int r = 0; r < forward; ++r) {
       form.Run(Command::Redo);
       ASSERT_EQ(Invariants(), "") << "redo " << r << " after step " << i << ": " << step;
+      ASSERT_FALSE(form.project.Journal().ChangedOutsideScope()) << "redo after step " << i;
     }
   }
   // The session's last undos may have left steps to redo: the end is where

@@ -31,7 +31,7 @@ struct ImportForm : testing::FormFixture {
 };
 
 TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kBgp, 1, "sky");
   t.SetCell(col::kBgpAct, 1, "カットイン");
   t.SetCell(col::kText, 1, "first");
@@ -197,7 +197,7 @@ TEST_F(ImportForm, ToolsAndClearLeaveOrResetTheFlags) {
 }
 
 TEST_F(ImportForm, ExportReplacesTheTextByThePageTexts) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kText, 1, "one\\ntwo");
   Type("old");
   tab.importTimer.Tick();

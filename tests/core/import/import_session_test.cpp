@@ -47,7 +47,7 @@ std::string SessionText() {
 
 struct ImportSession : testing::FormFixture {
   ImportTab& tab = form.importTab;
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   ImportSession() { form.SetImportSheet(); }
 
   std::vector<int> Flagged() const {

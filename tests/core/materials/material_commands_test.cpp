@@ -16,12 +16,12 @@ using Items = std::vector<std::string>;
 
 struct MaterialCommandsTest : testing::FormFixture {
   MaterialTab& tab = form.materialTab;
-  Grid& page = form.mainDataGrid;
+  Grid& page = form.project.EditPage();
 
   // Start-up decodes as usual; the commands' own loads are only recorded.
   MaterialCommandsTest() { platform.decodePictures = false; }
   void SetList(MaterialKind kind, const std::vector<Items>& rows) {
-    Grid& list = form.materials.Of(kind);
+    Grid& list = form.project.EditMaterials().Of(kind);
     list.SetRowCount(static_cast<int>(rows.size()) + 1);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) list.SetRow(r, rows[r]);
     list.ClearRow(list.RowCount() - 1);

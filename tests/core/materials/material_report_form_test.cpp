@@ -16,11 +16,11 @@ struct MaterialReportTab : testing::FormFixture {
     Grid t = testing::PageTable({1, 1, 1});
     t.SetCell(col::kBgp, 1, "");
     for (int r = 2; r <= 3; ++r) t.SetCell(col::kBgp, r, "hall");
-    form.mainDataGrid = t;
-    testing::AppendListRow(form.BGPMaterialGrid, {"garden", "garden.png"});
-    testing::AppendListRow(form.BGPMaterialGrid, {"hall", "hall.png"});
-    testing::AppendListRow(form.BGPMaterialGrid, {"sea", "sea.png"});
-    testing::AppendListRow(form.SEMaterialGrid, {"bell", "bell.mp3"});
+    form.project.EditPage() = t;
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"garden", "garden.png"});
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
+    testing::AppendListRow(form.project.EditMaterials().SEMaterialGrid, {"bell", "bell.mp3"});
     form.project.StartFresh();
     form.ShowProject();
     form.Run(Command::MaterialSheet);
@@ -45,7 +45,7 @@ TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
 TEST_F(MaterialReportTab, ListsANameNoListHolds) {
   Grid t = form.mainDataGrid;
   t.SetCell(col::kBgp, 1, "森");
-  form.mainDataGrid = t;
+  form.project.EditPage() = t;
   view.Refresh();
   ASSERT_EQ(view.Lines().size(), 5u);
   EXPECT_EQ(view.Lines()[4].name, "森");

@@ -17,7 +17,7 @@ using Items = std::vector<std::string>;
 struct MaterialSessionTest : testing::FormFixture {
   MaterialTab& tab = form.materialTab;
   Editor& e = form.editor;
-  Grid& page = form.mainDataGrid;
+  Grid& page = form.project.EditPage();
 
   MaterialSessionTest() { platform.decodePictures = false; }
   void Click(MaterialKind kind, int col, int row) {

@@ -18,10 +18,10 @@ struct OptionsFixture : testing::FormFixture {
   OptionsTab& options = form.options;
   // One-section pages with the given own-options flags.
   void LoadFlags(const Strings& flags) {
-    form.mainDataGrid = PageTable(std::vector<int>(flags.size(), 1));
-    form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+    form.project.EditPage() = PageTable(std::vector<int>(flags.size(), 1));
+    form.project.EditPage().SetCell(col::kTxtType, 0, "0");
     for (size_t i = 0; i < flags.size(); ++i) {
-      form.mainDataGrid.SetCell(col::kOwnOptions, static_cast<int>(i) + 1, flags[i]);
+      form.project.EditPage().SetCell(col::kOwnOptions, static_cast<int>(i) + 1, flags[i]);
     }
   }
   void Show(int row) {
@@ -154,7 +154,7 @@ TEST_F(OptionsFixture, OwnSettingsKeepTheirValuesAndUntickingTakesTheSharedOnesA
 
 TEST_F(OptionsFixture, UntickingWithNoSharedRowLeftKeepsTheRowsValues) {
   LoadFlags({"1", "1"});
-  form.mainDataGrid.SetCell(col::kTxtSpeed, 1, "12");
+  form.project.EditPage().SetCell(col::kTxtSpeed, 1, "12");
   Show(1);
   ASSERT_TRUE(options.optionCheckBox.Checked());
   options.optionCheckBox.UserToggle();
@@ -165,7 +165,7 @@ TEST_F(OptionsFixture, UntickingWithNoSharedRowLeftKeepsTheRowsValues) {
 
 TEST_F(OptionsFixture, ShowingARowShowsItsFlagWithoutRewritingTheRow) {
   LoadFlags({"", "1", "0"});
-  form.mainDataGrid.SetCell(col::kWindowAlpha, 3, "33");
+  form.project.EditPage().SetCell(col::kWindowAlpha, 3, "33");
   Show(2);
   EXPECT_TRUE(options.optionCheckBox.Checked());
   // From an own row to an appended page: shown unticked, still its own.
@@ -178,7 +178,7 @@ TEST_F(OptionsFixture, ShowingARowShowsItsFlagWithoutRewritingTheRow) {
 
 TEST_F(OptionsFixture, ShowingStoredOptionsSetsEveryControlAndClampsIntoTheRange) {
   LoadFlags({"", ""});
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kWindowColor, 2, "255");
   t.SetCell(col::kWindowAlpha, 2, "40");
   t.SetCell(col::kTxtSpeed, 2, "10");
@@ -204,7 +204,7 @@ TEST_F(OptionsFixture, ShowingStoredOptionsSetsEveryControlAndClampsIntoTheRange
 
 TEST_F(OptionsFixture, AStoredCellThatIsNoNumberIsReportedAndTheOtherControlsAreShown) {
   LoadFlags({""});
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kWindowAlpha, 1, "abc");
   t.SetCell(col::kActionSpeed, 1, "");
   t.SetCell(col::kTxtSpeed, 1, "12");
@@ -224,11 +224,11 @@ TEST_F(OptionsFixture, AStoredCellThatIsNoNumberIsReportedAndTheOtherControlsAre
 
 TEST_F(OptionsFixture, NoColouringFollowsTheProjectsFlagBothWays) {
   LoadFlags({""});
-  form.mainDataGrid.SetCell(col::kWindowCheck, 0, "1");
+  form.project.EditPage().SetCell(col::kWindowCheck, 0, "1");
   Show(1);
   EXPECT_TRUE(options.windowCheckBox.Checked());
   EXPECT_FALSE(options.windowColorPanel.Visible());
-  form.mainDataGrid.SetCell(col::kWindowCheck, 0, "");
+  form.project.EditPage().SetCell(col::kWindowCheck, 0, "");
   Show(1);
   EXPECT_FALSE(options.windowCheckBox.Checked());
   EXPECT_TRUE(options.windowColorPanel.Visible());
@@ -277,7 +277,7 @@ TEST_F(OptionsFixture, TextTypeSwitchWithOneSectionPagesAsksNothing) {
 
 TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   options.txtTypeRadio.UserSelect(1);
-  form.mainDataGrid = PageTable({1, 3, 1});  // row 0 column 38 is "1"
+  form.project.EditPage() = PageTable({1, 3, 1});  // row 0 column 38 is "1"
   form.project.SetCursor({3, 2});
   const Grid before = form.mainDataGrid;
 
@@ -342,7 +342,7 @@ TEST_F(OptionsFixture, TheLineButtonsAndSetButtonBelongToTheTenLineTypeOnly) {
 
 TEST_F(OptionsFixture, SwitchingToFourLinesShowsPageOneInTheEditor) {
   options.txtTypeRadio.UserSelect(1);
-  form.mainDataGrid = PageTable({2, 2});
+  form.project.EditPage() = PageTable({2, 2});
   form.project.SetCursor({4, 3});
   form.editor.SetMainDataToEdit();
   ASSERT_EQ(form.navigation.currentPageLabel.Caption(), "2");
@@ -355,7 +355,7 @@ TEST_F(OptionsFixture, SwitchingToFourLinesShowsPageOneInTheEditor) {
 
 TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {
   LoadFlags({""});
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "1");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "1");
   Show(1);
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);
   ExpectTenLineLayout(form, true);
@@ -366,8 +366,8 @@ TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {
 // losing a row.
 TEST_F(OptionsFixture, ShowingAStoredTypeNeitherAsksNorCutsRows) {
   options.txtTypeRadio.UserSelect(1);
-  form.mainDataGrid = PageTable({1, 3});
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  form.project.EditPage() = PageTable({1, 3});
+  form.project.EditPage().SetCell(col::kTxtType, 0, "0");
   Show(1);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 0);
@@ -380,7 +380,7 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
   platform.decodePictures = false;
   folder.Write("img/loading.jpg", "jpeg");
   folder.Write("img/load_complete.jpg", "jpeg");
-  form.mainDataGrid = PageTable(std::vector<int>(12, 1));
+  form.project.EditPage() = PageTable(std::vector<int>(12, 1));
   form.project.SetCursor({5, 5});
   form.Run(Command::OptionSheet);
   EXPECT_EQ(form.MainPage.Index(), kOptionSheet);
@@ -397,7 +397,7 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
 }
 
 TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRefreshed) {
-  form.mainDataGrid = PageTable(std::vector<int>(3, 1));
+  form.project.EditPage() = PageTable(std::vector<int>(3, 1));
   form.project.SetCursor({2, 2});
   form.MainPage.UserSelect(kOptionSheet);
   EXPECT_EQ(options.loadingImage.Image(), nullptr);

@@ -58,7 +58,7 @@ TEST_F(ApplyToAll, OneStepFromTheOptionsTab) {
   Grid t = testing::PageTable({1, 1, 1});
   t.SetCell(col::kOwnOptions, 2, "0");
   t.SetCell(col::kOwnOptions, 3, "0");
-  form.mainDataGrid = t;
+  form.project.EditPage() = t;
   form.project.SetCursor(AtPageTop(2));
   form.project.StartFresh();
   form.ShowProject();

@@ -26,8 +26,8 @@ struct RefusedOpen : testing::FormFixture {
   void OpenEditedProject() {
     platform.userDataFolder = folder / "data";
     MainForm maker(platform, folder.path());
-    maker.mainDataGrid = testing::PageTable({1, 2, 1});
-    testing::AppendListRow(maker.BGPMaterialGrid, {"hall", "hall.png"});
+    maker.project.EditPage() = testing::PageTable({1, 2, 1});
+    testing::AppendListRow(maker.project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
     const auto bytes = maker.projectFiles.ComposeProjectFile();
     ASSERT_TRUE(bytes.ok());
     folder.Write("story.kps", *bytes);

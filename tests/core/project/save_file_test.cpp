@@ -343,8 +343,8 @@ class SaveFileForm : public ::testing::Test {
 
 // Composing a save is not an edit: the header items go into the lines only.
 TEST_F(SaveFileForm, NewProjectComposesTheKnownLinesAndLeavesTheTables) {
-  AddBackground(form.materials, "a", "a.jpg");
-  AddBackground(form.materials, "b", "b.jpg");
+  AddBackground(form.project.EditMaterials(), "a", "a.jpg");
+  AddBackground(form.project.EditMaterials(), "b", "b.jpg");
   const Grid before = form.mainDataGrid;
   const MaterialLists lists = form.materials;
   const auto lines = form.projectFiles.ComposeProjectLines();
@@ -492,7 +492,7 @@ TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
 
 // A refused file leaves the project that was open as it was, and its name.
 TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
-  form.mainDataGrid.SetCell(col::kText, 1, "old text");
+  form.project.EditPage().SetCell(col::kText, 1, "old text");
   form.currentFileName = "/old.kps";
   const Grid pages = form.mainDataGrid;
   const std::string valid = JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]});

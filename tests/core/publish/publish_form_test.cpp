@@ -29,10 +29,10 @@ class PublishForm : public ::testing::Test {
   }
 
   void AddChara(const std::string& name, const std::string& pattern, const std::string& file) {
-    testing::AppendListRow(form.charaMaterialGrid, {name, pattern, file});
+    testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid, {name, pattern, file});
   }
   void ShowTwice(int row, const std::string& name, const std::string& pattern) {
-    Grid& t = form.mainDataGrid;
+    Grid& t = form.project.EditPage();
     for (int column : {col::kLeftName, col::kRightName}) {
       t.SetCell(column, row, name);
       t.SetCell(column + 1, row, pattern);
@@ -123,7 +123,7 @@ TEST_F(PublishForm, DoubledCharacterGetsAliasRowsForOneRun) {
 }
 
 TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetRowCount(4);
   for (int row : {2, 3}) {
     t.CopyRow(1, row);
@@ -149,9 +149,9 @@ TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
 }
 
 TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
-  form.mainDataGrid = testing::NewProjectPages(4);
+  form.project.EditPage() = testing::NewProjectPages(4);
   for (int row = 1; row <= 4; ++row) {
-    form.mainDataGrid.SetCell(col::kText, row, "page " + std::to_string(row));
+    form.project.EditPage().SetCell(col::kText, row, "page " + std::to_string(row));
   }
   Project::PublishStart& start = form.project.publishStart;
   const auto fromOption = [&](int page) {
@@ -213,19 +213,19 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
       {"missing xml folder", [](PublishForm& p) { std::filesystem::remove_all(p.folder / "xml"); },
        "xml フォルダ"},
       {"colour that is not a number",
-       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red"); },
+       [](PublishForm& p) { p.form.project.EditPage().SetCell(col::kStageColor, 1, "red"); },
        "'red' は数値ではありません"},
       {"text Shift-JIS cannot hold",
-       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600"); },
+       [](PublishForm& p) { p.form.project.EditPage().SetCell(col::kText, 1, "smile \U0001F600"); },
        "「\U0001F600」は Shift-JIS で書き出せない文字のため、xml/data.xml を作成できません。"},
       {"colour that is not a number, after text Shift-JIS cannot hold",
        [](PublishForm& p) {
-         p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600");
-         p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
+         p.form.project.EditPage().SetCell(col::kText, 1, "smile \U0001F600");
+         p.form.project.EditPage().SetCell(col::kStageColor, 1, "red");
        },
        "'red' は数値ではありません"},
       {"a background no list holds",
-       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kBgp, 1, "森"); },
+       [](PublishForm& p) { p.form.project.EditPage().SetCell(col::kBgp, 1, "森"); },
        "背景画「森」（ページ 1）"},
       {"start page that does not exist",
        [](PublishForm& p) {
@@ -288,9 +288,9 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
 
     // Put things right for the next case.
     disk.reset();
-    form.mainDataGrid.SetCell(col::kStageColor, 1, "0");
-    form.mainDataGrid.SetCell(col::kText, 1, "");
-    form.mainDataGrid.SetCell(col::kBgp, 1, "");
+    form.project.EditPage().SetCell(col::kStageColor, 1, "0");
+    form.project.EditPage().SetCell(col::kText, 1, "");
+    form.project.EditPage().SetCell(col::kBgp, 1, "");
     form.project.publishStart.fromPage = false;
     std::filesystem::remove_all(folder / "xml");
   }

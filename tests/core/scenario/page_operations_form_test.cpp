@@ -17,7 +17,7 @@ using Strings = std::vector<std::string>;
 
 struct PageCommands : testing::FormFixture {
   void Load(const std::vector<int>& sections, int currentRow, int pageTopRow) {
-    form.mainDataGrid = PageTable(sections);
+    form.project.EditPage() = PageTable(sections);
     form.project.SetCursor({currentRow, pageTopRow});
   }
 };
@@ -59,7 +59,7 @@ TEST_F(PageCommands, DeleteShowsThePageThatTookTheDeletedPagesPlace) {
 
 TEST_F(PageCommands, DeleteOnADamagedTableTellsAndChangesNothing) {
   Load({1, 1, 1}, 1, 1);
-  form.mainDataGrid.SetCell(col::kPage, 3, "three");
+  form.project.EditPage().SetCell(col::kPage, 3, "three");
   const Grid before = form.mainDataGrid;
   form.Run(Command::DeletePage);
   EXPECT_EQ(form.mainDataGrid, before);
@@ -84,7 +84,7 @@ TEST_F(PageCommands, InsertLeavesTheEditorOnTheCurrentPageAndRaisesThePageTotal)
 // options: it takes their values, so showing it later changes no other row.
 TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOtherRow) {
   Load({1, 1, 1}, 2, 2);
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   const std::vector<std::pair<int, const char*>> own = {{col::kWindowColor, "255"},
                                                         {col::kWindowAlpha, "40"},
                                                         {col::kTxtSpeed, "10"},
@@ -130,8 +130,8 @@ TEST_F(PageCommands, TheStatusBarCountsAnInsertedPage) {
 
 TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage) {
   Load({1, 1}, 1, 1);
-  form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
+  form.project.EditPage().SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "0");  // 4 lines
   form.Run(Command::InsertPageEX);
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2", "3"}));
@@ -144,7 +144,7 @@ TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage)
 
 TEST_F(PageCommands, InsertWithOverflowOnAShortPageInsertsAnEmptyPage) {
   Load({1}, 1, 1);
-  form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4");
+  form.project.EditPage().SetCell(col::kText, 1, "1\\n2\\n3\\n4");
   form.Run(Command::InsertPageEX);
   EXPECT_EQ(form.mainDataGrid.RowCount(), 3);
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "1\\n2\\n3\\n4");
@@ -156,7 +156,7 @@ TEST_F(PageCommands, InsertWithOverflowKeepsTenLinesInTheTenLineType) {
   Load({2, 1}, 2, 1);
   std::string text;
   for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\\n" : "") + std::to_string(i);
-  form.mainDataGrid.SetCell(col::kText, 1, text);
+  form.project.EditPage().SetCell(col::kText, 1, text);
   form.Run(Command::InsertPageEX);
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "1", "2", "3"}));

@@ -23,7 +23,7 @@ struct Overview : testing::FormFixture {
   // A 10-line story of one-, two- and one-section pages, with a fresh
   // history, shown on the overview.
   void Load(const std::vector<int>& sections, MainForm& into) {
-    into.mainDataGrid = PageTable(sections);
+    into.project.EditPage() = PageTable(sections);
     into.project.SetCursor(AtPageTop(1));
     into.project.StartFresh();
     into.ShowProject();
@@ -37,9 +37,9 @@ struct Overview : testing::FormFixture {
 // line that says something.
 TEST_F(Overview, ATileShowsTheFirstLineThatIsNotBlank) {
   Load({1, 1});
-  form.mainDataGrid.SetCell(col::kText, 2, "\\n　\\nこんにちは\\n次");
+  form.project.EditPage().SetCell(col::kText, 2, "\\n　\\nこんにちは\\n次");
   EXPECT_EQ(form.overview.TileOf(2).firstLine, "こんにちは");
-  form.mainDataGrid.SetCell(col::kText, 2, "\\n　 \\n");
+  form.project.EditPage().SetCell(col::kText, 2, "\\n　 \\n");
   EXPECT_EQ(form.overview.TileOf(2).firstLine, "");
 }
 
@@ -123,7 +123,7 @@ TEST_F(Overview, ADragMovesTheSelectionAndTheStartPageFollows) {
 
 TEST_F(Overview, TheStatusBarNamesWhatTheSeamCheckFound) {
   Load({1, 1, 1});
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   // Page 2 keeps the background page 1 cut in; moved to the front it keeps
   // nothing.
   form.BeginEdit();
@@ -216,10 +216,11 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
 
   Load({1, 1});
   form.BeginEdit();
-  testing::AppendListRow(form.BGPMaterialGrid, {"p2s1", "hall.png"});
-  testing::AppendListRow(form.charaMaterialGrid, {"alice", "smile", "alice_smile.png"});
-  form.mainDataGrid.SetCell(col::kLeftName, 2, "alice");
-  form.mainDataGrid.SetCell(col::kLeftPattern, 2, "smile");
+  testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"p2s1", "hall.png"});
+  testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid,
+                         {"alice", "smile", "alice_smile.png"});
+  form.project.EditPage().SetCell(col::kLeftName, 2, "alice");
+  form.project.EditPage().SetCell(col::kLeftPattern, 2, "smile");
   form.EndEdit();
   form.overview.Click(2);
   form.Run(Command::Copy);
