@@ -67,6 +67,16 @@ Project::Project(HistoryLimits limits)
   });
 }
 
+Grid& Project::EditPage() {
+  history_.NoteWriteAccess(page_);
+  return page_;
+}
+
+MaterialLists& Project::EditMaterials() {
+  history_.NoteWriteAccess(materials_.BGPMaterialGrid);
+  return materials_;
+}
+
 void Project::SetCursor(kestrel::Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;

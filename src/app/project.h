@@ -92,10 +92,10 @@ class Project {
   const MaterialLists& Materials() const { return materials_; }
   // The tables, to write: inside an edit scope of the history (or while a
   // ProjectReading reads), where every change is journaled as part of a
-  // step. A write anywhere else is a fault the history records
-  // (History::ChangedOutsideScope).
-  Grid& EditPage() { return page_; }
-  MaterialLists& EditMaterials() { return materials_; }
+  // step. Taken anywhere else it is a fault the history records
+  // (History::ChangedOutsideScope), a change made or not.
+  Grid& EditPage();
+  MaterialLists& EditMaterials();
   History& Journal() { return history_; }
   const History& Journal() const { return history_; }
   // Whoever shows the document listens here.

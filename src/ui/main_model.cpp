@@ -115,9 +115,12 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
 }
 
 void MainForm::FormStart() {
-  StartEXE();
-  options.SwitchToFourLines();
-  project.StartFresh();
+  {
+    // The fresh project is the start of the history, as a file read is.
+    ProjectReading reading(project);
+    StartEXE();
+    options.SwitchToFourLines();
+  }
   TellListeners();
   RefreshEditState();
 }

@@ -45,7 +45,7 @@ TEST_F(PageKeysTest, CtrlInsertAndCtrlDeleteInsertAndDeletePages) {
 
 TEST_F(PageKeysTest, CtrlShiftInsertMovesTheOverflowLinesWithoutEditingTheText) {
   Load({1}, 1);
-  form->editor.MainTxt.SetText("1\n2\n3\n4\n5\n6");
+  form->editor.MainTxt.UserSetText("1\n2\n3\n4\n5\n6");
   QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Pages(), (Strings{"1", "2"}));
   EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "1\\n2\\n3\\n4");

@@ -45,8 +45,7 @@ void PageOperations::InsertPageEX() {
   if (newRow == 0) return;
   TextBox& box = f.editor.MainTxt;
   // The split works on the stored page text, laid out by the same rule the
-  // text box shows; the box then shows what stays on the page, and its
-  // change handler stores that text again.
+  // text box shows, and stores what stays on the page; the box shows it.
   std::string kept = MoveOverflowLines(f.project.EditPage(), f.PageTop(), newRow,
                                        f.options.TextLines(), box.WrapCells());
   box.SetText(std::move(kept));

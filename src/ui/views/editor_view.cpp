@@ -535,12 +535,16 @@ void Editor::SetButtonClick() {
 
 // The box's input filter has taken any stored line break out of the user's
 // text (AcceptPageText).
-void Editor::MainTxtChange() { GetMainTxtToMainData(); }
+// Showing the row's text is not editing it.
+void Editor::MainTxtChange() {
+  if (f.FromUser(MainTxt)) GetMainTxtToMainData();
+}
 
 void Editor::EffectBarChange() {
   const int p = EffectBar.Position();
   EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
-  f.project.EditPage().SetCell(col::kEffectBar, f.Row(), IntToText(p));
+  // The bar moved by an effect kind chosen is stored with the kind.
+  if (f.FromUser(EffectBar)) f.project.EditPage().SetCell(col::kEffectBar, f.Row(), IntToText(p));
 }
 
 void Editor::effectColorPanelClick() {

@@ -221,23 +221,18 @@ TEST_F(EditorTest, EffectKindTable) {
 }
 
 TEST_F(EditorTest, LoadingAnEmptyEffectKindWithADuration) {
-  // The bar stood elsewhere: emptying the kind moves it to 0, which is
-  // written, and the row's 30 is gone.
-  ed.EffectBar.SetPosition(20);
-  t.SetCell(col::kEffectBar, 1, "30");
-  ed.SetMainDataToEffect();
-  EXPECT_EQ(t.Cell(col::kEffectBar, 1), "0");
-  EXPECT_EQ(ed.EffectBar.Position(), 0);
-  EXPECT_EQ(ed.EffectLabel.Caption(), "なし");
-  EXPECT_FALSE(ed.EffectBar.Enabled());
-
-  // The bar stood at 0: nothing is written in between and the disabled bar
-  // ends at the row's 30.
-  t.SetCell(col::kEffectBar, 1, "30");
-  ed.SetMainDataToEffect();
-  EXPECT_EQ(t.Cell(col::kEffectBar, 1), "30");
-  EXPECT_EQ(ed.EffectBar.Position(), 30);
-  EXPECT_FALSE(ed.EffectBar.Enabled());
+  // Showing the row writes nothing, wherever the bar stood: the disabled
+  // bar ends at the row's 30, which stays.
+  for (int before : {20, 0}) {
+    ed.EffectBar.SetPosition(before);
+    t.SetCell(col::kEffectBar, 1, "30");
+    const uint64_t revision = form.project.Revision();
+    ed.SetMainDataToEffect();
+    EXPECT_EQ(t.Cell(col::kEffectBar, 1), "30") << before;
+    EXPECT_EQ(form.project.Revision(), revision) << before;
+    EXPECT_EQ(ed.EffectBar.Position(), 30) << before;
+    EXPECT_FALSE(ed.EffectBar.Enabled()) << before;
+  }
 }
 
 TEST_F(EditorTest, EffectChoicesWriteTheRow) {

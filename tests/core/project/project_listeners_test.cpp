@@ -78,3 +78,44 @@ TEST_F(Listened, UndoRedoAndRowMovesAreToldLikeEdits) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The tables are taken to write only inside a scope or while a file is read;
+// taken anywhere else, the history knows, whether a change follows or not.
+TEST_F(Listened, TakingATableToWriteOutsideAScopeIsRecorded) {
+  History& history = project.Journal();
+  Step([&] { project.EditPage().SetCell(col::kText, 1, "a"); });
+  Step([&] { (void)project.EditMaterials(); });
+  EXPECT_FALSE(history.ChangedOutsideScope());
+  {
+    ProjectReading reading(project);
+    project.EditPage().SetCell(col::kText, 1, "read");
+  }
+  EXPECT_FALSE(history.ChangedOutsideScope());
+  (void)project.EditPage();
+  EXPECT_TRUE(history.ChangedOutsideScope());
+  project.StartFresh();
+  (void)project.EditMaterials();
+  EXPECT_TRUE(history.ChangedOutsideScope());
+}
+
+// Moving the cursor is told as such, once it differs, and is no step.
+TEST_F(Listened, ACursorMoveIsToldAndIsNoStep) {
+  project.SetCursor({3, 2});
+  project.SetCursor({3, 2});
+  project.Listeners().Tell();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].cursor);
+  EXPECT_TRUE(told[0].CursorMoved());
+  EXPECT_FALSE(told[0].page.Any());
+  EXPECT_EQ(project.Cursor(), (Cursor{3, 2}));
+  EXPECT_FALSE(project.Journal().CanUndo());
+  project.SetCursor({3, 2});
+  project.Listeners().Tell();
+  EXPECT_EQ(told.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel
