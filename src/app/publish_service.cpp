@@ -81,7 +81,7 @@ Status WritePublishedFiles(const std::string& programFolder, const std::vector<P
   // refuse to read local files: published again, it gets that script anew,
   // or a reader opening it from disk would play the game as it was.
   std::vector<PublishedFile> set = files;
-  if (KindOfPath(folder + "/" + std::string(kPublishedScriptName)) == PathKind::File) {
+  if (KindOf(folder + "/" + std::string(kPublishedScriptName)) == FileKind::Regular) {
     set.push_back({std::string(kPublishedScriptName), PublishedFilesScript(files)});
   }
   // The files are one set: a failure (a full disk) or a crash leaves the

@@ -56,7 +56,7 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
     WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
     return kFailed;
   }
-  if (KindOfPath(args[1]) == PathKind::Folder) {
+  if (KindOf(args[1]) == FileKind::Folder) {
     WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n保存先はフォルダです: " +
              ForTerminal(args[1]) + "\n");
     return kFailed;

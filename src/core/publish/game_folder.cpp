@@ -380,7 +380,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
 // True when a folder an export filled is complete: its marker, written
 // last, is there.
 bool IsFilled(const fs::path& temp) {
-  return KindOfPath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == PathKind::File;
+  return KindOf(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == FileKind::Regular;
 }
 
 // Mends what a killed export into `target` left, before its leftovers are
@@ -392,7 +392,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
   std::error_code ec;
   // Beside the target, where it was moved aside (file systems that cannot
   // swap two folders) and the process died before the new one came.
-  if (KindOfPath(Utf8FromPath(target)) == PathKind::Missing) {
+  if (KindOf(Utf8FromPath(target)) == FileKind::Missing) {
     std::vector<fs::path> old;
     const fs::path parent = target.parent_path();
     for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
@@ -409,7 +409,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
       if (MovePath(Utf8FromPath(back), Utf8FromPath(target))) break;
     }
   }
-  if (KindOfPath(Utf8FromPath(target)) != PathKind::Folder) return;
+  if (KindOf(Utf8FromPath(target)) != FileKind::Folder) return;
   // Inside it (a mount point): the earlier entries moved into ".old", the
   // new ones into the target.
   std::vector<std::string> temporaries;
@@ -424,7 +424,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
     // The folder for the earlier entries is made once the new game is
     // complete; without it nothing was moved. With it and without the new
     // marker still inside, the new game is in place already.
-    if (KindOfPath(Utf8FromPath(old)) != PathKind::Folder || !IsFilled(temp)) continue;
+    if (KindOf(Utf8FromPath(old)) != FileKind::Folder || !IsFilled(temp)) continue;
     // The new game's own names, from its marker: what of them is in the
     // target already came up from the new folder; everything else there is
     // the earlier game's and goes aside first.
@@ -459,7 +459,7 @@ void FinishInterruptedExport(const std::string& dir) {
   FinishInterruptedExportAt(TargetPath(dir));
   const fs::path target = TargetPath(dir);
   RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
-  if (KindOfPath(Utf8FromPath(target)) == PathKind::Folder)
+  if (KindOf(Utf8FromPath(target)) == FileKind::Folder)
     RemoveStaleTemporaries(Utf8FromPath(target));
 }
 

@@ -105,7 +105,7 @@ Status SwapByRenames(const fs::path& temp, const fs::path& real) {
 void FinishPublishedSwap(const std::string& folder) {
   std::error_code ec;
   const fs::path real = fs::absolute(PathFromUtf8(folder), ec);
-  if (ec || KindOf(real) != FileKind::kMissing) return;
+  if (ec || KindOf(real) != FileKind::Missing) return;
   const std::string prefix = "." + Utf8FromPath(real.filename()) + ".publish-";
   const fs::path parent = real.parent_path();
   for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
@@ -113,7 +113,7 @@ void FinishPublishedSwap(const std::string& folder) {
     if (!name.starts_with(prefix) || !name.ends_with(".old") || !IsTemporaryName(name)) continue;
     const fs::path fresh = parent / PathFromUtf8(name.substr(0, name.size() - 4));
     // The fresh folder is complete before the old one moves aside.
-    if (KindOf(fresh) == FileKind::kFolder && RenameReplacing(fresh, real) == 0) return;
+    if (KindOf(fresh) == FileKind::Folder && RenameReplacing(fresh, real) == 0) return;
     (void)RenameReplacing(it->path(), real);
     return;
   }
@@ -127,7 +127,7 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
 #ifdef _WIN32
   FinishPublishedSwap(folder);
 #endif
-  if (KindOfPath(folder) == PathKind::Link) {
+  if (KindOf(folder) == FileKind::Link) {
     return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
                         folder);
   }
@@ -138,10 +138,10 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
   RemoveStaleTemporaries(Utf8FromPath(parent));
   for (const PublishedFile& file : files) {
     const FileKind kind = KindOf(real / PathFromUtf8(file.name));
-    if (kind == FileKind::kMissing) continue;
+    if (kind == FileKind::Missing) continue;
     // A folder under a published file's name is never swapped away with
     // the folder; a link or anything else there is replaced by the file.
-    if (kind == FileKind::kFolder) {
+    if (kind == FileKind::Folder) {
       return Status::Fail(
           "ファイルを作成できません: " + Utf8FromPath(real / PathFromUtf8(file.name)) + " (" +
           ErrorText(EISDIR) + ")");

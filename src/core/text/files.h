@@ -118,14 +118,6 @@ void RemoveStaleTemporaries(const std::string& folder);
 Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
                                         std::string_view kind);
 
-// True while a process with that id runs on this host (also one of
-// another user).
-bool IsProcessRunning(long pid);
-
-// What is at a path, a link itself rather than what it leads to.
-enum class PathKind { Missing, File, Folder, Link, Other };
-PathKind KindOfPath(const std::string& path);
-
 // Renames `from` to `to` in one step, as the system renames (a file or an
 // empty folder at `to` is replaced); false when it could not.
 bool MovePath(const std::string& from, const std::string& to);
