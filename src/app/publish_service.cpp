@@ -73,6 +73,10 @@ Result<std::vector<PublishedFile>> BuildPublishedFiles(const Grid& pages, const 
 
 Status WritePublishedFiles(const std::string& programFolder, const std::vector<PublishedFile>& files) {
   const std::string folder = programFolder + "xml";
+  // A publish killed in the middle of swapping the xml folder (by two
+  // renames, where folders cannot be swapped in one step) left it missing:
+  // tidying the program folder finishes that swap first.
+  RemoveStaleTemporaries(programFolder);
   std::error_code ec;
   if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);

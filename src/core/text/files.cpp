@@ -507,6 +507,8 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
 struct TemporaryInfo {
   bool folder = false;
   Marker marker;
+  std::string base;      // the name it stands for, maybe cut
+  bool setAside = false;  // a folder's ".old": the earlier one, moved aside
 };
 
 std::optional<TemporaryInfo> ReadTemporaryName(std::string_view name) {
@@ -522,20 +524,21 @@ std::optional<TemporaryInfo> ReadTemporaryName(std::string_view name) {
     const size_t dot = file.rfind('.');
     if (dot != std::string_view::npos && dot > 0) {
       if (auto marker = ReadMarker(file.substr(dot + 1), file.substr(1, dot - 1), "tmp")) {
-        return TemporaryInfo{false, *marker};
+        return TemporaryInfo{false, *marker, std::string(file.substr(1, dot - 1))};
       }
     }
   }
   // A folder: ".BASE.KIND-TAG", maybe with ".old".
   std::string_view folder = name;
-  if (folder.ends_with(".old")) folder.remove_suffix(4);
+  const bool setAside = folder.ends_with(".old");
+  if (setAside) folder.remove_suffix(4);
   const size_t dot = folder.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   const std::string_view last = folder.substr(dot + 1);
   for (std::string_view kind : kTemporaryFolderKinds) {
     if (last.size() > kind.size() + 1 && last.starts_with(kind) && last[kind.size()] == '-') {
       if (auto marker = ReadMarker(last.substr(kind.size() + 1), folder.substr(1, dot - 1), kind)) {
-        return TemporaryInfo{true, *marker};
+        return TemporaryInfo{true, *marker, std::string(folder.substr(1, dot - 1)), setAside};
       }
     }
   }
@@ -576,6 +579,31 @@ bool IsLeftover(const std::string& path) {
          kStaleTemporarySeconds;
 }
 
+namespace {
+
+// Where a system cannot swap two folders in one step, a folder is replaced
+// by two renames: the earlier one aside to the fresh one's name with ".old",
+// the fresh one (complete by then) into its place. A process killed between
+// them leaves the name missing and both beside it; this finishes the swap,
+// or puts the earlier folder back when the fresh one is gone. True when
+// `aside` was put back, so that it is no longer a leftover.
+bool FinishSwap(const fs::path& aside) {
+  const auto info = ReadTemporaryName(Utf8FromPath(aside.filename()));
+  // A cut base names some other folder.
+  if (!info || !info->setAside || info->base.size() + 4 >= kMaxTemporaryBase) return false;
+  // An export into a mount point moves the entries inside the target
+  // instead, into leftovers named after the folder that holds them; that
+  // export mends itself (FinishInterruptedExport).
+  if (Utf8FromPath(aside.parent_path().filename()) == info->base) return false;
+  const fs::path place = aside.parent_path() / PathFromUtf8(info->base);
+  if (KindOf(place) != FileKind::Missing) return false;
+  const fs::path fresh = aside.parent_path() / aside.stem();
+  if (KindOf(fresh) == FileKind::Folder && RenameReplacing(fresh, place) == 0) return false;
+  return RenameReplacing(aside, place) == 0;
+}
+
+}  // namespace
+
 void RemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
   std::vector<fs::path> stale;
@@ -583,7 +611,10 @@ void RemoveStaleTemporaries(const std::string& folder) {
        it.increment(ec)) {
     if (IsLeftover(Utf8FromPath(it->path()))) stale.push_back(it->path());
   }
+  // Swaps first: the fresh folder of one is among the leftovers too.
+  std::erase_if(stale, [](const fs::path& path) { return FinishSwap(path); });
   for (const fs::path& path : stale) {
+    if (KindOf(path) == FileKind::Missing) continue;  // in its place now
     fs::remove_all(path, ec);
     CrashPoint("cleanup-removed-one");
   }

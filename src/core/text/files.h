@@ -107,6 +107,10 @@ bool IsLeftover(const std::string& path);
 
 // Removes, directly inside `folder`, what IsLeftover takes for leftovers,
 // folders with what they hold. Nothing without the marker is ever removed.
+// A folder swap by two renames that was killed between them (the name
+// missing, the earlier folder beside it as ".BASE.KIND-TAG.old") is
+// finished first: the fresh folder takes the name, or, when it is gone,
+// the earlier folder goes back.
 // Every save, publish and export tidies the folders it writes into. (A
 // test may stop the process after each leftover removed, at the step
 // "cleanup-removed-one" of CrashPoint.)
