@@ -1,7 +1,6 @@
 // Publishing without a window.
 #include "app/publish_service.h"
 
-#include <filesystem>
 
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
@@ -77,8 +76,7 @@ Status WritePublishedFiles(const std::string& programFolder, const std::vector<P
   // renames, where folders cannot be swapped in one step) left it missing:
   // tidying the program folder finishes that swap first.
   RemoveStaleTemporaries(programFolder);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
+  if (KindBehindLinks(folder) != FileKind::Folder) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
   // An exported game keeps the same files as a script for browsers that

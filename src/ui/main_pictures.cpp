@@ -107,7 +107,7 @@ void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const 
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text) {
   missingBoxes_.erase(&box);
-  box.SetMissing(Utf8FromPath(PathFromUtf8(path).filename()));
+  box.SetMissing(NamePartOf(path));
   if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
 }
 
@@ -128,9 +128,7 @@ void MainForm::PictureFilesChanged() {
 
 void MainForm::LookForReturnedPictures() {
   for (const auto& [box, path] : missingBoxes_) {
-    std::error_code error;
-    if (!box->MissingFile().empty() &&
-        std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+    if (!box->MissingFile().empty() && KindBehindLinks(path) == FileKind::Regular) {
       PictureFilesChanged();
       return;
     }

@@ -1,7 +1,6 @@
 // The game folder for readers.
 #include "core/publish/game_folder.h"
 
-#include <sys/stat.h>  // the modes of the ZIP's entries
 
 #include <algorithm>
 #include <cctype>
@@ -677,12 +676,17 @@ bool IsStored(const std::string& name) {
   return false;
 }
 
+// The kinds of entry in a ZIP's Unix modes: the format's own numbers,
+// whichever system writes the file.
+constexpr zip_uint32_t kZipFolderType = 0040000;
+constexpr zip_uint32_t kZipFileType = 0100000;
+
 // Unpacked, the game is what the folder export writes: files readable by
 // all and written by their owner only, folders that all may enter.
-bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
+bool SetUnixMode(zip_t* archive, zip_int64_t index, zip_uint32_t mode) {
   return ::zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
                                             ZIP_OPSYS_UNIX,
-                                            static_cast<zip_uint32_t>(mode) << 16) == 0;
+                                            mode << 16) == 0;
 }
 
 // True for a name Windows cannot give a file, so that a reader there
@@ -736,7 +740,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
   };
   for (const char* sub : kGameSubfolders) {
     const zip_int64_t index = ::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8);
-    if (index < 0 || !SetUnixMode(archive, index, S_IFDIR | 0755))
+    if (index < 0 || !SetUnixMode(archive, index, kZipFolderType | 0755))
       return fail(Utf8FromPath(target));
   }
   for (const Entry& entry : entries) {
@@ -752,7 +756,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
     }
     ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    if (!SetUnixMode(archive, index, S_IFREG | 0644)) return fail(Utf8FromPath(target));
+    if (!SetUnixMode(archive, index, kZipFileType | 0644)) return fail(Utf8FromPath(target));
   }
   // The archive is written out here, from the sources named above.
   if (::zip_close(archive) != 0) return fail(Utf8FromPath(target));

@@ -821,4 +821,50 @@ std::string FileModifiedText(const std::string& path) {
   return std::string(text, n);
 }
 
+FileKind KindBehindLinks(const std::string& path) {
+  const auto info = InfoOf(PathFromUtf8(path), true);
+  return info ? info->kind : FileKind::Missing;
+}
+
+std::string FolderPartOf(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).parent_path());
+}
+
+std::string NamePartOf(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).filename());
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+  return ec ? path : Utf8FromPath(absolute);
+}
+
+std::string NormalPath(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).lexically_normal());
+}
+
+int MakeFolders(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(PathFromUtf8(path), ec);
+  if (ec) return ec.default_error_condition().value();
+  return KindBehindLinks(path) == FileKind::Folder ? 0 : EEXIST;
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    names.push_back(Utf8FromPath(it->path().filename()));
+  }
+  return names;
+}
+
+int RemovePath(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(PathFromUtf8(path), ec);
+  return ec ? ec.default_error_condition().value() : 0;
+}
+
 }  // namespace kestrel

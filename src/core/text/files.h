@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/result.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -197,6 +198,28 @@ bool HasFileExtension(const std::string& path, std::string_view extension);
 
 // The path with `extension` added unless it already ends in it.
 std::string WithFileExtension(const std::string& path, std::string_view extension);
+
+// Paths as the program's own code takes them apart, for code outside the
+// file layer (which never calls the system itself). What a path leads to,
+// links followed: Missing also for a link that leads nowhere.
+FileKind KindBehindLinks(const std::string& path);
+// The folder part of a path (everything before its last name) and its last
+// name, as the system splits them; on Windows '\\' separates too.
+std::string FolderPartOf(const std::string& path);
+std::string NamePartOf(const std::string& path);
+// The path made absolute against the working folder.
+std::string AbsolutePath(const std::string& path);
+// The path with "." and ".." steps and doubled separators folded away,
+// never looking at the disk.
+std::string NormalPath(const std::string& path);
+// Makes the folder and the folders above it that are missing: 0 or the
+// error (EEXIST when something else than a folder has the name).
+int MakeFolders(const std::string& path);
+// The names directly inside a folder (none when it cannot be read).
+std::vector<std::string> NamesInFolder(const std::string& folder);
+// Removes a file, or a folder with all it holds; what is not there is no
+// error: 0 or the error.
+int RemovePath(const std::string& path);
 
 // The longest path the program takes from its own files (recovery names,
 // settings): the system's own limit.
