@@ -53,7 +53,8 @@ Editor::Editor(MainForm& form) : f(form) {
   EffectBar.SetEnabled(false);
   EffectBar.SetPageStep(5);
   MainTxt.SetWrapCells(kDisplayLineCells);
-  MainTxt.SetGeometry(kMainTxtTenLineGeometry);
+  // The ten-line layout until the options say (the four-line switch moves it).
+  MainTxt.SetGeometry(kMainTxt10LineGeometry);
   ownOptionsLabel.SetVisible(false);
   // The stage shows a leaving character faded, whatever set the action.
   for (CharaSlotControls& s : slots) {

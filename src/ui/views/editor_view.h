@@ -63,9 +63,6 @@ class Editor {
   // Opacity of a character whose action makes it leave the stage.
   static constexpr int kLeavingOpacity = kLeavingFigureOpacity;
 
-  // The text box in the ten-line layout (the four-line switch moves it).
-  static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
-
   // Stage memory: what the stage showed on the row last left.
   std::string tmpBGPName;
   std::array<std::string, 3> tmpCharaKeys;
