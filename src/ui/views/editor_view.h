@@ -64,8 +64,8 @@ class Editor {
   static constexpr int kLeavingOpacity = kLeavingFigureOpacity;
 
   // Stage memory: what the stage showed on the row last left.
-  std::string tmpBGPName;
-  std::array<std::string, 3> tmpCharaKeys;
+  std::string leftRowBackground;
+  std::array<std::string, 3> leftRowCharaKeys;
 
   // Load actions.
   void SetMainDataToEdit();
