@@ -16,6 +16,7 @@
 namespace kestrel {
 
 class MainForm;
+struct ProjectChanges;
 
 // The three character slots, in the order left, centre, right.
 enum class Slot { Left = 0, Center = 1, Right = 2 };
@@ -132,7 +133,14 @@ class Editor {
   void EffectBarChange();
   void effectColorPanelClick();
   void StageColorPanelClick();
-  // Follows the text box and the window options into textWindowPanel.
+  // The current row's stage from the document: the stage colour, the
+  // characters' opacity and the text window's panel (the pictures are
+  // loaded with the row).
+  void ShowStage();
+  // Shows the stage again when a cell it shows changed.
+  void ShowStageChanges(const ProjectChanges& changes);
+  // The text window of the current row into textWindowPanel, under the
+  // text box and with it.
   void ShowTextWindowPanel();
 
  private:
