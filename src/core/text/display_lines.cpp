@@ -8,7 +8,19 @@ namespace kestrel {
 namespace {
 
 bool Hangs(char32_t c) { return c == U' ' || c == U'\u3000'; }
-bool IsSoundMark(char32_t c) { return c == U'\uFF9E' || c == U'\uFF9F'; }
+
+// Whether a half-width sound mark, U+FF9E or U+FF9F (EF BE 9E, EF BE 9F),
+// starts at `pos`: read from the bytes, as this is asked after every
+// character.
+bool SoundMarkAt(std::string_view text, size_t pos) {
+  return pos + 2 < text.size() && text[pos] == '\xEF' && text[pos + 1] == '\xBE' &&
+         (text[pos + 2] == '\x9E' || text[pos + 2] == '\x9F');
+}
+// Both marks are single bytes in CP932 (DE and DF).
+constexpr int kSoundMarkCells = 1;
+
+// CharCells with ASCII answered at once.
+inline int Cells(char32_t c) { return c < 0x80 ? 1 : CharCells(c); }
 
 }  // namespace
 
@@ -48,20 +60,17 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
         lineBegin = start;
         used = 0;
       }
-      used += CharCells(c);
+      used += Cells(c);
       closedByTab = used > cells;
       continue;
     }
     // A character and the sound marks after it move as one; after a space
     // the marks hang with it.
-    int width = CharCells(c);
+    int width = Cells(c);
     size_t clusterEnd = pos;
-    while (clusterEnd < text.size()) {
-      size_t next = clusterEnd;
-      const char32_t m = NextCodePoint(text, next);
-      if (!IsSoundMark(m)) break;
-      width += CharCells(m);
-      clusterEnd = next;
+    while (SoundMarkAt(text, clusterEnd)) {
+      width += kSoundMarkCells;
+      clusterEnd += 3;
     }
     if (!Hangs(c) && used > 0 && used + width > cells) {
       lines.push_back({lineBegin, start});
