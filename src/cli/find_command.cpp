@@ -59,7 +59,11 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
   }
   const Grid& table = opened->read.pages;
   const auto matches = FindInPages(table, *needle, options);
-  if (json) WriteOut("{\"matches\": [");
+  // The output is gathered in pieces of some size: a match is a few short
+  // texts, and each WriteOut is a pass of its own.
+  std::string out;
+  constexpr size_t kPieceBytes = 1 << 16;
+  if (json) out += "{\"matches\": [";
   // Every match prints its whole written line; a long line with many matches
   // would make the output far larger than the project, so each match is
   // written as it comes and a line is cut out (and quoted) once for all the
@@ -85,20 +89,27 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
       if (lineEnd <= m.begin) lineEnd = m.begin + 1;
       shownLine = json ? JsonString(line) : line;
     }
+    // The page, section and line, each after its label, then the line.
+    const auto place = [&](const char* page, const char* section, const char* line,
+                           const char* shown) {
+      out.append(page).append(IntToText(m.page)).append(section).append(IntToText(m.section));
+      out.append(line).append(IntToText(m.line)).append(shown).append(shownLine);
+    };
     if (json) {
-      WriteOut(std::string(i == 0 ? "\n  " : ",\n  ") + "{\"page\": " + IntToText(m.page) +
-               ", \"section\": " + IntToText(m.section) + ", \"line\": " + IntToText(m.line) +
-               ", \"text\": ");
-      WriteOut(shownLine);
-      WriteOut("}");
+      out += i == 0 ? "\n  " : ",\n  ";
+      place("{\"page\": ", ", \"section\": ", ", \"line\": ", ", \"text\": ");
+      out += "}";
     } else {
-      WriteOut(IntToText(m.page) + "ページ " + IntToText(m.section) + "セクション " +
-               IntToText(m.line) + "行: ");
-      WriteOut(shownLine);
-      WriteOut("\n");
+      place("", "ページ ", "セクション ", "行: ");
+      out += "\n";
+    }
+    if (out.size() >= kPieceBytes) {
+      WriteOut(out);
+      out.clear();
     }
   }
-  if (json) WriteOut(matches.empty() ? "]}\n" : "\n]}\n");
+  if (json) out += matches.empty() ? "]}\n" : "\n]}\n";
+  WriteOut(out);
   if (!FinishOut()) return kNotLoaded;
   return matches.empty() ? kNotFound : kFound;
 }
