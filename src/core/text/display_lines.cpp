@@ -1,6 +1,8 @@
 // The display-line rule.
 #include "core/text/display_lines.h"
 
+#include <cstdint>
+
 #include "core/text/sjis.h"
 #include "core/text/utf8.h"
 
@@ -30,7 +32,13 @@ int CharCells(char32_t c) {
 }
 
 std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) {
+  return FirstDisplayLineSpans(text, SIZE_MAX, cells);
+}
+
+std::vector<DisplayLineSpan> FirstDisplayLineSpans(std::string_view text, size_t mostLines,
+                                                   int cells) {
   std::vector<DisplayLineSpan> lines;
+  if (mostLines == 0) return lines;
   size_t lineBegin = 0;
   int used = 0;
   bool closedByTab = false;  // a tab reached past the cells: nothing more fits
@@ -40,6 +48,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
     const char32_t c = NextCodePoint(text, pos);
     if (c == U'\n' || c == U'\r') {
       lines.push_back({lineBegin, start});
+      if (lines.size() == mostLines) return lines;
       if (c == U'\r' && pos < text.size() && text[pos] == '\n') ++pos;
       lineBegin = pos;
       used = 0;
@@ -48,6 +57,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
     }
     if (closedByTab) {
       lines.push_back({lineBegin, start});
+      if (lines.size() == mostLines) return lines;
       lineBegin = start;
       used = 0;
       closedByTab = false;
@@ -57,6 +67,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
       // that reaches past them ends the line. Sound marks never join it.
       if (used > cells) {
         lines.push_back({lineBegin, start});
+        if (lines.size() == mostLines) return lines;
         lineBegin = start;
         used = 0;
       }
@@ -74,6 +85,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
     }
     if (!Hangs(c) && used > 0 && used + width > cells) {
       lines.push_back({lineBegin, start});
+      if (lines.size() == mostLines) return lines;
       lineBegin = start;
       used = 0;
     }
