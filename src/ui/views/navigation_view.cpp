@@ -128,10 +128,10 @@ void Navigation::JumpToPage(int page) {
 
 // ---- Commands ----
 
-void Navigation::CarryStageColor() {
+void Navigation::CarryStageColor(int fromRow) {
   if (!stageColorCheckBox.Checked()) return;
-  f.project.EditPage().SetCell(col::kStageColor, f.Row(),
-                               IntToText(f.editor.StageColorPanel.Color()));
+  Grid& t = f.project.EditPage();
+  t.SetCell(col::kStageColor, f.Row(), IntToText(NumberIn(t, col::kStageColor, fromRow)));
 }
 
 void Navigation::PushRightPage() {

@@ -73,8 +73,8 @@ class Navigation {
   void SetSectionLineShortCut();
   void SetSectionPointShortCut();
   // With stageColorCheckBox ticked, the row arrived at takes the stage
-  // colour on screen (part of a move).
-  void CarryStageColor();
+  // colour of the row left.
+  void CarryStageColor(int fromRow);
 
  private:
   MainForm& f;
