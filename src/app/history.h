@@ -99,6 +99,7 @@ class History final : public GridObserver {
   // between does not watch them again (the next Clear after Resume does).
   void Pause();
   void Resume();
+  bool Paused() const { return paused_ > 0; }
 
   // Names the state of the tables: every change gives a new revision, undo
   // and redo return to the revisions the states had.

@@ -87,15 +87,10 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
   } else if (!scene.background.empty()) {
     QImage image;
     switch (picture(MaterialKind::Bgp, scene.background, background.size(), image)) {
-      case PictureSource::Answer::Missing:
-        missing(background, scene.background);
-        break;
+      case PictureSource::Answer::Missing: missing(background, scene.background); break;
       // The background is stretched over the stage.
-      case PictureSource::Answer::Ready:
-        painter.drawImage(background, image);
-        break;
-      case PictureSource::Answer::Pending:
-        break;
+      case PictureSource::Answer::Ready: painter.drawImage(background, image); break;
+      case PictureSource::Answer::Pending: break;
     }
   }
   for (const int i : kStageFigureOrder) {
@@ -114,8 +109,7 @@ bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& s
     painter.setOpacity(1.0);
   }
   const QRect window = scaled(StageWindowBox(tenLineText));
-  if (scene.windowShown)
-    painter.fillRect(window, PanelColor(scene.windowColor, scene.windowOpacity));
+  if (scene.windowShown) painter.fillRect(window, PanelColor(scene.windowColor, scene.windowOpacity));
   if (!scene.lines.empty()) {
     QFont font = painter.font();
     font.setPixelSize(std::max(1, qRound(kPageTextPixelSize * sy)));

@@ -85,6 +85,8 @@ std::string MainForm::HistoryCaption(Command command) const {
 }
 
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
+  editor.ShowChanges(changes);
+  if (changes.Materials()) materialTab.RefreshViews();
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
   editor.ShowStageChanges(changes);
@@ -104,6 +106,11 @@ void MainForm::ProjectChanged(const ProjectChanges& changes) {
 }
 
 void MainForm::TellListeners() { project.Listeners().Tell(); }
+
+void MainForm::TellListenersOutsideInput() {
+  // Inside an input its end tells; inside a reading, whoever reads.
+  if (!project.Journal().InScope() && !project.Journal().Paused()) TellListeners();
+}
 
 MainForm::~MainForm() = default;
 
@@ -181,8 +188,8 @@ void MainForm::ResetData() {
   editor.BGPCombo.ClearItems();
   editor.BGMCombo.ClearItems();
   editor.SECombo.ClearItems();
-  editor.SetMainDataToEdit();
   project.StartFresh();
+  TellListenersOutsideInput();
 }
 
 void MainForm::NewClick() {
@@ -271,7 +278,9 @@ void MainForm::MoveTo(Cursor to, MoveCarry carry) {
   if (carry == MoveCarry::StageColor || carry == MoveCarry::TracksAndStageColor) {
     navigation.CarryStageColor(left);
   }
-  editor.SetMainDataToEdit();
+  // The move is complete: the views show the row arrived at now, also
+  // inside a longer input.
+  TellListeners();
   scope.Commit();
 }
 
@@ -301,27 +310,15 @@ void MainForm::Redo() {
 
 void MainForm::GoTo(const std::optional<EditPlace>& place) {
   if (!place) return;
-  project.SetCursor({place->currentRow, place->pageTopRow});
-  ShowProject();
+  // The rows where the step was made may be gone: stand on the nearest.
+  const int row = ClampedRow(mainDataGrid, place->currentRow);
+  project.SetCursor({row, PageTopOf(mainDataGrid, row)});
+  TellListeners();
+  RefreshEditState();
   if (MainPage.Index() != place->tab) {
     MainPage.SetIndex(place->tab);
     MainPageChange();
   }
-}
-
-void MainForm::ShowProject() {
-  // The rows where the step was made may be gone: stand on the nearest.
-  const int row = ClampedRow(mainDataGrid, Row());
-  project.SetCursor({row, PageTopOf(mainDataGrid, row)});
-  // What the stage shows belongs to no row now.
-  editor.ForgetShownPictures();
-  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
-    editor.RefillChoices(kind);
-  }
-  materialTab.RefreshViews();
-  editor.SetMainDataToEdit();
-  TellListeners();
-  RefreshEditState();
 }
 
 std::string MainForm::WindowTitle() const {

@@ -126,8 +126,6 @@ class MainForm final : public InputGate {
   bool TextUndoHasFocus() const;
   // Where the editor stands now.
   EditPlace Place() const;
-  // Shows every control afresh from the project (after undo, redo, open).
-  void ShowProject();
   // "name.kps* - Kestrel Page Work": the file name, or "無題", and a mark
   // while there are unsaved changes.
   std::string WindowTitle() const;
@@ -164,6 +162,8 @@ class MainForm final : public InputGate {
   // Tells the document's listeners what changed since they were last told;
   // runs when an input, undo, redo or load is complete.
   void TellListeners();
+  // The same when no input or reading is open (their end tells).
+  void TellListenersOutsideInput();
   // An edit scope for input that enters elsewhere than a control.
   void BeginEdit(int mergeKey = 0);
   void EndEdit();

@@ -159,12 +159,8 @@ describe('reading the player page in ' + KIND, () => {
     // without a publish keeps its own.
     p = await at('?publish=4&title=' + encodeURIComponent('雨の町 & <b>星</b>'));
     await onScreen(p, 'title');
-    assert.deepEqual(
-        await p.evaluate(
-            () =>
-                [document.title, document.getElementById('title-caption').textContent,
-                 document.querySelectorAll('#title-caption *').length]),
-        ['雨の町 & <b>星</b>', '雨の町 & <b>星</b>', 0]);
+    assert.deepEqual(await p.evaluate(() => [document.title, document.getElementById('title-caption').textContent,
+      document.querySelectorAll('#title-caption *').length]), ['雨の町 & <b>星</b>', '雨の町 & <b>星</b>', 0]);
     await p.close();
     p = await at('?title=' + encodeURIComponent('他'));
     await onScreen(p, 'title');

@@ -11,6 +11,7 @@
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel::testing {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
       t.SetCell(column, 1, text);
     }
     form->EndEdit();
-    form->ShowProject();
+    testing::ShowAfresh(*form);
     SettlePictures();
     QApplication::processEvents();
     const QImage stage = Find<QWidget>("StagePanel")->grab().toImage();

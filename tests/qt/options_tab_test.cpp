@@ -103,6 +103,7 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
 TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
   form->project.EditPage() = PageTable(std::vector<int>(3, 1));
   form->project.SetCursor({3, 3});
+  form->TellListeners();
   window->MainPage()->setCurrentIndex(kOptionSheet);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(StatusText().contains("loading.jpg"));

@@ -11,6 +11,7 @@
 
 #include "qt/qt_text.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 #include "qt/overview_view.h"
 #include "qt/qt_fixture.h"
@@ -30,7 +31,7 @@ struct OverviewWindow : testing::WindowTest {
     t.SetCell(col::kStageColor, 4, "255");  // page 3: a red stage
     form->project.EditPage() = t;
     form->project.StartFresh();
-    form->ShowProject();
+    testing::ShowAfresh(*form);
     QTest::keyClick(window.get(), Qt::Key_F6);
     view = window->Overview();
     ASSERT_NE(view, nullptr);

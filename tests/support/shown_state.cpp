@@ -1,5 +1,6 @@
 // Every control of the form that shows the document, as text.
 #include "support/shown_state.h"
+#include "support/show_afresh.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -116,7 +117,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& programFolde
   for (MaterialKind kind : kMaterialKinds)
     copy.project.EditMaterials().Of(kind) = form.materials.Of(kind);
   copy.project.SetCursor({form.Row(), form.PageTop()});
-  copy.ShowProject();
+  testing::ShowAfresh(copy);
   // The same view: the text window hidden as the author hid it.
   if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();
 }

@@ -12,6 +12,7 @@
 #include "support/form_fixture.h"
 #include "support/tables.h"
 #include "ui/main_model.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
          d.form.BeginEdit();
          d.form.project.EditPage() = testing::PageTable({2, 1});  // ten lines, two sections
          d.form.EndEdit();
-         d.form.ShowProject();
+         testing::ShowAfresh(d.form);
          d.platform.messageAnswers = {MessageAnswer::Cancel};
          d.form.options.txtTypeRadio.UserSelect(0);
        },

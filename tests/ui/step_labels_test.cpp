@@ -12,6 +12,7 @@
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -32,7 +33,7 @@ struct Story {
     form.project.EditPage() = t;
     testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
   }
 };
 

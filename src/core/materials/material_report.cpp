@@ -37,9 +37,7 @@ class SlotMemo {
   template <class LookUp>
   SlotUse Find(MaterialKind kind, std::string_view name, std::string_view pattern,
                LookUp&& lookUp) {
-    const auto place = [](std::string_view text) {
-      return reinterpret_cast<std::uintptr_t>(text.data());
-    };
+    const auto place = [](std::string_view text) { return reinterpret_cast<std::uintptr_t>(text.data()); };
     std::uintptr_t h = place(name) * 0x9E3779B97F4A7C15u ^ place(pattern) * 0xBF58476D1CE4E5B9u;
     h ^= static_cast<std::uintptr_t>(kind) * 0x94D049BB133111EBu;
     Entry& e = entries_[(h ^ (h >> 29)) & (kEntries - 1)];
@@ -136,8 +134,9 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
     }
     const auto& names = byName[static_cast<int>(slot.kind)];
     if (const auto it = names.find(key); it != names.end()) return {SlotUse::kListed, it->second};
-    const bool stray = slot.patternColumn < 0 ? !MaterialNameExists(name, lists.Of(slot.kind))
-                                              : CharaSlotUnregistered(name, pattern, charaList);
+    const bool stray = slot.patternColumn < 0
+                           ? !MaterialNameExists(name, lists.Of(slot.kind))
+                           : CharaSlotUnregistered(name, pattern, charaList);
     if (!stray) return {SlotUse::kNothing, 0};
     auto& seen = unregistered[static_cast<int>(slot.kind)];
     const auto [at, fresh] = seen.try_emplace(key, strays.size());
@@ -167,8 +166,9 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
       if (IsBlankCell(name)) continue;
       const std::string_view pattern =
           slot.patternColumn >= 0 ? cells[slot.patternColumn] : std::string_view();
-      const SlotUse use =
-          memo.Find(slot.kind, name, pattern, [&] { return lookUp(slot, name, pattern); });
+      const SlotUse use = memo.Find(slot.kind, name, pattern, [&] {
+        return lookUp(slot, name, pattern);
+      });
       if (use.what == SlotUse::kNothing) continue;
       if (use.what == SlotUse::kStray) {
         // Two slots of one row showing the same stray are one use of it.

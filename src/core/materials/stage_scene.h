@@ -54,9 +54,9 @@ StageWindow StageWindowOf(const Grid& page, int row);
 // The columns of its own row a stage shows (besides the header row's
 // window flag, col::kWindowCheck).
 inline constexpr int kStageColumns[] = {
-    col::kStageColor, col::kBgp,           col::kLeftName,   col::kLeftPattern, col::kLeftAct,
-    col::kCenterName, col::kCenterPattern, col::kCenterAct,  col::kRightName,   col::kRightPattern,
-    col::kRightAct,   col::kWindowColor,   col::kWindowAlpha};
+    col::kStageColor,    col::kBgp,        col::kLeftName,     col::kLeftPattern, col::kLeftAct,
+    col::kCenterName,    col::kCenterPattern, col::kCenterAct, col::kRightName,   col::kRightPattern,
+    col::kRightAct,      col::kWindowColor, col::kWindowAlpha};
 
 // The name a character slot shows for its name and pattern cells.
 std::string SlotMaterialName(std::string_view name, std::string_view pattern);

@@ -1,6 +1,7 @@
 // The game folder for readers.
 #include "core/publish/game_folder.h"
 
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -684,7 +685,8 @@ constexpr zip_uint32_t kZipFileType = 0100000;
 // all and written by their owner only, folders that all may enter.
 bool SetUnixMode(zip_t* archive, zip_int64_t index, zip_uint32_t mode) {
   return ::zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
-                                            ZIP_OPSYS_UNIX, mode << 16) == 0;
+                                            ZIP_OPSYS_UNIX,
+                                            mode << 16) == 0;
 }
 
 // True for a name Windows cannot give a file, so that a reader there

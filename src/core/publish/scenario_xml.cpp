@@ -203,8 +203,7 @@ class Output {
   }
   void Text(std::string_view text) {
     // ASCII (codes, numbers) is the same in both encodings.
-    if (!cp932_ || std::all_of(text.begin(), text.end(),
-                               [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (!cp932_ || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
       if (!Failed()) out_ += text;
       return;
     }

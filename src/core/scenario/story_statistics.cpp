@@ -29,9 +29,7 @@ int64_t CharactersIn(std::string_view text) {
     return ~(((t & kLow7) + kLow7) | t) & kHigh;
   };
   // How many bytes have their top bit set in a word of top bits.
-  const auto count = [](uint64_t tops) {
-    return static_cast<int64_t>(((tops >> 7) * kOnes) >> 56);
-  };
+  const auto count = [](uint64_t tops) { return static_cast<int64_t>(((tops >> 7) * kOnes) >> 56); };
   int64_t characters = 0;
   size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {

@@ -153,7 +153,9 @@ Result<PendingFile> WriteTemporary(const std::string& path, std::string_view byt
 
 // Makes the renames in a folder durable; a failure here loses nothing that
 // the rename has not already made visible, so it is not reported.
-void SyncFolder(const std::string& file) { (void)FlushToDisk(FolderOf(PathFromUtf8(file))); }
+void SyncFolder(const std::string& file) {
+  (void)FlushToDisk(FolderOf(PathFromUtf8(file)));
+}
 
 // Renames a finished temporary file over its target: 0 or the error.
 int Replace(const PendingFile& pending) {
@@ -505,7 +507,7 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
 struct TemporaryInfo {
   bool folder = false;
   Marker marker;
-  std::string base;       // the name it stands for, maybe cut
+  std::string base;      // the name it stands for, maybe cut
   bool setAside = false;  // a folder's ".old": the earlier one, moved aside
 };
 
@@ -563,6 +565,7 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
 
 bool IsTemporaryName(std::string_view name) { return ReadTemporaryName(name).has_value(); }
 
+
 bool IsLeftover(const std::string& path) {
   const auto info = ReadTemporaryName(FileNameOf(path));
   if (!info) return false;
@@ -572,7 +575,8 @@ bool IsLeftover(const std::string& path) {
   if (info->marker.host == HostTag()) {
     return info->marker.pid != CurrentProcessId() && !ProcessIsAlive(info->marker.pid);
   }
-  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >= kStaleTemporarySeconds;
+  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >=
+         kStaleTemporarySeconds;
 }
 
 namespace {

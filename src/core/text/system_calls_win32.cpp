@@ -2,10 +2,10 @@
 // calls with long paths. Files are always binary; a replace is MoveFileExW
 // with write-through.
 #ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>

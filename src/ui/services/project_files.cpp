@@ -126,8 +126,8 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
     ProjectReading reading(f.project);
     Install(std::move(*read));
     if (toMainSheet) f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
   }
+  f.TellListenersOutsideInput();
   ReportOpened();
   return Status::Ok();
 }
@@ -259,8 +259,7 @@ void ProjectFiles::OpenSample() {
   // of the same name is never replaced.
   std::vector<std::string> notCopied;
   for (MaterialKind kind : kMaterialKinds) {
-    const std::string kindFolder =
-        Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key));
+    const std::string kindFolder = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key));
     for (const std::string& name : NamesInFolder(kindFolder)) {
       const std::string path = Utf8FromPath(PathFromUtf8(kindFolder) / PathFromUtf8(name));
       if (KindBehindLinks(path) != FileKind::Regular) continue;
@@ -276,8 +275,8 @@ void ProjectFiles::OpenSample() {
     ProjectReading reading(f.project);
     Install(std::move(*read));
     f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
   }
+  f.TellListenersOutsideInput();
   f.ReportMissingMaterials();
   std::string text = "サンプルを開きました。これはコピーです。保存するときは名前を付けてください。";
   if (!notCopied.empty()) {

@@ -97,9 +97,10 @@ Status Publisher::Export(const ExportChoice& choice) {
 
 void Publisher::ExportBtnClick() {
   ExportDialogRequest request;
-  request.folder = !exportFolder.empty()        ? exportFolder
-                   : !f.currentFileName.empty() ? FolderPartOf(f.currentFileName)
-                                                : f.programFolder;
+  request.folder = !exportFolder.empty() ? exportFolder
+                   : !f.currentFileName.empty()
+                       ? FolderPartOf(f.currentFileName)
+                       : f.programFolder;
   request.title = GameTitle();
   request.zip = exportZip;
   request.target = exportTarget;

@@ -56,6 +56,7 @@ class Publisher {
   // while it has none).
   std::string GameTitle() const;
 
+
   // Loads the player page, or "about:blank", into the preview. The page is
   // told which publish it plays ("?publish=N"), so it never offers to
   // resume a game another publish left, and the game's title ("&title=");

@@ -407,8 +407,8 @@ void Recovery::OfferRecovery() {
         ProjectReading reading(f.project);
         reading.KeepUnsaved(true);
         f.projectFiles.Install(std::move(*read));
-        f.editor.SetMainDataToEdit();
       }
+      f.TellListenersOutsideInput();
       // The restored work stays in this file until it is saved.
       written_ = Utf8FromPath((file.parent_path() / file.stem()));
       f.status.Show(StatusCause::Notice, "復元しました: " + shown);
@@ -587,8 +587,8 @@ void Recovery::OpenSavedVersion() {
     reading.KeepUnsaved(true);
     f.projectFiles.Install(std::move(*read));
     f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
   }
+  f.TellListenersOutsideInput();
   ProjectOpened(original);
   f.RefreshEditState();
 }

@@ -98,6 +98,8 @@ void Editor::RefillChoices(MaterialKind kind) {
       FillMaterialChoices(SECombo, f.SEMaterialGrid, col::kMaterialName);
       break;
   }
+  // The list keeps its position, which may name another material now.
+  ReselectChoice(kind);
 }
 
 void Editor::RefillCharaNameChoices() {
@@ -139,7 +141,88 @@ void Editor::ReselectChoice(MaterialKind kind) {
 
 // ---- Loading the current row ----
 
-void Editor::SetMainDataToEdit() {
+namespace {
+
+// Which row of the page a shown cell lies in.
+enum class ShownRow { Current, PageTop };
+
+// What the main tab shows of the document: each part, the columns it shows
+// and the row it shows them from. A change of those cells shows that part
+// again; a part sets only the controls whose value differs.
+struct ShownPart {
+  void (*show)(MainForm&);
+  std::vector<int> columns;
+  ShownRow row;
+};
+
+const std::vector<ShownPart>& ShownParts() {
+  static const std::vector<ShownPart> parts = {
+      {[](MainForm& f) { f.editor.SetMainDataToBGP(); }, {col::kBgp, col::kBgpAct}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToBGM(); }, {col::kBgm, col::kBgmAct}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToSE(); }, {col::kSe}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToChara(); },
+       {col::kLeftName, col::kLeftPattern, col::kLeftAct, col::kCenterName, col::kCenterPattern,
+        col::kCenterAct, col::kRightName, col::kRightPattern, col::kRightAct},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToStageColor(); }, {col::kStageColor}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToEffect(); },
+       {col::kEffectKind, col::kEffectPattern, col::kEffectType, col::kEffectBar, col::kEffectColor},
+       ShownRow::Current},
+      {[](MainForm& f) { f.navigation.SetMainDataToSectionAndPage(); },
+       {col::kSection, col::kSectionCount, col::kPage},
+       ShownRow::Current},
+      {[](MainForm& f) {
+         f.navigation.SetMainDataToSectionPoint();
+         f.navigation.ShowSectionEndMarker();
+       },
+       {col::kSectionPoints, col::kSection},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToMainTxt(); }, {col::kText}, ShownRow::PageTop},
+  };
+  return parts;
+}
+
+}  // namespace
+
+void Editor::ShowChanges(const ProjectChanges& changes) {
+  const int row = f.Row();
+  // Another row, or rows that came or went up to it: the whole row again.
+  if (changes.CursorMoved() || (changes.page.rowsMoved && changes.page.Touches(row))) {
+    for (MaterialKind kind : kMaterialKinds) {
+      if (changes.MaterialList(static_cast<int>(kind))) ForgetShownPictures(kind);
+    }
+    for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+      if (changes.MaterialList(static_cast<int>(kind))) RefillChoices(kind);
+    }
+    // Cells that are not numbers are told of when the editor arrives.
+    SetMainDataToEdit(changes.CursorMoved());
+    return;
+  }
+  for (MaterialKind kind : kMaterialKinds) {
+    if (!changes.MaterialList(static_cast<int>(kind))) continue;
+    // The names may mean other files now.
+    ForgetShownPictures(kind);
+    RefillChoices(kind);
+    // What each kind's list names on the row, in MaterialKind order.
+    static constexpr void (Editor::*kShowKind[])() = {
+        &Editor::SetMainDataToBGP, &Editor::SetMainDataToChara, &Editor::SetMainDataToBGM,
+        &Editor::SetMainDataToSE};
+    (this->*kShowKind[static_cast<int>(kind)])();
+  }
+  if (!changes.page.Any()) return;
+  const int top = f.PageTop();
+  for (const ShownPart& part : ShownParts()) {
+    const int shownRow = part.row == ShownRow::Current ? row : top;
+    for (int column : part.columns) {
+      if (changes.PageCell(column, shownRow)) {
+        part.show(f);
+        break;
+      }
+    }
+  }
+}
+
+void Editor::SetMainDataToEdit(bool tellProblems) {
   SetMainDataToBGP();
   SetMainDataToBGM();
   SetMainDataToSE();
@@ -149,7 +232,7 @@ void Editor::SetMainDataToEdit() {
   f.navigation.SetMainDataToSectionAndPage();
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
-  f.options.SetMainDataToOption();
+  f.options.SetMainDataToOption(tellProblems);
   ShowStage();
   // The end of the section belongs to what the row shows, so every load of
   // a row (a move, opening a project, New) marks it here and never leaves
@@ -244,8 +327,15 @@ void Editor::ClearTmpImages() {
 }
 
 void Editor::ForgetShownPictures() {
-  shownBackground = "\x01";
-  for (auto& key : shownCharaKeys) key = "\x01";
+  ForgetShownPictures(MaterialKind::Bgp);
+  ForgetShownPictures(MaterialKind::Cha);
+}
+
+void Editor::ForgetShownPictures(MaterialKind kind) {
+  if (kind == MaterialKind::Bgp) shownBackground = "\x01";
+  if (kind == MaterialKind::Cha) {
+    for (auto& key : shownCharaKeys) key = "\x01";
+  }
 }
 
 void Editor::ChangeEffectCombos() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/materials/stage_scene.h"
+#include "app/project.h"
 #include "ui/controls.h"
 #include "core/materials/material_lists.h"
 
@@ -71,7 +72,8 @@ class Editor {
   std::array<std::string, 3> shownCharaKeys;
 
   // Load actions.
-  void SetMainDataToEdit();
+  // `tellProblems` false: option cells that are not numbers go untold.
+  void SetMainDataToEdit(bool tellProblems = true);
   void SetMainDataToBGP();
   void SetMainDataToBGM();
   void SetMainDataToSE();
@@ -85,6 +87,11 @@ class Editor {
   // The stage memory belongs to no row: the next load shows every picture
   // afresh (a name no cell can hold never equals the row's).
   void ForgetShownPictures();
+  void ForgetShownPictures(MaterialKind kind);
+  // Shows again what the document's changes touched: the whole row when
+  // the editor stands elsewhere, else the parts whose cells changed (from
+  // one table of shown parts, their columns and rows).
+  void ShowChanges(const ProjectChanges& changes);
   void ChangeEffectCombos();
 
   // Write-back routines.

@@ -175,7 +175,6 @@ void FindBar::ReplaceOne() {
     f.status.Show(StatusCause::Notice, RefusedPagesText(outcome->refusedPages));
     return;
   }
-  f.editor.SetMainDataToEdit();
   // Go on from the replaced text.
   Search();
   current_ = -1;
@@ -205,7 +204,6 @@ void FindBar::ReplaceAll() {
     f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
     return;
   }
-  if (outcome->replaced > 0) f.editor.SetMainDataToEdit();
   current_ = -1;
   ShowCount();
   std::string status = IntToText(outcome->replaced) + " 件を置換しました";

@@ -103,7 +103,6 @@ void MaterialReportView::deleteUnusedButtonClick() {
     scope.Commit();
   }
   selection.clear();
-  f.ShowProject();
   Refresh();
   f.status.Show(StatusCause::Notice, IntToText(rows.size()) + " 個の未使用の素材を削除しました");
 }

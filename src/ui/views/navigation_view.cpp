@@ -72,9 +72,10 @@ void Navigation::SectionReset() {
 void Navigation::SetMainDataToSectionPoint() {
   // Each line is set once: hiding a shown line and showing it again would
   // redraw it and the window around it at every page move.
+  // The markers belong to the text window: hidden with it.
   std::array<bool, 9> shown{};
   for (char d : f.mainDataGrid.Cell(col::kSectionPoints, f.Row())) {
-    if (d >= '1' && d <= '9') shown[d - '1'] = true;
+    if (d >= '1' && d <= '9') shown[d - '1'] = TextWindowShown();
   }
   for (int i = 0; i < 9; ++i) Lines[i].SetVisible(shown[i]);
 }

@@ -22,7 +22,10 @@ TEST(ActionCheckButton, ShowsEachBrokenRuleInAWarningBoxAndChangesNothing) {
 
   Grid& t = form.project.EditPage();
   t.SetRowCount(6);
-  for (int r = 1; r < 6; ++r) t.SetCell(col::kPage, r, std::to_string(r));
+  for (int r = 1; r < 6; ++r) {
+    if (r > 1) t.CopyRow(1, r);
+    t.SetCell(col::kPage, r, std::to_string(r));
+  }
   // The music fades out on row 4 and is kept on row 5; the right slot starts
   // with a cut-out.
   t.SetCell(col::kBgmAct, 3, "フェードイン");

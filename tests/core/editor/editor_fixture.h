@@ -33,22 +33,26 @@ struct EditorFixture : FormFixture {
     for (const auto& name : names)
       AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {name, name + ".jpg"});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
   void AddMusic(const std::vector<std::string>& names) {
     for (const auto& name : names)
       AppendListRow(form.project.EditMaterials().BGMMaterialGrid, {name, name + ".mp3"});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
   void AddSoundEffects(const std::vector<std::string>& names) {
     for (const auto& name : names)
       AppendListRow(form.project.EditMaterials().SEMaterialGrid, {name, name + ".mp3"});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
   // Characters as (name, pattern, file).
   void AddCharacters(const std::vector<std::tuple<std::string, std::string, std::string>>& rows) {
     for (const auto& [name, pattern, file] : rows)
       AppendListRow(form.project.EditMaterials().charaMaterialGrid, {name, pattern, file});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
 
   std::string BgpPath(const std::string& file) const { return folder.path() + "bgp/" + file; }

@@ -6,6 +6,7 @@
 #include "ui/main_model.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -18,7 +19,7 @@ struct FindBarTest : testing::FormFixture {
     t.SetCell(col::kText, 4, "no one");
     form.project.EditPage() = t;
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
   }
   FindBar& bar = form.findBar;
 };

@@ -34,8 +34,7 @@ struct MaterialCommandsTest : testing::FormFixture {
   }
   void Show(int row) {
     form.project.SetCursor(AtPageTop(row));
-    form.editor.SetMainDataToEdit();
-    form.editor.SetTmpImages();
+    form.TellListeners();
   }
   // The user opens the kind's tab and clicks a cell.
   void Click(MaterialKind kind, int col, int row) {

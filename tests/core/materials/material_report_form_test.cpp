@@ -6,6 +6,7 @@
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -22,7 +23,7 @@ struct MaterialReportTab : testing::FormFixture {
     testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
     testing::AppendListRow(form.project.EditMaterials().SEMaterialGrid, {"bell", "bell.mp3"});
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
     form.Run(Command::MaterialSheet);
   }
   MaterialReportView& view = form.materialReport;

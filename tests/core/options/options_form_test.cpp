@@ -5,6 +5,9 @@
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/page_operations_fixture.h"
+#include "core/scenario/row_helpers.h"
+#include "core/scenario/sections.h"
+#include "core/text/numbers.h"
 #include "support/form_fixture.h"
 
 namespace kestrel {
@@ -260,7 +263,11 @@ void ExpectTenLineLayout(const MainForm& form, bool tenLines) {
     EXPECT_EQ(c->Visible(), tenLines);
   }
   EXPECT_TRUE(form.editor.MainTxt.Visible());
-  EXPECT_TRUE(form.navigation.FinalLine.Visible());
+  // The final line shows where no marker ends the editor's section.
+  const Grid& t = form.mainDataGrid;
+  EXPECT_EQ(form.navigation.FinalLine.Visible(),
+            SectionEndDigit(t.Cell(col::kSectionPoints, form.Row()),
+                            NumberIn(t, col::kSection, form.Row())) <= 0);
   EXPECT_EQ(form.options.optionCheckBox.Caption(),
             tenLines ? "現在のセクションを別指定" : "現在のページを別指定");
 }
@@ -399,6 +406,7 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
 TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRefreshed) {
   form.project.EditPage() = PageTable(std::vector<int>(3, 1));
   form.project.SetCursor({2, 2});
+  form.TellListeners();
   form.MainPage.UserSelect(kOptionSheet);
   EXPECT_EQ(options.loadingImage.Image(), nullptr);
   EXPECT_EQ(options.completionImage.Image(), nullptr);

@@ -127,7 +127,9 @@ TEST_F(NavigationTest, EveryLoadMarksTheSectionEnd) {
   EXPECT_TRUE(nav.FinalLine.Visible()) << "the new project's one section ends with the text";
   EXPECT_EQ(nav.Lines[3].Color(), kNormalMarkerColor);
 
-  // Opening a project whose first section ends at a marker.
+  // Opening a project whose first section ends at a marker (markers and
+  // sections belong to the ten-line text).
+  TenLines();
   ApplyMarkers({2});
   platform.saveAnswers = {folder / "two.kps"};
   form.Run(Command::SaveAs);

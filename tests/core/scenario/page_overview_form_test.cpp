@@ -9,6 +9,7 @@
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -26,7 +27,7 @@ struct Overview : testing::FormFixture {
     into.project.EditPage() = PageTable(sections);
     into.project.SetCursor(AtPageTop(1));
     into.project.StartFresh();
-    into.ShowProject();
+    testing::ShowAfresh(into);
     into.Run(Command::OverviewSheet);
   }
   void Load(const std::vector<int>& sections) { Load(sections, form); }
