@@ -590,7 +590,7 @@ void Editor::ShowTextWindowPanel() {
   textWindowPanel.SetGeometry(MainTxt.Geometry());
   textWindowPanel.SetColor(window.color);
   textWindowPanel.SetOpacity(window.opacity);
-  textWindowPanel.SetVisible(MainTxt.Visible() && window.shown);
+  textWindowPanel.SetVisible(TextBoxShown() && window.shown);
   // As the player draws it: black on a light panel that is at least half
   // opaque, white otherwise.
   const bool light = DarkTextOn(textWindowPanel.Color(), textWindowPanel.Opacity(),
@@ -598,19 +598,24 @@ void Editor::ShowTextWindowPanel() {
   MainTxt.SetTextColor(light ? 0 : 0xFFFFFF);
 }
 
+void Editor::ShowTextBox(bool shown) {
+  textBoxShown_ = shown;
+  MainTxt.SetVisible(shown);
+}
+
 void Editor::DisplayWindow() {
   if (MainTxt.Geometry().height <= 200) return;
   Navigation& nav = f.navigation;
-  if (nav.SetButton.Visible()) {
+  if (nav.TextWindowShown()) {
     nav.SectionReset();
     for (auto& button : LineButtons) button.SetVisible(false);
-    MainTxt.SetVisible(false);
-    nav.SetButton.SetVisible(false);
+    ShowTextBox(false);
+    nav.ShowWindowControls(false);
     nav.FinalLine.SetVisible(false);
   } else {
     for (auto& button : LineButtons) button.SetVisible(true);
-    MainTxt.SetVisible(true);
-    nav.SetButton.SetVisible(true);
+    ShowTextBox(true);
+    nav.ShowWindowControls(true);
     nav.SetMainDataToSectionPoint();
     // The end of the section as a load shows it: the final line only when
     // no marker ends the section.
@@ -620,8 +625,7 @@ void Editor::DisplayWindow() {
 
 void Editor::LineButtonClick(int n) {
   if (n < 1 || n > 9) return;
-  MarkerLine& line = f.navigation.Lines[n - 1];
-  line.SetVisible(!line.Visible());
+  f.navigation.ToggleMark(n);
 }
 
 void Editor::SetButtonClick() {

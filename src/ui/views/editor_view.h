@@ -133,7 +133,10 @@ class Editor {
   // Actions for the other tabs: where the page-text box stands.
   void PlaceTextBox(const Rect& geometry) { MainTxt.SetGeometry(geometry); }
   const Rect& TextBoxGeometry() const { return MainTxt.Geometry(); }
-  void ShowTextBox() { MainTxt.SetVisible(true); }
+  void ShowTextBox() { ShowTextBox(true); }
+  // Whether the page text box is shown (the author may hide the ten-line
+  // text window).
+  bool TextBoxShown() const { return textBoxShown_; }
 
   // Stage preview.
   void DisplayWindow();
@@ -155,6 +158,8 @@ class Editor {
 
  private:
   MainForm& f;
+  bool textBoxShown_ = true;
+  void ShowTextBox(bool shown);
   // The distinct names of the character list, and the list's stamp when
   // they were made: a page move makes them again only for a changed list.
   std::vector<std::string> charaNames_;

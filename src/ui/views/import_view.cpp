@@ -197,7 +197,7 @@ void ImportTab::SetMainTxtBreakLine() {
   const int markers = static_cast<int>(f.navigation.Lines.size());
   for (int d : HardLineEnds(box.Text(), box.WrapCells())) {
     if (d >= markers) break;
-    f.navigation.Lines[d].SetVisible(true);
+    f.navigation.SetMark(d + 1, true);
   }
 }
 

@@ -66,18 +66,35 @@ void Navigation::ShowSectionControls(bool shown) {
 }
 
 void Navigation::SectionReset() {
-  for (auto& line : Lines) line.SetVisible(false);
+  marks_ = {};
+  ShowMarks();
+}
+
+void Navigation::SetMark(int line, bool marked) {
+  if (line < 1 || line > 9) return;
+  marks_[line - 1] = marked;
+  ShowMarks();
+}
+
+void Navigation::ShowMarks() {
+  // The markers belong to the text window: hidden with it. Each line is set
+  // once: hiding a shown line and showing it again would redraw it and the
+  // window around it at every page move.
+  for (int i = 0; i < 9; ++i) Lines[i].SetVisible(marks_[i] && TextWindowShown());
+}
+
+void Navigation::ShowWindowControls(bool shown) {
+  windowControlsShown_ = shown;
+  SetButton.SetVisible(shown);
+  ShowMarks();
 }
 
 void Navigation::SetMainDataToSectionPoint() {
-  // Each line is set once: hiding a shown line and showing it again would
-  // redraw it and the window around it at every page move.
-  // The markers belong to the text window: hidden with it.
-  std::array<bool, 9> shown{};
+  marks_ = {};
   for (char d : f.mainDataGrid.Cell(col::kSectionPoints, f.Row())) {
-    if (d >= '1' && d <= '9') shown[d - '1'] = TextWindowShown();
+    if (d >= '1' && d <= '9') marks_[d - '1'] = true;
   }
-  for (int i = 0; i < 9; ++i) Lines[i].SetVisible(shown[i]);
+  ShowMarks();
 }
 
 void Navigation::ShowSectionEndMarker() {
@@ -85,7 +102,7 @@ void Navigation::ShowSectionEndMarker() {
                                 RowNumber(f, col::kSection));
   for (int i = 0; i < 9; ++i) Lines[i].SetColor(i == d - 1 ? kSectionEndColor : kNormalMarkerColor);
   // The end line belongs to the text window: hidden with it.
-  FinalLine.SetVisible(d <= 0 && f.editor.MainTxt.Visible());
+  FinalLine.SetVisible(d <= 0 && f.editor.TextBoxShown());
 }
 
 // ---- Table actions ----
@@ -109,9 +126,7 @@ void Navigation::CreateNewDataRow() {
 }
 
 void Navigation::GetSectionPointToMainData() {
-  std::array<bool, 9> shown{};
-  for (int i = 0; i < 9; ++i) shown[i] = Lines[i].Visible();
-  f.project.EditPage().SetCell(col::kSectionPoints, f.PageTop(), SectionPointsOf(shown));
+  f.project.EditPage().SetCell(col::kSectionPoints, f.PageTop(), SectionPointsOf(marks_));
 }
 
 void Navigation::CreateNewSection() {
@@ -163,15 +178,18 @@ void Navigation::PushLeftSection() {
   f.MoveTo({f.Row() - 1, f.PageTop()}, MoveCarry::StageColor);
 }
 
-void Navigation::jumpButtonClick() { JumpToPage(TextToInt(jumpButton.Caption()).value_or(0)); }
+void Navigation::jumpButtonClick() { JumpToPage(jumpPage_); }
 
-void Navigation::jumpBarChange() { jumpButton.SetCaption(IntToText(jumpBar.Position())); }
+void Navigation::jumpBarChange() {
+  jumpPage_ = jumpBar.Position();
+  jumpButton.SetCaption(IntToText(jumpPage_));
+}
 
 void Navigation::SetSectionLineShortCut() {
   if (!f.editor.MainTxt.Focused() || !f.options.TenLineText()) return;
   const int line = f.editor.MainTxt.CaretLine();
   if (line < 0 || line > 8) return;
-  Lines[line].SetVisible(!Lines[line].Visible());
+  ToggleMark(line + 1);
 }
 
 void Navigation::SetSectionPointShortCut() {

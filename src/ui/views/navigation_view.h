@@ -38,12 +38,19 @@ class Navigation {
   void SetMainDataToSectionAndPage();
   void SectionReset();
   void SetMainDataToSectionPoint();
+  // The section marks set on the text lines (1-based `line` 1 .. 9), shown
+  // as the marker lines; applied by Set, taken back by a move.
+  bool Marked(int line) const { return marks_[line - 1]; }
+  void SetMark(int line, bool marked);
+  void ToggleMark(int line) { SetMark(line, !Marked(line)); }
   void ShowSectionEndMarker();
   // Actions for the other tabs.
   // The section labels and buttons, which only the 10-line type has.
   void ShowSectionControls(bool shown);
   // Whether the text window's own controls (the Set button) are shown.
-  bool TextWindowShown() const { return SetButton.Visible(); }
+  bool TextWindowShown() const { return windowControlsShown_; }
+  // The text window's own controls come and go with it (DisplayWindow).
+  void ShowWindowControls(bool shown);
   void ShowFinalLine() { FinalLine.SetVisible(true); }
 
   // The page total label and the jump bar's range follow the page count
@@ -78,6 +85,11 @@ class Navigation {
 
  private:
   MainForm& f;
+  std::array<bool, 9> marks_{};
+  bool windowControlsShown_ = true;
+  // The page the jump bar points at.
+  int jumpPage_ = 1;
+  void ShowMarks();
 };
 
 }  // namespace kestrel

@@ -77,7 +77,7 @@ struct EditorFixture : FormFixture {
   // Shows marker lines (1-based) and applies them with "Set".
   void ApplyMarkers(std::initializer_list<int> markers) {
     nav.SectionReset();
-    for (int m : markers) nav.Lines[m - 1].SetVisible(true);
+    for (int m : markers) nav.SetMark(m, true);
     nav.SetButton.Click();
   }
 

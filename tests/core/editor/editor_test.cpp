@@ -492,6 +492,7 @@ TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {
 }
 
 TEST_F(EditorTest, LineButtonsToggleMarkersWithoutWriting) {
+  TenLines();  // the line buttons and markers belong to the ten-line text
   ed.LineButtons[2].Click();
   EXPECT_TRUE(nav.Lines[2].Visible());
   ed.LineButtons[2].Click();

@@ -136,7 +136,7 @@ struct RandomSession : testing::EditorFixture {
       case 6: {
         if (form.options.txtTypeRadio.ItemIndex() != 1) return "";
         nav.SectionReset();
-        for (int m = 1; m <= 9; ++m) nav.Lines[m - 1].SetVisible(Below(4) == 0);
+        for (int m = 1; m <= 9; ++m) nav.SetMark(m, Below(4) == 0);
         nav.SetButton.Click();
         return "set";
       }

@@ -177,7 +177,7 @@ TEST_F(ImportForm, SectionPointsFromThePageTextOnlyInTenLineDisplay) {
   for (auto& line : form.navigation.Lines) EXPECT_FALSE(line.Visible());
 
   form.options.txtTypeRadio.UserSelect(1);
-  form.navigation.Lines[7].SetVisible(true);
+  form.navigation.SetMark(8, true);
   form.Run(Command::MainTxtBreakLine);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(form.navigation.Lines[i].Visible(), i < 3) << i;
 }
