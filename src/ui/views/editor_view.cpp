@@ -400,18 +400,6 @@ void Editor::ChangeEffectCombos() {
 
 // ---- Storing the controls ----
 
-void Editor::GetBGPToMainData() {
-  Grid& t = f.project.EditPage();
-  t.SetCell(col::kBgp, f.Row(), BGPCombo.Text());
-  t.SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
-}
-
-void Editor::GetBGMToMainData() {
-  Grid& t = f.project.EditPage();
-  t.SetCell(col::kBgm, f.Row(), BGMCombo.Text());
-  t.SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
-}
-
 void Editor::GetSEToMainData() { f.project.EditPage().SetCell(col::kSe, f.Row(), SECombo.Text()); }
 
 void Editor::GetEffectToMainData() {
@@ -430,15 +418,6 @@ void Editor::GetStageColorToMainData() {
 
 void Editor::GetMainTxtToMainData() {
   f.project.EditPage().SetCell(col::kText, f.PageTop(), PageTextToStored(MainTxt.Text()));
-}
-
-void Editor::WriteCharaSlot(Slot slot) {
-  const CharaSlotControls& s = slots[static_cast<int>(slot)];
-  const SlotColumns c = ColumnsOf(slot);
-  Grid& t = f.project.EditPage();
-  t.SetCell(c.name, f.Row(), s.name.Text());
-  t.SetCell(c.pattern, f.Row(), s.pattern.Text());
-  t.SetCell(c.action, f.Row(), s.action.Text());
 }
 
 // ---- Carry-over ----
@@ -470,23 +449,17 @@ bool IsLastItem(const ComboBox& combo) {
 }
 }  // namespace
 
+// The handlers store the choice; the tab shows what it means (the action,
+// the picture, the pattern list) once the input is complete.
 void Editor::BGPComboChange() {
   Grid& t = f.project.EditPage();
   const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgp, row);
   const std::string newName = BGPCombo.Text();
   PropagateMaterialForward(t, row, newName, oldName, col::kBgp);
-  GetBGPToMainData();
-  if (IsLastItem(BGPCombo)) {
-    BGPActCombo.SetItemIndex(-1);
-    BGPImage.ClearPicture();
-    t.SetCell(col::kBgpAct, row, "");
-  } else {
-    f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp, MaterialFileOf(newName, f.BGPMaterialGrid));
-    BGPActCombo.SelectText(std::string(kFadeIn));
-    t.SetCell(col::kBgpAct, row, std::string(kFadeIn));
-  }
-  SetTmpImages();
+  t.SetCell(col::kBgp, row, newName);
+  // The empty choice takes the action away; a background fades in.
+  t.SetCell(col::kBgpAct, row, IsLastItem(BGPCombo) ? std::string() : std::string(kFadeIn));
 }
 
 void Editor::BGMComboChange() {
@@ -494,12 +467,8 @@ void Editor::BGMComboChange() {
   const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgm, row);
   PropagateMaterialForward(t, row, BGMCombo.Text(), oldName, col::kBgm);
-  if (IsLastItem(BGMCombo)) {
-    BGMActCombo.SetItemIndex(-1);
-  } else {
-    BGMActCombo.SelectText(std::string(kFadeIn));
-  }
-  GetBGMToMainData();
+  t.SetCell(col::kBgm, row, BGMCombo.Text());
+  t.SetCell(col::kBgmAct, row, IsLastItem(BGMCombo) ? std::string() : std::string(kFadeIn));
 }
 
 void Editor::BGPActComboChange() {
@@ -515,34 +484,24 @@ void Editor::BGMActComboChange() {
 void Editor::SEComboChange() { GetSEToMainData(); }
 
 void Editor::CharaComboChange(Slot slot) {
-  CharaSlotControls& s = slots[static_cast<int>(slot)];
-  s.image.ClearPicture();
-  s.pattern.SetItemIndex(-1);
-  s.action.SetItemIndex(-1);
-  WriteCharaSlot(slot);
-  SetTmpImages();
-  FillPatternChoices(s.pattern, f.charaMaterialGrid, f.mainDataGrid, ColumnsOf(slot).name,
-                     f.Row());
+  // Another character: no pattern and no action yet.
+  const SlotColumns c = ColumnsOf(slot);
+  Grid& t = f.project.EditPage();
+  t.SetCell(c.name, f.Row(), slots[static_cast<int>(slot)].name.Text());
+  t.SetCell(c.pattern, f.Row(), "");
+  t.SetCell(c.action, f.Row(), "");
 }
 
 void Editor::CharaPatternComboChange(Slot slot) {
-  CharaSlotControls& s = slots[static_cast<int>(slot)];
+  const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
   const std::string name = s.name.Text();
   const std::string pattern = s.pattern.Text();
-  PropagateCharaForward(f.project.EditPage(), f.Row(), name, pattern, c.name);
-  WriteCharaSlot(slot);
-  if (pattern.empty()) {
-    s.action.SetItemIndex(-1);
-    s.image.ClearPicture();
-    f.project.EditPage().SetCell(c.action, f.Row(), "");
-  } else {
-    f.ShowMaterialPicture(s.image, MaterialKind::Cha,
-                          CharaFileOf(name + pattern, f.charaMaterialGrid));
-    s.action.SelectText(std::string(kFadeIn));
-    f.project.EditPage().SetCell(c.action, f.Row(), std::string(kFadeIn));
-  }
-  SetTmpImages();
+  Grid& t = f.project.EditPage();
+  PropagateCharaForward(t, f.Row(), name, pattern, c.name);
+  t.SetCell(c.name, f.Row(), name);
+  t.SetCell(c.pattern, f.Row(), pattern);
+  t.SetCell(c.action, f.Row(), pattern.empty() ? std::string() : std::string(kFadeIn));
 }
 
 void Editor::CharaActComboChange(Slot slot) {

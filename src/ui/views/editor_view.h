@@ -95,14 +95,10 @@ class Editor {
   void ChangeEffectCombos();
 
   // Write-back routines.
-  void GetBGPToMainData();
-  void GetBGMToMainData();
   void GetSEToMainData();
   void GetEffectToMainData();
   void GetStageColorToMainData();
   void GetMainTxtToMainData();
-  // The slot's name, pattern and action lists into its three cells.
-  void WriteCharaSlot(Slot slot);
 
   // Carry-over.
   void ChangeNextCombos();

@@ -363,7 +363,9 @@ TEST_F(CarryTest, CharacterNameThenPattern) {
   EXPECT_EQ(t.Cell(col::kLeftName, 1), "AB");
   EXPECT_EQ(t.Cell(col::kLeftPattern, 1), "");
   EXPECT_EQ(t.Cell(col::kLeftAct, 1), "");
-  EXPECT_EQ(ed.charaLeftImage.Path(), "");
+  // The stage shows what the row holds, as when the row is shown afresh:
+  // AB's picture has no pattern.
+  EXPECT_EQ(ed.charaLeftImage.Path(), ChaPath("ab.png"));
   EXPECT_EQ(ed.charaLeftPatternCombo.Items(), (std::vector<std::string>{""}));
   EXPECT_EQ(ed.charaLeftPatternCombo.ItemIndex(), 0) << "the empty pattern is selected";
   EXPECT_EQ(Column(col::kLeftName), (std::vector<std::string>{"AB", "X", "X", "X"}));
@@ -383,7 +385,7 @@ TEST_F(CarryTest, CharacterNameThenPattern) {
   EXPECT_EQ(Column(col::kLeftName), (std::vector<std::string>{"AB", "AB", "AB", "X"}));
   EXPECT_EQ(Column(col::kLeftPattern), (std::vector<std::string>{"", "", "", "smile"}));
   EXPECT_EQ(t.Cell(col::kLeftAct, 1), "");
-  EXPECT_EQ(ed.charaLeftImage.Path(), "");
+  EXPECT_EQ(ed.charaLeftImage.Path(), ChaPath("ab.png"));
 
   // A leaving action empties the slot up to the entering row.
   Choose(ed.charaLeftCombo, "X");
