@@ -54,7 +54,7 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
   }
   const auto opened = OpenProject(operands[0], programFolder);
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   const Grid& table = opened->read.pages;

@@ -124,7 +124,7 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   const auto opened = OpenProject(
       operands[0], folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   const ReadProject& project = opened->read;

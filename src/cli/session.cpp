@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/messages.h"
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
@@ -15,13 +16,13 @@ namespace {
 // What the tool refuses before reading a project file.
 Status CheckProjectPath(const std::string& path) {
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
-    return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
+    return Status::Fail(ErrorCode::kNotProjectFile, {.path = path});
   }
   std::error_code ec;
   if (!std::filesystem::exists(PathFromUtf8(path), ec))
-    return Status::Fail("ファイルが見つかりません: " + path);
+    return Status::Fail(ErrorCode::kFileNotFound, {.path = path});
   if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
-    return Status::Fail("ファイルではありません: " + path);
+    return Status::Fail(ErrorCode::kNotAFile, {.path = path});
   }
   return Status::Ok();
 }
@@ -32,11 +33,11 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
                                   bool folderGiven) {
   using Opened = Result<OpenedProject>;
   if (Status checked = CheckProjectPath(path); !checked.ok()) {
-    return Opened::Fail(checked.code, checked.error);
+    return Opened::Fail(checked);
   }
   const std::string absolute = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
   auto read = ReadProjectFile(absolute);
-  if (!read) return Opened::Fail(read.code, ForTerminal(read.error));
+  if (!read) return Opened::Fail(read);
   SettleReadProject(*read);
   if (!folderGiven && !IsGameFolder(programFolder)) {
     if (std::string found = FindProgramFolder({}, absolute, {}); !found.empty()) {
@@ -124,6 +125,10 @@ bool FinishOut() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
   std::fputs("kestrel-cli: 結果を標準出力に書き込めませんでした。\n", stderr);
   return false;
+}
+
+void WriteFailure(const Status& failure) {
+  WriteErr("kestrel-cli: " + ForTerminal(Message(failure)) + "\n");
 }
 
 std::string ForTerminal(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "app/messages.h"
 #include "app/project_save.h"
 #include "ui/edit_scope.h"
 #include "core/options/option_rules.h"
@@ -684,9 +685,8 @@ void MainForm::RememberProject(const std::string& path) {
   platform.SetRecentProjects(recent);
 }
 
-void MainForm::ShowWriteFailure(const std::string& error) {
-  platform.ShowMessage(WriteFailureMessage(error), MessageIcon::Error,
-                       MessageButtons::Ok);
+void MainForm::ShowWriteFailure(const Status& error) {
+  platform.ShowMessage(Message(NotSaved(error)), MessageIcon::Error, MessageButtons::Ok);
 }
 
 bool MainForm::AcceptInputText(std::string& text) {

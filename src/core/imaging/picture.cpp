@@ -200,7 +200,7 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLa
 Result<Picture> DecodeJpeg(const std::string& bytes, Spending* spending, PixelLayout layout) {
   Picture picture;
   if (const char* error = DecodeJpegInto(bytes, spending, layout, &picture)) {
-    return Result<Picture>::Fail(error);
+    return Result<Picture>::Fail(ErrorCode::kBadPicture, {.text = error});
   }
   return Result<Picture>::Ok(std::move(picture));
 }
@@ -379,7 +379,7 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLay
 Result<Picture> DecodePng(const std::string& bytes, Spending* spending, PixelLayout layout) {
   Picture picture;
   if (const char* error = DecodePngInto(bytes, spending, layout, &picture)) {
-    return Result<Picture>::Fail(error);
+    return Result<Picture>::Fail(ErrorCode::kBadPicture, {.text = error});
   }
   return Result<Picture>::Ok(std::move(picture));
 }
@@ -410,15 +410,15 @@ Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& bud
       static_cast<unsigned char>(bytes[1]) == 0xD8) {
     return DecodeJpeg(bytes, &spending, layout);
   }
-  return Result<Picture>::Fail("JPEG でも PNG でもない画像です");
+  return Result<Picture>::Fail(ErrorCode::kNotAPicture);
 }
 
 Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget,
                                   PixelLayout layout) {
   auto bytes = ReadFileBytes(path, kMaxPictureFileBytes);
-  if (!bytes) return Result<Picture>::Fail(bytes.error);
+  if (!bytes) return Result<Picture>::Fail(bytes);
   auto picture = DecodePicture(*bytes, budget, layout);
-  if (!picture) return Result<Picture>::Fail(picture.error + ": " + path);
+  if (!picture) picture.details.path = path;
   return picture;
 }
 

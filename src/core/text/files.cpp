@@ -50,8 +50,8 @@ ssize_t WriteSome(int fd, const char* data, size_t size) {
   return n;
 }
 
-Status Failure(const char* what, const std::string& path, int error) {
-  return Status::Fail(std::string(what) + ": " + path + " (" + std::strerror(error) + ")");
+Status Failure(ErrorCode code, const std::string& path, int error) {
+  return Status::Fail(code, {.path = path, .systemError = error});
 }
 
 // A temporary file that holds the complete new content of `target`.
@@ -74,7 +74,7 @@ Result<std::string> FileBehindLinks(const std::string& path) {
     if (ec) break;
     current = link.is_absolute() ? link : current.parent_path() / link;
   }
-  return Result<std::string>::Fail(Failure("ファイルを作成できません", path, ELOOP).error);
+  return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFile, path, ELOOP));
 }
 
 // A name in the target's folder that nobody can guess beforehand.
@@ -108,7 +108,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
                                    LinkRule links = LinkRule::Follow) {
   using R = Result<PendingFile>;
   auto target = links == LinkRule::Follow ? FileBehindLinks(path) : Result<std::string>::Ok(path);
-  if (!target) return R::Fail(target.error);
+  if (!target) return R::Fail(target);
   PendingFile pending{*target, {}};
 
   // A link that is replaced gives the new file no mode of its own: the
@@ -120,7 +120,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
   // Checked before anything is written, so that a set of files is refused
   // as a whole rather than failing at its rename.
   if (exists && S_ISDIR(st.st_mode)) {
-    return R::Fail(Failure("ファイルを作成できません", path, EISDIR).error);
+    return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, EISDIR));
   }
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -129,12 +129,12 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
     fd = ::open(pending.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return R::Fail(Failure("ファイルを作成できません", path, errno).error);
+  if (fd < 0) return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, errno));
 
   const auto fail = [&](int error) {
     ::close(fd);
     ::unlink(pending.temp.c_str());
-    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+    return R::Fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   };
   if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
   Status own = Status::Ok();
@@ -142,13 +142,13 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
   if (!own.ok()) {
     ::close(fd);
     ::unlink(pending.temp.c_str());
-    return R::Fail(own.error);
+    return R::Fail(own);
   }
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(pending.temp.c_str());
-    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+    return R::Fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   }
   return R::Ok(std::move(pending));
 }
@@ -177,38 +177,38 @@ ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
 
 namespace {
 
-// A regular file opened for reading, or the message that says why it is
+// A regular file opened for reading, or the failure that says why it is
 // not read. Without O_NONBLOCK, opening a FIFO waits for a writer that may
 // never come; nothing is read from what turns out not to be a regular file.
 struct OpenedFile {
   int fd = -1;
   size_t size = 0;
-  std::string refusal;
+  Status refusal;
   ~OpenedFile() {
     if (fd >= 0) ::close(fd);
   }
 };
 
-std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
-  return "ファイルが大きすぎるため読み込みませんでした (上限 " + std::to_string(maxBytes / 1024) +
-         " KB): " + path;
+Status TooLarge(const std::string& path, size_t maxBytes) {
+  return Status::Fail(ErrorCode::kFileTooLarge,
+                      {.path = path, .number = static_cast<long long>(maxBytes)});
 }
 
 void OpenForReading(const std::string& path, size_t maxBytes, OpenedFile& file) {
   file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (file.fd < 0) {
-    file.refusal = "ファイルを開けません: " + path + " (" + std::strerror(errno) + ")";
+    file.refusal = Failure(ErrorCode::kCannotOpenFile, path, errno);
     return;
   }
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) {
-    file.refusal = "ファイルを読み込めません: " + path;
+    file.refusal = Status::Fail(ErrorCode::kCannotReadFile, {.path = path});
   } else if (S_ISDIR(info.st_mode)) {
-    file.refusal = "フォルダは読み込めません: " + path;
+    file.refusal = Status::Fail(ErrorCode::kFolderNotReadable, {.path = path});
   } else if (!S_ISREG(info.st_mode)) {
-    file.refusal = "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
+    file.refusal = Status::Fail(ErrorCode::kNotRegularFile, {.path = path});
   } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    file.refusal = TooLargeMessage(path, maxBytes);
+    file.refusal = TooLarge(path, maxBytes);
   } else {
     file.size = static_cast<size_t>(info.st_size);
   }
@@ -228,7 +228,7 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
   using R = Result<std::string>;
   OpenedFile file;
   OpenForReading(path, maxBytes, file);
-  if (!file.refusal.empty()) return R::Fail(file.refusal);
+  if (!file.refusal.ok()) return R::Fail(file.refusal);
   // Read straight into a buffer of the file's size; a file that grows is
   // read on to its end, as long as it stays within the limit.
   std::string bytes(file.size, '\0');
@@ -240,10 +240,10 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
     const bool full = got == bytes.size();
     const ssize_t n = full ? ReadSome(file.fd, more, sizeof more)
                            : ReadSome(file.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) return R::Fail("ファイルを読み込めません: " + path);
+    if (n < 0) return R::Fail(ErrorCode::kCannotReadFile, {.path = path});
     if (n == 0) break;
     if (full) {
-      if (got + static_cast<size_t>(n) > maxBytes) return R::Fail(TooLargeMessage(path, maxBytes));
+      if (got + static_cast<size_t>(n) > maxBytes) return R::Fail(TooLarge(path, maxBytes));
       bytes.append(more, static_cast<size_t>(n));
       bytes.resize(bytes.capacity());
     }
@@ -257,15 +257,15 @@ Status ReadFileInPieces(const std::string& path, size_t maxBytes,
                         const std::function<bool(std::string_view)>& piece) {
   OpenedFile file;
   OpenForReading(path, maxBytes, file);
-  if (!file.refusal.empty()) return Status::Fail(file.refusal);
+  if (!file.refusal.ok()) return file.refusal;
   std::vector<char> buffer(std::min(file.size + 1, kFilePieceBytes));
   size_t got = 0;
   for (;;) {
     const ssize_t n = ReadSome(file.fd, buffer.data(), buffer.size());
-    if (n < 0) return Status::Fail("ファイルを読み込めません: " + path);
+    if (n < 0) return Status::Fail(ErrorCode::kCannotReadFile, {.path = path});
     if (n == 0) return Status::Ok();
     got += static_cast<size_t>(n);
-    if (got > maxBytes) return Status::Fail(TooLargeMessage(path, maxBytes));
+    if (got > maxBytes) return TooLarge(path, maxBytes);
     if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) return Status::Ok();
   }
 }
@@ -298,7 +298,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
     auto written = WriteTemporary(file.path, file.bytes, links);
     if (!written) {
       removeTemporaries(0);
-      return Status::Fail(written.error);
+      return written.AsStatus();
     }
     pending.push_back(std::move(*written));
   }
@@ -308,7 +308,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
     if (std::rename(pending[i].temp.c_str(), pending[i].target.c_str()) != 0) {
       const int error = errno;
       removeTemporaries(i);
-      return Failure("ファイルを置き換えられません", files[i].path, error);
+      return Failure(ErrorCode::kCannotReplaceFile, files[i].path, error);
     }
   }
   for (const PendingFile& file : pending) SyncFolder(file.target);
@@ -336,7 +336,7 @@ Status CopyOpenedFileAtomic(int in, const std::string& source, const std::string
       const ssize_t n = ::read(in, buffer, sizeof buffer);
       if (n < 0) {
         if (errno == EINTR) continue;
-        own = Failure("ファイルを読み込めません", source, errno);
+        own = Failure(ErrorCode::kCannotReadFile, source, errno);
         return 0;
       }
       if (n == 0) return 0;
@@ -346,11 +346,11 @@ Status CopyOpenedFileAtomic(int in, const std::string& source, const std::string
     }
   });
   ::close(in);
-  if (!written) return Status::Fail(written.error);
+  if (!written) return written.AsStatus();
   if (std::rename(written->temp.c_str(), written->target.c_str()) != 0) {
     const int error = errno;
     ::unlink(written->temp.c_str());
-    return Failure("ファイルを置き換えられません", target, error);
+    return Failure(ErrorCode::kCannotReplaceFile, target, error);
   }
   SyncFolder(written->target);
   return Status::Ok();
@@ -373,8 +373,8 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
   struct stat info {};
   const int in = OpenSource(source, info);
   if (in < 0) {
-    return Failure(errno == EINVAL ? "ファイルを読み込めません" : "ファイルを開けません", source,
-                   errno);
+    return Failure(errno == EINVAL ? ErrorCode::kCannotReadFile : ErrorCode::kCannotOpenFile,
+                   source, errno);
   }
   return CopyOpenedFileAtomic(in, source, target);
 }
@@ -382,7 +382,7 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
 Status ReplaceFileBy(const std::string& path,
                      const std::function<Status(const std::string& temp)>& write) {
   auto made = WriteTemporary(path, [](int, Status&) { return 0; });
-  if (!made) return Status::Fail(made.error);
+  if (!made) return made.AsStatus();
   const PendingFile pending = std::move(*made);
   struct stat before {};
   ::stat(pending.temp.c_str(), &before);
@@ -394,15 +394,15 @@ Status ReplaceFileBy(const std::string& path,
   // The writer may have replaced the file under the temporary name: flush
   // what is there now, with the target's mode, and only a regular file.
   const int fd = ::open(pending.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return fail(Failure("ファイルに書き込めません", path, errno));
+  if (fd < 0) return fail(Failure(ErrorCode::kCannotWriteFile, path, errno));
   struct stat after {};
   const bool regular = ::fstat(fd, &after) == 0 && S_ISREG(after.st_mode);
   const bool synced = regular && ::fchmod(fd, before.st_mode & 07777) == 0 && ::fsync(fd) == 0;
   const int error = regular ? errno : EINVAL;
   ::close(fd);
-  if (!synced) return fail(Failure("ファイルに書き込めません", path, error));
+  if (!synced) return fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   if (std::rename(pending.temp.c_str(), pending.target.c_str()) != 0) {
-    return fail(Failure("ファイルを置き換えられません", path, errno));
+    return fail(Failure(ErrorCode::kCannotReplaceFile, path, errno));
   }
   SyncFolder(pending.target);
   return Status::Ok();
@@ -590,10 +590,10 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
     const std::string path = (fs::path(where) / TemporaryName(base, kind, ::getpid())).string();
     if (::mkdir(path.c_str(), 0700) == 0) return Result<std::string>::Ok(path);
     if (errno != EEXIST) {
-      return Result<std::string>::Fail(Failure("フォルダを作成できません", path, errno).error);
+      return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFolder, path, errno));
     }
   }
-  return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+  return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFolder, where, EEXIST));
 }
 
 PathKind KindOfPath(const std::string& path) {
@@ -643,19 +643,19 @@ Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& na
   struct stat found {};
   switch (InspectFileInFolder(folder, name, found)) {
     case FileInFolder::Regular: break;
-    case FileInFolder::Missing: return Failure("ファイルを開けません", source, ENOENT);
-    case FileInFolder::NotRegular: return Failure("ファイルを読み込めません", source, EINVAL);
+    case FileInFolder::Missing: return Failure(ErrorCode::kCannotOpenFile, source, ENOENT);
+    case FileInFolder::NotRegular: return Failure(ErrorCode::kCannotReadFile, source, EINVAL);
     case FileInFolder::Outside:
-      return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
+      return Status::Fail(ErrorCode::kLinkOutsideFolder, {.path = source});
   }
   struct stat opened {};
   const int in = OpenSource(source, opened);
-  if (in < 0) return Failure("ファイルを読み込めません", source, errno);
+  if (in < 0) return Failure(ErrorCode::kCannotReadFile, source, errno);
   // A link changed between the look and the opening leads elsewhere: the
   // file opened must be the one found inside.
   if (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino) {
     ::close(in);
-    return Status::Fail("読み込む間にファイルが変わったため読み込みません: " + source);
+    return Status::Fail(ErrorCode::kFileChangedWhileRead, {.path = source});
   }
   return CopyOpenedFileAtomic(in, source, target);
 }
@@ -670,7 +670,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) return R::Ok(false);
   auto written = WriteTemporary(path, bytes);
-  if (!written) return R::Fail(written.error);
+  if (!written) return R::Fail(written);
   const PendingFile& pending = *written;
   // link() refuses an existing name in the same step that makes the new one.
   // File systems without hard links (FAT on a memory stick) get the
@@ -689,7 +689,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
   }
   ::unlink(pending.temp.c_str());
   if (error == EEXIST) return R::Ok(false);
-  if (result != 0) return R::Fail(Failure("ファイルを作成できません", path, error).error);
+  if (result != 0) return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, error));
   SyncFolder(pending.target);
   return R::Ok(true);
 }
@@ -716,28 +716,28 @@ Result<std::string> SetAside(const std::string& path) {
       result = std::rename(path.c_str(), aside.c_str());
     }
     if (result == 0) return R::Ok(aside);
-    if (errno != EEXIST && errno != ENOTEMPTY) return R::Fail(std::strerror(errno));
+    if (errno != EEXIST && errno != ENOTEMPTY) return R::Fail(Failure(ErrorCode::kSystemError, path, errno));
   }
-  return R::Fail(std::strerror(EEXIST));
+  return R::Fail(Failure(ErrorCode::kSystemError, path, EEXIST));
 }
 
-std::optional<std::string> SetAsideUnreadable(
+std::optional<Status> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing to read
   const auto read = ReadFileBytes(path, maxBytes);
-  std::string why;
+  Status why = read.AsStatus();
   if (read) {
     const auto refused = refuse ? refuse(*read) : std::nullopt;
     if (!refused) return std::nullopt;
-    why = *refused + ": " + path;
-  } else {
-    why = read.error;
+    why = Status::Fail(ErrorCode::kUnsafeContent, {.path = path, .text = *refused});
   }
   const auto aside = SetAside(path);
-  if (!aside) return why + " (" + aside.error + ")";
-  return why + " → " + *aside;
+  return Status::Because(ErrorCode::kSetAside, std::move(why),
+                         {.path = path,
+                          .name = aside ? *aside : std::string(),
+                          .systemError = aside ? 0 : aside.details.systemError});
 }
 #endif  // !_WIN32
 
@@ -745,13 +745,13 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
   auto bytes = ReadFileBytes(path, maxBytes);
   if (!bytes) return bytes;
   auto text = DecodeCp932(*bytes);
-  if (!text) return Result<std::string>::Fail("Shift-JIS のテキストとして読み込めません: " + path);
+  if (!text) return Result<std::string>::Fail(ErrorCode::kNotShiftJisText, {.path = path});
   return Result<std::string>::Ok(std::move(*text));
 }
 
 Status WriteCp932File(const std::string& path, const std::string& text) {
   auto bytes = EncodeCp932(text);
-  if (!bytes) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  if (!bytes) return Status::Fail(ErrorCode::kNotEncodable, {.path = path});
   return WriteFileAtomic(path, *bytes);
 }
 

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 // Free bytes of the imitated disk while a ScopedDiskSpace lives.
 std::optional<size_t> imitatedDiskSpace;
 
-Status Failure(const char* what, const std::string& path, int error) {
-  return Status::Fail(std::string(what) + ": " + path + " (" + ErrorText(error) + ")");
+Status Failure(ErrorCode code, const std::string& path, int error) {
+  return Status::Fail(code, {.path = path, .systemError = error});
 }
 
 int LastError() { return ErrnoOf(::GetLastError()); }
@@ -98,7 +98,7 @@ Result<std::string> FileBehindLinks(const std::string& path) {
     if (ec) break;
     current = link.is_absolute() ? link : current.parent_path() / link;
   }
-  return Result<std::string>::Fail(Failure("ファイルを作成できません", path, ELOOP).error);
+  return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFile, path, ELOOP));
 }
 
 // A name in the target's folder that nobody can guess beforehand.
@@ -121,10 +121,10 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
                                    LinkRule links = LinkRule::Follow) {
   using R = Result<PendingFile>;
   auto target = links == LinkRule::Follow ? FileBehindLinks(path) : Result<std::string>::Ok(path);
-  if (!target) return R::Fail(target.error);
+  if (!target) return R::Fail(target);
   PendingFile pending{*target, {}};
   if (KindOf(PathFromUtf8(pending.target)) == FileKind::kFolder) {
-    return R::Fail(Failure("ファイルを作成できません", path, EISDIR).error);
+    return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, EISDIR));
   }
   Handle file;
   for (int attempt = 0; attempt < 100 && !file.Open(); ++attempt) {
@@ -133,18 +133,18 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (!file.Open() && ::GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (!file.Open()) return R::Fail(Failure("ファイルを作成できません", path, LastError()).error);
+  if (!file.Open()) return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, LastError()));
   const auto fail = [&](int error) {
     file.Close();
     RemoveFile(pending.temp);
-    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+    return R::Fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   };
   Status own = Status::Ok();
   if (const int error = fill(file.h, own); error != 0) return fail(error);
   if (!own.ok()) {
     file.Close();
     RemoveFile(pending.temp);
-    return R::Fail(own.error);
+    return R::Fail(own);
   }
   if (!::FlushFileBuffers(file.h)) return fail(LastError());
   if (!file.Close()) return fail(LastError());
@@ -161,36 +161,35 @@ int Replace(const PendingFile& pending) {
   return RenameReplacing(PathFromUtf8(pending.temp), PathFromUtf8(pending.target));
 }
 
-std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
-  return "ファイルが大きすぎるため読み込みませんでした (上限 " + std::to_string(maxBytes / 1024) +
-         " KB): " + path;
+Status TooLarge(const std::string& path, size_t maxBytes) {
+  return Status::Fail(ErrorCode::kFileTooLarge,
+                      {.path = path, .number = static_cast<long long>(maxBytes)});
 }
 
-// A regular file opened for reading, or the message that says why not.
+// A regular file opened for reading, or the failure that says why not.
 struct OpenedFile {
   Handle file;
   size_t size = 0;
-  std::string refusal;
+  Status refusal;
 };
 
 void OpenForReading(const std::string& path, size_t maxBytes, OpenedFile& opened) {
   opened.file.h = OpenRead(path);
   if (!opened.file.Open()) {
-    opened.refusal = "ファイルを開けません: " + path + " (" + ErrorText(LastError()) + ")";
+    opened.refusal = Failure(ErrorCode::kCannotOpenFile, path, LastError());
     return;
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(opened.file.h) != FILE_TYPE_DISK) {
-    opened.refusal =
-        "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
+    opened.refusal = Status::Fail(ErrorCode::kNotRegularFile, {.path = path});
   } else if (!::GetFileInformationByHandle(opened.file.h, &info)) {
-    opened.refusal = "ファイルを読み込めません: " + path;
+    opened.refusal = Status::Fail(ErrorCode::kCannotReadFile, {.path = path});
   } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    opened.refusal = "フォルダは読み込めません: " + path;
+    opened.refusal = Status::Fail(ErrorCode::kFolderNotReadable, {.path = path});
   } else {
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > maxBytes) {
-      opened.refusal = TooLargeMessage(path, maxBytes);
+      opened.refusal = TooLarge(path, maxBytes);
     } else {
       opened.size = static_cast<size_t>(size);
     }
@@ -219,7 +218,7 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
     bytes.append(piece);
     return true;
   });
-  if (!read.ok()) return R::Fail(read.error);
+  if (!read.ok()) return R::Fail(read);
   return R::Ok(std::move(bytes));
 }
 
@@ -227,15 +226,15 @@ Status ReadFileInPieces(const std::string& path, size_t maxBytes,
                         const std::function<bool(std::string_view)>& piece) {
   OpenedFile opened;
   OpenForReading(path, maxBytes, opened);
-  if (!opened.refusal.empty()) return Status::Fail(opened.refusal);
+  if (!opened.refusal.ok()) return opened.refusal;
   std::vector<char> buffer(std::min(opened.size + 1, kFilePieceBytes));
   size_t got = 0;
   for (;;) {
     const long long n = ReadSome(opened.file.h, buffer.data(), buffer.size());
-    if (n < 0) return Status::Fail("ファイルを読み込めません: " + path);
+    if (n < 0) return Status::Fail(ErrorCode::kCannotReadFile, {.path = path});
     if (n == 0) return Status::Ok();
     got += static_cast<size_t>(n);
-    if (got > maxBytes) return Status::Fail(TooLargeMessage(path, maxBytes));
+    if (got > maxBytes) return TooLarge(path, maxBytes);
     if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) return Status::Ok();
   }
 }
@@ -265,14 +264,14 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
     auto written = WriteTemporary(file.path, file.bytes, links);
     if (!written) {
       removeTemporaries(0);
-      return Status::Fail(written.error);
+      return written.AsStatus();
     }
     pending.push_back(std::move(*written));
   }
   for (size_t i = 0; i < pending.size(); ++i) {
     if (const int error = Replace(pending[i]); error != 0) {
       removeTemporaries(i);
-      return Failure("ファイルを置き換えられません", files[i].path, error);
+      return Failure(ErrorCode::kCannotReplaceFile, files[i].path, error);
     }
   }
   return Status::Ok();
@@ -300,18 +299,18 @@ Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links)
 
 Status CopyFileAtomic(const std::string& source, const std::string& target) {
   Handle in(OpenRead(source));
-  if (!in.Open()) return Failure("ファイルを開けません", source, LastError());
+  if (!in.Open()) return Failure(ErrorCode::kCannotOpenFile, source, LastError());
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(in.h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(in.h, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return Failure("ファイルを読み込めません", source, EINVAL);
+    return Failure(ErrorCode::kCannotReadFile, source, EINVAL);
   }
   auto written = WriteTemporary(target, [&](HANDLE out, Status& own) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
       const long long n = ReadSome(in.h, buffer.data(), buffer.size());
       if (n < 0) {
-        own = Failure("ファイルを読み込めません", source, LastError());
+        own = Failure(ErrorCode::kCannotReadFile, source, LastError());
         return 0;
       }
       if (n == 0) return 0;
@@ -321,10 +320,10 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
     }
   });
   in.Close();
-  if (!written) return Status::Fail(written.error);
+  if (!written) return written.AsStatus();
   if (const int error = Replace(*written); error != 0) {
     RemoveFile(written->temp);
-    return Failure("ファイルを置き換えられません", target, error);
+    return Failure(ErrorCode::kCannotReplaceFile, target, error);
   }
   return Status::Ok();
 }
@@ -332,7 +331,7 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
 Status ReplaceFileBy(const std::string& path,
                      const std::function<Status(const std::string& temp)>& write) {
   auto made = WriteTemporary(path, [](HANDLE, Status&) { return 0; });
-  if (!made) return Status::Fail(made.error);
+  if (!made) return made.AsStatus();
   const PendingFile pending = std::move(*made);
   const auto fail = [&](Status status) {
     RemoveFile(pending.temp);
@@ -342,13 +341,13 @@ Status ReplaceFileBy(const std::string& path,
   // The writer may have replaced the file under the temporary name: flush
   // what is there now, and only a regular file.
   if (KindOf(PathFromUtf8(pending.temp)) != FileKind::kRegular) {
-    return fail(Failure("ファイルに書き込めません", path, EINVAL));
+    return fail(Failure(ErrorCode::kCannotWriteFile, path, EINVAL));
   }
   if (const int error = FlushToDisk(PathFromUtf8(pending.temp)); error != 0) {
-    return fail(Failure("ファイルに書き込めません", path, error));
+    return fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   }
   if (const int error = Replace(pending); error != 0) {
-    return fail(Failure("ファイルを置き換えられません", path, error));
+    return fail(Failure(ErrorCode::kCannotReplaceFile, path, error));
   }
   return Status::Ok();
 }
@@ -357,7 +356,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
   using R = Result<bool>;
   if (KindOf(PathFromUtf8(path)) != FileKind::kMissing) return R::Ok(false);
   auto written = WriteTemporary(path, bytes, LinkRule::Follow);
-  if (!written) return R::Fail(written.error);
+  if (!written) return R::Fail(written);
   // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing name in
   // the same step that makes the new one.
   if (::MoveFileExW(WidePath(written->temp).c_str(), WidePath(written->target).c_str(),
@@ -367,7 +366,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
   const DWORD error = ::GetLastError();
   RemoveFile(written->temp);
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return R::Ok(false);
-  return R::Fail(Failure("ファイルを作成できません", path, ErrnoOf(error)).error);
+  return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, ErrnoOf(error)));
 }
 
 void RemoveStaleTemporaries(const std::string& folder) {
@@ -391,10 +390,10 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
     if (::CreateDirectoryW(WidePath(path).c_str(), nullptr)) return Result<std::string>::Ok(path);
     if (::GetLastError() != ERROR_ALREADY_EXISTS) {
       return Result<std::string>::Fail(
-          Failure("フォルダを作成できません", path, LastError()).error);
+          Failure(ErrorCode::kCannotCreateFolder, path, LastError()));
     }
   }
-  return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+  return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFolder, where, EEXIST));
 }
 
 PathKind KindOfPath(const std::string& path) {
@@ -440,11 +439,11 @@ Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& na
     case FileInFolder::Regular:
       break;
     case FileInFolder::Missing:
-      return Failure("ファイルを開けません", source, ENOENT);
+      return Failure(ErrorCode::kCannotOpenFile, source, ENOENT);
     case FileInFolder::NotRegular:
-      return Failure("ファイルを読み込めません", source, EINVAL);
+      return Failure(ErrorCode::kCannotReadFile, source, EINVAL);
     case FileInFolder::Outside:
-      return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
+      return Status::Fail(ErrorCode::kLinkOutsideFolder, {.path = source});
   }
   // Windows keeps a file open for reading from being replaced by a link, so
   // the file found is the one copied.
@@ -466,28 +465,28 @@ Result<std::string> SetAside(const std::string& path) {
     }
     const DWORD error = ::GetLastError();
     if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
-      return R::Fail(ErrorText(ErrnoOf(error)));
+      return R::Fail(Failure(ErrorCode::kSystemError, path, ErrnoOf(error)));
     }
   }
-  return R::Fail(ErrorText(EEXIST));
+  return R::Fail(Failure(ErrorCode::kSystemError, path, EEXIST));
 }
 
-std::optional<std::string> SetAsideUnreadable(
+std::optional<Status> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   if (KindOf(PathFromUtf8(path)) == FileKind::kMissing) return std::nullopt;
   const auto read = ReadFileBytes(path, maxBytes);
-  std::string why;
+  Status why = read.AsStatus();
   if (read) {
     const auto refused = refuse ? refuse(*read) : std::nullopt;
     if (!refused) return std::nullopt;
-    why = *refused + ": " + path;
-  } else {
-    why = read.error;
+    why = Status::Fail(ErrorCode::kUnsafeContent, {.path = path, .text = *refused});
   }
   const auto aside = SetAside(path);
-  if (!aside) return why + " (" + aside.error + ")";
-  return why + " → " + *aside;
+  return Status::Because(ErrorCode::kSetAside, std::move(why),
+                         {.path = path,
+                          .name = aside ? *aside : std::string(),
+                          .systemError = aside ? 0 : aside.details.systemError});
 }
 
 }  // namespace kestrel

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/export_service.h"
+#include "app/messages.h"
 #include "app/publish_service.h"
 #include "ui/main_model.h"
 #include "core/materials/material_report.h"
@@ -41,9 +42,9 @@ Status Publisher::PublishFromCurrentPage() {
 
 Status Publisher::PublishFrom(int startPage) {
   auto files = BuildFiles(startPage);
-  Status status = files ? WriteFiles(std::move(*files)) : Status::Fail(files.error);
+  Status status = files ? WriteFiles(std::move(*files)) : files.AsStatus();
   if (!status.ok()) {
-    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(status), MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
   const int pages = PageCount(f);
@@ -85,8 +86,8 @@ Status Publisher::Export(const ExportChoice& choice) {
   const Status status = ExportGame(
       {f.mainDataGrid, f.materials, f.programFolder, f.currentFileName, choice}, hooks);
   // A question answered no needs no word more.
-  if (!status.ok() && status.code != ErrorCode::kCancelled) {
-    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+  if (!status.ok() && status.code != ErrorCode::kExportCancelled) {
+    f.platform.ShowMessage(Message(status), MessageIcon::Error, MessageButtons::Ok);
   }
   return status;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/messages.h"
 #include "core/project/project_lock.h"
 #include "core/project/save_file.h"
 #include "core/publish/game_folder.h"
@@ -47,17 +48,17 @@ std::string ReadText(const std::string& path) {
 Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
   using R = Result<std::string>;
   const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxRecoveryPathBytes);
-  if (!bytes) return R::Fail(bytes.error);
+  if (!bytes) return R::Fail(bytes);
   const std::string& path = *bytes;
-  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + Utf8FromPath(file))); };
+  const auto wrong = [&](ErrorCode why) { return R::Fail(why, {.path = Utf8FromPath(file)}); };
   if (key.rfind("untitled-", 0) == 0) {
-    return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
+    return path.empty() ? R::Ok(path) : wrong(ErrorCode::kUntitledRecoveryNamed);
   }
-  if (!IsPlainAbsolutePath(path)) return wrong("プロジェクトファイルの名前が正しくありません");
+  if (!IsPlainAbsolutePath(path)) return wrong(ErrorCode::kBadRecoveryName);
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
-    return wrong("プロジェクトファイルの名前ではありません");
+    return wrong(ErrorCode::kRecoveryNameNotProject);
   }
-  if (key.substr(0, 16) != HashName(path)) return wrong("別の復元ファイルの名前です");
+  if (key.substr(0, 16) != HashName(path)) return wrong(ErrorCode::kOtherRecoveryName);
   return R::Ok(path);
 }
 
@@ -190,7 +191,7 @@ void Recovery::Autosave() {
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
     f.status.Show(StatusCause::Notice,
-                  "自動保存できませんでした (次の自動保存でもう一度試みます): " + status.error);
+                  Message(Status::Because(ErrorCode::kAutosaveFailed, status)));
     return;
   }
   writtenRevision_ = f.project.Revision();
@@ -209,8 +210,8 @@ Status Recovery::WriteRecovery(const std::string& folder, const std::string& byt
   std::error_code error;
   fs::create_directories(PathFromUtf8(folder), error);
   if (error || !fs::is_directory(PathFromUtf8(folder), error)) {
-    return Status::Fail("フォルダを作成できません: " + folder +
-                        (error ? " (" + error.message() + ")" : std::string()));
+    return Status::Fail(ErrorCode::kCannotCreateFolder,
+                        {.path = folder, .text = error ? error.message() : std::string()});
   }
   std::string project;
   if (!f.currentFileName.empty())
@@ -340,7 +341,7 @@ void Recovery::OfferRecovery() {
     named.replace_extension(".path");
     const auto original = ReadRecoveryPath(named, key);
     if (!original) {
-      putAside.push_back(PutAside(file, original.error));
+      putAside.push_back(PutAside(file, Message(original)));
       continue;
     }
     // Tables of the open project's widths take the trial reading, a piece
@@ -349,7 +350,7 @@ void Recovery::OfferRecovery() {
     MaterialLists lists;
     const auto header = ReadProjectFileAt(Utf8FromPath(file), page, lists);
     if (!header) {
-      putAside.push_back(PutAside(file, header.error));
+      putAside.push_back(PutAside(file, Message(header)));
       continue;
     }
     if (!original->empty() && !NewerThan(file, PathFromUtf8(*original))) {
@@ -495,9 +496,11 @@ bool Recovery::MayOpen(const std::string& project) {
 std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
   // Taking the lock answers who holds it; a lock taken here is given back
   // at once, as the project is not open yet.
-  std::string setAside;
+  Status setAside = Status::Ok();
   const auto holder = TakeProjectLock(absolute, &setAside);
-  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!setAside.ok()) {
+    f.platform.ShowMessage(Message(setAside), MessageIcon::Warning, MessageButtons::Ok);
+  }
   if (!holder) ReleaseProjectLock(absolute);
   return holder;
 }
@@ -510,9 +513,11 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
   asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
-  std::string setAside;
+  Status setAside = Status::Ok();
   const auto holder = TakeProjectLock(absolute, &setAside);
-  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!setAside.ok()) {
+    f.platform.ShowMessage(Message(setAside), MessageIcon::Warning, MessageButtons::Ok);
+  }
   if (!holder) {
     locked_ = absolute;
     told_.clear();
