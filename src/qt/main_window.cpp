@@ -568,16 +568,16 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // Section and page lines, the jump bar.
   const auto centred = Qt::AlignCenter;
   // Wide enough for six-digit page numbers.
-  ModelLabel(page, "SectionLabel2", n.SectionLabel2, 672, 332, 62);
+  ModelLabel(page, "SectionWordLabel", n.SectionWordLabel, 672, 332, 62);
   PushButton(page, "previousSectionButton", n.previousSectionButton, 730, 330, 40, 24);
   ModelLabel(page, "currentSectionLabel", n.currentSectionLabel, 772, 332, 56, 20, centred);
-  ModelLabel(page, "SectionLabel1", n.SectionLabel1, 828, 332, 10, 20, centred);
+  ModelLabel(page, "SectionSlashLabel", n.SectionSlashLabel, 828, 332, 10, 20, centred);
   ModelLabel(page, "maxSectionLabel", n.maxSectionLabel, 838, 332, 56, 20, centred);
   PushButton(page, "nextSectionButton", n.nextSectionButton, 896, 330, 40, 24);
-  ModelLabel(page, "Label2", n.Label2, 672, 364, 62);
+  ModelLabel(page, "PageWordLabel", n.PageWordLabel, 672, 364, 62);
   PushButton(page, "previousPageButton", n.previousPageButton, 730, 362, 40, 24);
   ModelLabel(page, "currentPageLabel", n.currentPageLabel, 772, 364, 56, 20, centred);
-  ModelLabel(page, "PageLabel", n.PageLabel, 828, 364, 10, 20, centred);
+  ModelLabel(page, "PageSlashLabel", n.PageSlashLabel, 828, 364, 10, 20, centred);
   ModelLabel(page, "maxPageLabel", n.maxPageLabel, 838, 364, 56, 20, centred);
   PushButton(page, "nextPageButton", n.nextPageButton, 896, 362, 40, 24);
   ScrollBar(page, "jumpBar", n.jumpBar, 672, 399, 190);

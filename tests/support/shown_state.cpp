@@ -80,7 +80,7 @@ std::vector<std::string> ShownState(const MainForm& form) {
     l.Add("Line" + std::to_string(i + 1), std::to_string(n.Lines[i].Color()));
   }
   l.Shown("FinalLine", n.FinalLine);
-  l.Shown("SectionLabel1", n.SectionLabel1);
+  l.Shown("SectionSlashLabel", n.SectionSlashLabel);
 
   const OptionsTab& o = form.options;
   l.Radio("txtTypeRadio", o.txtTypeRadio);

@@ -141,9 +141,8 @@ Status ProjectFiles::OpenProjectFile(const std::string& path) {
   EditScope scope(f);
   Status status = Status::Fail(ErrorCode::kCancelled);
   if (AskToSaveChanges()) {
-    OpenKPWDataDialogFileName = path;
     f.materialTab.StopPreviewPlayer();
-    status = DropData();
+    status = OpenNamedProject(path);
   }
   scope.Commit();
   return status;
@@ -156,7 +155,10 @@ void ProjectFiles::ReportOpened() {
   f.ReportMissingMaterials();
 }
 
-Status ProjectFiles::DropData() { return OpenNamedFile(false); }
+Status ProjectFiles::OpenNamedProject(const std::string& path) {
+  OpenKPWDataDialogFileName = path;
+  return OpenNamedFile(false);
+}
 
 void ProjectFiles::Saved(const std::string& target, const std::string& written) {
   f.currentFileName = target;

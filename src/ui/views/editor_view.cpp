@@ -156,7 +156,7 @@ void Editor::SetMainDataToEdit() {
   // The end of the section belongs to what the row shows, so every load of
   // a row (a move, opening a project, New) marks it here and never leaves
   // the previous row's marks on screen.
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   f.PrepareNeighbourPictures();
 }
 
@@ -166,7 +166,7 @@ void Editor::SetMainDataToBGP() {
   BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
   // The cell, not the list: a name the list does not hold is shown too.
   const std::string name(t.Cell(col::kBgp, f.currentRow));
-  if (name == tmpBGPName) return;
+  if (name == leftRowBackground) return;
   if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
     f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
     return;
@@ -193,7 +193,7 @@ void Editor::SetMainDataToChara() {
     const std::string_view name = t.Cell(c.name, f.currentRow);
     const std::string_view pattern = t.Cell(c.pattern, f.currentRow);
     const std::string key = std::string(name) + std::string(pattern);
-    if (key == tmpCharaKeys[i]) continue;
+    if (key == leftRowCharaKeys[i]) continue;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
       f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
                                  IsBlankCell(pattern)
@@ -234,21 +234,21 @@ void Editor::SetMainDataToMainTxt() {
 void Editor::SetTmpImages() {
   const Grid& t = f.mainDataGrid;
   const int row = f.currentRow;
-  tmpBGPName = t.Cell(col::kBgp, row);
+  leftRowBackground = t.Cell(col::kBgp, row);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
-    tmpCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
+    leftRowCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
   }
 }
 
 void Editor::ClearTmpImages() {
-  tmpBGPName.clear();
-  for (auto& key : tmpCharaKeys) key.clear();
+  leftRowBackground.clear();
+  for (auto& key : leftRowCharaKeys) key.clear();
 }
 
 void Editor::ForgetShownPictures() {
-  tmpBGPName = "\x01";
-  for (auto& key : tmpCharaKeys) key = "\x01";
+  leftRowBackground = "\x01";
+  for (auto& key : leftRowCharaKeys) key = "\x01";
 }
 
 void Editor::ChangeEffectCombos() {
@@ -505,7 +505,7 @@ void Editor::DisplayWindow() {
     nav.SetMainDataToSectionPoint();
     // The end of the section as a load shows it: the final line only when
     // no marker ends the section.
-    nav.GetFinalLine();
+    nav.ShowSectionEndMarker();
   }
 }
 

@@ -67,8 +67,8 @@ class Editor {
   static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
 
   // Stage memory: what the stage showed on the row last left.
-  std::string tmpBGPName;
-  std::array<std::string, 3> tmpCharaKeys;
+  std::string leftRowBackground;
+  std::array<std::string, 3> leftRowCharaKeys;
 
   // Load actions.
   void SetMainDataToEdit();

@@ -58,7 +58,7 @@ void Navigation::ShowPageCount() {
 
 void Navigation::ShowSectionControls(bool shown) {
   for (Control* control : std::initializer_list<Control*>{
-           &SectionLabel1, &SectionLabel2, &currentSectionLabel, &maxSectionLabel,
+           &SectionSlashLabel, &SectionWordLabel, &currentSectionLabel, &maxSectionLabel,
            &nextSectionButton, &previousSectionButton}) {
     control->SetVisible(shown);
   }
@@ -78,7 +78,7 @@ void Navigation::SetMainDataToSectionPoint() {
   for (int i = 0; i < 9; ++i) Lines[i].SetVisible(shown[i]);
 }
 
-void Navigation::GetFinalLine() {
+void Navigation::ShowSectionEndMarker() {
   const int d = SectionEndDigit(f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow),
                                 RowNumber(f, col::kSection));
   for (int i = 0; i < 9; ++i) Lines[i].SetColor(i == d - 1 ? kSectionEndColor : kNormalMarkerColor);

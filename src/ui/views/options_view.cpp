@@ -141,9 +141,9 @@ void OptionsTab::LayOutForTextType() {
   const Rect& wanted = tenLines ? kMainTxt10LineGeometry : kMainTxt4LineGeometry;
   if (f.editor.TextBoxGeometry() == wanted) return;
   if (tenLines) {
-    Set4to10();
+    SwitchToTenLines();
   } else {
-    Lay10to4();
+    LayOutFourLines();
   }
 }
 
@@ -221,11 +221,11 @@ void OptionsTab::txtTypeRadioClick() {
         return;
       }
       t.SetCell(col::kTxtType, 0, "0");
-      Set10to4();
+      SwitchToFourLines();
       break;
     case 1:
       t.SetCell(col::kTxtType, 0, "1");
-      Set4to10();
+      SwitchToTenLines();
       break;
     default:
       break;
@@ -248,7 +248,7 @@ void OptionsTab::AskToDropSections() {
   }
   EditScope scope(f, f.StepLabel(txtTypeRadio));
   f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
-  Set10to4();
+  SwitchToFourLines();
   scope.Commit();
 }
 
@@ -271,8 +271,8 @@ void OptionsTab::ShowSectionControls(bool shown) {
   optionCheckBox.SetCaption(shown ? "現在のセクションを別指定" : "現在のページを別指定");
 }
 
-void OptionsTab::Set10to4() {
-  Lay10to4();
+void OptionsTab::SwitchToFourLines() {
+  LayOutFourLines();
   // Going to row 1 is a move: the stage memory must describe what the stage
   // shows now, or row 1 would keep pictures of the row left.
   Editor& e = f.editor;
@@ -283,7 +283,7 @@ void OptionsTab::Set10to4() {
   e.SetMainDataToEdit();
 }
 
-void OptionsTab::Lay10to4() {
+void OptionsTab::LayOutFourLines() {
   Editor& e = f.editor;
   // DisplayWindow acts only on the 10-line box; run while the text window is
   // shown, it takes the line buttons and the Set button away. When the user
@@ -299,7 +299,7 @@ void OptionsTab::Lay10to4() {
   ShowSectionControls(false);
 }
 
-void OptionsTab::Set4to10() {
+void OptionsTab::SwitchToTenLines() {
   Editor& e = f.editor;
   e.PlaceTextBox(kMainTxt10LineGeometry);
   // Brings the line buttons and the Set button back; when they are shown

@@ -84,8 +84,8 @@ class OptionsTab {
   void AskToDropSections();
   void startBarChange();
 
-  void Set10to4();
-  void Set4to10();
+  void SwitchToFourLines();
+  void SwitchToTenLines();
   // The document's listener: shows the options again when a cell the tab
   // shows changed.
   void ShowChanges(const ProjectChanges& changes);
@@ -94,7 +94,7 @@ class OptionsTab {
 
  private:
   // The 4-line layout of the editor, without touching the table.
-  void Lay10to4();
+  void LayOutFourLines();
   // Lays the editor out for the stored text type when it shows the other.
   void LayOutForTextType();
   // A per-row option the user changed on the current row: store it, and

@@ -142,7 +142,7 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
   EXPECT_EQ(form.editor.BGPCombo.Items(), (Items{"a", ""}));
   EXPECT_EQ(form.editor.BGPCombo.Text(), "");
   EXPECT_EQ(form.editor.BGPImage.Path(), "");
-  EXPECT_EQ(form.editor.tmpBGPName, "");
+  EXPECT_EQ(form.editor.leftRowBackground, "");
   EXPECT_TRUE(platform.messages.empty());
 
   // The trailing empty row, and an empty name field, are left alone.
@@ -194,7 +194,7 @@ TEST_F(MaterialCommandsTest, DeletingACharacterPatternEmptiesItsSlotsAndShowsThe
   EXPECT_EQ(tab.MaterialCHARAImage.Path(), folder / "cha/a2.png");
   EXPECT_EQ(form.editor.charaRightCombo.Text(), "");
   EXPECT_EQ(form.editor.charaRightImage.Path(), "");
-  EXPECT_EQ(form.editor.tmpCharaKeys[2], "");
+  EXPECT_EQ(form.editor.leftRowCharaKeys[2], "");
   // The background stays on the stage and is not read again.
   EXPECT_EQ(form.editor.BGPImage.Path(), folder / "bgp/r.jpg");
   EXPECT_EQ(std::count(platform.loadedPictures.begin(), platform.loadedPictures.end(),
