@@ -70,7 +70,7 @@ std::string Words::Of(const Status& s) const {
   const ErrorDetails& d = s.details;
   switch (s.code) {
     case ErrorCode::kNone: return {};
-    case ErrorCode::kFailed: return s.error;
+    case ErrorCode::kFailed: return {};
     case ErrorCode::kCancelled: return "キャンセルされました";
     case ErrorCode::kOpenCancelled: return "開きませんでした: " + d.path;
     case ErrorCode::kExportCancelled: return "書き出しを取り消しました。";
@@ -141,7 +141,7 @@ std::string Words::Of(const Status& s) const {
       return NotANumberMessage(d.text) + "\r\n（" + Item(d.items, 0) + " ページ目、セクション " +
              Item(d.items, 1) + " の" + d.name + "）";
     case ErrorCode::kUnencodableCharacter:
-      return "「" + d.name + "」は Shift-JIS で書き出せない文字です。";
+      return d.name;
     case ErrorCode::kCannotHoldCharacter:
       return "「" + d.name + "」は Shift-JIS で書き出せない文字のため、" + d.path +
              " を作成できません。";
@@ -214,6 +214,42 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kOverlongPage:
       return d.name + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。";
     case ErrorCode::kNotSaved: return "ファイルを保存できませんでした。\r\n" + CauseMessage(s);
+
+    case ErrorCode::kPageNumberNotANumber:
+      return "行 " + IntToText(d.number) + " のページ番号: " + NotANumberMessage(d.text);
+    case ErrorCode::kPagesNotInOrder:
+      return "行 " + IntToText(d.number) + " のページ番号が続いていません: " + d.text;
+    case ErrorCode::kPageCountNotANumber: return "ページ数: " + NotANumberMessage(d.text);
+    case ErrorCode::kWrongPageOrder: return "ページの並びが正しくありません。";
+    case ErrorCode::kNoPageToDelete: return "削除するページがありません。";
+    case ErrorCode::kCannotDeleteAllPages: return "すべてのページは削除できません。";
+    case ErrorCode::kCannotCutAllPages: return "すべてのページは切り取れません。";
+    case ErrorCode::kOnlyOnePage: return "ページが1つしかないため削除できません。";
+    case ErrorCode::kNoSuchPage: return "ページがありません。";
+    case ErrorCode::kNoPageToPaste: return "貼り付けるページがありません。";
+    case ErrorCode::kEmptyPageNotPasted: return "行のないページは貼り付けられません。";
+    case ErrorCode::kTooManySectionsToPaste: return "セクションが多すぎるページは貼り付けられません。";
+    case ErrorCode::kBadSectionsToPaste: return "貼り付けるページのセクション情報が正しくありません。";
+    case ErrorCode::kNoPageChosen: return "ページが選ばれていません。";
+    case ErrorCode::kCannotPaste: return "貼り付けられません: " + CauseMessage(s);
+    case ErrorCode::kClipTooLarge: return "データが大きすぎます";
+    case ErrorCode::kNotPageData: return "ページのデータではありません";
+    case ErrorCode::kClipLineCount: return "行の数が合いません";
+    case ErrorCode::kClipMaterialKind: return "素材の種類が正しくありません";
+    case ErrorCode::kClipMaterialRow: return "素材の行が正しくありません";
+    case ErrorCode::kClipMaterialName: return "素材の名前が正しくありません";
+    case ErrorCode::kClipMaterialFile: return "素材のファイル名が正しくありません";
+    case ErrorCode::kClipTooManyCells: return "行のセルが多すぎます";
+    case ErrorCode::kClipNotStorable: return "Shift-JIS で保存できない文字があります";
+    case ErrorCode::kClipTextTooLong: return "ページの文章が長すぎます";
+    case ErrorCode::kClipSectionText: return "セクションの行に文章があります";
+    case ErrorCode::kClipSectionInfo: return "セクション情報が正しくありません";
+    case ErrorCode::kClipTooManySections: return "セクションが多すぎます";
+    case ErrorCode::kClipSameMaterial: return "同じ名前の素材が2つあります: " + d.name;
+
+    case ErrorCode::kUnusableCharacter: return "この文字は使用できません: " + d.name;
+    case ErrorCode::kStoredBreak: return "\\n は使用できません";
+    case ErrorCode::kLineBreakInReplacement: return "置換する文字列に改行は使用できません";
 
     case ErrorCode::kEmptyFile: return "ファイルが空です。";
     case ErrorCode::kNoBreakCount: return "1行目が改頁情報の数ではありません。";

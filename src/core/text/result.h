@@ -14,7 +14,7 @@ namespace kestrel {
 
 enum class ErrorCode {
   kNone = 0,
-  kFailed,     // a failure without a code of its own (its words are in `error`)
+  kFailed,  // a placeholder for a failure decided later; it has no words
   kCancelled,        // the user said no
   kOpenCancelled,    // the project at `path` was not opened: the user said no
   kExportCancelled,  // the user said no to replacing an earlier export
@@ -59,7 +59,7 @@ enum class ErrorCode {
   // Publishing and exporting. `path` is the target, or the file.
   kNoStartPage,             // `number`: the page to start at
   kColorNotANumber,         // `text`: the cell, `name`: its column, `items`: page, section
-  kUnencodableCharacter,    // `name`: the character
+  kUnencodableCharacter,    // `name`: the character (its message, alone)
   kCannotHoldCharacter,     // `name`: the character, `path`: the xml file
   kNoXmlFolder,             // the game's xml folder is missing
   kPublishFolderIsLink,     // the xml folder is a symbolic link
@@ -94,6 +94,42 @@ enum class ErrorCode {
   // Saving.
   kOverlongPage,            // `name`: the page whose text is too long
   kNotSaved,                // `cause`
+
+  // Pages: moving, deleting, inserting, the clipboard.
+  kPageNumberNotANumber,  // row `number`'s page cell `text`
+  kPagesNotInOrder,       // row `number`'s page cell `text` does not follow
+  kPageCountNotANumber,   // `text`: the page count cell
+  kWrongPageOrder,
+  kNoPageToDelete,
+  kCannotDeleteAllPages,
+  kCannotCutAllPages,
+  kOnlyOnePage,
+  kNoSuchPage,
+  kNoPageToPaste,
+  kEmptyPageNotPasted,
+  kTooManySectionsToPaste,
+  kBadSectionsToPaste,
+  kNoPageChosen,
+  kCannotPaste,           // `cause`: why the clipboard's pages are not pasted
+  kClipTooLarge,
+  kNotPageData,
+  kClipLineCount,
+  kClipMaterialKind,
+  kClipMaterialRow,
+  kClipMaterialName,
+  kClipMaterialFile,
+  kClipTooManyCells,
+  kClipNotStorable,
+  kClipTextTooLong,
+  kClipSectionText,
+  kClipSectionInfo,
+  kClipTooManySections,
+  kClipSameMaterial,      // `name`: a material named twice
+
+  // Finding and replacing.
+  kUnusableCharacter,     // `name`: a character the project cannot store
+  kStoredBreak,           // the two characters of a stored line break
+  kLineBreakInReplacement,
 
   // Import text files.
   kEmptyFile,
@@ -149,20 +185,15 @@ struct ErrorDetails {
 struct [[nodiscard]] Status {
   ErrorCode code = ErrorCode::kNone;
   ErrorDetails details;
-  std::string error;  // the words of a kFailed failure
   bool ok() const { return code == ErrorCode::kNone; }
   static Status Ok() { return {}; }
   static Status Fail(ErrorCode code, ErrorDetails details = {}) {
-    return {code == ErrorCode::kNone ? ErrorCode::kFailed : code, std::move(details), {}};
+    return {code == ErrorCode::kNone ? ErrorCode::kFailed : code, std::move(details)};
   }
   // A failure of `code` because of `cause`.
   static Status Because(ErrorCode code, Status cause, ErrorDetails details = {}) {
     details.cause = std::make_shared<const Status>(std::move(cause));
     return Fail(code, std::move(details));
-  }
-  // A failure without a code of its own, said in words.
-  static Status Fail(std::string message) {
-    return {ErrorCode::kFailed, {}, std::move(message)};
   }
 };
 
@@ -172,12 +203,11 @@ struct [[nodiscard]] Result {
   std::optional<T> value;
   ErrorCode code = ErrorCode::kNone;
   ErrorDetails details;
-  std::string error;  // the words of a kFailed failure
 
-  static Result Ok(T v) { return Result{std::move(v), ErrorCode::kNone, {}, {}}; }
+  static Result Ok(T v) { return Result{std::move(v), ErrorCode::kNone, {}}; }
   static Result Fail(ErrorCode code, ErrorDetails details = {}) {
     return Result{std::nullopt, code == ErrorCode::kNone ? ErrorCode::kFailed : code,
-                  std::move(details), {}};
+                  std::move(details)};
   }
   static Result Because(ErrorCode code, Status cause, ErrorDetails details = {}) {
     return Fail(Status::Because(code, std::move(cause), std::move(details)));
@@ -185,20 +215,15 @@ struct [[nodiscard]] Result {
   // The failure of an operation this one depends on, passed on.
   static Result Fail(Status failed) {
     return Result{std::nullopt, failed.ok() ? ErrorCode::kFailed : failed.code,
-                  std::move(failed.details), std::move(failed.error)};
+                  std::move(failed.details)};
   }
   template <class U>
   static Result Fail(const Result<U>& failed) {
     return Fail(failed.AsStatus());
   }
-  // A failure without a code of its own, said in words.
-  static Result Fail(std::string message) {
-    return Result{std::nullopt, ErrorCode::kFailed, {}, std::move(message)};
-  }
-  static Result Fail(const char* message) { return Fail(std::string(message)); }
   // The failure as a status (of an operation that has failed).
   Status AsStatus() const {
-    return ok() ? Status::Ok() : Status{code, details, error};
+    return ok() ? Status::Ok() : Status{code, details};
   }
   bool ok() const { return value.has_value(); }
   explicit operator bool() const { return ok(); }

@@ -144,7 +144,7 @@ void ImportTab::importButtonClick() {
   // source would turn into a line break of the page. Refused as the page
   // editor refuses it, before anything changes.
   if (ImportTxt.Text().find("\\n") != std::string::npos) {
-    f.platform.ShowMessage(std::string(kStoredBreakRefusal), MessageIcon::Warning,
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kStoredBreak)), MessageIcon::Warning,
                            MessageButtons::Ok);
     return;
   }
