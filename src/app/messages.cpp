@@ -29,6 +29,11 @@ struct Words {
   std::string Of(const Status& s) const;
 };
 
+// A cell that must hold a number and does not.
+std::string NotANumberMessage(std::string_view text) {
+  return "'" + std::string(text) + "' は数値ではありません";
+}
+
 // Each item on a line of its own.
 std::string Lines(const std::vector<std::string>& items) {
   std::string text;
@@ -215,6 +220,9 @@ std::string Words::Of(const Status& s) const {
       return d.name + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。";
     case ErrorCode::kNotSaved: return "ファイルを保存できませんでした。\r\n" + CauseMessage(s);
 
+    case ErrorCode::kOptionNotANumber:
+      return "「" + d.name + "」(行 " + IntToText(d.number) + ", 列 " + IntToText(d.low) +
+             "): " + NotANumberMessage(d.text);
     case ErrorCode::kPageNumberNotANumber:
       return "行 " + IntToText(d.number) + " のページ番号: " + NotANumberMessage(d.text);
     case ErrorCode::kPagesNotInOrder:

@@ -97,6 +97,7 @@ enum class ErrorCode {
 
   // Pages: moving, deleting, inserting, the clipboard.
   kPageNumberNotANumber,  // row `number`'s page cell `text`
+  kOptionNotANumber,      // option `name` in row `number`, column `low`: `text`
   kPagesNotInOrder,       // row `number`'s page cell `text` does not follow
   kPageCountNotANumber,   // `text`: the page count cell
   kWrongPageOrder,
