@@ -155,6 +155,8 @@ std::string Words::Of(const Status& s) const {
       return "公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" + d.path;
     case ErrorCode::kCannotPublish:
       return "公開するファイルを書き出せません: " + d.path + " (" + Reason(s) + ")";
+    case ErrorCode::kPlayerPageNotFound:
+      return "プレイヤーページ kpw.html が見つかりません。\r\n" + d.path;
     case ErrorCode::kPlayerPageOutside:
       return "プレイヤーページ kpw.html がゲームフォルダの外を指すリンクため、書き出せません。\r\n" +
              d.path;
@@ -215,6 +217,10 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kProjectNotSaved: return "プロジェクトを保存できませんでした";
     case ErrorCode::kSaveTargetIsFolder:
       return "プロジェクトを保存できませんでした\r\n保存先はフォルダです: " + d.path;
+
+    case ErrorCode::kNoGameFolder: return "ゲームフォルダがありません: " + d.path;
+    case ErrorCode::kOutputNotWritten: return "結果を標準出力に書き込めませんでした。";
+    case ErrorCode::kSampleMissing: return "サンプルが見つかりません。\r\n" + d.path;
 
     case ErrorCode::kOverlongPage:
       return d.name + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。";
@@ -280,7 +286,12 @@ std::string Words::Of(const Status& s) const {
       return "自動保存できませんでした (次の自動保存でもう一度試みます): " + CauseMessage(s);
 
     case ErrorCode::kNotAPicture: return "JPEG でも PNG でもない画像です" + OnFile(d);
-    case ErrorCode::kBadPicture: return d.text + OnFile(d);
+    case ErrorCode::kPictureTooLarge: return "画像が大きすぎて読み込めません" + OnFile(d);
+    case ErrorCode::kJpegUnreadable: return "JPEG 画像を読み込めません" + OnFile(d);
+    case ErrorCode::kPngUnreadable: return "PNG 画像を読み込めません" + OnFile(d);
+    case ErrorCode::kPictureTooSlow:
+      return "画像の読み込みに時間がかかりすぎるため中止しました" + OnFile(d);
+    case ErrorCode::kTooManyScans: return "JPEG 画像のスキャンが多すぎて読み込めません" + OnFile(d);
 
     case ErrorCode::kUnreadableProject: return "このファイルは読み込めません" + CauseLine(d);
     case ErrorCode::kNotShiftJis:

@@ -142,7 +142,7 @@ void WriteErr(std::string_view text) {
 
 bool FinishOut() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fputs("kestrel-cli: 結果を標準出力に書き込めませんでした。\n", stderr);
+  WriteFailure(Status::Fail(ErrorCode::kOutputNotWritten));
   return false;
 }
 

@@ -63,6 +63,7 @@ enum class ErrorCode {
   kCannotHoldCharacter,     // `name`: the character, `path`: the xml file
   kNoXmlFolder,             // the game's xml folder is missing
   kPublishFolderIsLink,     // the xml folder is a symbolic link
+  kPlayerPageNotFound,      // the game's kpw.html, for the preview
   kCannotPublish,           // `systemError` or `text`
   kPlayerPageOutside,       // kpw.html is a link out of the game folder
   kPlayerPageNotRegular,
@@ -90,6 +91,11 @@ enum class ErrorCode {
   kStartPageBeyond,         // page `number` of a project of `high` pages
   kProjectNotSaved,         // an output named without a file
   kSaveTargetIsFolder,      // the output `path` is a folder
+  kNoGameFolder,            // the game folder named, `path`, is missing
+  kOutputNotWritten,        // the results could not be written to standard output
+
+  // The samples.
+  kSampleMissing,           // the sample project `path`
 
   // Saving.
   kOverlongPage,            // `name`: the page whose text is too long
@@ -151,7 +157,11 @@ enum class ErrorCode {
 
   // Pictures. `path`, when known, is the file.
   kNotAPicture,          // neither JPEG nor PNG
-  kBadPicture,           // `text`: the decoder's reason
+  kPictureTooLarge,
+  kJpegUnreadable,
+  kPngUnreadable,
+  kPictureTooSlow,       // the decode took longer than its budget
+  kTooManyScans,         // a JPEG with more scans than its budget
 
   // Reading a project file.
   kUnreadableProject,    // `cause`: the reason, when there is one

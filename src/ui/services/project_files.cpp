@@ -252,8 +252,8 @@ void ProjectFiles::OpenSample() {
   const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
   const std::string project = Utf8FromPath((PathFromUtf8(folder) / "sample.kps"));
   if (KindBehindLinks(project) != FileKind::Regular) {
-    f.platform.ShowMessage("サンプルが見つかりません。\r\n" + project, MessageIcon::Error,
-                           MessageButtons::Ok);
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kSampleMissing, {.path = project})),
+                           MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   if (!AskToSaveChanges()) return;

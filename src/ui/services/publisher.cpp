@@ -141,7 +141,7 @@ void Publisher::ShowPlayerPage(bool start) {
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
   if (KindBehindLinks(page) != FileKind::Regular) {
-    f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kPlayerPageNotFound, {.path = page})),
                            MessageIcon::Warning, MessageButtons::Ok);
   }
   std::string query;
