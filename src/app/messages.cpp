@@ -41,13 +41,14 @@ std::string Lines(const std::vector<std::string>& items) {
   return text;
 }
 
-// The first ten items on lines of their own, and how many more there are.
-std::string FirstOf(const std::vector<std::string>& items) {
+// The first ten items on lines of their own, and how many more there are
+// (in `unit`s).
+std::string FirstOf(const std::vector<std::string>& items, const char* unit = "個") {
   constexpr size_t kListed = 10;
   std::string text;
   for (size_t i = 0; i < items.size() && i < kListed; ++i) text += "\r\n" + items[i];
   if (items.size() > kListed) {
-    text += "\r\nほか " + IntToText(static_cast<long long>(items.size() - kListed)) + " 個";
+    text += "\r\nほか " + IntToText(static_cast<long long>(items.size() - kListed)) + " " + unit;
   }
   return text;
 }
@@ -282,6 +283,12 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kRecoveryNameNotProject:
       return "プロジェクトファイルの名前ではありません" + OnFile(d);
     case ErrorCode::kOtherRecoveryName: return "別の復元ファイルの名前です" + OnFile(d);
+    case ErrorCode::kRecoveryPutAside:
+      return d.path + "\r\n    " + CauseMessage(s) +
+             (d.text.empty() ? "" : "\r\n    (移せませんでした: " + d.text + ")");
+    case ErrorCode::kRecoveriesPutAside:
+      return "読み込めない復元ファイルがありました。次からは尋ねないよう、" + d.path +
+             " へ移しました。" + FirstOf(d.items, "件");
     case ErrorCode::kAutosaveFailed:
       return "自動保存できませんでした (次の自動保存でもう一度試みます): " + CauseMessage(s);
 

@@ -205,15 +205,16 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
 
 constexpr const char* kGameSubfolders[] = {"bgp", "cha", "bgm", "se", "img", "xml"};
 
-// `path` with the folder `from` at its start (as whole names) replaced by
-// `to`; any other path as it is.
+// `path` with the folder `from` at its start (a whole name: the path ends
+// there or goes on with a separator) replaced by `to`; any other path as it
+// is. The rest keeps its separators as they were written.
 std::string Rebased(const std::string& path, const fs::path& from, const fs::path& to) {
-  const fs::path given = PathFromUtf8(path);
-  const auto [end, rest] = std::mismatch(from.begin(), from.end(), given.begin(), given.end());
-  if (end != from.end() || from.empty()) return path;
-  fs::path rebased = to;
-  for (auto it = rest; it != given.end(); ++it) rebased /= *it;
-  return Utf8FromPath(rebased);
+  const std::string folder = Utf8FromPath(from);
+  if (folder.empty() || !path.starts_with(folder)) return path;
+  if (path.size() > folder.size() && path[folder.size()] != '/' && path[folder.size()] != '\\') {
+    return path;
+  }
+  return Utf8FromPath(to) + path.substr(folder.size());
 }
 
 // `status` with every file it names inside `from` named inside `to`.

@@ -154,6 +154,9 @@ enum class ErrorCode {
   kRecoveryNameNotProject,  // the name is not a project file's
   kOtherRecoveryName,       // the name is another recovery file's
   kAutosaveFailed,          // `cause`
+  kRecoveryPutAside,        // `path` moved aside for `cause`; `text`: why it
+                            // could not be moved, when it could not
+  kRecoveriesPutAside,      // `items`: the words of each, moved into `path`
 
   // Pictures. `path`, when known, is the file.
   kNotAPicture,          // neither JPEG nor PNG

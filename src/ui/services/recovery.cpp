@@ -240,7 +240,7 @@ void Recovery::Discard() {
   writtenRevision_ = 0;
 }
 
-std::string Recovery::PutAside(const fs::path& file, const std::string& reason) {
+Status Recovery::PutAside(const fs::path& file, const Status& reason) {
   const fs::path aside = PathFromUtf8(RecoveryFolder()) / "unreadable";
   std::error_code error;
   fs::create_directories(aside, error);
@@ -254,9 +254,8 @@ std::string Recovery::PutAside(const fs::path& file, const std::string& reason) 
     targetName += ".path";
     if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
   }
-  std::string note = Utf8FromPath(file) + "\r\n    " + reason;
-  if (error) note += "\r\n    (移せませんでした: " + error.message() + ")";
-  return note;
+  return Status::Because(ErrorCode::kRecoveryPutAside, reason,
+                         {.path = Utf8FromPath(file), .text = error ? error.message() : ""});
 }
 
 bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
@@ -333,7 +332,7 @@ void Recovery::OfferRecovery() {
     std::string original;
   };
   std::vector<Offer> offers;
-  std::vector<std::string> putAside;
+  std::vector<std::string> putAside;  // the words of each
   for (const fs::path& file : files) {
     const std::string key = Utf8FromPath(file.stem());
     if (WrittenByAnotherLiveRun(key)) continue;
@@ -341,7 +340,7 @@ void Recovery::OfferRecovery() {
     named.replace_extension(".path");
     const auto original = ReadRecoveryPath(named, key);
     if (!original) {
-      putAside.push_back(PutAside(file, Message(original)));
+      putAside.push_back(Message(PutAside(file, original.AsStatus())));
       continue;
     }
     // Tables of the open project's widths take the trial reading, a piece
@@ -350,7 +349,7 @@ void Recovery::OfferRecovery() {
     MaterialLists lists;
     const auto header = ReadProjectFileAt(Utf8FromPath(file), page, lists);
     if (!header) {
-      putAside.push_back(PutAside(file, Message(header)));
+      putAside.push_back(Message(PutAside(file, header.AsStatus())));
       continue;
     }
     if (!original->empty() && !NewerThan(file, PathFromUtf8(*original))) {
@@ -362,14 +361,10 @@ void Recovery::OfferRecovery() {
     offers.push_back({file, *original});
   }
   if (!putAside.empty()) {
-    constexpr size_t kNamed = 10;
-    std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
-                       Utf8FromPath((PathFromUtf8(folder) / "unreadable")) + " へ移しました。";
-    for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
-    if (putAside.size() > kNamed) {
-      text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
-    }
-    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+    const Status moved =
+        Status::Fail(ErrorCode::kRecoveriesPutAside,
+                     {.path = Utf8FromPath((PathFromUtf8(folder) / "unreadable")), .items = putAside});
+    f.platform.ShowMessage(Message(moved), MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
   }
 
   for (const Offer& offer : offers) {
