@@ -76,7 +76,9 @@ StoryStatistics ComputeStoryStatistics(const Grid& table) {
     }
     const std::string_view laid =
         needed == 0 ? std::string_view() : std::string_view(text).substr(0, prefix);
-    const auto spans = needed == 0 ? std::vector<DisplayLineSpan>() : DisplayLineSpans(laid);
+    // No section ends after display line `needed`: the lines after it are
+    // not laid out.
+    const auto spans = FirstDisplayLineSpans(laid, static_cast<size_t>(needed));
     size_t line = 0;
     int64_t counted = 0;
     for (int s = 0; s < sections; ++s) {
