@@ -2,7 +2,6 @@
 // project, as text or as JSON.
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
@@ -123,8 +122,7 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
     return kNotLoaded;
   }
   // A mistyped folder would report every material file as missing.
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(PathFromUtf8(folder), error)) {
+  if (!folder.empty() && KindBehindLinks(folder) != FileKind::Folder) {
     WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
     return kNotLoaded;
   }

@@ -2,7 +2,6 @@
 #include "cli/session.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
@@ -17,10 +16,9 @@ Status CheckProjectPath(const std::string& path) {
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
     return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
   }
-  std::error_code ec;
-  if (!std::filesystem::exists(PathFromUtf8(path), ec))
-    return Status::Fail("ファイルが見つかりません: " + path);
-  if (!std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
+  const FileKind kind = KindBehindLinks(path);
+  if (kind == FileKind::Missing) return Status::Fail("ファイルが見つかりません: " + path);
+  if (kind != FileKind::Regular) {
     return Status::Fail("ファイルではありません: " + path);
   }
   return Status::Ok();
@@ -43,7 +41,7 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
   if (Status checked = CheckProjectPath(path); !checked.ok()) {
     return Opened::Fail(checked.code, checked.error);
   }
-  const std::string absolute = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path)));
+  const std::string absolute = AbsolutePath(path);
   auto read = ReadProjectFile(absolute);
   if (!read) return Opened::Fail(read.code, ForTerminal(read.error));
   SettleReadProject(*read);
@@ -56,12 +54,11 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
 }
 
 std::string AsProgramFolder(const std::string& folder) {
-  return WithTrailingSeparator(
-      Utf8FromPath(std::filesystem::absolute(PathFromUtf8(folder)).lexically_normal()));
+  return WithTrailingSeparator(NormalPath(AbsolutePath(folder)));
 }
 
 std::string ProgramFolderOf(const char* argv0) {
-  return WithTrailingSeparator(Utf8FromPath(PathFromUtf8(ProgramFile(argv0)).parent_path()));
+  return WithTrailingSeparator(FolderPartOf(ProgramFile(argv0)));
 }
 
 namespace {

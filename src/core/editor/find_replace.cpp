@@ -337,10 +337,8 @@ std::string DisplayLineText(std::string_view text, int line) {
 
 std::string WrittenLineAt(std::string_view text, size_t pos) {
   pos = std::min(pos, text.size());
-  const size_t before = text.rfind('\n', pos == 0 ? 0 : pos - 1);
-  const size_t begin = before == std::string_view::npos || (pos == 0 && text[0] != '\n')
-                           ? 0
-                           : before + 1;
+  const size_t before = pos == 0 ? std::string_view::npos : text.rfind('\n', pos - 1);
+  const size_t begin = before == std::string_view::npos ? 0 : before + 1;
   const size_t end = std::min(text.find('\n', pos), text.size());
   return std::string(text.substr(begin, end - begin));
 }

@@ -38,4 +38,8 @@ inline char32_t NextCodePoint(std::string_view text, size_t& pos) {
 
 void AppendUtf8(std::string& out, char32_t c);
 
+// `text` for a URL's query: every byte but the letters, digits and "-._~"
+// as %XX.
+std::string PercentEncoded(std::string_view text);
+
 }  // namespace kestrel
