@@ -165,6 +165,22 @@ std::vector<std::string> ShownState(const MainForm& form) {
   const std::vector<const Observable*> session = {&f.windowTitle, &f.undoCommand, &f.redoCommand,
                                                   &f.publisher.previewLabel, &f.publisher.PublishBar};
 
+  // Views that count or load when their tab is shown (counting reads every
+  // row, so a change on another tab never does it): hidden, they may still
+  // show what they showed last, and a fresh form has not shown them yet.
+  const int tab = f.MainPage.Index();
+  const bool reportShown = tab == kMaterialSheet;
+  const bool optionsShown = tab == kOptionSheet;
+  const bool overviewShown = tab == kOverviewSheet;
+  const std::vector<std::pair<const Observable*, bool>> refreshedWhenShown = {
+      {&f.materialReport.summaryLabel, reportShown},
+      {&f.options.loadingImage, optionsShown},
+      {&f.options.completionImage, optionsShown},
+      {&f.options.startBar, optionsShown},
+      {&f.options.startLabel, optionsShown},
+      {&f.windowReach.reachLabel, optionsShown},
+      {&f.overview.statisticsLabel, overviewShown}};
+
   std::vector<std::string> out;
   std::vector<int> counts(parts.size() + 1, 0);
   for (const Observable* model : f.Controls()) {
@@ -172,7 +188,10 @@ std::vector<std::string> ShownState(const MainForm& form) {
     size_t part = 0;
     while (part < parts.size() && !parts[part].Holds(model)) ++part;
     const std::string where = part < parts.size() ? parts[part].name : "form";
-    const auto [kind, value] = Shown(*model);
+    auto [kind, value] = Shown(*model);
+    for (const auto& [lazy, shown] : refreshedWhenShown) {
+      if (lazy == model && !shown) value = "(its tab is hidden)";
+    }
     out.push_back(where + "#" + std::to_string(counts[part]++) + " " + kind + ": " + value);
   }
 
@@ -185,14 +204,20 @@ std::vector<std::string> ShownState(const MainForm& form) {
                   std::to_string(tile.sections) + " " + Quoted(tile.firstLine) + " stage row " +
                   std::to_string(overview.RowOf(page)));
   }
-  out.push_back("overview selection: " + Ints(overview.Selection()) + " at " +
-                std::to_string(overview.CurrentTile()));
-  for (const MaterialReportView::Line& line : f.materialReport.Lines()) {
-    out.push_back("material report: " + line.kind + " " + Quoted(line.name) + " " + Quoted(line.file) +
-                  " " + line.uses + (line.unused ? " unused" : "") + (line.missing ? " missing" : "") +
-                  (line.unregistered ? " unregistered" : ""));
+  if (overviewShown) {
+    out.push_back("overview selection: " + Ints(overview.Selection()) + " at " +
+                  std::to_string(overview.CurrentTile()));
   }
-  out.push_back("material report selection: " + Ints(f.materialReport.selection));
+  if (reportShown) {
+    int n = 0;
+    for (const MaterialReportView::Line& line : f.materialReport.Lines()) {
+      out.push_back("material report " + std::to_string(++n) + ": " + line.kind + " " +
+                    Quoted(line.name) + " " + Quoted(line.file) + " " + line.uses +
+                    (line.unused ? " unused" : "") + (line.missing ? " missing" : "") +
+                    (line.unregistered ? " unregistered" : ""));
+    }
+    out.push_back("material report selection: " + Ints(f.materialReport.selection));
+  }
   FindBar& find = const_cast<FindBar&>(f.findBar);
   if (find.bar.Visible()) {
     std::string matches;
@@ -211,12 +236,31 @@ std::vector<std::string> ShownState(const MainForm& form) {
   return out;
 }
 
+// Lines are "key: value", each key once: compared key by key, so a view
+// with more lines than the other shows only what it has beside.
 std::string Differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto keyed = [](const std::vector<std::string>& lines) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& line : lines) {
+      const size_t colon = line.find(": ");
+      out.emplace_back(line.substr(0, colon), colon == std::string::npos ? "" : line.substr(colon + 2));
+    }
+    return out;
+  };
+  const auto left = keyed(a), right = keyed(b);
+  const auto find = [](const auto& lines, const std::string& key) -> std::string {
+    for (const auto& [k, v] : lines) {
+      if (k == key) return v;
+    }
+    return "(none)";
+  };
   std::string out;
-  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string left = i < a.size() ? a[i] : "(none)";
-    const std::string right = i < b.size() ? b[i] : "(none)";
-    if (left != right) out += left + " | " + right + "\n";
+  for (const auto& [key, value] : left) {
+    const std::string other = find(right, key);
+    if (other != value) out += key + ": " + value + " | " + other + "\n";
+  }
+  for (const auto& [key, value] : right) {
+    if (find(left, key) == "(none)") out += key + ": (none) | " + value + "\n";
   }
   return out;
 }
@@ -265,6 +309,35 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   copy.navigation.jumpBar.SetPosition(form.navigation.jumpBar.Position());
   copy.navigation.stageColorCheckBox.SetChecked(form.navigation.stageColorCheckBox.Checked());
 
+  // The same page and section.
+  copy.currentRow = form.currentRow;
+  copy.pageTopRow = form.pageTopRow;
+  copy.ShowProject();
+  // The text window hidden as the author hid it.
+  if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();
+  // The find bar with its text; the current match found as the user found it.
+  // A closed bar keeps its texts for the next Ctrl+F.
+  const FindBar& find = form.findBar;
+  copy.findBar.foldCheckBox.SetChecked(find.foldCheckBox.Checked());
+  copy.findBar.findEdit.SetText(find.findEdit.Text());
+  copy.findBar.replaceEdit.SetText(find.replaceEdit.Text());
+  if (find.bar.Visible()) copy.findBar.Open(find.replaceRow.Visible());
+  // The current match stays while the bar is closed.
+  const int count = static_cast<int>(copy.findBar.Matches().size());
+  for (int i = 0; i < count && copy.findBar.CurrentIndex() != find.CurrentIndex(); ++i) {
+    copy.findBar.FindNext();
+  }
+  // A find that found nothing says so.
+  if (count == 0 && form.status.Cause() == StatusCause::Find && !form.status.Text().empty()) {
+    copy.findBar.FindNext();
+  }
+
+  // A find moved the editor; the author may have moved on since.
+  if (copy.currentRow != form.currentRow || copy.pageTopRow != form.pageTopRow) {
+    copy.currentRow = form.currentRow;
+    copy.pageTopRow = form.pageTopRow;
+    copy.ShowProject();
+  }
   // The same place: the tab, the material list and its cell.
   const MaterialTab& materials = form.materialTab;
   if (form.MainPage.Index() != kMainSheet) {
@@ -277,39 +350,20 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   }
   // The author's click on a cell shows it in the name field and the preview.
   const GridView& cell = materials.gridViews[materials.MaterialPage.Index()];
-  const bool clicked = cell.Col() != 0 || cell.Row() != 0 ||
-                       !materials.materialNameEdit.Text().empty() ||
-                       !materials.MaterialBGPImage.Path().empty() ||
-                       !materials.MaterialCHARAImage.Path().empty();
-  if (clicked) {
-    copy.materialTab.gridViews[materials.MaterialPage.Index()].UserSelectCell(cell.Col(), cell.Row());
+  // (An undo that moved the rows under the cell empties the field and the
+  // preview: the cell stays selected, its click is no longer shown.)
+  GridView& copyCell = copy.materialTab.gridViews[materials.MaterialPage.Index()];
+  const bool clickShown = !materials.materialNameEdit.Text().empty() ||
+                          !materials.MaterialBGPImage.Path().empty() ||
+                          !materials.MaterialCHARAImage.Path().empty();
+  if (clickShown) {
+    copyCell.UserSelectCell(cell.Col(), cell.Row());
+  } else {
+    copyCell.SetCell(cell.Col(), cell.Row());
   }
   copy.materialTab.materialNameEdit.SetText(materials.materialNameEdit.Text());
   copy.overview.Select(form.overview.Selection());
 
-  // The find bar with its text; the current match found as the user found it.
-  const FindBar& find = form.findBar;
-  if (find.bar.Visible()) {
-    copy.findBar.Open(find.replaceRow.Visible());
-    copy.findBar.foldCheckBox.SetChecked(find.foldCheckBox.Checked());
-    copy.findBar.findEdit.SetText(find.findEdit.Text());
-    copy.findBar.replaceEdit.SetText(find.replaceEdit.Text());
-    const int count = static_cast<int>(copy.findBar.Matches().size());
-    for (int i = 0; i < count && copy.findBar.CurrentIndex() != find.CurrentIndex(); ++i) {
-      copy.findBar.FindNext();
-    }
-    // A find that found nothing says so.
-    if (count == 0 && form.status.Cause() == StatusCause::Find && !form.status.Text().empty()) {
-      copy.findBar.FindNext();
-    }
-  }
-
-  // The same page and section.
-  copy.currentRow = form.currentRow;
-  copy.pageTopRow = form.pageTopRow;
-  copy.ShowProject();
-  // The text window hidden as the author hid it.
-  if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();
   if (carry.markerDraft) {
     for (size_t i = 0; i < form.navigation.Lines.size(); ++i) {
       copy.navigation.Lines[i].SetVisible(form.navigation.Lines[i].Visible());
