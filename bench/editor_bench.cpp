@@ -35,7 +35,7 @@ struct BigEditor {
   void GoToPage(int page) {
     nav.JumpToPageRow(page);
     ed.SetMainDataToEdit();
-    nav.GetFinalLine();
+    nav.ShowSectionEndMarker();
   }
   // The user's choice of the item with this text.
   static void Choose(ComboBox& combo, const std::string& text) {

@@ -69,7 +69,7 @@ void BM_CtrlSWithKeptVersion(benchmark::State& state) {
 }
 BENCHMARK(BM_CtrlSWithKeptVersion)->Unit(benchmark::kMillisecond);
 
-// Open through DropData: read, decode, parse, unfold the lists, empty the
+// Open through OpenNamedProject: read, decode, parse, unfold the lists, empty the
 // single-space cells and show row 1.
 void BM_LoadProject(benchmark::State& state) {
   BigForm big;
@@ -78,8 +78,7 @@ void BM_LoadProject(benchmark::State& state) {
       WriteCp932File(path, JoinProjectLines(big.form.projectFiles.ComposeProjectLines()));
   if (!written.ok()) state.SkipWithError(written.error.c_str());
   for (auto _ : state) {
-    big.form.projectFiles.OpenKPWDataDialogFileName = path;
-    const Status loaded = big.form.projectFiles.DropData();
+    const Status loaded = big.form.projectFiles.OpenNamedProject(path);
     if (!loaded.ok()) state.SkipWithError(loaded.error.c_str());
   }
   state.counters["rows"] = big.form.mainDataGrid.RowCount();

@@ -58,9 +58,7 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
   form->projectFiles.ClobberData();
   platform.messages.clear();
   form->ResetData();
-
-  form->projectFiles.OpenKPWDataDialogFileName = folder / "story.kps";
-  ASSERT_TRUE(form->projectFiles.DropData().ok());
+  ASSERT_TRUE(form->projectFiles.OpenNamedProject(folder / "story.kps").ok());
   QApplication::processEvents();
   EXPECT_TRUE(platform.messages.empty());
   auto* stage = Find<qt::StagePicture>("BGPImage");

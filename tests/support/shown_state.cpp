@@ -368,7 +368,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
     for (size_t i = 0; i < form.navigation.Lines.size(); ++i) {
       copy.navigation.Lines[i].SetVisible(form.navigation.Lines[i].Visible());
     }
-    copy.navigation.GetFinalLine();
+    copy.navigation.ShowSectionEndMarker();
   }
 }
 

@@ -48,10 +48,10 @@ class ProjectFiles {
   Status OpenProjectFile(const std::string& path);
 
   void LoadData();
-  // Opens the project whose name the open dialog holds, without the dialog
-  // and without asking (the command line). A refused file has been reported
-  // to the user.
-  Status DropData();
+  // Opens the project file `path` without the dialog and without asking (the
+  // command line); the open dialog then offers its name. A refused file has
+  // been reported to the user.
+  Status OpenNamedProject(const std::string& path);
   // Both true when the project is now in its file.
   bool SaveData();
   bool ClobberData();

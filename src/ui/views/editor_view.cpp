@@ -53,13 +53,9 @@ Editor::Editor(MainForm& form) : f(form) {
   EffectBar.SetEnabled(false);
   EffectBar.SetPageStep(5);
   MainTxt.SetWrapCells(kDisplayLineCells);
-  MainTxt.SetGeometry(kMainTxtTenLineGeometry);
+  // The ten-line layout until the options say (the four-line switch moves it).
+  MainTxt.SetGeometry(kMainTxt10LineGeometry);
   ownOptionsLabel.SetVisible(false);
-  // The stage shows a leaving character faded, whatever set the action.
-  for (CharaSlotControls& s : slots) {
-    s.action.Subscribe(
-        [&s] { s.image.SetOpacity(IsLeaving(s.action.Text()) ? kLeavingOpacity : 100); });
-  }
 
   BGPCombo.onChange = [this] { BGPComboChange(); };
   BGPActCombo.onChange = [this] { BGPActComboChange(); };
@@ -153,10 +149,11 @@ void Editor::SetMainDataToEdit() {
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
   f.options.SetMainDataToOption();
+  ShowStage();
   // The end of the section belongs to what the row shows, so every load of
   // a row (a move, opening a project, New) marks it here and never leaves
   // the previous row's marks on screen.
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   f.PrepareNeighbourPictures();
 }
 
@@ -166,7 +163,7 @@ void Editor::SetMainDataToBGP() {
   BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
   // The cell, not the list: a name the list does not hold is shown too.
   const std::string name(t.Cell(col::kBgp, f.currentRow));
-  if (name == tmpBGPName) return;
+  if (name == leftRowBackground) return;
   if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
     f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
     return;
@@ -193,12 +190,10 @@ void Editor::SetMainDataToChara() {
     const std::string_view name = t.Cell(c.name, f.currentRow);
     const std::string_view pattern = t.Cell(c.pattern, f.currentRow);
     const std::string key = std::string(name) + std::string(pattern);
-    if (key == tmpCharaKeys[i]) continue;
+    if (key == leftRowCharaKeys[i]) continue;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
       f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
-                                 IsBlankCell(pattern)
-                                     ? std::string(name)
-                                     : std::string(name) + " " + std::string(pattern));
+                                 SlotMaterialName(name, pattern));
       continue;
     }
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
@@ -211,7 +206,6 @@ void Editor::SetMainDataToChara() {
 void Editor::SetMainDataToStageColor() {
   const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.currentRow);
   StageColorPanel.SetColor(color);
-  StagePanel.SetColor(color);
 }
 
 void Editor::SetMainDataToEffect() {
@@ -234,21 +228,21 @@ void Editor::SetMainDataToMainTxt() {
 void Editor::SetTmpImages() {
   const Grid& t = f.mainDataGrid;
   const int row = f.currentRow;
-  tmpBGPName = t.Cell(col::kBgp, row);
+  leftRowBackground = t.Cell(col::kBgp, row);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
-    tmpCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
+    leftRowCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
   }
 }
 
 void Editor::ClearTmpImages() {
-  tmpBGPName.clear();
-  for (auto& key : tmpCharaKeys) key.clear();
+  leftRowBackground.clear();
+  for (auto& key : leftRowCharaKeys) key.clear();
 }
 
 void Editor::ForgetShownPictures() {
-  tmpBGPName = "\x01";
-  for (auto& key : tmpCharaKeys) key = "\x01";
+  leftRowBackground = "\x01";
+  for (auto& key : leftRowCharaKeys) key = "\x01";
 }
 
 void Editor::ChangeEffectCombos() {
@@ -479,12 +473,29 @@ void Editor::effectTypeComboChange() {
 
 // ---- Stage preview ----
 
+void Editor::ShowStage() {
+  const Grid& t = f.mainDataGrid;
+  StagePanel.SetColor(NumberIn(t, col::kStageColor, f.currentRow));
+  // A leaving character is shown faded, whatever set the action.
+  for (int i = 0; i < 3; ++i) {
+    const bool leaving = IsLeaving(t.Cell(ColumnsOf(Slot(i)).action, f.currentRow));
+    slots[i].image.SetOpacity(leaving ? kLeavingOpacity : 100);
+  }
+  ShowTextWindowPanel();
+}
+
+void Editor::ShowStageChanges(const ProjectChanges& changes) {
+  bool shown = changes.PageCell(col::kWindowCheck, 0);
+  for (const int column : kStageColumns) shown = shown || changes.PageCell(column, f.currentRow);
+  if (shown) ShowStage();
+}
+
 void Editor::ShowTextWindowPanel() {
-  const OptionsTab& o = f.options;
+  const StageWindow window = StageWindowOf(f.mainDataGrid, f.currentRow);
   textWindowPanel.SetGeometry(MainTxt.Geometry());
-  textWindowPanel.SetColor(o.windowColorPanel.Color());
-  textWindowPanel.SetOpacity(o.windowAlphaBar.Position());
-  textWindowPanel.SetVisible(MainTxt.Visible() && !o.windowCheckBox.Checked());
+  textWindowPanel.SetColor(window.color);
+  textWindowPanel.SetOpacity(window.opacity);
+  textWindowPanel.SetVisible(MainTxt.Visible() && window.shown);
   // As the player draws it: black on a light panel that is at least half
   // opaque, white otherwise.
   const bool light = DarkTextOn(textWindowPanel.Color(), textWindowPanel.Opacity(),
@@ -508,7 +519,7 @@ void Editor::DisplayWindow() {
     nav.SetMainDataToSectionPoint();
     // The end of the section as a load shows it: the final line only when
     // no marker ends the section.
-    nav.GetFinalLine();
+    nav.ShowSectionEndMarker();
   }
 }
 
@@ -549,7 +560,6 @@ void Editor::effectColorPanelClick() {
 
 void Editor::StageColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform, StageColorPanel.Color())) {
-    StagePanel.SetColor(f.ColorDialog.color);
     StageColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(0);
   }

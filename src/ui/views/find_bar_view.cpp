@@ -118,7 +118,7 @@ void FindBar::ShowCurrent() {
   if (row >= t.RowCount() || t.Cell(col::kPage, row) != t.Cell(col::kPage, m.row)) row = m.row;
   f.currentRow = row;
   f.editor.SetMainDataToEdit();
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   if (f.MainPage.Index() != kMainSheet) f.SetMainSheet();
   f.editor.MainTxt.SetSelection(m.begin, m.end - m.begin);
 }

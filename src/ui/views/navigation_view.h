@@ -22,9 +22,9 @@ class Navigation {
  public:
   explicit Navigation(MainForm& form);
 
-  Label SectionLabel2{"セクション"}, currentSectionLabel, SectionLabel1{"/"}, maxSectionLabel;
+  Label SectionWordLabel{"セクション"}, currentSectionLabel, SectionSlashLabel{"/"}, maxSectionLabel;
   Button previousSectionButton{"戻る"}, nextSectionButton{"進む"};
-  Label Label2{"ページ"}, currentPageLabel, PageLabel{"/"}, maxPageLabel;
+  Label PageWordLabel{"ページ"}, currentPageLabel, PageSlashLabel{"/"}, maxPageLabel;
   Button previousPageButton{"戻る"}, nextPageButton{"進む"};
   TrackBar jumpBar{1, 1, 1};
   Button jumpButton{"1"};
@@ -37,7 +37,7 @@ class Navigation {
   void SetMainDataToSectionAndPage();
   void SectionReset();
   void SetMainDataToSectionPoint();
-  void GetFinalLine();
+  void ShowSectionEndMarker();
   // Actions for the other tabs.
   // The section labels and buttons, which only the 10-line type has.
   void ShowSectionControls(bool shown);
@@ -71,8 +71,8 @@ class Navigation {
 
  private:
   // With stageColorCheckBox ticked, the row arrived at takes the stage
-  // colour on screen.
-  void CarryStageColor();
+  // colour of the row left.
+  void CarryStageColor(int fromRow);
 
   MainForm& f;
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -141,9 +140,9 @@ void OptionsTab::LayOutForTextType() {
   const Rect& wanted = tenLines ? kMainTxt10LineGeometry : kMainTxt4LineGeometry;
   if (f.editor.TextBoxGeometry() == wanted) return;
   if (tenLines) {
-    Set4to10();
+    SwitchToTenLines();
   } else {
-    Lay10to4();
+    LayOutFourLines();
   }
 }
 
@@ -221,11 +220,11 @@ void OptionsTab::txtTypeRadioClick() {
         return;
       }
       t.SetCell(col::kTxtType, 0, "0");
-      Set10to4();
+      SwitchToFourLines();
       break;
     case 1:
       t.SetCell(col::kTxtType, 0, "1");
-      Set4to10();
+      SwitchToTenLines();
       break;
     default:
       break;
@@ -248,7 +247,7 @@ void OptionsTab::AskToDropSections() {
   }
   EditScope scope(f, f.StepLabel(txtTypeRadio));
   f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
-  Set10to4();
+  SwitchToFourLines();
   scope.Commit();
 }
 
@@ -271,8 +270,8 @@ void OptionsTab::ShowSectionControls(bool shown) {
   optionCheckBox.SetCaption(shown ? "現在のセクションを別指定" : "現在のページを別指定");
 }
 
-void OptionsTab::Set10to4() {
-  Lay10to4();
+void OptionsTab::SwitchToFourLines() {
+  LayOutFourLines();
   // Going to row 1 is a move: the stage memory must describe what the stage
   // shows now, or row 1 would keep pictures of the row left.
   Editor& e = f.editor;
@@ -283,7 +282,7 @@ void OptionsTab::Set10to4() {
   e.SetMainDataToEdit();
 }
 
-void OptionsTab::Lay10to4() {
+void OptionsTab::LayOutFourLines() {
   Editor& e = f.editor;
   // DisplayWindow acts only on the 10-line box; run while the text window is
   // shown, it takes the line buttons and the Set button away. When the user
@@ -299,7 +298,7 @@ void OptionsTab::Lay10to4() {
   ShowSectionControls(false);
 }
 
-void OptionsTab::Set4to10() {
+void OptionsTab::SwitchToTenLines() {
   Editor& e = f.editor;
   e.PlaceTextBox(kMainTxt10LineGeometry);
   // Brings the line buttons and the Set button back; when they are shown
@@ -316,8 +315,7 @@ void OptionsTab::Refresh() {
   for (auto [box, name] : {std::pair{&loadingImage, "loading.jpg"},
                            std::pair{&completionImage, "load_complete.jpg"}}) {
     const std::string path = folder + name;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+    if (KindBehindLinks(path) != FileKind::Regular) {
       f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {
@@ -328,7 +326,10 @@ void OptionsTab::Refresh() {
   if (!missing.empty()) {
     std::string text = "ローディング画像が見つかりません:";
     for (const auto& path : missing) text += " " + path;
-    f.status.Show(StatusCause::Picture, text);
+    // Said while a box still shows a name in place of its picture.
+    f.status.Show(StatusCause::Picture, text, [this] {
+      return !loadingImage.MissingFile().empty() || !completionImage.MissingFile().empty();
+    });
   }
   // Whatever became of the pictures, publishing from a page starts at the
   // editor's page from here.

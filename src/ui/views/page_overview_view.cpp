@@ -1,48 +1,25 @@
-// The page overview: selection, opening a page, and the reshaping commands.
-// The row work is in scenario/page_moves and materials/page_clip; this file
-// keeps the editor, the selection and the start-page option with the pages
-// they stood on, and reports the seams.
+// The page overview: the tiles, the selection, opening a page, and moving
+// pages. The row work is in scenario/page_moves; this file keeps the editor,
+// the selection and the start-page option with the pages they stood on. The
+// clipboard commands are in page_clipboard.cpp, the seam report in
+// seam_report.cpp.
 #include "ui/views/page_overview_view.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <memory>
+#include <utility>
 
-#include "core/editor/seam_check.h"
-#include "core/materials/page_clip.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/story_statistics.h"
 #include "core/text/display_lines.h"
 #include "core/text/numbers.h"
-#include "core/text/system_calls.h"
 #include "ui/edit_scope.h"
 #include "ui/main_model.h"
+#include "ui/views/page_overview_step.h"
+#include "ui/views/seam_report.h"
 
 namespace kestrel {
 namespace {
-
-void ShowRefusal(MainForm& f, const std::string& error) {
-  f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
-}
-
-// The form with its burst of typing ended: a reshaping of pages never
-// continues the typing step before it.
-MainForm& BurstEnded(MainForm& form) {
-  form.project.Journal().EndBurst();
-  return form;
-}
-
-// An edit scope for input that enters elsewhere than a control or a
-// command of the form (a drag, a key on the overview): what it changes is
-// one step of that name. Ended without Commit (a refusal) it takes back
-// what it changed.
-class Step {
- public:
-  Step(MainForm& form, std::string_view label) : scope_(BurstEnded(form), label) {}
-  void Commit() { scope_.Commit(); }
-
- private:
-  EditScope scope_;
-};
 
 // The runs of equal page numbers, also in a table whose numbers are damaged
 // (the overview still shows it; reshaping it is refused).
@@ -57,12 +34,6 @@ std::vector<PageRows> RunsOf(const Grid& table) {
     r = end;
   }
   return runs;
-}
-
-std::string MaterialLabel(const ClipMaterial& m) {
-  std::string label = std::string(KindInfo(m.kind).word) + "「" + m.name;
-  if (m.kind == MaterialKind::Cha) label += " " + m.face;
-  return label + "」(" + m.file + ")";
 }
 
 }  // namespace
@@ -147,7 +118,7 @@ void PageOverview::OpenPage(int page) {
   f.editor.SetTmpImages();
   f.currentRow = f.pageTopRow = RowOf(page);
   f.editor.SetMainDataToEdit();
-  f.navigation.GetFinalLine();
+  f.navigation.ShowSectionEndMarker();
   f.SetMainSheet();
 }
 
@@ -157,7 +128,7 @@ int PageOverview::InsertionPoint() const {
 }
 
 void PageOverview::Follow(const PageChange& change, std::vector<int> selection, bool recount) {
-  const Grid& t = f.mainDataGrid;
+  const Selected before{selection_, currentTile_};
   f.ShowProject();
   f.navigation.ShowPageCount();
   const int count = PageCount();
@@ -172,15 +143,25 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection, 
   if (!selection_.empty()) currentTile_ = anchor_ = selection_.front();
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));
   if (recount) RefreshStatistics();
-  const auto findings = CheckSeams(t, change.seamRows);
-  if (findings.empty()) {
-    f.status.Show(StatusCause::Notice, SeamStatusText(findings));
-    return;
-  }
-  // The warning holds while a seam still has a fault.
-  f.status.Show(StatusCause::Seam, SeamStatusText(findings), [this, rows = change.seamRows] {
-    return !CheckSeams(f.mainDataGrid, rows).empty();
-  });
+  ReportSeams(f, change.seamRows);
+  // Undoing the step gives the pages that remain their selection from
+  // before it, redoing it selects again what it selected.
+  struct SelectionBack final : StepAside {
+    PageOverview& view;
+    Selected before, after;
+    SelectionBack(PageOverview& v, Selected b, Selected a)
+        : view(v), before(std::move(b)), after(std::move(a)) {}
+    void Undone() override { view.Reselect(before); }
+    void Redone() override { view.Reselect(after); }
+  };
+  f.project.Journal().Attach(
+      std::make_shared<SelectionBack>(*this, before, Selected{selection_, currentTile_}));
+}
+
+void PageOverview::Reselect(const Selected& selected) {
+  Select(selected.pages);
+  if (selection_.empty()) currentTile_ = selected.tile;
+  currentTile_ = std::clamp(currentTile_, 1, std::max(PageCount(), 1));
 }
 
 bool PageOverview::Reorder(const std::vector<int>& order) {
@@ -194,7 +175,6 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   const int editorPage = TextToInt(t.Cell(col::kPage, f.pageTopRow)).value_or(1);
   const int editorSection = f.currentRow - f.pageTopRow;
   std::vector<int> selected = selection_;
-  const std::vector<int> before = selection_;
   f.editor.SetTmpImages();
   auto change = ReorderPages(f.mainDataGrid, order);
   if (!change) {
@@ -210,17 +190,6 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
     return true;
   }
   Follow(*change, std::move(selected), false);
-  // Undoing the move takes the selection back with the pages, redoing it
-  // brings it again.
-  struct SelectionBack final : StepAside {
-    PageOverview& view;
-    std::vector<int> before, after;
-    SelectionBack(PageOverview& v, std::vector<int> b, std::vector<int> a)
-        : view(v), before(std::move(b)), after(std::move(a)) {}
-    void Undone() override { view.Select(before); }
-    void Redone() override { view.Select(after); }
-  };
-  f.project.Journal().Attach(std::make_shared<SelectionBack>(*this, before, selection_));
   return true;
 }
 
@@ -232,7 +201,7 @@ void PageOverview::Select(std::vector<int> pages) {
 void PageOverview::MoveSelection(int delta) {
   if (selection_.empty()) selection_ = {currentTile_};
   const int count = PageCount();
-  Step step(f, kMovePagesLabel);
+  PageStep step(f, kMovePagesLabel);
   if (Reorder(OrderMovedBy(count, selection_, delta))) step.Commit();
 }
 
@@ -240,149 +209,15 @@ void PageOverview::MoveCurrentPage(int delta) {
   const int page = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(0);
   if (page < 1) return;
   const int count = PageCount();
-  Step step(f, kMovePagesLabel);
+  PageStep step(f, kMovePagesLabel);
   selection_ = {page};
   if (Reorder(OrderMovedBy(count, {page}, delta))) step.Commit();
 }
 
 void PageOverview::DropBefore(int before) {
   if (selection_.empty()) return;
-  Step step(f, kMovePagesLabel);
+  PageStep step(f, kMovePagesLabel);
   if (Reorder(OrderMovedBefore(PageCount(), selection_, before))) step.Commit();
-}
-
-void PageOverview::CopyPages() {
-  std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
-  const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
-  if (!clip) {
-    ShowRefusal(f, clip.error);
-    return;
-  }
-  f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
-                          PageClipPlainText(*clip));
-  f.status.Show(StatusCause::Notice, IntToText(clip->pages.size()) + " ページをコピーしました");
-}
-
-void PageOverview::CutPages() {
-  std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
-  const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
-  if (!clip) {
-    ShowRefusal(f, clip.error);
-    return;
-  }
-  if (clip->pages.size() >= static_cast<size_t>(PageCount())) {
-    ShowRefusal(f, "すべてのページは切り取れません。");
-    return;
-  }
-  Step step(f, kCutPagesLabel);
-  f.editor.SetTmpImages();
-  const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(1);
-  auto change = DeletePages(f.mainDataGrid, pages);
-  if (!change) {
-    ShowRefusal(f, change.error);
-    return;
-  }
-  f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
-                          PageClipPlainText(*clip));
-  // The editor stays on its page, or goes to the first page left after it
-  // (the last page when none is).
-  int newPage = 0;
-  for (int p = editorPage; p <= static_cast<int>(change->newPageOf.size()) && newPage == 0; ++p) {
-    newPage = change->newPageOf[p - 1];
-  }
-  const auto pagesNow = PagesOf(f.mainDataGrid);
-  if (newPage == 0) newPage = static_cast<int>(pagesNow->size());
-  const bool samePage = change->newPageOf[editorPage - 1] != 0;
-  const int section = samePage ? f.currentRow - f.pageTopRow : 0;
-  f.currentRow = f.pageTopRow = pagesNow->at(newPage - 1).top;
-  f.currentRow += section;
-  const int first = pages.front();
-  Follow(*change, {std::min(first, static_cast<int>(pagesNow->size()))});
-  step.Commit();
-}
-
-void PageOverview::PastePages() {
-  const auto data = f.platform.ClipboardData(std::string(kPageClipMimeType));
-  if (!data) {
-    f.status.Show(StatusCause::Notice, "クリップボードにページがありません");
-    return;
-  }
-  Step step(f, kPastePagesLabel);
-  if (PasteClip(*data)) step.Commit();
-}
-
-void PageOverview::DuplicatePages() {
-  std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
-  const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
-  if (!clip) {
-    ShowRefusal(f, clip.error);
-    return;
-  }
-  Step step(f, kDuplicatePagesLabel);
-  if (PasteClip(WritePageClip(*clip))) step.Commit();
-}
-
-bool PageOverview::PasteClip(const std::string& data) {
-  const auto clip = ReadPageClip(data);
-  if (!clip) {
-    ShowRefusal(f, clip.error);
-    return false;
-  }
-  // Materials are found by name; those the project lacks are listed, and
-  // the ones whose files are in this game folder can be registered.
-  const auto missing = MaterialsMissingFrom(*clip, f.materials);
-  std::vector<ClipMaterial> inFolder, elsewhere;
-  for (const ClipMaterial& m : missing) {
-    (MaterialFileState(f.programFolder, m.kind, m.file) == FileInFolder::Regular ? inFolder
-                                                                                 : elsewhere)
-        .push_back(m);
-  }
-  bool registered = false;
-  if (!inFolder.empty()) {
-    std::string text =
-        "次の素材はこのプロジェクトに登録されていませんが、ファイルはフォルダにあります。"
-        "登録しますか？";
-    for (const ClipMaterial& m : inFolder) text += "\r\n" + MaterialLabel(m);
-    text +=
-        "\r\n\r\nはい: 登録してから貼り付けます。"
-        "\r\nいいえ: 登録せずに貼り付けます。ページは素材の名前を保ちますが、登録するまで"
-        "公開も書き出しもできません。"
-        "\r\nキャンセル: 貼り付けをやめます（ページは貼り付けられません）。";
-    const MessageAnswer answer =
-        f.platform.ShowMessage(text, MessageIcon::Question, MessageButtons::YesNoCancel);
-    if (answer == MessageAnswer::Cancel) return false;
-    if (answer == MessageAnswer::Yes) {
-      for (const ClipMaterial& m : inFolder) registered |= RegisterClipMaterial(m, f.materials);
-    } else {
-      elsewhere.insert(elsewhere.end(), inFolder.begin(), inFolder.end());
-    }
-  }
-  const int after = InsertionPoint();
-  f.editor.SetTmpImages();
-  auto change = InsertPages(f.mainDataGrid, after, clip->pages, !f.options.TenLineText());
-  if (!change) {
-    ShowRefusal(f, change.error);
-    return false;
-  }
-  if (registered) {
-    for (MaterialKind kind : kMaterialKinds) f.materialTab.RefillChoices(kind);
-  }
-  // The editor stays on its page, which may have moved down.
-  if (f.pageTopRow >= change->seamRows.front()) {
-    const int section = f.currentRow - f.pageTopRow;
-    int rows = 0;
-    for (const auto& page : clip->pages) rows += f.options.TenLineText() ? page.size() : 1;
-    f.pageTopRow += rows;
-    f.currentRow = f.pageTopRow + section;
-  }
-  Follow(*change, change->placedPages);
-  if (!elsewhere.empty()) {
-    std::string text = "次の素材はこのプロジェクトに登録されていません:";
-    for (const ClipMaterial& m : elsewhere) text += "\r\n" + MaterialLabel(m);
-    text += "\r\n\r\n素材登録タブで登録するまで、これらを使うページは公開も書き出しもできません。";
-    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
-  }
-  return true;
 }
 
 void PageOverview::Refresh() {

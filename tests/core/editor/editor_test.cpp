@@ -470,7 +470,7 @@ TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {
   t.SetCell(col::kSectionPoints, 1, "20");
   t.SetCell(col::kSectionCount, 1, "2");
   ed.SetMainDataToEdit();
-  nav.GetFinalLine();
+  nav.ShowSectionEndMarker();
   ASSERT_TRUE(nav.Lines[1].Visible());
   form.Run(Command::DisplayWindow);
   EXPECT_FALSE(ed.MainTxt.Visible());

@@ -142,7 +142,7 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
   EXPECT_EQ(form.editor.BGPCombo.Items(), (Items{"a", ""}));
   EXPECT_EQ(form.editor.BGPCombo.Text(), "");
   EXPECT_EQ(form.editor.BGPImage.Path(), "");
-  EXPECT_EQ(form.editor.tmpBGPName, "");
+  EXPECT_EQ(form.editor.leftRowBackground, "");
   EXPECT_TRUE(platform.messages.empty());
 
   // The trailing empty row, and an empty name field, are left alone.
@@ -153,6 +153,30 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
   tab.materialNameEdit.UserSetText("");
   tab.deleteMaterialButton.Click();
   EXPECT_EQ(form.materials, before);
+}
+
+// After a delete the stage shows the current row as the page table holds it,
+// whatever the choice lists can select: a name no list holds keeps its
+// placeholder.
+TEST_F(MaterialCommandsTest, DeletingAnotherMaterialKeepsTheStagesPlaceholders) {
+  SetList(MaterialKind::Bgp, {{"a", "a.jpg"}, {"b", "b.jpg"}});
+  SetList(MaterialKind::Cha, {{"A", "p1", "a1.png"}, {"B", "p1", "b1.png"}});
+  for (const auto& [column, text] :
+       {std::pair{col::kBgp, "ghost"}, std::pair{col::kLeftName, "Nobody"},
+        std::pair{col::kLeftPattern, "p1"}, std::pair{col::kCenterName, "A"},
+        std::pair{col::kCenterPattern, "p1"}}) {
+    page.SetCell(column, 1, text);
+  }
+  Show(1);
+  ASSERT_EQ(form.editor.BGPImage.MissingFile(), UnregisteredLabel("ghost"));
+  ASSERT_EQ(form.editor.charaLeftImage.MissingFile(), UnregisteredLabel("Nobody p1"));
+  for (const MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Cha}) {
+    Click(kind, 0, 1);
+    tab.deleteMaterialButton.Click();
+    EXPECT_EQ(form.editor.BGPImage.MissingFile(), UnregisteredLabel("ghost"));
+    EXPECT_EQ(form.editor.charaLeftImage.MissingFile(), UnregisteredLabel("Nobody p1"));
+    EXPECT_EQ(form.editor.charaCenterImage.Path(), folder / "cha/a1.png");
+  }
 }
 
 // Undo brings a row back under the selection: the name field, which shows
@@ -194,7 +218,7 @@ TEST_F(MaterialCommandsTest, DeletingACharacterPatternEmptiesItsSlotsAndShowsThe
   EXPECT_EQ(tab.MaterialCHARAImage.Path(), folder / "cha/a2.png");
   EXPECT_EQ(form.editor.charaRightCombo.Text(), "");
   EXPECT_EQ(form.editor.charaRightImage.Path(), "");
-  EXPECT_EQ(form.editor.tmpCharaKeys[2], "");
+  EXPECT_EQ(form.editor.leftRowCharaKeys[2], "");
   // The background stays on the stage and is not read again.
   EXPECT_EQ(form.editor.BGPImage.Path(), folder / "bgp/r.jpg");
   EXPECT_EQ(std::count(platform.loadedPictures.begin(), platform.loadedPictures.end(),

@@ -100,8 +100,8 @@ TEST_F(MaterialSessionTest, RegisterRenameDeleteMoveSaveAndReopen) {
   }
   EXPECT_EQ(e.charaCenterImage.Path(), "");
   EXPECT_EQ(e.charaLeftImage.Path(), folder / "cha/a1.png");
-  EXPECT_EQ(e.tmpCharaKeys[0], "Annsmile");
-  EXPECT_EQ(e.tmpCharaKeys[1], "");
+  EXPECT_EQ(e.leftRowCharaKeys[0], "Annsmile");
+  EXPECT_EQ(e.leftRowCharaKeys[1], "");
   EXPECT_EQ(e.charaCenterCombo.Items(), (Items{"B.PNG", "Ann", ""}));
   EXPECT_EQ(tab.materialNameEdit.Text(), "");  // the trailing row is selected now
 

@@ -62,7 +62,7 @@ TEST_F(OptionsFixture, StartUpLaysTheEditorOutForFourLines) {
   EXPECT_EQ(form.editor.MainTxt.Geometry(), (Rect{37, 385, 573, 90}));
   EXPECT_TRUE(form.editor.MainTxt.Visible());
   EXPECT_TRUE(form.navigation.FinalLine.Visible());
-  EXPECT_FALSE(form.navigation.SectionLabel1.Visible());
+  EXPECT_FALSE(form.navigation.SectionSlashLabel.Visible());
   EXPECT_FALSE(form.navigation.nextSectionButton.Visible());
   EXPECT_FALSE(form.navigation.previousSectionButton.Visible());
   EXPECT_FALSE(options.actionWaitGroupBox.Visible());
@@ -251,8 +251,8 @@ TEST_F(OptionsFixture, NoColouringFollowsTheProjectsFlagBothWays) {
 void ExpectTenLineLayout(const MainForm& form, bool tenLines) {
   EXPECT_EQ(form.editor.MainTxt.Geometry(),
             tenLines ? (Rect{48, 261, 573, 216}) : (Rect{37, 385, 573, 90}));
-  for (const Control* c : {static_cast<const Control*>(&form.navigation.SectionLabel1),
-                           static_cast<const Control*>(&form.navigation.SectionLabel2),
+  for (const Control* c : {static_cast<const Control*>(&form.navigation.SectionSlashLabel),
+                           static_cast<const Control*>(&form.navigation.SectionWordLabel),
                            static_cast<const Control*>(&form.navigation.currentSectionLabel),
                            static_cast<const Control*>(&form.navigation.maxSectionLabel),
                            static_cast<const Control*>(&form.navigation.nextSectionButton),

@@ -145,8 +145,7 @@ TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
     EXPECT_EQ(form.currentRow, 2);
 
     // The command line reports the refusal to its caller as well.
-    form.projectFiles.OpenKPWDataDialogFileName = c.path;
-    EXPECT_FALSE(form.projectFiles.DropData().ok());
+    EXPECT_FALSE(form.projectFiles.OpenNamedProject(c.path).ok());
     EXPECT_EQ(form.mainDataGrid, pages);
     EXPECT_EQ(form.currentFileName, "/somewhere/story.kps");
     ClearAllRows(form.BGPMaterialGrid);

@@ -121,11 +121,9 @@ TEST(ProgramFolder, OpeningAProjectBringsItsGameFolderWhenTheProgramFollows) {
     const auto fresh = form.projectFiles.ComposeProjectFile();
     ASSERT_TRUE(fresh.ok());
     root.Write("other/story.kps", *fresh);
-    form.projectFiles.OpenKPWDataDialogFileName = root / "other/broken.kps";
-    EXPECT_FALSE(form.projectFiles.DropData().ok());
+    EXPECT_FALSE(form.projectFiles.OpenNamedProject(root / "other/broken.kps").ok());
     EXPECT_EQ(form.programFolder, root / "own/");
-    form.projectFiles.OpenKPWDataDialogFileName = root / "other/story.kps";
-    ASSERT_TRUE(form.projectFiles.DropData().ok());
+    ASSERT_TRUE(form.projectFiles.OpenNamedProject(root / "other/story.kps").ok());
     const std::string expected = follows ? root / "other/" : root / "own/";
     EXPECT_EQ(form.programFolder, expected);
     EXPECT_EQ(form.programFolderLabel.Caption(), "ゲームフォルダ: " + expected);

@@ -287,8 +287,7 @@ void ExpectSavesBack(MainForm& form, const testing::TempFolder& folder, size_t i
   platform.decodePictures = false;
   MainForm again(platform, folder.path());
   again.FormCreate({});
-  again.projectFiles.OpenKPWDataDialogFileName = folder / "again.kps";
-  ASSERT_TRUE(again.projectFiles.DropData().ok()) << "case " << index;
+  ASSERT_TRUE(again.projectFiles.OpenNamedProject(folder / "again.kps").ok()) << "case " << index;
   EXPECT_TRUE(again.mainDataGrid == form.mainDataGrid)
       << "case " << index << ": " << FirstDifference(again.mainDataGrid, form.mainDataGrid);
   EXPECT_TRUE(again.materials == form.materials)
@@ -335,8 +334,7 @@ TEST(ReaderRobustness, ProjectFilesLoadWholeOrLeaveTheNewProject) {
     platform.decodePictures = false;
     MainForm form(platform, folder.path());
     form.FormCreate({});
-    form.projectFiles.OpenKPWDataDialogFileName = path;
-    if (form.projectFiles.DropData().ok()) {
+    if (form.projectFiles.OpenNamedProject(path).ok()) {
       ++loaded;
       ExpectWholeProject(form, path, i);
       ExpectSavesBack(form, folder, i);
@@ -382,13 +380,10 @@ TEST(ReaderRobustness, LegacyFilesLoadWholeOrLeaveTheProjectAsItWas) {
     platform.decodePictures = false;
     MainForm form(platform, folder.path());
     form.FormCreate({});
-    form.projectFiles.OpenKPWDataDialogFileName = before;
-    ASSERT_TRUE(form.projectFiles.DropData().ok());
+    ASSERT_TRUE(form.projectFiles.OpenNamedProject(before).ok());
     const State kept = StateOf(form);
     platform.messages.clear();
-
-    form.projectFiles.OpenKPWDataDialogFileName = folder / "p.kpw";
-    if (form.projectFiles.DropData().ok()) {
+    if (form.projectFiles.OpenNamedProject(folder / "p.kpw").ok()) {
       ++loaded;
       ExpectWholeProject(form, path, i);
       const Grid& t = form.mainDataGrid;

@@ -333,8 +333,7 @@ class SaveFileForm : public ::testing::Test {
 
   Status Open(const std::string& bytes) {
     folder.Write("p.kps", bytes);
-    form.projectFiles.OpenKPWDataDialogFileName = folder / "p.kps";
-    return form.projectFiles.DropData();
+    return form.projectFiles.OpenNamedProject(folder / "p.kps");
   }
 
   testing::TempFolder folder;
@@ -390,8 +389,7 @@ TEST_F(SaveFileForm, FixtureProjectsSaveBackByteForByte) {
   }
   ASSERT_GE(files.size(), 5u);
   for (const auto& file : files) {
-    form.projectFiles.OpenKPWDataDialogFileName = file.string();
-    ASSERT_TRUE(form.projectFiles.DropData().ok()) << file;
+    ASSERT_TRUE(form.projectFiles.OpenNamedProject(file.string()).ok()) << file;
     const Grid loaded = form.mainDataGrid;
     const auto text = JoinProjectLines(form.projectFiles.ComposeProjectLines());
     EXPECT_EQ(EncodeCp932(text).value_or("(not encodable)"), *ReadFileBytes(file.string())) << file;
@@ -481,8 +479,7 @@ TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
   std::filesystem::create_symlink("/dev/zero", there / "zero.kps");
   for (const std::string name : {"pipe.kps", "zero.kps"}) {
     platform.messages.clear();
-    form.projectFiles.OpenKPWDataDialogFileName = there / name;
-    EXPECT_FALSE(form.projectFiles.DropData().ok()) << name;
+    EXPECT_FALSE(form.projectFiles.OpenNamedProject(there / name).ok()) << name;
     ASSERT_EQ(platform.messages.size(), 1u) << name;
     const std::string& text = platform.messages[0].text;
     EXPECT_EQ(text.rfind("このファイルは読み込めません\r\n", 0), 0u) << text;
@@ -518,8 +515,7 @@ TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
     EXPECT_EQ(form.currentFileName, "/old.kps");
     EXPECT_EQ(form.mainDataGrid, pages);
   }
-  form.projectFiles.OpenKPWDataDialogFileName = folder / "missing.kps";
-  EXPECT_FALSE(form.projectFiles.DropData().ok());
+  EXPECT_FALSE(form.projectFiles.OpenNamedProject(folder / "missing.kps").ok());
   EXPECT_EQ(form.mainDataGrid, pages);
 }
 

@@ -56,9 +56,7 @@ TEST_P(Golden, PublishesTheExpectedFiles) {
   RecordingPlatform platform;
   MainForm form(platform, program.path());
   form.FormCreate({});
-
-  form.projectFiles.OpenKPWDataDialogFileName = (folder / "project.kps").string();
-  ASSERT_TRUE(form.projectFiles.DropData().ok()) << platform.MessageTexts().front();
+  ASSERT_TRUE(form.projectFiles.OpenNamedProject((folder / "project.kps").string()).ok()) << platform.MessageTexts().front();
   // The text display the project was saved with, as the options tab shows it.
   form.options.txtTypeRadio.SetItemIndex(form.mainDataGrid.Cell(col::kTxtType, 0) == "1");
   if (const int start = StartPageOf(folder); start > 0) {
