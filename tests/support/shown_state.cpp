@@ -174,6 +174,7 @@ std::vector<std::string> ShownState(const MainForm& form) {
   const bool overviewShown = tab == kOverviewSheet;
   const std::vector<std::pair<const Observable*, bool>> refreshedWhenShown = {
       {&f.materialReport.summaryLabel, reportShown},
+      {&f.materialReport.deleteUnusedButton, reportShown},
       {&f.options.loadingImage, optionsShown},
       {&f.options.completionImage, optionsShown},
       {&f.options.startBar, optionsShown},

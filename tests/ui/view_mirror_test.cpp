@@ -6,11 +6,11 @@
 // place; and what F12 publishes equals what publishing the saved file gives.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
-#include <map>
+#include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,15 @@
 namespace kestrel {
 namespace {
 
-// Views known to differ from a fresh form's, each with what is stale.
-// (Empty: every view the session below reaches is as fresh.)
-const std::vector<std::string> kKnownStaleViews = {};
+// Views known to differ from a fresh form's: the start of the line of the
+// difference, and what is stale. A difference found here is left out of
+// the comparison; any other fails it. (Empty: every view the session below
+// reaches is as fresh.)
+struct KnownStaleView {
+  const char* line;
+  const char* stale;
+};
+const std::vector<KnownStaleView> kKnownStaleViews = {};
 
 // One run of the program on the session's folders.
 struct ProgramRun {
@@ -62,13 +68,16 @@ struct ViewMirror : ::testing::Test {
   RecordingPlatform& P() { return Now().platform; }
 
   std::string Stale() {
-    std::string stale = testing::StaleViews(F(), folder / "fresh.kps");
+    std::string stale;
+    std::istringstream lines(testing::StaleViews(F(), folder / "fresh.kps"));
+    for (std::string line; std::getline(lines, line);) {
+      const bool known = std::any_of(kKnownStaleViews.begin(), kKnownStaleViews.end(),
+                                     [&](const KnownStaleView& k) { return line.starts_with(k.line); });
+      if (!known) stale += line + "\n";
+    }
     const std::string uncovered = testing::Uncovered(testing::ShownState(F()));
     if (!uncovered.empty()) stale += "models of a kind the snapshot does not know:\n" + uncovered;
     if (F().project.Journal().ChangedOutsideScope()) stale += "a write outside every edit scope\n";
-    for (const std::string& known : kKnownStaleViews) {
-      if (stale.find(known) != std::string::npos) return {};
-    }
     return stale;
   }
 
@@ -87,9 +96,16 @@ struct ViewMirror : ::testing::Test {
     SettleReadProject(*read);
     const Project::PublishStart start = F().project.publishStart;
     auto files = BuildPublishedFiles(read->pages, read->materials, start.fromPage ? start.page : 0, {});
-    ASSERT_TRUE(files.ok()) << files.error;
-
+    const std::set<std::string> before = testing::FilesUnder(folder / "xml");
     F().Run(Command::Publish);
+    if (!files.ok()) {
+      // Refused alike (a start page the story no longer has), and nothing
+      // was written.
+      ASSERT_FALSE(P().messages.empty()) << when;
+      EXPECT_EQ(P().messages.back().text, files.error) << when;
+      EXPECT_EQ(testing::FilesUnder(folder / "xml"), before) << when;
+      return;
+    }
     std::set<std::string> expected;
     for (const PublishedFile& file : *files) {
       expected.insert(file.name);
@@ -136,6 +152,16 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
       {"register a face", [](ViewMirror& m) { m.Register(1, "cha/alice_angry.png"); }},
       {"register music", [](ViewMirror& m) { m.Register(2, "bgm/tune.mp3"); }},
       {"register a sound", [](ViewMirror& m) { m.Register(3, "se/bell.mp3"); }},
+      {"move a material down", [](ViewMirror& m) {
+         MaterialTab& t = m.F().materialTab;
+         t.MaterialPage.UserSelect(0);
+         t.gridViews[0].UserSelectCell(0, 0);
+         t.materialDownButton.Click();
+       }},
+      {"and up again", [](ViewMirror& m) {
+         m.F().materialTab.gridViews[0].UserSelectCell(0, 1);
+         m.F().materialTab.materialUpButton.Click();
+       }},
       {"background", [](ViewMirror& m) {
          m.F().Run(Command::MainSheet);
          Choose(m.F().editor.BGPCombo, "sky.jpg");
@@ -154,10 +180,19 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
          m.F().editor.StageColorPanel.Click();
        }},
       {"page text", [](ViewMirror& m) { m.F().editor.MainTxt.UserSetText("hello\nworld"); }},
+      {"hide the text window", [](ViewMirror& m) { m.F().Run(Command::DisplayWindow); }, false},
+      {"show it again", [](ViewMirror& m) { m.F().Run(Command::DisplayWindow); }, false},
       {"next page", [](ViewMirror& m) { m.F().navigation.nextPageButton.Click(); }},
       {"text of page 2", [](ViewMirror& m) { m.F().editor.MainTxt.UserSetText("the world again"); }},
       {"next page key", [](ViewMirror& m) { m.F().Run(Command::NextPage); }},
       {"another background", [](ViewMirror& m) { Choose(m.F().editor.BGPCombo, "room.jpg"); }},
+      {"publish from page 2", [](ViewMirror& m) {
+         m.F().Run(Command::OptionSheet);
+         OptionsTab& o = m.F().options;
+         o.startCheckBox.UserToggle();
+         o.startBar.UserSetPosition(2);
+         m.F().Run(Command::MainSheet);
+       }, false},
       {"insert page", [](ViewMirror& m) { m.F().Run(Command::InsertPage); }},
       {"previous page", [](ViewMirror& m) { m.F().navigation.previousPageButton.Click(); }, false},
       {"delete page", [](ViewMirror& m) { m.F().Run(Command::DeletePage); }},
@@ -173,6 +208,13 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
          nav.SetButton.Click();
        }},
       {"next section", [](ViewMirror& m) { m.F().Run(Command::NextSection); }, false},
+      {"split the page", [](ViewMirror& m) {
+         TextBox& text = m.F().editor.MainTxt;
+         text.SetFocused(true);
+         text.SetSelection(text.Text().find("three"), 0);
+         m.F().Run(Command::InsertPageEX);
+         text.SetFocused(false);
+       }},
       {"section's background", [](ViewMirror& m) { Choose(m.F().editor.BGPCombo, "sky.jpg"); }},
       {"window colour", [](ViewMirror& m) {
          m.F().Run(Command::OptionSheet);
@@ -208,6 +250,11 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
          t.MaterialPage.UserSelect(0);
          t.gridViews[0].UserSelectCell(0, 1);
          t.deleteMaterialButton.Click();
+       }},
+      {"delete the unused materials", [](ViewMirror& m) {
+         MaterialReportView& report = m.F().materialReport;
+         report.SelectUnused();
+         report.deleteUnusedButton.Click();
        }},
       {"import", [](ViewMirror& m) {
          m.F().Run(Command::ImportSheet);
