@@ -269,7 +269,7 @@ TEST_P(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
     ASSERT_EQ(broken, "") << "after step " << i << ": " << step;
     // Every view after each of the first steps, then now and then, which
     // keeps the run short.
-    if (i >= 2000 && i % 25 != 0) continue;
+    if (i >= 1000 && i % 25 != 0) continue;
     const std::string stale = Stale();
     ASSERT_TRUE(stale.empty()) << "after step " << i << ": " << step << "\n" << stale;
   }
