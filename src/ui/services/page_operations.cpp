@@ -2,6 +2,7 @@
 // scenario/page_operations; this file moves the editor and shows the result.
 #include "ui/services/page_operations.h"
 
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "core/scenario/page_operations.h"
 
@@ -9,9 +10,9 @@ namespace kestrel {
 namespace {
 
 // A refused operation leaves no half step behind.
-void ShowRefusal(MainForm& f, const std::string& error) {
+void ShowRefusal(MainForm& f, const Status& error) {
   f.project.Journal().RollBack();
-  f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
+  f.platform.ShowMessage(Message(error), MessageIcon::Error, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ void PageOperations::DeletePage() {
   if (f.mainDataGrid.Cell(col::kPageCount, 1) == "1") return;
   auto place = DeletePageRows(f.project.EditPage(), f.PageTop());
   if (!place) {
-    ShowRefusal(f, place.error);
+    ShowRefusal(f, place.AsStatus());
     return;
   }
   f.MoveTo({place->currentRow, place->pageTopRow});
@@ -32,7 +33,7 @@ void PageOperations::InsertPage() { InsertEmptyPage(); }
 int PageOperations::InsertEmptyPage() {
   auto row = InsertPageRow(f.project.EditPage(), f.PageTop(), f.Row());
   if (!row) {
-    ShowRefusal(f, row.error);
+    ShowRefusal(f, row.AsStatus());
     return 0;
   }
   // The editor stays on the current page; only the page total changes.

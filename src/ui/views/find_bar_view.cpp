@@ -4,6 +4,7 @@
 #include "ui/views/find_bar_view.h"
 
 #include "ui/edit_scope.h"
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "core/text/numbers.h"
 
@@ -168,7 +169,7 @@ void FindBar::ReplaceOne() {
   auto outcome =
       ReplaceInPages(f.project.EditPage(), findEdit.Text(), replaceEdit.Text(), Options(), &match);
   if (!outcome) {
-    f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(outcome), MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   if (!outcome->refusedPages.empty()) {
@@ -201,7 +202,7 @@ void FindBar::ReplaceAll() {
   auto outcome =
       ReplaceInPages(f.project.EditPage(), findEdit.Text(), replaceEdit.Text(), Options());
   if (!outcome) {
-    f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(outcome), MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   current_ = -1;

@@ -26,7 +26,7 @@ void PageOverview::CopyPages() {
   std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
   const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return;
   }
   f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
@@ -38,18 +38,18 @@ void PageOverview::CutPages() {
   std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
   const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return;
   }
   if (clip->pages.size() >= static_cast<size_t>(PageCount())) {
-    ShowRefusal(f, "すべてのページは切り取れません。");
+    ShowRefusal(f, Status::Fail(ErrorCode::kCannotCutAllPages));
     return;
   }
   PageStep step(f, kCutPagesLabel);
   const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.PageTop())).value_or(1);
   auto change = DeletePages(f.project.EditPage(), pages);
   if (!change) {
-    ShowRefusal(f, change.error);
+    ShowRefusal(f, change.AsStatus());
     return;
   }
   f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
@@ -85,7 +85,7 @@ void PageOverview::DuplicatePages() {
   std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
   const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return;
   }
   PageStep step(f, kDuplicatePagesLabel);
@@ -95,7 +95,7 @@ void PageOverview::DuplicatePages() {
 bool PageOverview::PasteClip(const std::string& data) {
   const auto clip = ReadPageClip(data);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return false;
   }
   // Materials are found by name; those the project lacks are listed, and
@@ -131,7 +131,7 @@ bool PageOverview::PasteClip(const std::string& data) {
   const int after = InsertionPoint();
   auto change = InsertPages(f.project.EditPage(), after, clip->pages, !f.options.TenLineText());
   if (!change) {
-    ShowRefusal(f, change.error);
+    ShowRefusal(f, change.AsStatus());
     return false;
   }
   if (registered) {

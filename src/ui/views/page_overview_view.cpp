@@ -165,7 +165,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   // Where the editor stands, as a page and a section of it.
   const auto pages = PagesOf(t);
   if (!pages) {
-    ShowRefusal(f, pages.error);
+    ShowRefusal(f, pages.AsStatus());
     return false;
   }
   const int editorPage = TextToInt(t.Cell(col::kPage, f.PageTop())).value_or(1);
@@ -174,7 +174,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   const std::vector<int> before = selection_;
   auto change = ReorderPages(f.project.EditPage(), order);
   if (!change) {
-    ShowRefusal(f, change.error);
+    ShowRefusal(f, change.AsStatus());
     return false;
   }
   for (int& p : selected) p = change->newPageOf[p - 1];

@@ -21,7 +21,7 @@ namespace kestrel::testing {
 struct EditorFixture : FormFixture {
   Editor& ed = form.editor;
   Navigation& nav = form.navigation;
-  Grid& t = form.project.EditPage();
+  Grid& t = PageForTests(form);
 
   const std::string FI{kFadeIn}, FO{kFadeOut}, CI{kCutIn}, CO{kCutOut}, K{kKeep};
 
