@@ -18,7 +18,19 @@ void TableChanges::Add(int column, int from, int to, bool rows) {
   }
 }
 
-bool ProjectChanges::Any() const { return everything || cursor || page.Any() || Materials(); }
+bool ProjectChanges::Any() const {
+  return everything || cursor || pictures || page.Any() || Materials();
+}
+
+bool ProjectChanges::Options() const {
+  if (everything) return true;
+  for (int column :
+       {col::kWindowColor, col::kWindowAlpha, col::kOwnOptions, col::kTxtSpeed, col::kActionSpeed,
+        col::kActionWait, col::kLoadCheck, col::kWindowCheck, col::kTxtType}) {
+    if (page.TouchesColumn(column)) return true;
+  }
+  return false;
+}
 
 bool ProjectChanges::Materials() const {
   if (everything) return true;

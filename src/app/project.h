@@ -47,7 +47,8 @@ struct ProjectChanges {
   bool everything = false;
   TableChanges page;
   std::array<TableChanges, 4> materials;  // in MaterialKind order
-  bool cursor = false;  // the editor stands elsewhere
+  bool cursor = false;                    // the editor stands elsewhere
+  bool pictures = false;                  // a picture file came, went or changed on disk
 
   bool Any() const;
   bool PageRow(int row) const { return everything || page.Touches(row); }
@@ -56,6 +57,9 @@ struct ProjectChanges {
   bool Materials() const;
   bool MaterialList(int kind) const { return everything || materials[kind].Any(); }
   bool CursorMoved() const { return everything || cursor; }
+  // The player options: the project's (header row) or a page's own.
+  bool Options() const;
+  bool PictureFiles() const { return everything || pictures; }
 };
 
 // The document's listeners: each tab refreshes the controls that show the
@@ -70,6 +74,7 @@ class ProjectListeners {
   void Gather(int table, int column, int first, int last, bool rows);
   void GatherEverything() { pending_.everything = true; }
   void GatherCursor() { pending_.cursor = true; }
+  void GatherPictures() { pending_.pictures = true; }
   const ProjectChanges& Pending() const { return pending_; }
   // Tells every listener what changed since the last time, when anything did.
   void Tell();

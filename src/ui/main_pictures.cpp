@@ -136,6 +136,8 @@ void MainForm::PictureFilesChanged() {
     if (!box->MissingFile().empty()) ShowPicture(*box, path);
   }
   pictureFiles.Raise();
+  project.Listeners().GatherPictures();
+  TellListenersOutsideInput();
 }
 
 void MainForm::LookForReturnedPictures() {

@@ -12,10 +12,11 @@ namespace {
 
 struct CursorTest : testing::EditorFixture {
   History& history = form.project.Journal();
-  int told = 0, toldCursor = 0;
+  int told = 0, toldCursor = 0, toldPictures = 0;
   int listener = form.project.Listeners().Listen([this](const ProjectChanges& changes) {
     ++told;
     if (changes.cursor) ++toldCursor;
+    if (changes.pictures) ++toldPictures;
   });
 
   CursorTest() {
@@ -109,6 +110,28 @@ TEST_F(CursorTest, UndoStandsWhereTheStepWasMade) {
   EXPECT_GE(toldCursor, 1);
   EXPECT_EQ(ed.MainTxt.Text(), "");
   EXPECT_FALSE(history.ChangedOutsideScope());
+}
+
+// A picture file that changed on disk is a change of the document's own
+// kind, told once, that neither moves the editor nor touches a cell.
+TEST_F(CursorTest, APictureFileThatChangedIsTold) {
+  form.PictureFilesChanged();
+  EXPECT_EQ(toldPictures, 1);
+  EXPECT_EQ(toldCursor, 0);
+  EXPECT_EQ(told, 1);
+}
+
+// The options are told as such: a page's own or the project's, not a
+// background.
+TEST_F(CursorTest, TheOptionsAreToldAsSuch) {
+  std::vector<bool> options;
+  const int id = form.project.Listeners().Listen(
+      [&](const ProjectChanges& changes) { options.push_back(changes.Options()); });
+  form.options.windowAlphaBar.UserSetPosition(40);
+  Choose(ed.BGPCombo, "room");
+  form.options.txtSpeedBar.UserSetPosition(3);
+  form.project.Listeners().Forget(id);
+  EXPECT_EQ(options, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace

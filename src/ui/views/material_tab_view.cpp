@@ -209,7 +209,6 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
     DropFilesAndForgetShiftedSelection(kind, report);
     RefillChoices(kind);
     ReselectCurrentRow(kind);
-    if (kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
     any = true;
   }
   if (any) RefreshViews();
@@ -495,7 +494,6 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
     RefillChoices(scan.kind);
     ReselectCurrentRow(scan.kind);
-    if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();
   // Said also when nothing was added: the reasons are the news then.
