@@ -69,8 +69,6 @@ MainForm::MainForm(Platform& p, std::string folder)
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
   }
-  options.optionCheckBox.Subscribe(
-      [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
   project.Listeners().Listen([this](const ProjectChanges& changes) { ProjectChanged(changes); });
   NameSteps();
   newControls_.Release();

@@ -134,5 +134,22 @@ TEST_F(CursorTest, TheOptionsAreToldAsSuch) {
   EXPECT_EQ(options, (std::vector<bool>{true, false, true}));
 }
 
+// The main tab says from the row, not from the options tab's box, that the
+// page has its own window settings: after a move, and after an undo.
+TEST_F(CursorTest, TheOwnSettingsNoteFollowsTheRow) {
+  form.options.optionCheckBox.UserToggle();
+  ASSERT_EQ(t.Cell(col::kOwnOptions, form.Row()), "1");
+  EXPECT_TRUE(ed.ownOptionsLabel.Visible());
+  form.Run(Command::NextPage);
+  EXPECT_FALSE(ed.ownOptionsLabel.Visible());
+  form.Run(Command::PreviousPage);  // the page's last section, which shares
+  EXPECT_FALSE(ed.ownOptionsLabel.Visible());
+  form.Run(Command::PreviousSection);
+  EXPECT_TRUE(ed.ownOptionsLabel.Visible());
+  form.Run(Command::Undo);
+  EXPECT_NE(t.Cell(col::kOwnOptions, form.Row()), "1");
+  EXPECT_FALSE(ed.ownOptionsLabel.Visible());
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -157,16 +157,23 @@ struct ShownPart {
 
 const std::vector<ShownPart>& ShownParts() {
   static const std::vector<ShownPart> parts = {
-      {[](MainForm& f) { f.editor.SetMainDataToBGP(); }, {col::kBgp, col::kBgpAct}, ShownRow::Current},
-      {[](MainForm& f) { f.editor.SetMainDataToBGM(); }, {col::kBgm, col::kBgmAct}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToBGP(); },
+       {col::kBgp, col::kBgpAct},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToBGM(); },
+       {col::kBgm, col::kBgmAct},
+       ShownRow::Current},
       {[](MainForm& f) { f.editor.SetMainDataToSE(); }, {col::kSe}, ShownRow::Current},
       {[](MainForm& f) { f.editor.SetMainDataToChara(); },
        {col::kLeftName, col::kLeftPattern, col::kLeftAct, col::kCenterName, col::kCenterPattern,
         col::kCenterAct, col::kRightName, col::kRightPattern, col::kRightAct},
        ShownRow::Current},
-      {[](MainForm& f) { f.editor.SetMainDataToStageColor(); }, {col::kStageColor}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToStageColor(); },
+       {col::kStageColor},
+       ShownRow::Current},
       {[](MainForm& f) { f.editor.SetMainDataToEffect(); },
-       {col::kEffectKind, col::kEffectPattern, col::kEffectType, col::kEffectBar, col::kEffectColor},
+       {col::kEffectKind, col::kEffectPattern, col::kEffectType, col::kEffectBar,
+        col::kEffectColor},
        ShownRow::Current},
       {[](MainForm& f) { f.navigation.SetMainDataToSectionAndPage(); },
        {col::kSection, col::kSectionCount, col::kPage},
@@ -178,6 +185,7 @@ const std::vector<ShownPart>& ShownParts() {
        {col::kSectionPoints, col::kSection},
        ShownRow::Current},
       {[](MainForm& f) { f.editor.SetMainDataToMainTxt(); }, {col::kText}, ShownRow::PageTop},
+      {[](MainForm& f) { f.editor.ShowOwnOptions(); }, {col::kOwnOptions}, ShownRow::Current},
   };
   return parts;
 }
@@ -232,6 +240,7 @@ void Editor::SetMainDataToEdit(bool tellProblems) {
   f.navigation.SetMainDataToSectionAndPage();
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
+  ShowOwnOptions();
   f.options.SetMainDataToOption(tellProblems);
   ShowStage();
   // The end of the section belongs to what the row shows, so every load of
@@ -256,6 +265,10 @@ void Editor::SetMainDataToBGP() {
   f.ShowMaterialPicture(
       BGPImage, MaterialKind::Bgp,
       IsBlankCell(name) ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
+}
+
+void Editor::ShowOwnOptions() {
+  ownOptionsLabel.SetVisible(f.mainDataGrid.Cell(col::kOwnOptions, f.Row()) == "1");
 }
 
 void Editor::SetMainDataToBGM() {

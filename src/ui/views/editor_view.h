@@ -81,6 +81,8 @@ class Editor {
   void SetMainDataToStageColor();
   void SetMainDataToEffect();
   void SetMainDataToMainTxt();
+  // Says on the tab when the row has its own window settings.
+  void ShowOwnOptions();
   // The stage shows the current row's pictures.
   void SetTmpImages();
   void ClearTmpImages();

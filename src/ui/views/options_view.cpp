@@ -115,9 +115,10 @@ void OptionsTab::SetMainDataToOption(bool tellProblems, std::optional<int> shown
   optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, row()) == "1");
   optionPageLabel.SetCaption("（" + t.Cell(col::kPage, row()) + "ページ）");
   // The box follows the project's flag both ways, so a project loaded while
-  // the box was ticked shows its own flag (its handler keeps the colour
-  // panel's visibility in step).
-  windowCheckBox.SetChecked(t.Cell(col::kWindowCheck, 0) == "1");
+  // the box was ticked shows its own flag; the colour panel goes with it.
+  const bool uncoloured = t.Cell(col::kWindowCheck, 0) == "1";
+  windowCheckBox.SetChecked(uncoloured);
+  windowColorPanel.SetVisible(!uncoloured);
   loadRadioGroup.SetItemIndex(ReadProjectOptions(t).loadCheck);
   LayOutForTextType();
 
@@ -177,10 +178,8 @@ void OptionsTab::actionWaitBarChange() {
 }
 
 void OptionsTab::windowCheckBoxClick() {
-  const bool ticked = windowCheckBox.Checked();
-  if (f.FromUser(windowCheckBox))
-    f.project.EditPage().SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
-  windowColorPanel.SetVisible(!ticked);
+  if (!f.FromUser(windowCheckBox)) return;
+  f.project.EditPage().SetCell(col::kWindowCheck, 0, windowCheckBox.Checked() ? "1" : "");
 }
 
 void OptionsTab::optionCheckBoxClick() {
