@@ -126,6 +126,8 @@ std::string Words::Of(const Status& s) const {
       return d.name + " フォルダには「" + d.path + "」という別のファイルがあるため、コピーしませんでした。";
     case ErrorCode::kMaterialNotCopied:
       return "ファイルをコピーできませんでした。\r\n" + d.path + "\r\n" + CauseMessage(s);
+    case ErrorCode::kNoSoundOutput: return "音声を再生できる出力装置がありません。";
+    case ErrorCode::kSoundUnreadable: return "音声ファイルを読み込めませんでした。 " + d.path;
     case ErrorCode::kUnregisteredMaterials:
       return "ページが使う次の素材は素材登録にありません。登録するか、ページから外してください。" +
              Lines(d.items);
@@ -225,6 +227,12 @@ std::string Words::Of(const Status& s) const {
 
     case ErrorCode::kOverlongPage:
       return d.name + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。";
+    case ErrorCode::kOverlongPages: {
+      std::string list;
+      for (const std::string& page : d.items) list += (list.empty() ? "" : ", ") + page;
+      return "次のページの文字数が保存できる量（1000バイト）を超えています: " + list +
+             "\r450文字程度に収めて下さい。";
+    }
     case ErrorCode::kNotSaved: return "ファイルを保存できませんでした。\r\n" + CauseMessage(s);
 
     case ErrorCode::kOptionNotANumber:

@@ -54,6 +54,8 @@ enum class ErrorCode {
   kMaterialNameTaken,    // the `name` folder holds another file named `path`
   kMaterialNotCopied,    // `path` was not copied because of `cause`
   kUnregisteredMaterials,  // `items`: the uses of names no list holds
+  kNoSoundOutput,          // no device plays sound
+  kSoundUnreadable,        // the sound file `path`
   kMaterialFilesMissing,   // `items`: files missing, `others`: files unusable
 
   // Publishing and exporting. `path` is the target, or the file.
@@ -99,6 +101,7 @@ enum class ErrorCode {
 
   // Saving.
   kOverlongPage,            // `name`: the page whose text is too long
+  kOverlongPages,           // `items`: the pages an import made too long
   kNotSaved,                // `cause`
 
   // Pages: moving, deleting, inserting, the clipboard.
