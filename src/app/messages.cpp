@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/materials/material_report.h"
 #include "core/text/numbers.h"
 
 namespace kestrel {
@@ -126,6 +127,11 @@ std::string Words::Of(const Status& s) const {
       return d.name + " フォルダには「" + d.path + "」という別のファイルがあるため、コピーしませんでした。";
     case ErrorCode::kMaterialNotCopied:
       return "ファイルをコピーできませんでした。\r\n" + d.path + "\r\n" + CauseMessage(s);
+    case ErrorCode::kPictureNotShown: return "画像を読み込めませんでした: " + d.path;
+    case ErrorCode::kBadMaterialFile: return "素材のファイル名が正しくありません: " + d.path;
+    case ErrorCode::kMaterialFileNotRead:
+      return "素材のファイルを読み込みません (" +
+             std::string(FileProblemText(static_cast<FileInFolder>(d.number))) + "): " + d.path;
     case ErrorCode::kNoSoundOutput: return "音声を再生できる出力装置がありません。";
     case ErrorCode::kSoundUnreadable: return "音声ファイルを読み込めませんでした。 " + d.path;
     case ErrorCode::kUnregisteredMaterials:

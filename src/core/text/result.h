@@ -54,6 +54,9 @@ enum class ErrorCode {
   kMaterialNameTaken,    // the `name` folder holds another file named `path`
   kMaterialNotCopied,    // `path` was not copied because of `cause`
   kUnregisteredMaterials,  // `items`: the uses of names no list holds
+  kPictureNotShown,        // the picture `path` could not be shown
+  kBadMaterialFile,        // `path`: a material's file name that names no file
+  kMaterialFileNotRead,    // `path` is not read; `number`: its FileInFolder state
   kNoSoundOutput,          // no device plays sound
   kSoundUnreadable,        // the sound file `path`
   kMaterialFilesMissing,   // `items`: files missing, `others`: files unusable
