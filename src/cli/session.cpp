@@ -25,6 +25,15 @@ Status CheckProjectPath(const std::string& path) {
   return Status::Ok();
 }
 
+// Kept from a static pointer, so that a leak checker sees it as still in
+// use at the exit.
+const ReadProject& KeepUntilExit(ReadProject read) {
+  static ReadProject* kept = nullptr;
+  delete kept;
+  kept = new ReadProject(std::move(read));
+  return *kept;
+}
+
 }  // namespace
 
 Result<OpenedProject> OpenProject(const std::string& path, std::string programFolder,
@@ -42,7 +51,7 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
       programFolder = std::move(found);
     }
   }
-  return Opened::Ok(OpenedProject{std::move(*read), std::move(programFolder)});
+  return Opened::Ok(OpenedProject{KeepUntilExit(std::move(*read)), std::move(programFolder)});
 }
 
 std::string AsProgramFolder(const std::string& folder) {

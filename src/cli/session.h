@@ -14,8 +14,11 @@ namespace kestrel::cli {
 
 // A project read for a report (check, report, find), without an editor:
 // its tables, and the program folder its material files are looked for in.
+// The tables stay until the process ends (or the next project is opened):
+// a command reads one project, and freeing its rows one by one, hundreds of
+// thousands of them, would only delay the exit.
 struct OpenedProject {
-  ReadProject read;
+  const ReadProject& read;
   std::string programFolder;
 };
 // Reads the project as the editor's Open reads it; a path that names no

@@ -223,6 +223,8 @@ class MainForm final : public InputGate {
 
   // Controls made while the form is built enter user input through it.
   InputGateForNewControls newControls_{this};
+  // Every model the form and its tabs made, in the order they were made.
+  const std::vector<const Observable*>& Controls() const { return newControls_.Made(); }
 
   Platform& platform;
   // The status bar's message, told to the platform as it changes.

@@ -63,8 +63,10 @@ Status Publisher::PublishFrom(int startPage) {
   const std::string project =
       f.currentFileName.empty() ? std::string(kUntitled) : FileNameOf(f.currentFileName);
   previewLabel.SetCaption("動作確認: " + project + from);
-  ShowPlayerPage(startAtOnce_);
-  f.MainPage.SetIndex(kCheckSheet);
+  // The switch to the preview is the author's own (the find bar closes, the
+  // import view's timer stops), and it loads the page this publish plays.
+  startNextLoad_ = startAtOnce_;
+  f.SetCheckSheet();
   return status;
 }
 
@@ -145,6 +147,7 @@ void Publisher::ShowPlayerPage(bool start) {
                            MessageIcon::Warning, MessageButtons::Ok);
   }
   std::string query;
+  if (std::exchange(startNextLoad_, false)) start = true;
   if (!publishId_.empty()) query = "?publish=" + publishId_;
   if (start && !publishId_.empty()) query += "&start=1";
   // The preview plays the story under the title a reader will see, not
