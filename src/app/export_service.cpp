@@ -111,7 +111,8 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
       } else if (state == FileInFolder::Missing) {
         missing.push_back(path.empty() ? key + kPathSeparator + file : path);
       } else {
-        unusable.push_back(path + "（" + std::string(FileProblemText(state)) + "）");
+        unusable.push_back(Message(Status::Fail(ErrorCode::kUnusableMaterialFile,
+                                                {.path = path, .number = static_cast<int>(state)})));
       }
     }
   }

@@ -127,6 +127,9 @@ std::string Words::Of(const Status& s) const {
       return d.name + " フォルダには「" + d.path + "」という別のファイルがあるため、コピーしませんでした。";
     case ErrorCode::kMaterialNotCopied:
       return "ファイルをコピーできませんでした。\r\n" + d.path + "\r\n" + CauseMessage(s);
+    case ErrorCode::kUnusableMaterialFile:
+      return d.path + "（" + std::string(FileProblemText(static_cast<FileInFolder>(d.number))) +
+             "）";
     case ErrorCode::kPictureNotShown: return "画像を読み込めませんでした: " + d.path;
     case ErrorCode::kBadMaterialFile: return "素材のファイル名が正しくありません: " + d.path;
     case ErrorCode::kMaterialFileNotRead:

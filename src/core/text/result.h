@@ -59,7 +59,9 @@ enum class ErrorCode {
   kMaterialFileNotRead,    // `path` is not read; `number`: its FileInFolder state
   kNoSoundOutput,          // no device plays sound
   kSoundUnreadable,        // the sound file `path`
-  kMaterialFilesMissing,   // `items`: files missing, `others`: files unusable
+  kMaterialFilesMissing,   // `items`: files missing, `others`: the words of
+                           // each file unusable (kUnusableMaterialFile)
+  kUnusableMaterialFile,   // `path`; `number`: its FileInFolder state
 
   // Publishing and exporting. `path` is the target, or the file.
   kNoStartPage,             // `number`: the page to start at
