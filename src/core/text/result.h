@@ -21,7 +21,7 @@ enum class ErrorCode {
 
   // The file layer. `path` is the file or folder; `systemError` the errno
   // value when the system gave one (0: none to tell), or `text` the words of
-// a library's error code.
+  // a library's error code.
   kFileNotFound,         // ファイルが見つかりません
   kCannotCreateFile,     // ファイルを作成できません
   kCannotWriteFile,      // ファイルに書き込めません
