@@ -125,6 +125,9 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kBadMaterialFileName: return "ファイル名が正しくありません" + OnFile(d);
     case ErrorCode::kMaterialNameTaken:
       return d.name + " フォルダには「" + d.path + "」という別のファイルがあるため、コピーしませんでした。";
+    case ErrorCode::kSameMaterialName: return "同一名称は登録できません";
+    case ErrorCode::kNameNotRenamable: return "その名称は変更できません";
+    case ErrorCode::kNoMaterialName: return "文字を入力して下さい";
     case ErrorCode::kMaterialNotCopied:
       return "ファイルをコピーできませんでした。\r\n" + d.path + "\r\n" + CauseMessage(s);
     case ErrorCode::kUnusableMaterialFile:

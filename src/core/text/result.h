@@ -52,6 +52,9 @@ enum class ErrorCode {
   // Materials.
   kBadMaterialFileName,  // `path`: a file name that names no file of the folder
   kMaterialNameTaken,    // the `name` folder holds another file named `path`
+  kSameMaterialName,     // a list holds the name already
+  kNameNotRenamable,     // the row's name cannot be changed
+  kNoMaterialName,       // a name field left empty
   kMaterialNotCopied,    // `path` was not copied because of `cause`
   kUnregisteredMaterials,  // `items`: the uses of names no list holds
   kPictureNotShown,        // the picture `path` could not be shown

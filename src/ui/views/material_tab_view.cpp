@@ -285,8 +285,8 @@ void MaterialTab::RefillAllChoices() {
 
 namespace {
 
-void Warn(Platform& platform, const char* text) {
-  platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+void Warn(Platform& platform, ErrorCode refusal) {
+  platform.ShowMessage(Message(Status::Fail(refusal)), MessageIcon::Warning, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -296,10 +296,10 @@ bool MaterialTab::ReportRename(RenameOutcome outcome) {
     case RenameOutcome::Done:
       return true;
     case RenameOutcome::NameTaken:
-      Warn(f.platform, "同一名称は登録できません");
+      Warn(f.platform, ErrorCode::kSameMaterialName);
       break;
     case RenameOutcome::NotRenamable:
-      Warn(f.platform, "その名称は変更できません");
+      Warn(f.platform, ErrorCode::kNameNotRenamable);
       break;
   }
   return false;
@@ -310,7 +310,7 @@ void MaterialTab::renameMaterialButtonClick() {
   // A project file stores an empty cell as a single space, so a name of one
   // space would come back empty from the next save and load.
   if (IsBlankCell(text)) {
-    Warn(f.platform, "文字を入力して下さい");
+    Warn(f.platform, ErrorCode::kNoMaterialName);
     return;
   }
   const MaterialKind kind = ActiveKind();
