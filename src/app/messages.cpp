@@ -250,6 +250,9 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kOptionNotANumber:
       return "「" + d.name + "」(行 " + IntToText(d.number) + ", 列 " + IntToText(d.low) +
              "): " + NotANumberMessage(d.text);
+    case ErrorCode::kOptionNotZeroOrOne:
+      return "「" + d.name + "」(行 " + IntToText(d.number) + ", 列 " + IntToText(d.low) + "): '" +
+             IntToText(d.high) + "' は 0 か 1 ではありません";
     case ErrorCode::kPageNumberNotANumber:
       return "行 " + IntToText(d.number) + " のページ番号: " + NotANumberMessage(d.text);
     case ErrorCode::kPagesNotInOrder:
@@ -283,6 +286,8 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kClipSameMaterial: return "同じ名前の素材が2つあります: " + d.name;
 
     case ErrorCode::kUnusableCharacter: return "この文字は使用できません: " + d.name;
+    case ErrorCode::kCharacterNotTyped:
+      return "「" + d.name + "」は Shift-JIS で保存できない文字のため入力できません。";
     case ErrorCode::kStoredBreak: return "\\n は使用できません";
     case ErrorCode::kLineBreakInReplacement: return "置換する文字列に改行は使用できません";
 

@@ -115,6 +115,7 @@ enum class ErrorCode {
   // Pages: moving, deleting, inserting, the clipboard.
   kPageNumberNotANumber,  // row `number`'s page cell `text`
   kOptionNotANumber,      // option `name` in row `number`, column `low`: `text`
+  kOptionNotZeroOrOne,    // option `name` in row `number`, column `low`: `high`
   kPagesNotInOrder,       // row `number`'s page cell `text` does not follow
   kPageCountNotANumber,   // `text`: the page count cell
   kWrongPageOrder,
@@ -146,6 +147,7 @@ enum class ErrorCode {
 
   // Finding and replacing.
   kUnusableCharacter,     // `name`: a character the project cannot store
+  kCharacterNotTyped,     // `name`: a typed character the project cannot store
   kStoredBreak,           // the two characters of a stored line break
   kLineBreakInReplacement,
 
