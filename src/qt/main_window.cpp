@@ -656,10 +656,15 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   BindButton(player->findChild<QToolButton*>("MediaPlayerPlay"), m.playButton);
   BindButton(player->findChild<QToolButton*>("MediaPlayerPause"), m.pauseButton);
 
+  // The previews at the stage's size: a background as the stage, a
+  // character as a slot's box in the middle of it.
+  constexpr int kPreviewLeft = 304, kPreviewTop = 16;
   Picture(&platform_.Pictures(), page, "MaterialBGPImage", m.MaterialBGPImage,
-          PictureBox::Scale::Fit, 304, 16, 640, 480);
+          PictureBox::Scale::Fit, kPreviewLeft, kPreviewTop, kStageWidth, kStageHeight);
+  const StageRect& slot = kStageFigureBoxes[0];
   Picture(&platform_.Pictures(), page, "MaterialCHARAImage", m.MaterialCHARAImage,
-          PictureBox::Scale::Fit, 474, 16, 300, 480);
+          PictureBox::Scale::Fit, kPreviewLeft + (kStageWidth - slot.width) / 2, kPreviewTop,
+          slot.width, slot.height);
 }
 
 void MainWindow::BuildImportSheet(QWidget* page) {
