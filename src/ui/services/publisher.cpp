@@ -4,7 +4,6 @@
 #include "ui/services/publisher.h"
 
 #include <chrono>
-#include <filesystem>
 #include <utility>
 
 #include "app/export_service.h"
@@ -20,8 +19,13 @@
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
+#include "core/text/utf8.h"
 
 namespace kestrel {
+namespace {
+// What a project without a file is called.
+constexpr std::string_view kUntitled = "無題";
+}  // namespace
 
 Publisher::Publisher(MainForm& form) : f(form) {
   PublishBtn.onClick = [this] { PublishBtnClick(); };
@@ -56,7 +60,7 @@ Status Publisher::PublishFrom(int startPage) {
                              std::chrono::system_clock::now().time_since_epoch())
                              .count());
   const std::string project =
-      f.currentFileName.empty() ? std::string("無題") : FileNameOf(f.currentFileName);
+      f.currentFileName.empty() ? std::string(kUntitled) : FileNameOf(f.currentFileName);
   previewLabel.SetCaption("動作確認: " + project + from);
   ShowPlayerPage(startAtOnce_);
   f.MainPage.SetIndex(kCheckSheet);
@@ -95,12 +99,9 @@ void Publisher::ExportBtnClick() {
   ExportDialogRequest request;
   request.folder = !exportFolder.empty() ? exportFolder
                    : !f.currentFileName.empty()
-                       ? std::filesystem::path(f.currentFileName).parent_path().string()
+                       ? FolderPartOf(f.currentFileName)
                        : f.programFolder;
-  // The title given for this project last time, else its name.
-  request.title = exportTitleProject == f.currentFileName && !exportTitle.empty()
-                      ? exportTitle
-                      : DefaultGameTitle(f.currentFileName, "");
+  request.title = GameTitle();
   request.zip = exportZip;
   request.target = exportTarget;
   request.blankTitle = DefaultGameTitle(f.currentFileName, "");
@@ -115,8 +116,7 @@ void Publisher::ExportBtnClick() {
   exportTitleProject = f.currentFileName;
   exportZip = chosen->zip;
   if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
-  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
-                             : chosen->target;
+  exportFolder = chosen->zip ? FolderPartOf(chosen->target) : chosen->target;
   f.platform.ShowMessage(
       chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +
                         "\r\n\r\nこのファイルをそのまま読者に渡すか、ゲームの公開サイトに"
@@ -128,18 +128,30 @@ void Publisher::ExportBtnClick() {
       MessageIcon::Information, MessageButtons::Ok);
 }
 
+std::string Publisher::GameTitle() const {
+  // The title given for this project last time, else its name.
+  return exportTitleProject == f.currentFileName && !exportTitle.empty()
+             ? exportTitle
+             : DefaultGameTitle(f.currentFileName, "");
+}
+
 void Publisher::ShowPlayerPage(bool start) {
   const std::string page = f.programFolder + "kpw.html";
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(page, error)) {
+  if (KindBehindLinks(page) != FileKind::Regular) {
     f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
                            MessageIcon::Warning, MessageButtons::Ok);
   }
   std::string query;
   if (!publishId_.empty()) query = "?publish=" + publishId_;
   if (start && !publishId_.empty()) query += "&start=1";
+  // The preview plays the story under the title a reader will see, not
+  // the page's own: the one the export gives it.
+  if (!publishId_.empty()) {
+    const std::string title = GameTitle();
+    query += "&title=" + PercentEncoded(title.empty() ? std::string(kUntitled) : title);
+  }
   f.platform.Web().Navigate(page + query);
 }
 

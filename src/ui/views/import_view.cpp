@@ -3,7 +3,6 @@
 // result.
 #include "ui/views/import_view.h"
 
-#include <filesystem>
 
 #include "core/import/import_text.h"
 #include "core/scenario/page_operations.h"
@@ -28,7 +27,7 @@ std::string ImportTab::TextFolder() const {
   const std::string& last =
       !OpenTxtDialogFileName.empty() ? OpenTxtDialogFileName : SaveTxtDialogFileName;
   if (last.empty()) return f.ProjectDialogFolder();
-  return Utf8FromPath(PathFromUtf8(last).parent_path());
+  return FolderPartOf(last);
 }
 
 ImportTab::ImportTab(MainForm& form) : f(form) {

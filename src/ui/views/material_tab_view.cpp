@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cctype>
-#include <filesystem>
 
 #include "core/materials/stage_scene.h"
 #include "core/text/files.h"
@@ -135,7 +134,7 @@ bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind,
 
 bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& source, bool tell,
                                      RegistrationReport& report) {
-  const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
+  const std::string file = NamePartOf(source);
   const std::string key(KindInfo(kind).key);
   std::string error;
   switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
@@ -176,7 +175,7 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
   const bool pictureTab = active == MaterialKind::Bgp || active == MaterialKind::Cha;
   std::array<std::vector<std::string>, 4> files;
   for (const std::string& source : paths) {
-    const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
+    const std::string file = NamePartOf(source);
     const std::string ext = extensionOf(file);
     MaterialKind kind;
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
@@ -223,8 +222,8 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   std::string& lastName = (kind == MaterialKind::Bgp || kind == MaterialKind::Cha)
                               ? OpenPictureDialogFileName
                               : OpenDialogFileName;
-  const auto normal = [](const std::filesystem::path& p) {
-    std::string text = Utf8FromPath(p.lexically_normal());
+  const auto normal = [](const std::string& p) {
+    std::string text = NormalPath(p);
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
   };
@@ -232,15 +231,14 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // kind's folder can be registered: the dialog opens there, and keeps the
   // last name only when that name lies there.
   const std::string shownName =
-      normal(PathFromUtf8(lastName).parent_path()) == normal(PathFromUtf8(folder)) ? lastName
+      normal(FolderPartOf(lastName)) == normal(folder) ? lastName
                                                                                    : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return report;
   lastName = *chosen;
-  const std::filesystem::path path = PathFromUtf8(*chosen);
-  const std::string file = Utf8FromPath(path.filename());
-  if (normal(path.parent_path()) != normal(PathFromUtf8(folder))) {
+  const std::string file = NamePartOf(*chosen);
+  if (normal(FolderPartOf(*chosen)) != normal(folder)) {
     // A name the list would drop again is not worth copying.
     if (!StorableFileName(file) || HasDoubleByteChar(file)) {
       f.platform.ShowMessage(std::string(info.wrongFolderMessage), MessageIcon::Warning,
@@ -249,7 +247,7 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
     }
     const std::string question =
         file + " を " + std::string(info.key) + " フォルダにコピーして登録しますか？\r\n" +
-        Utf8FromPath(path.parent_path()) + "\r\n\r\n" + std::string(info.word) + "は " +
+        FolderPartOf(*chosen) + "\r\n\r\n" + std::string(info.word) + "は " +
         std::string(info.key) +
         " フォルダの中のファイルを素材にします。\r\nはい: " + std::string(info.key) +
         " フォルダにコピーしてから登録します（元のファイルはそのまま）。"

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -316,8 +315,7 @@ void OptionsTab::Refresh() {
   for (auto [box, name] : {std::pair{&loadingImage, "loading.jpg"},
                            std::pair{&completionImage, "load_complete.jpg"}}) {
     const std::string path = folder + name;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+    if (KindBehindLinks(path) != FileKind::Regular) {
       f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {
@@ -328,7 +326,10 @@ void OptionsTab::Refresh() {
   if (!missing.empty()) {
     std::string text = "ローディング画像が見つかりません:";
     for (const auto& path : missing) text += " " + path;
-    f.status.Show(StatusCause::Picture, text);
+    // Said while a box still shows a name in place of its picture.
+    f.status.Show(StatusCause::Picture, text, [this] {
+      return !loadingImage.MissingFile().empty() || !completionImage.MissingFile().empty();
+    });
   }
   // Whatever became of the pictures, publishing from a page starts at the
   // editor's page from here.
