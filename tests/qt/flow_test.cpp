@@ -68,6 +68,13 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
   EXPECT_TRUE(list->isVisible());
   EXPECT_FALSE(list->isModal());
   EXPECT_FALSE(StatusText().isEmpty());
+  // The list has the keys, as a message box would, also where no window
+  // manager gives them; Esc closes it and gives them back to the window.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("missingFilesList"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
   // The placeholder is drawn: the box is no longer blank.
   const QImage drawn = Find<qt::StageView>("StagePanel")->grab(stage->Box()).toImage();
