@@ -194,10 +194,9 @@ void ImportTab::importButtonClick() {
       list += (i == 0 ? "" : ", ") + IntToText(firstPage + endedAtLimit[i]);
     }
     if (endedAtLimit.size() > kListed) list += " ほか";
-    f.status.Show(StatusCause::Notice,
-                  "テキストウィンドウの " + IntToText(windowLines) + " 行に収まらないため、" +
-                      IntToText(static_cast<long long>(endedAtLimit.size())) +
-                      " か所で続きを次のページに分けました（ページ " + list + "）。");
+    f.status.Show(StatusCause::Notice, IntToText(windowLines) +
+                                           " 行を超える分を次のページに送りました（ページ " +
+                                           list + "）");
   }
   // Saving refuses a page this long; said now, not when the author saves.
   const std::vector<std::string> overlong = OverlongPages(f.mainDataGrid, first);

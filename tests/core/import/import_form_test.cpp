@@ -77,9 +77,7 @@ TEST_F(ImportForm, APageNeverHoldsMoreLinesThanTheWindowShows) {
   EXPECT_EQ(t.Cell(col::kText, 2), "\\n1\\n2\\n3");
   EXPECT_EQ(t.Cell(col::kText, 3), "\\n4\\n5\\n6");
   EXPECT_EQ(t.Cell(col::kText, 4), "\\n7");
-  EXPECT_EQ(form.status.Text(),
-            "テキストウィンドウの 4 行に収まらないため、2 か所で続きを次のページに分けました"
-            "（ページ 2, 3）。");
+  EXPECT_EQ(form.status.Text(), "4 行を超える分を次のページに送りました（ページ 2, 3）");
   form.Undo();
   EXPECT_EQ(t.RowCount(), 2);
 
@@ -91,7 +89,7 @@ TEST_F(ImportForm, APageNeverHoldsMoreLinesThanTheWindowShows) {
   ASSERT_EQ(t.RowCount(), 4);
   EXPECT_EQ(t.Cell(col::kText, 2), "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10");
   EXPECT_EQ(t.Cell(col::kText, 3), "11");
-  EXPECT_NE(form.status.Text().find("10 行に収まらない"), std::string::npos) << form.status.Text();
+  EXPECT_EQ(form.status.Text(), "10 行を超える分を次のページに送りました（ページ 2）");
 }
 
 // Undoing an import gives the view back the text and the flags it took;
