@@ -3,7 +3,6 @@
 // files, as one folder or one ZIP file for readers.
 #include "app/export_service.h"
 
-#include <filesystem>
 
 #include "app/publish_service.h"
 #include "core/materials/material_report.h"
@@ -24,9 +23,9 @@ Status MayReplace(const ExportChoice& choice, const GameFolder& game, const std:
   const auto confirm = [&hooks](const std::string& target) {
     return hooks.confirmReplace && hooks.confirmReplace(target);
   };
-  std::error_code ec;
   if (choice.zip) {
-    if (choice.ask && std::filesystem::exists(PathFromUtf8(choice.target), ec) && !confirm(choice.target)) {
+    if (choice.ask && KindBehindLinks(choice.target) != FileKind::Missing &&
+        !confirm(choice.target)) {
       return cancelled;
     }
     return Status::Ok();
@@ -100,13 +99,13 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
   game.files.emplace_back("kpw.html", titled);
   game.files.emplace_back("index.html", titled);
   if (const std::string player = programFolder + "player";
-      std::filesystem::is_directory(PathFromUtf8(player), ec)) {
+      KindBehindLinks(player) == FileKind::Folder) {
     game.copies.emplace_back("player", player);
   }
   // The player shows a black screen for a loading picture that is missing.
   for (const char* picture : {"loading.jpg", "load_complete.jpg"}) {
     const std::string path = programFolder + "img" + kPathSeparator + picture;
-    if (std::filesystem::is_regular_file(PathFromUtf8(path), ec)) {
+    if (KindBehindLinks(path) == FileKind::Regular) {
       game.copies.emplace_back(std::string("img/") + picture, path);
     }
   }

@@ -1,7 +1,6 @@
 // Reading a project file without a window.
 #include "app/project_open.h"
 
-#include <filesystem>
 
 #include "core/options/option_rules.h"
 #include "core/project/legacy_reader.h"
@@ -53,18 +52,17 @@ Result<ReadProject> ReadLegacyFile(const std::string& path) {
   read.pages = std::move(parsed->pages);
   read.materials = std::move(parsed->materials);
   read.legacy = true;
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(PathFromUtf8(path), ec);
-  read.fileName = ec ? path : Utf8FromPath(full.lexically_normal());
+  read.fileName = NormalPath(AbsolutePath(path));
   return Result<ReadProject>::Ok(std::move(read));
 }
 
 void SettleReadProject(ReadProject& read) {
+  // The save-file reader empties single-space cells as it reads each line,
+  // so only a legacy file's table needs the pass over every cell.
+  if (!read.legacy) return;
   Grid& t = read.pages;
-  if (read.legacy) {
-    for (int r = 1; r < t.RowCount(); ++r) WriteDefaultOptions(t, r);
-    WriteStartOptions(t, 1);
-  }
+  for (int r = 1; r < t.RowCount(); ++r) WriteDefaultOptions(t, r);
+  WriteStartOptions(t, 1);
   EmptySingleSpaceCells(t);
 }
 

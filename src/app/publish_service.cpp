@@ -1,7 +1,6 @@
 // Publishing without a window.
 #include "app/publish_service.h"
 
-#include <filesystem>
 
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
@@ -73,20 +72,24 @@ Result<std::vector<PublishedFile>> BuildPublishedFiles(const Grid& pages, const 
 
 Status WritePublishedFiles(const std::string& programFolder, const std::vector<PublishedFile>& files) {
   const std::string folder = programFolder + "xml";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(PathFromUtf8(folder), ec)) {
+  // A publish killed in the middle of swapping the xml folder (by two
+  // renames, where folders cannot be swapped in one step) left it missing:
+  // tidying the program folder finishes that swap first.
+  RemoveStaleTemporaries(programFolder);
+  if (KindBehindLinks(folder) != FileKind::Folder) {
     return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
   }
   // An exported game keeps the same files as a script for browsers that
   // refuse to read local files: published again, it gets that script anew,
   // or a reader opening it from disk would play the game as it was.
-  std::vector<PublishedFile> set = files;
-  if (KindOfPath(folder + "/" + std::string(kPublishedScriptName)) == PathKind::File) {
-    set.push_back({std::string(kPublishedScriptName), PublishedFilesScript(files)});
-  }
   // The files are one set: a failure (a full disk) or a crash leaves the
   // whole earlier set, never new lists beside an old data.xml.
-  return WritePublishedFolder(folder, set);
+  if (KindOf(folder + "/" + std::string(kPublishedScriptName)) == FileKind::Regular) {
+    std::vector<PublishedFile> set = files;
+    set.push_back({std::string(kPublishedScriptName), PublishedFilesScript(files)});
+    return WritePublishedFolder(folder, set);
+  }
+  return WritePublishedFolder(folder, files);
 }
 
 }  // namespace kestrel

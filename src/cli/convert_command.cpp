@@ -3,7 +3,6 @@
 // editor.
 #include <cstddef>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "app/project_save.h"
@@ -52,11 +51,11 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   // or a folder) names no file; the extension alone would make a hidden one,
   // and a folder named without its last slash would get a ".kps" file beside
   // it ("/tmp" would write "/tmp.kps").
-  if (PathFromUtf8(args[1]).filename().empty()) {
+  if (NamePartOf(args[1]).empty()) {
     WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
     return kFailed;
   }
-  if (KindOfPath(args[1]) == PathKind::Folder) {
+  if (KindOf(args[1]) == FileKind::Folder) {
     WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n保存先はフォルダです: " +
              ForTerminal(args[1]) + "\n");
     return kFailed;

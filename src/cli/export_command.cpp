@@ -1,7 +1,6 @@
 // kestrel-cli export: the editor's export of a game folder for readers, run
 // on a project loaded through the editor's own loader.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -90,7 +89,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
     return kNotLoaded;
   }
   ExportChoice choice;
-  choice.target = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(zip ? *zip : operands[1])));
+  choice.target = AbsolutePath(zip ? *zip : operands[1]);
   choice.zip = zip.has_value();
   choice.title = title.value_or("");
   // Nothing is asked: the command line said where.

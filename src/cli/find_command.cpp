@@ -62,10 +62,14 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
   }
   const Grid& table = opened->read.pages;
   const auto matches = FindInPages(table, *needle, options);
-  if (json) WriteOut("{\"matches\": [");
   // Each written line that holds a match is printed once, at its first
-  // match, with the number of matches on it. The line is cut out of the
-  // page text once for all of them.
+  // match, with the number of matches on it; the line is cut out of the
+  // page text once for all of them. The output is gathered in pieces of
+  // some size: a match is a few short texts, and each WriteOut is a pass of
+  // its own.
+  std::string out;
+  constexpr size_t kPieceBytes = 1 << 16;
+  if (json) out += "{\"matches\": [";
   int lastRow = -1;
   std::string text;
   bool first = true;
@@ -85,22 +89,27 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
       ++count;
       ++i;
     }
+    const std::string counted = IntToText(static_cast<long long>(count));
     if (json) {
-      WriteOut(std::string(first ? "\n  " : ",\n  ") + "{\"page\": " + IntToText(m.page) +
-               ", \"section\": " + IntToText(m.section) + ", \"line\": " + IntToText(m.line) +
-               ", \"text\": ");
-      WriteOut(JsonString(line));
-      WriteOut(", \"count\": " + IntToText(static_cast<long long>(count)) + "}");
+      out += first ? "\n  " : ",\n  ";
+      out.append("{\"page\": ").append(IntToText(m.page));
+      out.append(", \"section\": ").append(IntToText(m.section));
+      out.append(", \"line\": ").append(IntToText(m.line)).append(", \"text\": ");
+      out.append(JsonString(line)).append(", \"count\": ").append(counted).append("}");
     } else {
-      WriteOut(IntToText(m.page) + "ページ " + IntToText(m.section) + "セクション " +
-               IntToText(m.line) + "行" +
-               (count > 1 ? " (" + IntToText(static_cast<long long>(count)) + "か所)" : "") + ": ");
-      WriteOut(line);
-      WriteOut("\n");
+      out.append(IntToText(m.page)).append("ページ ").append(IntToText(m.section));
+      out.append("セクション ").append(IntToText(m.line)).append("行");
+      if (count > 1) out.append(" (").append(counted).append("か所)");
+      out.append(": ").append(line).append("\n");
+    }
+    if (out.size() >= kPieceBytes) {
+      WriteOut(out);
+      out.clear();
     }
     first = false;
   }
-  if (json) WriteOut(matches.empty() ? "]}\n" : "\n]}\n");
+  if (json) out += matches.empty() ? "]}\n" : "\n]}\n";
+  WriteOut(out);
   if (!FinishOut()) return kNotLoaded;
   return matches.empty() ? kNotFound : kFound;
 }

@@ -1,7 +1,6 @@
 // kestrel-cli report: the material report and the story statistics of a
 // project, as text or as JSON.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
@@ -116,8 +115,7 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
     return kNotLoaded;
   }
   // A mistyped folder would report every material file as missing.
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(PathFromUtf8(folder), error)) {
+  if (!folder.empty() && KindBehindLinks(folder) != FileKind::Folder) {
     WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
     return kNotLoaded;
   }

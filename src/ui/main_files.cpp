@@ -34,19 +34,17 @@ std::optional<std::string> MainForm::ChooseSaveTarget(FileDialogRequest request,
     const auto chosen = platform.ShowSaveDialog(request);
     // A name without a file part (empty, or a folder) names no file; the
     // extension alone would make a hidden one.
-    if (!chosen || PathFromUtf8(*chosen).filename().empty()) return std::nullopt;
+    if (!chosen || NamePartOf(*chosen).empty()) return std::nullopt;
     dialogFileName = *chosen;
     std::string target = extension.empty() ? *chosen : WithFileExtension(*chosen, extension);
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(target), error)))
-      return target;
+    if (KindOf(target) == FileKind::Missing) return target;
     if (ConfirmReplace(target)) return target;
     request.fileName = *chosen;
   }
 }
 
 bool MainForm::ConfirmReplace(const std::string& path) {
-  const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
+  const std::string name = NamePartOf(path);
   return platform.ShowMessage("「" + name + "」は既にあります。\r\n置き換えますか？",
                               MessageIcon::Question, MessageButtons::YesNo,
                               std::string(kReplaceFileTitle)) == MessageAnswer::Yes;
@@ -80,7 +78,7 @@ std::string MainForm::ProjectDialogFolder() const {
 }
 
 void MainForm::RememberProject(const std::string& path) {
-  lastProjectFolder_ = Utf8FromPath(PathFromUtf8(path).parent_path());
+  lastProjectFolder_ = FolderPartOf(path);
   std::vector<std::string> recent = platform.RecentProjects();
   std::erase(recent, path);
   recent.insert(recent.begin(), path);

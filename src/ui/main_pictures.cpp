@@ -110,7 +110,7 @@ void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const 
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text) {
   missingBoxes_.erase(&box);
-  const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
+  const std::string name = NamePartOf(path);
   box.SetMissing(name);
   // Said while the box shows the placeholder, or asks for the same file
   // again; another picture in the box takes the word away.
@@ -140,9 +140,7 @@ void MainForm::PictureFilesChanged() {
 
 void MainForm::LookForReturnedPictures() {
   for (const auto& [box, path] : missingBoxes_) {
-    std::error_code error;
-    if (!box->MissingFile().empty() &&
-        std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+    if (!box->MissingFile().empty() && KindBehindLinks(path) == FileKind::Regular) {
       PictureFilesChanged();
       return;
     }

@@ -13,6 +13,9 @@
 #include "core/publish/published_folder.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
+#ifndef _WIN32
+#include "support/ended_process.h"
+#endif
 
 namespace kestrel::testing {
 namespace {
@@ -86,6 +89,34 @@ TEST(PublishCrash, TheXmlFolderHoldsTheOldSetOrTheNewOneAfterAKillAtAnyStep) {
     EXPECT_TRUE(HiddenIn(program.path()).empty());
   }
   EXPECT_TRUE(sawNew);
+}
+
+// Where folders cannot be swapped in one step (Windows), xml/ is renamed
+// aside and the fresh folder into its place: a kill between the two leaves
+// no xml/ at all. The next publish finishes that swap first, keeping what
+// the author had put into xml/, instead of refusing a missing folder.
+TEST(PublishCrash, APublishKilledBetweenTheRenamesOfItsSwapIsFinishedByTheNext) {
+  TempFolder program;
+  program.MakeProgramFolders();
+  ASSERT_EQ(Publish(program, "doubled-chara", nullptr).status, 0);
+  program.Write("xml/notes.txt", "the author's");
+#ifdef _WIN32
+  const CliRun killed = Publish(program, "special-chars", "publish-moved-aside");
+  ASSERT_EQ(killed.status, kCrashExitStatus) << killed.err;
+#else
+  // The same state by hand: this system swaps in one step.
+  const std::string fresh = program / TemporaryName("xml", "publish", EndedProcessId());
+  fs::rename(PathFromUtf8(program / "xml"), PathFromUtf8(fresh + ".old"));
+  fs::copy(PathFromUtf8(fresh + ".old"), PathFromUtf8(fresh));
+#endif
+  ASSERT_FALSE(fs::exists(PathFromUtf8(program / "xml")));
+
+  const CliRun next = Publish(program, "special-chars", nullptr);
+  ASSERT_EQ(next.status, 0) << next.err;
+  const auto after = Contents(program / "xml");
+  EXPECT_EQ(after.size(), 6u);
+  EXPECT_EQ(after.at("notes.txt"), "the author's");
+  EXPECT_TRUE(HiddenIn(program.path()).empty());
 }
 
 }  // namespace

@@ -8,16 +8,18 @@
 #include <stdexcept>
 
 #include "core/project/program_folder.h"
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel::testing {
 
 TempFolder::TempFolder() {
-  int error = 0;
-  const auto made = MakeUniqueFolder(
-      Utf8FromPath(std::filesystem::temp_directory_path() / "kestrel-test-XXXXXX"), error);
-  if (!made) throw std::runtime_error("mkdtemp failed");
-  path_ = Utf8FromPath(*made) + "/";
+  // A folder of the program's own temporary kind: one a killed test left
+  // behind is tidied away by the next write into the same place.
+  const auto made = MakeTemporaryFolder(Utf8FromPath(std::filesystem::temp_directory_path()),
+                                        "kestrel-test", "export");
+  if (!made) throw std::runtime_error(made.error);
+  path_ = *made + "/";
 }
 
 TempFolder::~TempFolder() {

@@ -104,6 +104,42 @@ TEST(Layers, IncludesPointDownwards) {
   }
 }
 
+// Only the file layer calls the operating system: the system's own headers
+// are included by its two system files alone, and std::filesystem is used
+// by the file layer (core/text) and by the files still to be moved onto it,
+// named here; any other file goes through files.h.
+TEST(Layers, OnlyTheFileLayerCallsTheSystem) {
+  const std::set<std::string> systemFiles = {"core/text/system_calls_posix.cpp",
+                                             "core/text/system_calls_win32.cpp"};
+  const std::set<std::string> filesystemUsers = {
+      "core/publish/game_folder.cpp",  "core/publish/published_folder.cpp",
+      "core/project/program_folder.cpp", "core/project/project_lock.cpp",
+      "core/materials/material_edits.cpp", "ui/services/recovery.cpp",
+      "ui/services/recovery.h"};
+  const std::regex systemHeader(
+      R"re(^\s*#\s*include\s*<(unistd|fcntl|signal|dirent|pwd|grp|poll|dlfcn|spawn|termios|utime|io|direct|process|windows|winbase|shellapi|shlobj|winsock2?|ws2tcpip|sys/[a-z_]+)\.h>)re");
+  const std::regex filesystemUse(R"re(#\s*include\s*<filesystem>|std::filesystem)re");
+  const fs::path root = KESTREL_SOURCES;
+  std::vector<std::string> wrong;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    const std::string file = fs::relative(entry.path(), root).generic_string();
+    const bool fileLayer = file.rfind("core/text/", 0) == 0;
+    std::ifstream in(entry.path());
+    std::string text;
+    while (std::getline(in, text)) {
+      if (!systemFiles.count(file) && std::regex_search(text, systemHeader)) {
+        wrong.push_back(file + ": " + text);
+      }
+      if (!fileLayer && !filesystemUsers.count(file) && std::regex_search(text, filesystemUse)) {
+        wrong.push_back(file + ": " + text);
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << Listed(wrong);
+}
+
 // The modules of the core, each with the modules it may use, as the table
 // "Within the core" of src/README.md lists them.
 std::map<std::string, std::set<std::string>> MayUseTable(const fs::path& readme) {

@@ -310,7 +310,10 @@ std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
       return;
     }
     if (direct) text = PageTextFromStored(stored);
-    const auto spans = DisplayLineSpans(text);
+    // Written lines are laid out each on its own, so the lines up to the
+    // end of the one holding the last match are all the places need.
+    const size_t laidEnd = std::min(text.find('\n', found.back().first), text.size());
+    const auto spans = DisplayLineSpans(std::string_view(text).substr(0, laidEnd));
     const std::string_view points = table.Cell(col::kSectionPoints, top);
     for (const auto& [begin, end] : found) {
       TextMatch& m = matches.emplace_back(TextMatch{top, page, 1, 1, begin, end});

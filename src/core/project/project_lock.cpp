@@ -32,7 +32,7 @@ std::optional<LockHolder> Parse(const std::string& text) {
   return holder;
 }
 
-bool Alive(long pid) { return IsProcessRunning(pid); }
+bool Alive(long pid) { return ProcessIsAlive(pid); }
 
 }  // namespace
 
@@ -54,10 +54,10 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, std::strin
     if (!created || *created) return std::nullopt;
     // A lock of ours is a small regular file; a link in its place is none,
     // whatever it leads to.
-    const bool link = KindOfPath(lock) == PathKind::Link;
+    const bool link = KindOf(lock) == FileKind::Link;
     const auto bytes = link ? Result<std::string>::Fail("シンボリックリンクです: " + lock)
                             : ReadFileBytes(lock, kMaxLockBytes);
-    if (!bytes && KindOfPath(lock) == PathKind::Missing) continue;  // released meanwhile
+    if (!bytes && KindOf(lock) == FileKind::Missing) continue;  // released meanwhile
     const auto holder = bytes ? Parse(*bytes) : std::nullopt;
     if (!bytes) {
       const auto aside = SetAside(lock);

@@ -1,7 +1,6 @@
 // The game folder for readers.
 #include "core/publish/game_folder.h"
 
-#include <sys/stat.h>  // the modes of the ZIP's entries
 
 #include <algorithm>
 #include <cctype>
@@ -380,7 +379,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
 // True when a folder an export filled is complete: its marker, written
 // last, is there.
 bool IsFilled(const fs::path& temp) {
-  return KindOfPath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == PathKind::File;
+  return KindOf(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == FileKind::Regular;
 }
 
 // Mends what a killed export into `target` left, before its leftovers are
@@ -392,7 +391,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
   std::error_code ec;
   // Beside the target, where it was moved aside (file systems that cannot
   // swap two folders) and the process died before the new one came.
-  if (KindOfPath(Utf8FromPath(target)) == PathKind::Missing) {
+  if (KindOf(Utf8FromPath(target)) == FileKind::Missing) {
     std::vector<fs::path> old;
     const fs::path parent = target.parent_path();
     for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
@@ -409,7 +408,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
       if (MovePath(Utf8FromPath(back), Utf8FromPath(target))) break;
     }
   }
-  if (KindOfPath(Utf8FromPath(target)) != PathKind::Folder) return;
+  if (KindOf(Utf8FromPath(target)) != FileKind::Folder) return;
   // Inside it (a mount point): the earlier entries moved into ".old", the
   // new ones into the target.
   std::vector<std::string> temporaries;
@@ -424,7 +423,7 @@ void FinishInterruptedExportAt(const fs::path& target) {
     // The folder for the earlier entries is made once the new game is
     // complete; without it nothing was moved. With it and without the new
     // marker still inside, the new game is in place already.
-    if (KindOfPath(Utf8FromPath(old)) != PathKind::Folder || !IsFilled(temp)) continue;
+    if (KindOf(Utf8FromPath(old)) != FileKind::Folder || !IsFilled(temp)) continue;
     // The new game's own names, from its marker: what of them is in the
     // target already came up from the new folder; everything else there is
     // the earlier game's and goes aside first.
@@ -459,7 +458,7 @@ void FinishInterruptedExport(const std::string& dir) {
   FinishInterruptedExportAt(TargetPath(dir));
   const fs::path target = TargetPath(dir);
   RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
-  if (KindOfPath(Utf8FromPath(target)) == PathKind::Folder)
+  if (KindOf(Utf8FromPath(target)) == FileKind::Folder)
     RemoveStaleTemporaries(Utf8FromPath(target));
 }
 
@@ -677,12 +676,17 @@ bool IsStored(const std::string& name) {
   return false;
 }
 
+// The kinds of entry in a ZIP's Unix modes: the format's own numbers,
+// whichever system writes the file.
+constexpr zip_uint32_t kZipFolderType = 0040000;
+constexpr zip_uint32_t kZipFileType = 0100000;
+
 // Unpacked, the game is what the folder export writes: files readable by
 // all and written by their owner only, folders that all may enter.
-bool SetUnixMode(zip_t* archive, zip_int64_t index, mode_t mode) {
+bool SetUnixMode(zip_t* archive, zip_int64_t index, zip_uint32_t mode) {
   return ::zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
                                             ZIP_OPSYS_UNIX,
-                                            static_cast<zip_uint32_t>(mode) << 16) == 0;
+                                            mode << 16) == 0;
 }
 
 // True for a name Windows cannot give a file, so that a reader there
@@ -736,7 +740,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
   };
   for (const char* sub : kGameSubfolders) {
     const zip_int64_t index = ::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8);
-    if (index < 0 || !SetUnixMode(archive, index, S_IFDIR | 0755))
+    if (index < 0 || !SetUnixMode(archive, index, kZipFolderType | 0755))
       return fail(Utf8FromPath(target));
   }
   for (const Entry& entry : entries) {
@@ -752,7 +756,7 @@ Status FillZip(const std::string& temp, const fs::path& target,
     }
     ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    if (!SetUnixMode(archive, index, S_IFREG | 0644)) return fail(Utf8FromPath(target));
+    if (!SetUnixMode(archive, index, kZipFileType | 0644)) return fail(Utf8FromPath(target));
   }
   // The archive is written out here, from the sources named above.
   if (::zip_close(archive) != 0) return fail(Utf8FromPath(target));

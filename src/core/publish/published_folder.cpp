@@ -78,7 +78,8 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
 // renamed aside to the fresh folder's name with ".old" added, which ties
 // the two together, and the fresh folder takes its place. A crash between
 // the two renames leaves the folder missing and both sets whole beside it;
-// FinishPublishedSwap then completes the swap, or takes it back when the
+// the next tidying of the folder beside it (RemoveStaleTemporaries, also
+// at the editor's start) completes the swap, or takes it back when the
 // fresh folder is gone.
 Status SwapByRenames(const fs::path& temp, const fs::path& real) {
   std::error_code ec;
@@ -101,33 +102,16 @@ Status SwapByRenames(const fs::path& temp, const fs::path& real) {
 
 }  // namespace
 
-#ifdef _WIN32
-void FinishPublishedSwap(const std::string& folder) {
-  std::error_code ec;
-  const fs::path real = fs::absolute(PathFromUtf8(folder), ec);
-  if (ec || KindOf(real) != FileKind::kMissing) return;
-  const std::string prefix = "." + Utf8FromPath(real.filename()) + ".publish-";
-  const fs::path parent = real.parent_path();
-  for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = Utf8FromPath(it->path().filename());
-    if (!name.starts_with(prefix) || !name.ends_with(".old") || !IsTemporaryName(name)) continue;
-    const fs::path fresh = parent / PathFromUtf8(name.substr(0, name.size() - 4));
-    // The fresh folder is complete before the old one moves aside.
-    if (KindOf(fresh) == FileKind::kFolder && RenameReplacing(fresh, real) == 0) return;
-    (void)RenameReplacing(it->path(), real);
-    return;
-  }
-}
-#endif
-
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files) {
   // The folder itself is written into only when it is one: a link in its
   // place could lead anywhere (the reader's own documents), and swapping
   // in a folder there would replace whatever it leads to.
-#ifdef _WIN32
-  FinishPublishedSwap(folder);
-#endif
-  if (KindOfPath(folder) == PathKind::Link) {
+  // What a killed publish left beside the folder goes first; a swap killed
+  // between its two renames is finished, which brings the folder back.
+  fs::path given = PathFromUtf8(folder);
+  if (!given.has_filename()) given = given.parent_path();
+  RemoveStaleTemporaries(Utf8FromPath(given.has_parent_path() ? given.parent_path() : "."));
+  if (KindOf(folder) == FileKind::Link) {
     return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
                         folder);
   }
@@ -135,13 +119,12 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
   const fs::path real = fs::canonical(PathFromUtf8(folder), ec);
   if (ec || !fs::is_directory(real, ec)) return Fail(PathFromUtf8(folder), ErrorText(ENOTDIR));
   const fs::path parent = real.parent_path();
-  RemoveStaleTemporaries(Utf8FromPath(parent));
   for (const PublishedFile& file : files) {
     const FileKind kind = KindOf(real / PathFromUtf8(file.name));
-    if (kind == FileKind::kMissing) continue;
+    if (kind == FileKind::Missing) continue;
     // A folder under a published file's name is never swapped away with
     // the folder; a link or anything else there is replaced by the file.
-    if (kind == FileKind::kFolder) {
+    if (kind == FileKind::Folder) {
       return Status::Fail(
           "ファイルを作成できません: " + Utf8FromPath(real / PathFromUtf8(file.name)) + " (" +
           ErrorText(EISDIR) + ")");

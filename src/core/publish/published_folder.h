@@ -27,11 +27,4 @@ inline constexpr std::string_view kPublishCrashSteps[] = {
 // file.
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files);
 
-#ifdef _WIN32
-// Windows swaps the folders by two renames (see the .cpp); when a crash
-// came between them, the folder is missing: this puts the new set in its
-// place, or the old one when the new one is gone. Publishing runs it first.
-void FinishPublishedSwap(const std::string& folder);
-#endif
-
 }  // namespace kestrel

@@ -1,13 +1,6 @@
-// Whole-file reading and atomic writing.
+// Whole-file reading and atomic writing, the same on every system: built
+// of the primitives of system_calls.h, which each system implements.
 #include "core/text/files.h"
-
-#ifndef _WIN32  // files_win32.cpp has the Windows side
-#include <fcntl.h>
-#include <signal.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +22,6 @@
 #include "core/text/utf8.h"
 
 namespace kestrel {
-#ifndef _WIN32
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,38 +29,46 @@ namespace fs = std::filesystem;
 // Free bytes of the imitated disk while a ScopedDiskSpace lives.
 std::optional<size_t> imitatedDiskSpace;
 
-ssize_t WriteSome(int fd, const char* data, size_t size) {
-  if (imitatedDiskSpace) {
-    if (*imitatedDiskSpace == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    size = std::min(size, *imitatedDiskSpace);
-  }
-  const ssize_t n = ::write(fd, data, size);
-  if (n > 0 && imitatedDiskSpace) *imitatedDiskSpace -= static_cast<size_t>(n);
-  return n;
+Status Failure(const char* what, const std::string& path, int error) {
+  return Status::Fail(std::string(what) + ": " + path + " (" + ErrorText(error) + ")");
 }
 
-Status Failure(const char* what, const std::string& path, int error) {
-  return Status::Fail(std::string(what) + ": " + path + " (" + std::strerror(error) + ")");
+// The folder a file lies in, "." for a bare name.
+fs::path FolderOf(const fs::path& file) {
+  fs::path folder = file.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// Writes all of `bytes` to `file`; 0 or the error.
+int WriteAll(const SystemFile& file, std::string_view bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    size_t size = bytes.size() - written;
+    if (imitatedDiskSpace) {
+      if (*imitatedDiskSpace == 0) return ENOSPC;
+      size = std::min(size, *imitatedDiskSpace);
+    }
+    int error = 0;
+    const long long n = WriteSome(file, bytes.data() + written, size, error);
+    if (n < 0) return error;
+    if (imitatedDiskSpace) *imitatedDiskSpace -= static_cast<size_t>(n);
+    written += static_cast<size_t>(n);
+  }
+  return 0;
 }
 
 // A temporary file that holds the complete new content of `target`.
 struct PendingFile {
-  std::string target;  // the file to replace, symlinks followed
+  std::string target;  // the file to replace, links followed
   std::string temp;
 };
 
 // The file a write replaces: the path itself, or the end of its chain of
-// symlinks, so that the links stay links.
+// links, so that the links stay links.
 Result<std::string> FileBehindLinks(const std::string& path) {
-  fs::path current = path;
+  fs::path current = PathFromUtf8(path);
   for (int hop = 0; hop < 40; ++hop) {
-    struct stat st;
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      return Result<std::string>::Ok(current.string());
-    }
+    if (KindOf(current) != FileKind::Link) return Result<std::string>::Ok(Utf8FromPath(current));
     std::error_code ec;
     const fs::path link = fs::read_symlink(current, ec);
     if (ec) break;
@@ -78,28 +78,17 @@ Result<std::string> FileBehindLinks(const std::string& path) {
 }
 
 // A name in the target's folder that nobody can guess beforehand.
-std::string FreshTempName(const fs::path& target) {
-  return (target.parent_path() / TemporaryName(target.filename().string(), "tmp", ::getpid()))
-      .string();
+std::string FreshTempName(const std::string& target) {
+  const fs::path path = PathFromUtf8(target);
+  return Utf8FromPath(path.parent_path() / PathFromUtf8(TemporaryName(Utf8FromPath(path.filename()),
+                                                                      "tmp", CurrentProcessId())));
 }
 
-// Writes all of `bytes` to `fd`; 0 or the error.
-int WriteAll(int fd, std::string_view bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = WriteSome(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<size_t>(n);
-  }
-  return 0;
-}
+void Remove(const std::string& path) { (void)RemoveFile(PathFromUtf8(path)); }
 
 // What fills a temporary file: 0 when done, else the write error; a failure
 // of its own (reading a source) is put into `own` instead.
-using Filler = std::function<int(int fd, Status& own)>;
+using Filler = std::function<int(const SystemFile& file, Status& own)>;
 
 // Makes a fresh, exclusively created temporary file beside the file behind
 // `path` and lets `fill` write it; the file is flushed to disk and has the
@@ -113,42 +102,45 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
 
   // A link that is replaced gives the new file no mode of its own: the
   // file it led to is not this one.
-  struct stat st;
-  const bool exists = links == LinkRule::Follow
-                          ? ::stat(pending.target.c_str(), &st) == 0
-                          : ::lstat(pending.target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+  auto existing = InfoOf(PathFromUtf8(pending.target), links == LinkRule::Follow);
+  if (existing && existing->kind == FileKind::Link) existing.reset();
   // Checked before anything is written, so that a set of files is refused
   // as a whole rather than failing at its rename.
-  if (exists && S_ISDIR(st.st_mode)) {
+  if (existing && existing->kind == FileKind::Folder) {
     return R::Fail(Failure("ファイルを作成できません", path, EISDIR).error);
   }
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  SystemFile file;
+  int error = 0;
+  for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
     pending.temp = FreshTempName(pending.target);
-    // O_EXCL with O_CREAT never opens an existing name, a link included.
-    fd = ::open(pending.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    file = CreateNewFile(PathFromUtf8(pending.temp), error);
+    if (!file.IsOpen() && error != EEXIST) break;
   }
-  if (fd < 0) return R::Fail(Failure("ファイルを作成できません", path, errno).error);
+  if (!file.IsOpen()) return R::Fail(Failure("ファイルを作成できません", path, error).error);
 
-  const auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(pending.temp.c_str());
-    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+  const auto discard = [&] {
+    file.Close();
+    Remove(pending.temp);
   };
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
+  const auto fail = [&](int failure) {
+    discard();
+    return R::Fail(Failure("ファイルに書き込めません", path, failure).error);
+  };
+  if (existing && existing->mode) {
+    if (const int failure = SetModeOfOpen(file, *existing->mode); failure != 0) {
+      return fail(failure);
+    }
+  }
   Status own = Status::Ok();
-  if (const int error = fill(fd, own); error != 0) return fail(error);
+  if (const int failure = fill(file, own); failure != 0) return fail(failure);
   if (!own.ok()) {
-    ::close(fd);
-    ::unlink(pending.temp.c_str());
+    discard();
     return R::Fail(own.error);
   }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(pending.temp.c_str());
-    return R::Fail(Failure("ファイルに書き込めません", path, error).error);
+  if (const int failure = FlushOpen(file); failure != 0) return fail(failure);
+  if (const int failure = file.Close(); failure != 0) {
+    Remove(pending.temp);
+    return R::Fail(Failure("ファイルに書き込めません", path, failure).error);
   }
   return R::Ok(std::move(pending));
 }
@@ -156,18 +148,18 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
 Result<PendingFile> WriteTemporary(const std::string& path, std::string_view bytes,
                                    LinkRule links = LinkRule::Follow) {
   return WriteTemporary(
-      path, [bytes](int fd, Status&) { return WriteAll(fd, bytes); }, links);
+      path, [bytes](const SystemFile& file, Status&) { return WriteAll(file, bytes); }, links);
 }
 
 // Makes the renames in a folder durable; a failure here loses nothing that
 // the rename has not already made visible, so it is not reported.
 void SyncFolder(const std::string& file) {
-  fs::path folder = fs::path(file).parent_path();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  (void)FlushToDisk(FolderOf(PathFromUtf8(file)));
+}
+
+// Renames a finished temporary file over its target: 0 or the error.
+int Replace(const PendingFile& pending) {
+  return RenameReplacing(PathFromUtf8(pending.temp), PathFromUtf8(pending.target));
 }
 
 }  // namespace
@@ -178,15 +170,11 @@ ScopedDiskSpace::~ScopedDiskSpace() { imitatedDiskSpace.reset(); }
 namespace {
 
 // A regular file opened for reading, or the message that says why it is
-// not read. Without O_NONBLOCK, opening a FIFO waits for a writer that may
-// never come; nothing is read from what turns out not to be a regular file.
+// not read. Nothing is read from what turns out not to be a regular file.
 struct OpenedFile {
-  int fd = -1;
+  SystemFile file;
   size_t size = 0;
   std::string refusal;
-  ~OpenedFile() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
@@ -194,31 +182,25 @@ std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
          " KB): " + path;
 }
 
-void OpenForReading(const std::string& path, size_t maxBytes, OpenedFile& file) {
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (file.fd < 0) {
-    file.refusal = "ファイルを開けません: " + path + " (" + std::strerror(errno) + ")";
+void OpenRegularFile(const std::string& path, size_t maxBytes, OpenedFile& opened) {
+  int error = 0;
+  opened.file = OpenForReading(PathFromUtf8(path), error);
+  if (!opened.file.IsOpen()) {
+    opened.refusal = "ファイルを開けません: " + path + " (" + ErrorText(error) + ")";
     return;
   }
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) {
-    file.refusal = "ファイルを読み込めません: " + path;
-  } else if (S_ISDIR(info.st_mode)) {
-    file.refusal = "フォルダは読み込めません: " + path;
-  } else if (!S_ISREG(info.st_mode)) {
-    file.refusal = "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
-  } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    file.refusal = TooLargeMessage(path, maxBytes);
+  const auto info = InfoOfOpen(opened.file);
+  if (!info) {
+    opened.refusal = "ファイルを読み込めません: " + path;
+  } else if (info->kind == FileKind::Folder) {
+    opened.refusal = "フォルダは読み込めません: " + path;
+  } else if (info->kind != FileKind::Regular) {
+    opened.refusal =
+        "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
+  } else if (static_cast<unsigned long long>(info->size) > maxBytes) {
+    opened.refusal = TooLargeMessage(path, maxBytes);
   } else {
-    file.size = static_cast<size_t>(info.st_size);
-  }
-}
-
-// One read, repeated when a signal interrupts it.
-ssize_t ReadSome(int fd, char* into, size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd, into, size);
-    if (n >= 0 || errno != EINTR) return n;
+    opened.size = static_cast<size_t>(info->size);
   }
 }
 
@@ -226,20 +208,21 @@ ssize_t ReadSome(int fd, char* into, size_t size) {
 
 Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
   using R = Result<std::string>;
-  OpenedFile file;
-  OpenForReading(path, maxBytes, file);
-  if (!file.refusal.empty()) return R::Fail(file.refusal);
+  OpenedFile opened;
+  OpenRegularFile(path, maxBytes, opened);
+  if (!opened.refusal.empty()) return R::Fail(opened.refusal);
   // Read straight into a buffer of the file's size; a file that grows is
   // read on to its end, as long as it stays within the limit.
-  std::string bytes(file.size, '\0');
+  std::string bytes(opened.size, '\0');
   size_t got = 0;
   char more[4096];
   for (;;) {
     // Once the buffer is full, a small read finds the end (or what was
     // added since).
     const bool full = got == bytes.size();
-    const ssize_t n = full ? ReadSome(file.fd, more, sizeof more)
-                           : ReadSome(file.fd, bytes.data() + got, bytes.size() - got);
+    int error = 0;
+    const long long n = full ? ReadSome(opened.file, more, sizeof more, error)
+                             : ReadSome(opened.file, bytes.data() + got, bytes.size() - got, error);
     if (n < 0) return R::Fail("ファイルを読み込めません: " + path);
     if (n == 0) break;
     if (full) {
@@ -255,13 +238,14 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
 
 Status ReadFileInPieces(const std::string& path, size_t maxBytes,
                         const std::function<bool(std::string_view)>& piece) {
-  OpenedFile file;
-  OpenForReading(path, maxBytes, file);
-  if (!file.refusal.empty()) return Status::Fail(file.refusal);
-  std::vector<char> buffer(std::min(file.size + 1, kFilePieceBytes));
+  OpenedFile opened;
+  OpenRegularFile(path, maxBytes, opened);
+  if (!opened.refusal.empty()) return Status::Fail(opened.refusal);
+  std::vector<char> buffer(std::min(opened.size + 1, kFilePieceBytes));
   size_t got = 0;
   for (;;) {
-    const ssize_t n = ReadSome(file.fd, buffer.data(), buffer.size());
+    int error = 0;
+    const long long n = ReadSome(opened.file, buffer.data(), buffer.size(), error);
     if (n < 0) return Status::Fail("ファイルを読み込めません: " + path);
     if (n == 0) return Status::Ok();
     got += static_cast<size_t>(n);
@@ -285,14 +269,13 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
   for (const FileView& file : files) {
     if (auto target = links == LinkRule::Follow ? FileBehindLinks(file.path)
                                                 : Result<std::string>::Ok(file.path)) {
-      std::string folder = fs::path(*target).parent_path().string();
-      if (folder.empty()) folder = ".";
+      const std::string folder = Utf8FromPath(FolderOf(PathFromUtf8(*target)));
       if (folders.insert(folder).second) RemoveStaleTemporaries(folder);
     }
   }
   std::vector<PendingFile> pending;
   const auto removeTemporaries = [&](size_t from) {
-    for (size_t i = from; i < pending.size(); ++i) ::unlink(pending[i].temp.c_str());
+    for (size_t i = from; i < pending.size(); ++i) Remove(pending[i].temp);
   };
   for (const FileView& file : files) {
     auto written = WriteTemporary(file.path, file.bytes, links);
@@ -305,8 +288,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
   // Renames only fail when the folder itself changed under us (a target
   // replaced by a folder, say); the files renamed before then stay new.
   for (size_t i = 0; i < pending.size(); ++i) {
-    if (std::rename(pending[i].temp.c_str(), pending[i].target.c_str()) != 0) {
-      const int error = errno;
+    if (const int error = Replace(pending[i]); error != 0) {
       removeTemporaries(i);
       return Failure("ファイルを置き換えられません", files[i].path, error);
     }
@@ -325,89 +307,123 @@ Status WriteFileAtomic(const std::string& path, const std::string& bytes, LinkRu
   return WriteViewsAtomic({{path, bytes}}, links);
 }
 
+Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
+  return WriteFileSetAtomic(files, LinkRule::Follow);
+}
+
+Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links) {
+  std::vector<FileView> views;
+  for (const FileContent& file : files) views.push_back({file.path, file.bytes});
+  return WriteViewsAtomic(views, links);
+}
+
 namespace {
 
 // Copies the file open as `in` (named `source` in messages) to `target`,
 // closing `in`.
-Status CopyOpenedFileAtomic(int in, const std::string& source, const std::string& target) {
-  auto written = WriteTemporary(target, [&](int fd, Status& own) {
-    char buffer[1 << 16];
+Status CopyOpenedFileAtomic(SystemFile in, const std::string& source, const std::string& target) {
+  auto written = WriteTemporary(target, [&](const SystemFile& out, Status& own) {
+    std::vector<char> buffer(size_t{1} << 16);
     for (;;) {
-      const ssize_t n = ::read(in, buffer, sizeof buffer);
+      int error = 0;
+      const long long n = ReadSome(in, buffer.data(), buffer.size(), error);
       if (n < 0) {
-        if (errno == EINTR) continue;
-        own = Failure("ファイルを読み込めません", source, errno);
+        own = Failure("ファイルを読み込めません", source, error);
         return 0;
       }
       if (n == 0) return 0;
-      if (const int error = WriteAll(fd, {buffer, static_cast<size_t>(n)}); error != 0) {
-        return error;
+      if (const int failure = WriteAll(out, {buffer.data(), static_cast<size_t>(n)});
+          failure != 0) {
+        return failure;
       }
     }
   });
-  ::close(in);
+  in.Close();
   if (!written) return Status::Fail(written.error);
-  if (std::rename(written->temp.c_str(), written->target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(written->temp.c_str());
+  if (const int error = Replace(*written); error != 0) {
+    Remove(written->temp);
     return Failure("ファイルを置き換えられません", target, error);
   }
   SyncFolder(written->target);
   return Status::Ok();
 }
 
-// Opens a source for copying: never waiting on a FIFO, which is refused.
-int OpenSource(const std::string& source, struct stat& info) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (in >= 0 && (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode))) {
-    ::close(in);
-    errno = EINVAL;
-    return -1;
+// Opens a source for copying: never waiting on a FIFO, which is refused
+// (EINVAL) as anything else that is not a regular file is.
+SystemFile OpenSource(const std::string& source, FileInfo& info, int& error) {
+  SystemFile in = OpenForReading(PathFromUtf8(source), error);
+  if (!in.IsOpen()) return in;
+  const auto opened = InfoOfOpen(in);
+  if (!opened || opened->kind != FileKind::Regular) {
+    error = EINVAL;
+    return SystemFile();
   }
+  info = *opened;
   return in;
 }
 
 }  // namespace
 
 Status CopyFileAtomic(const std::string& source, const std::string& target) {
-  struct stat info {};
-  const int in = OpenSource(source, info);
-  if (in < 0) {
-    return Failure(errno == EINVAL ? "ファイルを読み込めません" : "ファイルを開けません", source,
-                   errno);
+  FileInfo info;
+  int error = 0;
+  SystemFile in = OpenSource(source, info, error);
+  if (!in.IsOpen()) {
+    return Failure(error == EINVAL ? "ファイルを読み込めません" : "ファイルを開けません", source,
+                   error);
   }
-  return CopyOpenedFileAtomic(in, source, target);
+  return CopyOpenedFileAtomic(std::move(in), source, target);
 }
 
 Status ReplaceFileBy(const std::string& path,
                      const std::function<Status(const std::string& temp)>& write) {
-  auto made = WriteTemporary(path, [](int, Status&) { return 0; });
+  auto made = WriteTemporary(path, [](const SystemFile&, Status&) { return 0; });
   if (!made) return Status::Fail(made.error);
   const PendingFile pending = std::move(*made);
-  struct stat before {};
-  ::stat(pending.temp.c_str(), &before);
+  const auto before = InfoOf(PathFromUtf8(pending.temp), false);
   const auto fail = [&](Status status) {
-    ::unlink(pending.temp.c_str());
+    Remove(pending.temp);
     return status;
   };
   if (Status done = write(pending.temp); !done.ok()) return fail(done);
   // The writer may have replaced the file under the temporary name: flush
   // what is there now, with the target's mode, and only a regular file.
-  const int fd = ::open(pending.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return fail(Failure("ファイルに書き込めません", path, errno));
-  struct stat after {};
-  const bool regular = ::fstat(fd, &after) == 0 && S_ISREG(after.st_mode);
-  const bool synced = regular && ::fchmod(fd, before.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-  const int error = regular ? errno : EINVAL;
-  ::close(fd);
-  if (!synced) return fail(Failure("ファイルに書き込めません", path, error));
-  if (std::rename(pending.temp.c_str(), pending.target.c_str()) != 0) {
-    return fail(Failure("ファイルを置き換えられません", path, errno));
+  int error = 0;
+  SystemFile file = OpenForFlushing(PathFromUtf8(pending.temp), error);
+  if (!file.IsOpen()) return fail(Failure("ファイルに書き込めません", path, error));
+  const auto after = InfoOfOpen(file);
+  if (!after || after->kind != FileKind::Regular) {
+    return fail(Failure("ファイルに書き込めません", path, EINVAL));
+  }
+  if (before && before->mode) error = SetModeOfOpen(file, *before->mode);
+  if (error == 0) error = FlushOpen(file);
+  file.Close();
+  if (error != 0) return fail(Failure("ファイルに書き込めません", path, error));
+  if (const int failure = Replace(pending); failure != 0) {
+    return fail(Failure("ファイルを置き換えられません", path, failure));
   }
   SyncFolder(pending.target);
   return Status::Ok();
 }
-#endif  // !_WIN32
+
+Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes) {
+  using R = Result<bool>;
+  if (KindOf(path) != FileKind::Missing) return R::Ok(false);
+  auto written = WriteTemporary(path, bytes);
+  if (!written) return R::Fail(written.error);
+  const fs::path temp = PathFromUtf8(written->temp);
+  const fs::path target = PathFromUtf8(written->target);
+  // A second name refuses an existing name in the same step that makes the
+  // new one. File systems without such names (FAT on a memory stick, or
+  // Windows) get the rename that refuses to replace instead.
+  int error = LinkFileName(temp, target);
+  if (error != 0 && error != EEXIST) error = RenameWithoutReplacing(temp, target);
+  Remove(written->temp);
+  if (error == EEXIST) return R::Ok(false);
+  if (error != 0) return R::Fail(Failure("ファイルを作成できません", path, error).error);
+  SyncFolder(written->target);
+  return R::Ok(true);
+}
 
 namespace {
 
@@ -491,6 +507,8 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
 struct TemporaryInfo {
   bool folder = false;
   Marker marker;
+  std::string base;      // the name it stands for, maybe cut
+  bool setAside = false;  // a folder's ".old": the earlier one, moved aside
 };
 
 std::optional<TemporaryInfo> ReadTemporaryName(std::string_view name) {
@@ -506,20 +524,21 @@ std::optional<TemporaryInfo> ReadTemporaryName(std::string_view name) {
     const size_t dot = file.rfind('.');
     if (dot != std::string_view::npos && dot > 0) {
       if (auto marker = ReadMarker(file.substr(dot + 1), file.substr(1, dot - 1), "tmp")) {
-        return TemporaryInfo{false, *marker};
+        return TemporaryInfo{false, *marker, std::string(file.substr(1, dot - 1))};
       }
     }
   }
   // A folder: ".BASE.KIND-TAG", maybe with ".old".
   std::string_view folder = name;
-  if (folder.ends_with(".old")) folder.remove_suffix(4);
+  const bool setAside = folder.ends_with(".old");
+  if (setAside) folder.remove_suffix(4);
   const size_t dot = folder.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   const std::string_view last = folder.substr(dot + 1);
   for (std::string_view kind : kTemporaryFolderKinds) {
     if (last.size() > kind.size() + 1 && last.starts_with(kind) && last[kind.size()] == '-') {
       if (auto marker = ReadMarker(last.substr(kind.size() + 1), folder.substr(1, dot - 1), kind)) {
-        return TemporaryInfo{true, *marker};
+        return TemporaryInfo{true, *marker, std::string(folder.substr(1, dot - 1)), setAside};
       }
     }
   }
@@ -546,39 +565,56 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
 
 bool IsTemporaryName(std::string_view name) { return ReadTemporaryName(name).has_value(); }
 
-bool IsProcessRunning(long pid) { return pid > 0 && ProcessIsAlive(pid); }
 
 bool IsLeftover(const std::string& path) {
   const auto info = ReadTemporaryName(FileNameOf(path));
   if (!info) return false;
-#ifdef _WIN32
-  const FileKind kind = KindOf(PathFromUtf8(path));
-  if (info->folder ? kind != FileKind::kFolder : kind != FileKind::kRegular) return false;
+  const auto found = InfoOf(PathFromUtf8(path), false);
+  if (!found || !found->ownedByThisUser) return false;
+  if (found->kind != (info->folder ? FileKind::Folder : FileKind::Regular)) return false;
   if (info->marker.host == HostTag()) {
-    return info->marker.pid != CurrentProcessId() && !IsProcessRunning(info->marker.pid);
+    return info->marker.pid != CurrentProcessId() && !ProcessIsAlive(info->marker.pid);
   }
-  const auto version = VersionOfFile(path);
-  return version && std::time(nullptr) - version->modifiedNanoseconds / 1'000'000'000 >=
-                        kStaleTemporarySeconds;
-#else
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
-  if (info->folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
-  if (info->marker.host == HostTag()) {
-    return info->marker.pid != ::getpid() && !IsProcessRunning(info->marker.pid);
-  }
-  return std::time(nullptr) - st.st_mtime >= kStaleTemporarySeconds;
-#endif
+  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >=
+         kStaleTemporarySeconds;
 }
 
-#ifndef _WIN32
+namespace {
+
+// Where a system cannot swap two folders in one step, a folder is replaced
+// by two renames: the earlier one aside to the fresh one's name with ".old",
+// the fresh one (complete by then) into its place. A process killed between
+// them leaves the name missing and both beside it; this finishes the swap,
+// or puts the earlier folder back when the fresh one is gone. True when
+// `aside` was put back, so that it is no longer a leftover.
+bool FinishSwap(const fs::path& aside) {
+  const auto info = ReadTemporaryName(Utf8FromPath(aside.filename()));
+  // A cut base names some other folder.
+  if (!info || !info->setAside || info->base.size() + 4 >= kMaxTemporaryBase) return false;
+  // An export into a mount point moves the entries inside the target
+  // instead, into leftovers named after the folder that holds them; that
+  // export mends itself (FinishInterruptedExport).
+  if (Utf8FromPath(aside.parent_path().filename()) == info->base) return false;
+  const fs::path place = aside.parent_path() / PathFromUtf8(info->base);
+  if (KindOf(place) != FileKind::Missing) return false;
+  const fs::path fresh = aside.parent_path() / aside.stem();
+  if (KindOf(fresh) == FileKind::Folder && RenameReplacing(fresh, place) == 0) return false;
+  return RenameReplacing(aside, place) == 0;
+}
+
+}  // namespace
+
 void RemoveStaleTemporaries(const std::string& folder) {
   std::error_code ec;
   std::vector<fs::path> stale;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    if (IsLeftover(it->path().string())) stale.push_back(it->path());
+  for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (IsLeftover(Utf8FromPath(it->path()))) stale.push_back(it->path());
   }
+  // Swaps first: the fresh folder of one is among the leftovers too.
+  std::erase_if(stale, [](const fs::path& path) { return FinishSwap(path); });
   for (const fs::path& path : stale) {
+    if (KindOf(path) == FileKind::Missing) continue;  // in its place now
     fs::remove_all(path, ec);
     CrashPoint("cleanup-removed-one");
   }
@@ -587,60 +623,55 @@ void RemoveStaleTemporaries(const std::string& folder) {
 Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
                                         std::string_view kind) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = (fs::path(where) / TemporaryName(base, kind, ::getpid())).string();
-    if (::mkdir(path.c_str(), 0700) == 0) return Result<std::string>::Ok(path);
-    if (errno != EEXIST) {
-      return Result<std::string>::Fail(Failure("フォルダを作成できません", path, errno).error);
+    const std::string path = Utf8FromPath(
+        PathFromUtf8(where) / PathFromUtf8(TemporaryName(base, kind, CurrentProcessId())));
+    const int error = MakeFolder(PathFromUtf8(path));
+    if (error == 0) return Result<std::string>::Ok(path);
+    if (error != EEXIST) {
+      return Result<std::string>::Fail(Failure("フォルダを作成できません", path, error).error);
     }
   }
   return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
 }
 
-PathKind KindOfPath(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
-  if (S_ISREG(st.st_mode)) return PathKind::File;
-  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
-  return S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
-}
-
 bool MovePath(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  return RenameReplacing(PathFromUtf8(from), PathFromUtf8(to)) == 0;
 }
 
 namespace {
 
 // CheckFileInFolder, also giving what the resolved path held when found.
 FileInFolder InspectFileInFolder(const std::string& folder, const std::string& name,
-                                 struct stat& st) {
-  if (::lstat(folder.c_str(), &st) != 0) return FileInFolder::Missing;
-  if (S_ISLNK(st.st_mode)) return FileInFolder::Outside;
-  char* inside = ::realpath(folder.c_str(), nullptr);
+                                 FileInfo& found) {
+  const fs::path top = PathFromUtf8(folder);
+  const FileKind kind = KindOf(top);
+  if (kind == FileKind::Missing) return FileInFolder::Missing;
+  if (kind == FileKind::Link) return FileInFolder::Outside;
+  const auto inside = ResolvedPath(top);
   if (!inside) return FileInFolder::Missing;
-  const std::string root = inside;
-  std::free(inside);
-  const std::string path = (fs::path(folder) / name).string();
-  char* resolved = ::realpath(path.c_str(), nullptr);
+  const auto resolved = ResolvedPath(top / PathFromUtf8(name));
   if (!resolved) return FileInFolder::Missing;
-  const std::string real = resolved;
-  std::free(resolved);
+  const std::string root = Utf8FromPath(*inside);
+  const std::string real = Utf8FromPath(*resolved);
   const std::string prefix = root.ends_with('/') ? root : root + "/";
   if (!real.starts_with(prefix) || real.size() == prefix.size()) return FileInFolder::Outside;
-  if (::stat(real.c_str(), &st) != 0) return FileInFolder::Missing;
-  return S_ISREG(st.st_mode) ? FileInFolder::Regular : FileInFolder::NotRegular;
+  const auto info = InfoOf(*resolved, true);
+  if (!info) return FileInFolder::Missing;
+  found = *info;
+  return info->kind == FileKind::Regular ? FileInFolder::Regular : FileInFolder::NotRegular;
 }
 
 }  // namespace
 
 FileInFolder CheckFileInFolder(const std::string& folder, const std::string& name) {
-  struct stat st;
-  return InspectFileInFolder(folder, name, st);
+  FileInfo found;
+  return InspectFileInFolder(folder, name, found);
 }
 
 Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& name,
                                 const std::string& target) {
-  const std::string source = (fs::path(folder) / name).string();
-  struct stat found {};
+  const std::string source = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+  FileInfo found;
   switch (InspectFileInFolder(folder, name, found)) {
     case FileInFolder::Regular: break;
     case FileInFolder::Missing: return Failure("ファイルを開けません", source, ENOENT);
@@ -648,84 +679,39 @@ Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& na
     case FileInFolder::Outside:
       return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
   }
-  struct stat opened {};
-  const int in = OpenSource(source, opened);
-  if (in < 0) return Failure("ファイルを読み込めません", source, errno);
+  FileInfo opened;
+  int error = 0;
+  SystemFile in = OpenSource(source, opened, error);
+  if (!in.IsOpen()) return Failure("ファイルを読み込めません", source, error);
   // A link changed between the look and the opening leads elsewhere: the
   // file opened must be the one found inside.
-  if (opened.st_dev != found.st_dev || opened.st_ino != found.st_ino) {
-    ::close(in);
+  if (opened.volume != found.volume || opened.identity != found.identity) {
     return Status::Fail("読み込む間にファイルが変わったため読み込みません: " + source);
   }
-  return CopyOpenedFileAtomic(in, source, target);
+  return CopyOpenedFileAtomic(std::move(in), source, target);
 }
 
 void CrashPoint(std::string_view step) {
   const char* at = std::getenv("KESTREL_CRASH_AT");
-  if (at && step == at) ::_exit(kCrashExitStatus);
-}
-
-Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes) {
-  using R = Result<bool>;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return R::Ok(false);
-  auto written = WriteTemporary(path, bytes);
-  if (!written) return R::Fail(written.error);
-  const PendingFile& pending = *written;
-  // link() refuses an existing name in the same step that makes the new one.
-  // File systems without hard links (FAT on a memory stick) get the
-  // no-replace rename instead, and only where that is missing too the plain
-  // rename after the check above.
-  int result = ::link(pending.temp.c_str(), pending.target.c_str());
-  int error = result == 0 ? 0 : errno;
-  if (result != 0 && error != EEXIST) {
-    result = ::renameat2(AT_FDCWD, pending.temp.c_str(), AT_FDCWD, pending.target.c_str(),
-                         RENAME_NOREPLACE);
-    error = result == 0 ? 0 : errno;
-    if (result != 0 && (error == EINVAL || error == ENOSYS)) {
-      result = std::rename(pending.temp.c_str(), pending.target.c_str());
-      error = result == 0 ? 0 : errno;
-    }
-  }
-  ::unlink(pending.temp.c_str());
-  if (error == EEXIST) return R::Ok(false);
-  if (result != 0) return R::Fail(Failure("ファイルを作成できません", path, error).error);
-  SyncFolder(pending.target);
-  return R::Ok(true);
-}
-
-Status WriteFileSetAtomic(const std::vector<FileContent>& files) {
-  return WriteFileSetAtomic(files, LinkRule::Follow);
-}
-
-Status WriteFileSetAtomic(const std::vector<FileContent>& files, LinkRule links) {
-  std::vector<FileView> views;
-  for (const FileContent& file : files) views.push_back({file.path, file.bytes});
-  return WriteViewsAtomic(views, links);
+  if (at && step == at) std::_Exit(kCrashExitStatus);
 }
 
 Result<std::string> SetAside(const std::string& path) {
   using R = Result<std::string>;
   for (int n = 1; n < 1000; ++n) {
-    const std::string aside = path + ".unreadable" + (n > 1 ? "." + std::to_string(n) : "");
-    int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      // No such rename here: the name is checked first instead.
-      struct stat st;
-      if (::lstat(aside.c_str(), &st) == 0) continue;
-      result = std::rename(path.c_str(), aside.c_str());
-    }
-    if (result == 0) return R::Ok(aside);
-    if (errno != EEXIST && errno != ENOTEMPTY) return R::Fail(std::strerror(errno));
+    std::string aside = path + ".unreadable";
+    if (n > 1) aside += "." + std::to_string(n);
+    const int error = RenameWithoutReplacing(PathFromUtf8(path), PathFromUtf8(aside));
+    if (error == 0) return R::Ok(aside);
+    if (error != EEXIST && error != ENOTEMPTY) return R::Fail(ErrorText(error));
   }
-  return R::Fail(std::strerror(EEXIST));
+  return R::Fail(ErrorText(EEXIST));
 }
 
 std::optional<std::string> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing to read
+  if (!InfoOf(PathFromUtf8(path), true)) return std::nullopt;  // missing: nothing to read
   const auto read = ReadFileBytes(path, maxBytes);
   std::string why;
   if (read) {
@@ -739,7 +725,37 @@ std::optional<std::string> SetAsideUnreadable(
   if (!aside) return why + " (" + aside.error + ")";
   return why + " → " + *aside;
 }
-#endif  // !_WIN32
+
+FileKind KindOf(const std::filesystem::path& path) {
+  const auto info = InfoOf(path, false);
+  return info ? info->kind : FileKind::Missing;
+}
+
+std::optional<unsigned> FileModeOf(const std::filesystem::path& path) {
+  const auto info = InfoOf(path, true);
+  return info ? info->mode : std::nullopt;
+}
+
+std::optional<FileVersion> VersionOfFile(const std::string& path) {
+  const auto info = InfoOf(PathFromUtf8(path), true);
+  if (!info) return std::nullopt;
+  return FileVersion{info->modifiedNanoseconds, info->size, info->identity};
+}
+
+std::string ReadHeadBytes(const std::filesystem::path& path, size_t count) {
+  int error = 0;
+  const SystemFile file = OpenForReading(path, error);
+  if (!file.IsOpen()) return {};
+  std::string head(count, '\0');
+  const long long n = ReadSome(file, head.data(), count, error);
+  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return head;
+}
+
+bool OwnedByThisUser(const std::filesystem::path& path) {
+  const auto info = InfoOf(path, false);
+  return info && info->ownedByThisUser;
+}
 
 Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
   auto bytes = ReadFileBytes(path, maxBytes);
@@ -793,11 +809,7 @@ std::string WithFileExtension(const std::string& path, std::string_view extensio
 
 std::string FileModifiedText(const std::string& path) {
   std::error_code error;
-#ifdef _WIN32
   const auto written = std::filesystem::last_write_time(PathFromUtf8(path), error);
-#else
-  const auto written = std::filesystem::last_write_time(path, error);
-#endif
   if (error) return {};
   const std::time_t when =
       std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
@@ -809,191 +821,50 @@ std::string FileModifiedText(const std::string& path) {
   return std::string(text, n);
 }
 
-}  // namespace kestrel
-
-// The system services of system_calls.h on POSIX systems.
-#ifndef _WIN32
-namespace kestrel {
-
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+FileKind KindBehindLinks(const std::string& path) {
+  const auto info = InfoOf(PathFromUtf8(path), true);
+  return info ? info->kind : FileKind::Missing;
 }
 
-std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
-
-std::string NativePath(std::string_view utf8) { return std::string(utf8); }
-
-std::string ErrorText(int error) { return std::strerror(error); }
-
-int FlushToDisk(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
+std::string FolderPartOf(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).parent_path());
 }
 
-int RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+std::string NamePartOf(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).filename());
 }
 
-int ExchangeFolders(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
-}
-
-std::optional<std::filesystem::path> MakeUniqueFolder(const std::string& pattern, int& error) {
-  std::string name = pattern;
-  if (!::mkdtemp(name.data())) {
-    error = errno;
-    return std::nullopt;
-  }
-  return std::filesystem::path(name);
-}
-
-std::optional<unsigned> FileModeOf(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return static_cast<unsigned>(st.st_mode & 07777);
-}
-
-void SetFileMode(const std::filesystem::path& path, unsigned mode) {
-  ::chmod(path.c_str(), static_cast<mode_t>(mode));
-}
-
-unsigned NewFolderMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0777 & ~mask;
-}
-
-FileKind KindOf(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return FileKind::kMissing;
-  if (S_ISLNK(st.st_mode)) return FileKind::kLink;
-  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
-  return S_ISREG(st.st_mode) ? FileKind::kRegular : FileKind::kOther;
-}
-
-std::optional<FileVersion> VersionOfFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  FileVersion version;
-  version.modifiedNanoseconds =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-  version.size = st.st_size;
-  version.identity = st.st_ino;
-  return version;
-}
-
-bool IsMountPoint(const std::filesystem::path& folder) {
-  struct stat self {};
-  struct stat parent {};
-  return ::stat(folder.c_str(), &self) == 0 && S_ISDIR(self.st_mode) &&
-         ::stat(folder.parent_path().c_str(), &parent) == 0 && self.st_dev != parent.st_dev;
-}
-
-std::string ReadHeadBytes(const std::filesystem::path& path, size_t count) {
-  std::string head(count, '\0');
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  const ssize_t n = ::read(fd, head.data(), count);
-  ::close(fd);
-  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return head;
-}
-
-bool OwnedByThisUser(const std::filesystem::path& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
-}
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-
-std::string ProgramFile(const char* argv0) {
+std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0);
-  return exe.string();
+  const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+  return ec ? path : Utf8FromPath(absolute);
 }
 
-void SetUpConsole() {}
+std::string NormalPath(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).lexically_normal());
+}
 
-bool RunsAsSuperuser() { return ::geteuid() == 0; }
+int MakeFolders(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(PathFromUtf8(path), ec);
+  if (ec) return ec.default_error_condition().value();
+  return KindBehindLinks(path) == FileKind::Folder ? 0 : EEXIST;
+}
 
-namespace {
-
-// The pipe of the termination watch: the write end for the handler, -1
-// while no watch is installed.
-int terminationPipe[2] = {-1, -1};
-volatile sig_atomic_t terminationWriteEnd = -1;
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP};
-
-extern "C" void OnTerminationSignal(int) {
-  const int saved = errno;
-  const int fd = terminationWriteEnd;
-  if (fd >= 0) {
-    const char byte = 1;
-    // A full pipe already holds a wake-up: nothing is lost.
-    [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+std::vector<std::string> NamesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    names.push_back(Utf8FromPath(it->path().filename()));
   }
-  errno = saved;
+  return names;
 }
 
-void SetTerminationHandler(void (*handler)(int)) {
-  struct sigaction action = {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : kTerminationSignals) ::sigaction(signal, &action, nullptr);
-}
-
-}  // namespace
-
-int StartTerminationWatch() {
-  if (terminationPipe[0] >= 0) return terminationPipe[0];
-  if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    terminationPipe[0] = terminationPipe[1] = -1;
-    return -1;
-  }
-  terminationWriteEnd = terminationPipe[1];
-  SetTerminationHandler(OnTerminationSignal);
-  return terminationPipe[0];
-}
-
-void DrainTerminationWatch(int readEnd) {
-  char bytes[16];
-  while (::read(readEnd, bytes, sizeof bytes) > 0) {
-  }
-}
-
-void StopTerminationWatch() {
-  if (terminationPipe[0] < 0) return;
-  SetTerminationHandler(SIG_DFL);
-  terminationWriteEnd = -1;
-  ::close(terminationPipe[0]);
-  ::close(terminationPipe[1]);
-  terminationPipe[0] = terminationPipe[1] = -1;
-}
-
-long CurrentProcessId() { return static_cast<long>(::getpid()); }
-
-bool ProcessIsAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
-
-bool OwnProcessIsAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
-
-std::string HostName() {
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return host;
-}
-
-std::tm LocalTime(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  return local;
+int RemovePath(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(PathFromUtf8(path), ec);
+  return ec ? ec.default_error_condition().value() : 0;
 }
 
 }  // namespace kestrel
-#endif  // _WIN32

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/result.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel {
 
@@ -107,6 +108,10 @@ bool IsLeftover(const std::string& path);
 
 // Removes, directly inside `folder`, what IsLeftover takes for leftovers,
 // folders with what they hold. Nothing without the marker is ever removed.
+// A folder swap by two renames that was killed between them (the name
+// missing, the earlier folder beside it as ".BASE.KIND-TAG.old") is
+// finished first: the fresh folder takes the name, or, when it is gone,
+// the earlier folder goes back.
 // Every save, publish and export tidies the folders it writes into. (A
 // test may stop the process after each leftover removed, at the step
 // "cleanup-removed-one" of CrashPoint.)
@@ -117,14 +122,6 @@ void RemoveStaleTemporaries(const std::string& folder);
 // its path.
 Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_view base,
                                         std::string_view kind);
-
-// True while a process with that id runs on this host (also one of
-// another user).
-bool IsProcessRunning(long pid);
-
-// What is at a path, a link itself rather than what it leads to.
-enum class PathKind { Missing, File, Folder, Link, Other };
-PathKind KindOfPath(const std::string& path);
 
 // Renames `from` to `to` in one step, as the system renames (a file or an
 // empty folder at `to` is replaced); false when it could not.
@@ -201,6 +198,28 @@ bool HasFileExtension(const std::string& path, std::string_view extension);
 
 // The path with `extension` added unless it already ends in it.
 std::string WithFileExtension(const std::string& path, std::string_view extension);
+
+// Paths as the program's own code takes them apart, for code outside the
+// file layer (which never calls the system itself). What a path leads to,
+// links followed: Missing also for a link that leads nowhere.
+FileKind KindBehindLinks(const std::string& path);
+// The folder part of a path (everything before its last name) and its last
+// name, as the system splits them; on Windows '\\' separates too.
+std::string FolderPartOf(const std::string& path);
+std::string NamePartOf(const std::string& path);
+// The path made absolute against the working folder.
+std::string AbsolutePath(const std::string& path);
+// The path with "." and ".." steps and doubled separators folded away,
+// never looking at the disk.
+std::string NormalPath(const std::string& path);
+// Makes the folder and the folders above it that are missing: 0 or the
+// error (EEXIST when something else than a folder has the name).
+int MakeFolders(const std::string& path);
+// The names directly inside a folder (none when it cannot be read).
+std::vector<std::string> NamesInFolder(const std::string& folder);
+// Removes a file, or a folder with all it holds; what is not there is no
+// error: 0 or the error.
+int RemovePath(const std::string& path);
 
 // The longest path the program takes from its own files (recovery names,
 // settings): the system's own limit.

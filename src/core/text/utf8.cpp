@@ -3,13 +3,9 @@
 
 namespace kestrel {
 
-char32_t NextCodePoint(std::string_view text, size_t& pos) {
+char32_t NextMultiByteCodePoint(std::string_view text, size_t& pos) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
   int extra = 0;
   char32_t c = 0;
   if ((b0 & 0xE0) == 0xC0) {

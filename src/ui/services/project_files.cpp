@@ -248,11 +248,9 @@ bool ProjectFiles::CloseExe() {
 }
 
 void ProjectFiles::OpenSample() {
-  namespace fs = std::filesystem;
   const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
   const std::string project = Utf8FromPath((PathFromUtf8(folder) / "sample.kps"));
-  std::error_code error;
-  if (!fs::is_regular_file(PathFromUtf8(project), error)) {
+  if (KindBehindLinks(project) != FileKind::Regular) {
     f.platform.ShowMessage("サンプルが見つかりません。\r\n" + project, MessageIcon::Error,
                            MessageButtons::Ok);
     return;
@@ -264,14 +262,13 @@ void ProjectFiles::OpenSample() {
   // of the same name is never replaced.
   std::vector<std::string> notCopied;
   for (MaterialKind kind : kMaterialKinds) {
-    const fs::path kindFolder = PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key);
-    for (const auto& entry : fs::directory_iterator(kindFolder, error)) {
-      if (!entry.is_regular_file(error)) continue;
-      const CopyOutcome outcome =
-          CopyIntoMaterialFolder(f.programFolder, kind, Utf8FromPath(entry.path()));
+    const std::string kindFolder = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key));
+    for (const std::string& name : NamesInFolder(kindFolder)) {
+      const std::string path = Utf8FromPath(PathFromUtf8(kindFolder) / PathFromUtf8(name));
+      if (KindBehindLinks(path) != FileKind::Regular) continue;
+      const CopyOutcome outcome = CopyIntoMaterialFolder(f.programFolder, kind, path);
       if (outcome == CopyOutcome::NameTaken || outcome == CopyOutcome::Failed) {
-        notCopied.push_back(std::string(KindInfo(kind).key) + kPathSeparator +
-                            Utf8FromPath(entry.path().filename()));
+        notCopied.push_back(std::string(KindInfo(kind).key) + kPathSeparator + name);
       }
     }
   }

@@ -4,7 +4,6 @@
 #include "ui/services/publisher.h"
 
 #include <chrono>
-#include <filesystem>
 #include <utility>
 
 #include "app/export_service.h"
@@ -100,7 +99,7 @@ void Publisher::ExportBtnClick() {
   ExportDialogRequest request;
   request.folder = !exportFolder.empty() ? exportFolder
                    : !f.currentFileName.empty()
-                       ? std::filesystem::path(f.currentFileName).parent_path().string()
+                       ? FolderPartOf(f.currentFileName)
                        : f.programFolder;
   request.title = GameTitle();
   request.zip = exportZip;
@@ -117,8 +116,7 @@ void Publisher::ExportBtnClick() {
   exportTitleProject = f.currentFileName;
   exportZip = chosen->zip;
   if (!Export(ExportChoice{chosen->target, chosen->zip, chosen->title, true}).ok()) return;
-  exportFolder = chosen->zip ? std::filesystem::path(chosen->target).parent_path().string()
-                             : chosen->target;
+  exportFolder = chosen->zip ? FolderPartOf(chosen->target) : chosen->target;
   f.platform.ShowMessage(
       chosen->zip ? "ゲームを ZIP ファイルに書き出しました。\r\n" + chosen->target +
                         "\r\n\r\nこのファイルをそのまま読者に渡すか、ゲームの公開サイトに"
@@ -141,8 +139,7 @@ void Publisher::ShowPlayerPage(bool start) {
   const std::string page = f.programFolder + "kpw.html";
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(page, error)) {
+  if (KindBehindLinks(page) != FileKind::Regular) {
     f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
                            MessageIcon::Warning, MessageButtons::Ok);
   }

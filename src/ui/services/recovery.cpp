@@ -292,7 +292,7 @@ void Recovery::FinishInterruptedWork() {
   }
   for (const fs::path& note : notes) {
     const long pid = std::strtol(Utf8FromPath(note.stem()).c_str(), nullptr, 10);
-    if (pid <= 0 || pid == CurrentProcessId() || IsProcessRunning(pid)) continue;
+    if (pid <= 0 || pid == CurrentProcessId() || ProcessIsAlive(pid)) continue;
     const std::string target = ReadText(Utf8FromPath(note));
     if (IsPlainAbsolutePath(target)) FinishInterruptedExport(target);
     RemoveQuietly(Utf8FromPath(note));

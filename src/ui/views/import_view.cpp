@@ -4,7 +4,6 @@
 #include "ui/views/import_view.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/editor/find_replace.h"
 #include "core/import/import_text.h"
@@ -32,7 +31,7 @@ std::string ImportTab::TextFolder() const {
   const std::string& last =
       !OpenTxtDialogFileName.empty() ? OpenTxtDialogFileName : SaveTxtDialogFileName;
   if (last.empty()) return f.ProjectDialogFolder();
-  return Utf8FromPath(PathFromUtf8(last).parent_path());
+  return FolderPartOf(last);
 }
 
 ImportTab::ImportTab(MainForm& form) : f(form) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -316,8 +315,7 @@ void OptionsTab::Refresh() {
   for (auto [box, name] : {std::pair{&loadingImage, "loading.jpg"},
                            std::pair{&completionImage, "load_complete.jpg"}}) {
     const std::string path = folder + name;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error)) {
+    if (KindBehindLinks(path) != FileKind::Regular) {
       f.ShowMissing(*box, name, path);
       missing.push_back(path);
     } else {

@@ -271,6 +271,22 @@ TEST_F(RecoveryTest, TheNextStartFinishesAnExportThatWasKilled) {
       << "the note of an export under way here";
 }
 
+// A publish killed between the two renames of its swap (on systems that
+// cannot swap two folders in one step) left the program folder without
+// xml/: the next start of the editor puts the new set in its place, before
+// any save could tidy both halves away.
+TEST_F(RecoveryTest, TheNextStartFinishesAPublishKilledBetweenTheRenamesOfItsSwap) {
+  const std::string fresh = TemporaryName("xml", "publish", testing::EndedProcessId());
+  fs::remove_all(folder / "xml");
+  folder.Write(fresh + ".old/data.xml", "old set");
+  folder.Write(fresh + "/data.xml", "new set");
+
+  form.OpenStartFiles({});
+  EXPECT_EQ(testing::FilesUnder(folder / "xml"), std::set<std::string>{"data.xml"});
+  EXPECT_EQ(folder.Read("xml/data.xml"), "new set");
+  EXPECT_FALSE(fs::exists(folder / (fresh + ".old")));
+}
+
 // The recovery file of the project in hand, and its `.path` beside it.
 struct RecoveryPair {
   fs::path kps, path;

@@ -313,6 +313,8 @@ TEST(AtomicWrite, ASaveRemovesOnlyLeftoversThatCarryTheMarkerOfAnEndedProcess) {
                                            "story.kps"};
   for (const std::string& name : keptFolders) folder.Write(name + "/img1.jpg", "mine");
   for (const std::string& name : keptFiles) folder.Write(name, "mine");
+  // The game the export swapped in: its leftovers are of a finished swap.
+  folder.Write("game/kpw.html", "mine");
   const std::string link = TemporaryName("link.kps", "tmp", ended);
   fs::create_symlink(folder / "story.kps", folder / link);
   for (const std::string& name : keptFolders) MakeOld(folder / name);
@@ -323,6 +325,7 @@ TEST(AtomicWrite, ASaveRemovesOnlyLeftoversThatCarryTheMarkerOfAnEndedProcess) {
   std::set<std::string> expected = keptFiles;
   expected.insert(keptFolders.begin(), keptFolders.end());
   expected.insert(link);
+  expected.insert("game");
   EXPECT_EQ(Names(folder.path()), expected);
   for (const std::string& name : keptFolders) {
     EXPECT_EQ(folder.Read(name + "/img1.jpg"), "mine") << name;
@@ -357,6 +360,51 @@ TEST(AtomicWrite, ACleanupKilledHalfWayIsFinishedByTheNextSave) {
   ASSERT_TRUE(WriteFileAtomic(folder / "story.kps", "saved").ok());
   EXPECT_EQ(Names(folder.path()), (std::set<std::string>{".photos.export-backup", "story.kps"}));
   EXPECT_EQ(folder.Read(".photos.export-backup/img1.jpg"), "mine");
+}
+
+// A folder swapped by two renames (where a system cannot swap folders in
+// one step) and killed between them: the name is missing, the earlier
+// folder lies aside as ".old" and the fresh one beside it. The next tidying
+// finishes the swap, or puts the earlier folder back when the fresh one is
+// gone; a swap of a running process, and the entries an export moves
+// inside a mount point, are left alone.
+TEST(AtomicWrite, TheNextTidyingFinishesASwapKilledBetweenItsRenames) {
+  struct Case {
+    const char* name;
+    bool fresh, ended;
+    const char* inPlace;  // what xml/data.xml then holds; "" for no xml/
+  };
+  const Case cases[] = {{"the fresh folder takes the name", true, true, "new"},
+                        {"the earlier folder goes back", false, true, "old"},
+                        {"a running swap is left as it is", true, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder folder;
+    const std::string fresh = TemporaryName("xml", "publish", c.ended ? testing::EndedProcessId()
+                                                                      : ::getpid());
+    folder.Write(fresh + ".old/data.xml", "old");
+    folder.Write(fresh + ".old/notes.txt", "the author's");
+    if (c.fresh) folder.Write(fresh + "/data.xml", "new");
+    if (c.fresh) folder.Write(fresh + "/notes.txt", "the author's");
+
+    RemoveStaleTemporaries(folder.path());
+    if (*c.inPlace) {
+      EXPECT_EQ(Names(folder.path()), std::set<std::string>{"xml"});
+      EXPECT_EQ(folder.Read("xml/data.xml"), c.inPlace);
+      EXPECT_EQ(folder.Read("xml/notes.txt"), "the author's");
+    } else {
+      EXPECT_FALSE(fs::exists(folder / "xml"));
+      EXPECT_EQ(Names(folder.path()).size(), 2u);
+    }
+  }
+  // Inside a mount point an export moves the earlier entries into a
+  // folder named after the target itself; no folder of that name is made.
+  testing::TempFolder folder;
+  const std::string inside = "game/" + TemporaryName("game", "export", testing::EndedProcessId());
+  folder.Write(inside + ".old/kpw.html", "old page");
+  folder.Write(inside + "/kpw.html", "new page");
+  RemoveStaleTemporaries(folder / "game");
+  EXPECT_TRUE(Names(folder / "game").empty());
 }
 
 TEST(AtomicWrite, ATemporaryNameStaysWithinTheLimitForALongName) {
