@@ -129,7 +129,8 @@ void FindBarWidget::Place() {
   if (layout()) layout()->activate();
   // A window narrower than the menus and the row widens while the bar is
   // open, so no part of the bar is cut off.
-  window()->setMinimumWidth(menusWidth_ + QFrame::sizeHint().width());
+  window()->setMinimumWidth(
+      std::min(menusWidth_ + QFrame::sizeHint().width(), window()->maximumWidth()));
   QWidget* menuBar = parentWidget();
   QResizeEvent relayout(menuBar->size(), menuBar->size());
   QCoreApplication::sendEvent(menuBar, &relayout);
