@@ -123,13 +123,13 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   }
   // A mistyped folder would report every material file as missing.
   if (!folder.empty() && KindBehindLinks(folder) != FileKind::Folder) {
-    WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
+    WriteFailure(Status::Fail(ErrorCode::kNoGameFolder, {.path = folder}));
     return kNotLoaded;
   }
   const auto opened = OpenProject(
       operands[0], folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   const ReadProject& project = opened->read;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/messages.h"
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
@@ -14,12 +15,12 @@ namespace {
 // What the tool refuses before reading a project file.
 Status CheckProjectPath(const std::string& path) {
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
-    return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
+    return Status::Fail(ErrorCode::kNotProjectFile, {.path = path});
   }
   const FileKind kind = KindBehindLinks(path);
-  if (kind == FileKind::Missing) return Status::Fail("ファイルが見つかりません: " + path);
+  if (kind == FileKind::Missing) return Status::Fail(ErrorCode::kFileNotFound, {.path = path});
   if (kind != FileKind::Regular) {
-    return Status::Fail("ファイルではありません: " + path);
+    return Status::Fail(ErrorCode::kNotAFile, {.path = path});
   }
   return Status::Ok();
 }
@@ -39,11 +40,11 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
                                   bool folderGiven) {
   using Opened = Result<OpenedProject>;
   if (Status checked = CheckProjectPath(path); !checked.ok()) {
-    return Opened::Fail(checked.code, checked.error);
+    return Opened::Fail(checked);
   }
   const std::string absolute = AbsolutePath(path);
   auto read = ReadProjectFile(absolute);
-  if (!read) return Opened::Fail(read.code, ForTerminal(read.error));
+  if (!read) return Opened::Fail(read);
   SettleReadProject(*read);
   if (!folderGiven && !IsGameFolder(programFolder)) {
     if (std::string found = FindProgramFolder({}, absolute, {}); !found.empty()) {
@@ -158,8 +159,12 @@ void WriteErr(std::string_view text) {
 
 bool FinishOut() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fputs("kestrel-cli: 結果を標準出力に書き込めませんでした。\n", stderr);
+  WriteFailure(Status::Fail(ErrorCode::kOutputNotWritten));
   return false;
+}
+
+void WriteFailure(const Status& failure) {
+  WriteErr("kestrel-cli: " + ForTerminal(Message(failure)) + "\n");
 }
 
 std::string ForTerminal(const std::string& text) {

@@ -56,4 +56,12 @@ std::string EscapeControls(std::string_view text);
 // Writes a message to standard error, escaped as WriteOut escapes.
 void WriteErr(std::string_view text);
 
+// Writes the message of a failure (app/messages.h) to standard error as
+// "kestrel-cli: " and its lines.
+void WriteFailure(const Status& failure);
+template <class T>
+void WriteFailure(const Result<T>& failure) {
+  WriteFailure(failure.AsStatus());
+}
+
 }  // namespace kestrel::cli

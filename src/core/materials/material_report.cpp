@@ -192,11 +192,10 @@ std::string UnregisteredMaterialText(const MaterialUse& use) {
 
 namespace kestrel {
 
-std::string UnregisteredMaterialsMessage(const std::vector<MaterialUse>& unregistered) {
-  std::string text =
-      "ページが使う次の素材は素材登録にありません。登録するか、ページから外してください。";
-  for (const MaterialUse& use : unregistered) text += "\r\n" + UnregisteredMaterialText(use);
-  return text;
+Status UnregisteredMaterialsFailure(const std::vector<MaterialUse>& unregistered) {
+  std::vector<std::string> uses;
+  for (const MaterialUse& use : unregistered) uses.push_back(UnregisteredMaterialText(use));
+  return Status::Fail(ErrorCode::kUnregisteredMaterials, {.items = std::move(uses)});
 }
 
 }  // namespace kestrel
