@@ -201,10 +201,7 @@ void ImportTab::importButtonClick() {
   // Saving refuses a page this long; said now, not when the author saves.
   const std::vector<std::string> overlong = OverlongPages(f.mainDataGrid, first);
   if (!overlong.empty()) {
-    std::string list;
-    for (const std::string& page : overlong) list += (list.empty() ? "" : ", ") + page;
-    f.platform.ShowMessage("次のページの文字数が保存できる量（1000バイト）を超えています: " + list +
-                               "\r450文字程度に収めて下さい。",
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kOverlongPages, {.items = overlong})),
                            MessageIcon::Warning, MessageButtons::Ok);
   }
 }
