@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/messages.h"
 #include "core/project/save_file.h"
 
 namespace kestrel::testing {
@@ -283,7 +284,7 @@ std::string StaleViews(const MainForm& form, const std::string& scratchFile, Car
 // replace and its flush to the disk would make every comparison slow).
 void WriteDocument(const MainForm& form, const std::string& path) {
   const Result<std::string> composed = ComposeProjectFileBytes(form.mainDataGrid, form.materials);
-  ASSERT_TRUE(composed.ok()) << composed.error;
+  ASSERT_TRUE(composed.ok()) << Message(composed);
   // Truncating a file with data makes the file system flush it at close.
   std::error_code gone;
   std::filesystem::remove(path, gone);

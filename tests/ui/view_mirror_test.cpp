@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/project_open.h"
 #include "app/publish_service.h"
 #include "app/recording_platform.h"
@@ -92,7 +93,7 @@ struct ViewMirror : ::testing::Test {
     const int tab = F().MainPage.Index();
     testing::WriteDocument(F(), folder / "published.kps");
     auto read = ReadProjectFile(folder / "published.kps");
-    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_TRUE(read.ok()) << Message(read);
     SettleReadProject(*read);
     const Project::PublishStart start = F().project.publishStart;
     auto files = BuildPublishedFiles(read->pages, read->materials, start.fromPage ? start.page : 0, {});
@@ -102,7 +103,7 @@ struct ViewMirror : ::testing::Test {
       // Refused alike (a start page the story no longer has), and nothing
       // was written.
       ASSERT_FALSE(P().messages.empty()) << when;
-      EXPECT_EQ(P().messages.back().text, files.error) << when;
+      EXPECT_EQ(P().messages.back().text, Message(files)) << when;
       EXPECT_EQ(testing::FilesUnder(folder / "xml"), before) << when;
       return;
     }

@@ -59,8 +59,9 @@ Status CreateGameFolder(const std::string& folder, const std::string& templateFo
   for (const char* sub : kGameFolders) {
     fs::create_directories(PathFromUtf8(folder) / sub, error);
     if (error) {
-      return Status::Fail("フォルダを作成できませんでした: " +
-                          Utf8FromPath((PathFromUtf8(folder) / sub)) + "\r\n" + error.message());
+      return Status::Fail(ErrorCode::kCannotCreateGameFolder,
+                          {.path = Utf8FromPath((PathFromUtf8(folder) / sub)),
+                           .text = error.message()});
     }
   }
   const fs::path from = PathFromUtf8(templateFolder);
@@ -83,8 +84,7 @@ Status CreateGameFolder(const std::string& folder, const std::string& templateFo
            fs::copy_options::recursive | fs::copy_options::skip_existing, error);
 #endif
   if (error) {
-    return Status::Fail("プレイヤーのファイルをコピーできませんでした: " + folder + "\r\n" +
-                        error.message());
+    return Status::Fail(ErrorCode::kCannotCopyPlayer, {.path = folder, .text = error.message()});
   }
   return Status::Ok();
 }

@@ -15,9 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Status Fail(const fs::path& folder, const std::string& reason) {
-  return Status::Fail("公開するファイルを書き出せません: " + Utf8FromPath(folder) + " (" + reason +
-                      ")");
+// The published files could not be written at `folder`, for the system's
+// reason `error` or the words of an error code.
+Status Fail(const fs::path& folder, int error) {
+  return Status::Fail(ErrorCode::kCannotPublish,
+                      {.path = Utf8FromPath(folder), .systemError = error});
+}
+Status Fail(const fs::path& folder, const std::error_code& ec) {
+  return Status::Fail(ErrorCode::kCannotPublish, {.path = Utf8FromPath(folder), .text = ec.message()});
 }
 
 void Sync(const fs::path& path) { (void)FlushToDisk(path); }
@@ -43,24 +48,23 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
     if (it->is_symlink(ec) || !it->is_regular_file(ec)) {
       fs::copy(it->path(), temp / PathFromUtf8(name),
                fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-      if (ec) return Fail(real / PathFromUtf8(name), ec.message());
+      if (ec) return Fail(real / PathFromUtf8(name), ec);
     } else if (Status copied = CopyFileAtomic(Utf8FromPath(it->path()),
                                               Utf8FromPath(temp / PathFromUtf8(name)));
                !copied.ok()) {
       return copied;
     }
   }
-  if (ec) return Fail(real, ec.message());
+  if (ec) return Fail(real, ec);
   CrashPoint("publish-others-copied");
   for (const PublishedFile& file : files) {
     const fs::path path = temp / PathFromUtf8(file.name);
     if (Status written = WriteFileAtomic(Utf8FromPath(path), file.bytes); !written.ok()) {
       // Named as the file it stands for.
-      std::string error = written.error;
-      if (const size_t at = error.find(Utf8FromPath(path)); at != std::string::npos) {
-        error.replace(at, Utf8FromPath(path).size(), Utf8FromPath(real / PathFromUtf8(file.name)));
+      if (written.details.path == Utf8FromPath(path)) {
+        written.details.path = Utf8FromPath(real / PathFromUtf8(file.name));
       }
-      return Status::Fail(error);
+      return written;
     }
     if (const auto mode = FileModeOf(real / PathFromUtf8(file.name))) SetFileMode(path, *mode);
     if (&file == &files.front()) CrashPoint("publish-file-written");
@@ -86,13 +90,13 @@ Status SwapByRenames(const fs::path& temp, const fs::path& real) {
   const fs::path aside = PathFromUtf8(Utf8FromPath(temp) + ".old");
   if (const int error = RenameReplacing(real, aside); error != 0) {
     fs::remove_all(temp, ec);
-    return Fail(real, ErrorText(error));
+    return Fail(real, error);
   }
   CrashPoint("publish-moved-aside");
   if (const int error = RenameReplacing(temp, real); error != 0) {
     (void)RenameReplacing(aside, real);
     fs::remove_all(temp, ec);
-    return Fail(real, ErrorText(error));
+    return Fail(real, error);
   }
   // The earlier set takes the fresh folder's name, which the caller removes.
   if (RenameReplacing(aside, temp) != 0) fs::remove_all(aside, ec);
@@ -112,12 +116,11 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
   if (!given.has_filename()) given = given.parent_path();
   RemoveStaleTemporaries(Utf8FromPath(given.has_parent_path() ? given.parent_path() : "."));
   if (KindOf(folder) == FileKind::Link) {
-    return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
-                        folder);
+    return Status::Fail(ErrorCode::kPublishFolderIsLink, {.path = folder});
   }
   std::error_code ec;
   const fs::path real = fs::canonical(PathFromUtf8(folder), ec);
-  if (ec || !fs::is_directory(real, ec)) return Fail(PathFromUtf8(folder), ErrorText(ENOTDIR));
+  if (ec || !fs::is_directory(real, ec)) return Fail(PathFromUtf8(folder), ENOTDIR);
   const fs::path parent = real.parent_path();
   for (const PublishedFile& file : files) {
     const FileKind kind = KindOf(real / PathFromUtf8(file.name));
@@ -125,9 +128,8 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
     // A folder under a published file's name is never swapped away with
     // the folder; a link or anything else there is replaced by the file.
     if (kind == FileKind::Folder) {
-      return Status::Fail(
-          "ファイルを作成できません: " + Utf8FromPath(real / PathFromUtf8(file.name)) + " (" +
-          ErrorText(EISDIR) + ")");
+      return Status::Fail(ErrorCode::kCannotCreateFile,
+                          {.path = Utf8FromPath(real / PathFromUtf8(file.name)), .systemError = EISDIR});
     }
   }
 
@@ -151,7 +153,7 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
         error == EBUSY) {
       return WriteFilesOneByOne(real, files);
     }
-    return Fail(real, ErrorText(error));
+    return Fail(real, error);
   }
 #endif
   CrashPoint("publish-exchanged");

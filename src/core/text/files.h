@@ -171,8 +171,10 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // set aside (SetAside) so the reader finds nothing there.
 // `refuse`, when given, looks at the bytes of a file that could be read and
 // names what makes them unsafe for that library, which sets the file aside
-// too. Gives the message that says so, or nothing when there was nothing to do.
-std::optional<std::string> SetAsideUnreadable(
+// too. Gives the failure that says so (kSetAside: the name set aside, or
+// the system's reason it could not be; the cause, why the file was not
+// read), or nothing when there was nothing to do.
+std::optional<Status> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse = {});
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/export_service.h"
+#include "app/messages.h"
 #include "app/publish_service.h"
 #include "ui/main_model.h"
 #include "core/materials/material_report.h"
@@ -45,9 +46,9 @@ Status Publisher::PublishFromCurrentPage() {
 
 Status Publisher::PublishFrom(int startPage) {
   auto files = BuildFiles(startPage);
-  Status status = files ? WriteFiles(std::move(*files)) : Status::Fail(files.error);
+  Status status = files ? WriteFiles(std::move(*files)) : files.AsStatus();
   if (!status.ok()) {
-    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(status), MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
   const int pages = PageCount(f);
@@ -91,8 +92,8 @@ Status Publisher::Export(const ExportChoice& choice) {
   const Status status = ExportGame(
       {f.mainDataGrid, f.materials, f.programFolder, f.currentFileName, choice}, hooks);
   // A question answered no needs no word more.
-  if (!status.ok() && status.code != ErrorCode::kCancelled) {
-    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+  if (!status.ok() && status.code != ErrorCode::kExportCancelled) {
+    f.platform.ShowMessage(Message(status), MessageIcon::Error, MessageButtons::Ok);
   }
   return status;
 }
@@ -142,7 +143,7 @@ void Publisher::ShowPlayerPage(bool start) {
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
   if (KindBehindLinks(page) != FileKind::Regular) {
-    f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kPlayerPageNotFound, {.path = page})),
                            MessageIcon::Warning, MessageButtons::Ok);
   }
   std::string query;

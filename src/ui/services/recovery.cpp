@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/messages.h"
 #include "core/project/project_lock.h"
 #include "core/project/save_file.h"
 #include "core/publish/game_folder.h"
@@ -47,17 +48,17 @@ std::string ReadText(const std::string& path) {
 Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
   using R = Result<std::string>;
   const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxRecoveryPathBytes);
-  if (!bytes) return R::Fail(bytes.error);
+  if (!bytes) return R::Fail(bytes);
   const std::string& path = *bytes;
-  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + Utf8FromPath(file))); };
+  const auto wrong = [&](ErrorCode why) { return R::Fail(why, {.path = Utf8FromPath(file)}); };
   if (key.rfind("untitled-", 0) == 0) {
-    return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
+    return path.empty() ? R::Ok(path) : wrong(ErrorCode::kUntitledRecoveryNamed);
   }
-  if (!IsPlainAbsolutePath(path)) return wrong("プロジェクトファイルの名前が正しくありません");
+  if (!IsPlainAbsolutePath(path)) return wrong(ErrorCode::kBadRecoveryName);
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
-    return wrong("プロジェクトファイルの名前ではありません");
+    return wrong(ErrorCode::kRecoveryNameNotProject);
   }
-  if (key.substr(0, 16) != HashName(path)) return wrong("別の復元ファイルの名前です");
+  if (key.substr(0, 16) != HashName(path)) return wrong(ErrorCode::kOtherRecoveryName);
   return R::Ok(path);
 }
 
@@ -190,7 +191,7 @@ void Recovery::Autosave() {
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
     f.status.Show(StatusCause::Notice,
-                  "自動保存できませんでした (次の自動保存でもう一度試みます): " + status.error);
+                  Message(Status::Because(ErrorCode::kAutosaveFailed, status)));
     return;
   }
   writtenRevision_ = f.project.Revision();
@@ -209,8 +210,8 @@ Status Recovery::WriteRecovery(const std::string& folder, const std::string& byt
   std::error_code error;
   fs::create_directories(PathFromUtf8(folder), error);
   if (error || !fs::is_directory(PathFromUtf8(folder), error)) {
-    return Status::Fail("フォルダを作成できません: " + folder +
-                        (error ? " (" + error.message() + ")" : std::string()));
+    return Status::Fail(ErrorCode::kCannotCreateFolder,
+                        {.path = folder, .text = error ? error.message() : std::string()});
   }
   std::string project;
   if (!f.currentFileName.empty())
@@ -239,7 +240,7 @@ void Recovery::Discard() {
   writtenRevision_ = 0;
 }
 
-std::string Recovery::PutAside(const fs::path& file, const std::string& reason) {
+Status Recovery::PutAside(const fs::path& file, const Status& reason) {
   const fs::path aside = PathFromUtf8(RecoveryFolder()) / "unreadable";
   std::error_code error;
   fs::create_directories(aside, error);
@@ -253,9 +254,8 @@ std::string Recovery::PutAside(const fs::path& file, const std::string& reason) 
     targetName += ".path";
     if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
   }
-  std::string note = Utf8FromPath(file) + "\r\n    " + reason;
-  if (error) note += "\r\n    (移せませんでした: " + error.message() + ")";
-  return note;
+  return Status::Because(ErrorCode::kRecoveryPutAside, reason,
+                         {.path = Utf8FromPath(file), .text = error ? error.message() : ""});
 }
 
 bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
@@ -332,7 +332,7 @@ void Recovery::OfferRecovery() {
     std::string original;
   };
   std::vector<Offer> offers;
-  std::vector<std::string> putAside;
+  std::vector<std::string> putAside;  // the words of each
   for (const fs::path& file : files) {
     const std::string key = Utf8FromPath(file.stem());
     if (WrittenByAnotherLiveRun(key)) continue;
@@ -340,7 +340,7 @@ void Recovery::OfferRecovery() {
     named.replace_extension(".path");
     const auto original = ReadRecoveryPath(named, key);
     if (!original) {
-      putAside.push_back(PutAside(file, original.error));
+      putAside.push_back(Message(PutAside(file, original.AsStatus())));
       continue;
     }
     // Tables of the open project's widths take the trial reading, a piece
@@ -349,7 +349,7 @@ void Recovery::OfferRecovery() {
     MaterialLists lists;
     const auto header = ReadProjectFileAt(Utf8FromPath(file), page, lists);
     if (!header) {
-      putAside.push_back(PutAside(file, header.error));
+      putAside.push_back(Message(PutAside(file, header.AsStatus())));
       continue;
     }
     if (!original->empty() && !NewerThan(file, PathFromUtf8(*original))) {
@@ -361,14 +361,10 @@ void Recovery::OfferRecovery() {
     offers.push_back({file, *original});
   }
   if (!putAside.empty()) {
-    constexpr size_t kNamed = 10;
-    std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
-                       Utf8FromPath((PathFromUtf8(folder) / "unreadable")) + " へ移しました。";
-    for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
-    if (putAside.size() > kNamed) {
-      text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
-    }
-    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+    const Status moved =
+        Status::Fail(ErrorCode::kRecoveriesPutAside,
+                     {.path = Utf8FromPath((PathFromUtf8(folder) / "unreadable")), .items = putAside});
+    f.platform.ShowMessage(Message(moved), MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
   }
 
   for (const Offer& offer : offers) {
@@ -495,9 +491,11 @@ bool Recovery::MayOpen(const std::string& project) {
 std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
   // Taking the lock answers who holds it; a lock taken here is given back
   // at once, as the project is not open yet.
-  std::string setAside;
+  Status setAside = Status::Ok();
   const auto holder = TakeProjectLock(absolute, &setAside);
-  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!setAside.ok()) {
+    f.platform.ShowMessage(Message(setAside), MessageIcon::Warning, MessageButtons::Ok);
+  }
   if (!holder) ReleaseProjectLock(absolute);
   return holder;
 }
@@ -510,9 +508,11 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
   asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
-  std::string setAside;
+  Status setAside = Status::Ok();
   const auto holder = TakeProjectLock(absolute, &setAside);
-  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!setAside.ok()) {
+    f.platform.ShowMessage(Message(setAside), MessageIcon::Warning, MessageButtons::Ok);
+  }
   if (!holder) {
     locked_ = absolute;
     told_.clear();
