@@ -293,6 +293,18 @@ void WriteDocument(const MainForm& form, const std::string& path) {
   ASSERT_TRUE(out.good()) << path;
 }
 
+namespace {
+
+// Moves `copy` to the row `form` stands on, and shows it.
+void StandWhere(const MainForm& form, MainForm& copy) {
+  if (copy.currentRow == form.currentRow && copy.pageTopRow == form.pageTopRow) return;
+  copy.currentRow = form.currentRow;
+  copy.pageTopRow = form.pageTopRow;
+  copy.ShowProject();
+}
+
+}  // namespace
+
 FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile, Carry carry)
     : copy(platform, form.programFolder) {
   if (const auto* recording = dynamic_cast<const RecordingPlatform*>(&form.platform)) {
@@ -312,9 +324,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   copy.navigation.stageColorCheckBox.SetChecked(form.navigation.stageColorCheckBox.Checked());
 
   // The same page and section.
-  copy.currentRow = form.currentRow;
-  copy.pageTopRow = form.pageTopRow;
-  copy.ShowProject();
+  StandWhere(form, copy);
   // The text window hidden as the author hid it.
   if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();
   // The find bar with its text; the current match found as the user found it.
@@ -335,11 +345,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   }
 
   // A find moved the editor; the author may have moved on since.
-  if (copy.currentRow != form.currentRow || copy.pageTopRow != form.pageTopRow) {
-    copy.currentRow = form.currentRow;
-    copy.pageTopRow = form.pageTopRow;
-    copy.ShowProject();
-  }
+  StandWhere(form, copy);
   // The same place: the tab, the material list and its cell.
   const MaterialTab& materials = form.materialTab;
   if (form.MainPage.Index() != kMainSheet) {
