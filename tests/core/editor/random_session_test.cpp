@@ -410,7 +410,10 @@ TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
 // A fixed list of seeds: each is a session of its own, the same at every run.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession,
                          ::testing::Values(Seed{12345, 10000}, Seed{7, 3000}, Seed{2027, 3000},
-                                           Seed{424242, 3000}));
+                                           Seed{424242, 3000}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                           return "seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace kestrel
