@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/materials/material_report.h"
 #include "core/text/numbers.h"
 
 namespace kestrel {
@@ -126,6 +127,13 @@ std::string Words::Of(const Status& s) const {
       return d.name + " フォルダには「" + d.path + "」という別のファイルがあるため、コピーしませんでした。";
     case ErrorCode::kMaterialNotCopied:
       return "ファイルをコピーできませんでした。\r\n" + d.path + "\r\n" + CauseMessage(s);
+    case ErrorCode::kPictureNotShown: return "画像を読み込めませんでした: " + d.path;
+    case ErrorCode::kBadMaterialFile: return "素材のファイル名が正しくありません: " + d.path;
+    case ErrorCode::kMaterialFileNotRead:
+      return "素材のファイルを読み込みません (" +
+             std::string(FileProblemText(static_cast<FileInFolder>(d.number))) + "): " + d.path;
+    case ErrorCode::kNoSoundOutput: return "音声を再生できる出力装置がありません。";
+    case ErrorCode::kSoundUnreadable: return "音声ファイルを読み込めませんでした。 " + d.path;
     case ErrorCode::kUnregisteredMaterials:
       return "ページが使う次の素材は素材登録にありません。登録するか、ページから外してください。" +
              Lines(d.items);
@@ -225,6 +233,12 @@ std::string Words::Of(const Status& s) const {
 
     case ErrorCode::kOverlongPage:
       return d.name + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。";
+    case ErrorCode::kOverlongPages: {
+      std::string list;
+      for (const std::string& page : d.items) list += (list.empty() ? "" : ", ") + page;
+      return "次のページの文字数が保存できる量（1000バイト）を超えています: " + list +
+             "\r450文字程度に収めて下さい。";
+    }
     case ErrorCode::kNotSaved: return "ファイルを保存できませんでした。\r\n" + CauseMessage(s);
 
     case ErrorCode::kOptionNotANumber:

@@ -9,6 +9,7 @@
 #else
 #include <QDesktopServices>
 #endif
+#include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -504,7 +505,7 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
   // One list, kept open beside the window while the author works; a later
   // project replaces its contents, or closes it when nothing is missing.
   if (files.empty()) {
-    if (missingFiles_) missingFiles_->hide();
+    if (missingFiles_) missingFiles_->reject();
     return;
   }
   if (!missingFiles_) {
@@ -519,16 +520,27 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
     list->setObjectName("missingFilesList");
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::hide);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog->resize(420, 300);
+    // Closed (閉じる, Esc), it gives the keys back to the window, which a
+    // bare X server without a window manager would not do.
+    QObject::connect(dialog, &QDialog::finished, dialog, [this] {
+      if (window_ && !QApplication::activeWindow()) window_->activateWindow();
+    });
     missingFiles_ = dialog;
   }
   auto* list = missingFiles_->findChild<QListWidget*>("missingFilesList");
   list->clear();
   for (const std::string& file : files) list->addItem(ToQ(file));
+  list->setCurrentRow(0);
   missingFiles_->show();
   missingFiles_->raise();
+  // The keys go to the list, as they would to a message box: arrows walk
+  // it, Esc closes it. A window manager would give it focus; without one,
+  // it is asked for here.
+  missingFiles_->activateWindow();
+  list->setFocus();
 }
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) {

@@ -105,6 +105,8 @@ TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
   form->mainDataGrid = PageTable(std::vector<int>(3, 1));
   form->currentRow = 3;
   form->pageTopRow = 3;
+  // Shown as a loaded project is, before the tab is clicked.
+  form->ShowProject();
   window->MainPage()->setCurrentIndex(kOptionSheet);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(StatusText().contains("loading.jpg"));

@@ -54,6 +54,11 @@ enum class ErrorCode {
   kMaterialNameTaken,    // the `name` folder holds another file named `path`
   kMaterialNotCopied,    // `path` was not copied because of `cause`
   kUnregisteredMaterials,  // `items`: the uses of names no list holds
+  kPictureNotShown,        // the picture `path` could not be shown
+  kBadMaterialFile,        // `path`: a material's file name that names no file
+  kMaterialFileNotRead,    // `path` is not read; `number`: its FileInFolder state
+  kNoSoundOutput,          // no device plays sound
+  kSoundUnreadable,        // the sound file `path`
   kMaterialFilesMissing,   // `items`: files missing, `others`: files unusable
 
   // Publishing and exporting. `path` is the target, or the file.
@@ -99,6 +104,7 @@ enum class ErrorCode {
 
   // Saving.
   kOverlongPage,            // `name`: the page whose text is too long
+  kOverlongPages,           // `items`: the pages an import made too long
   kNotSaved,                // `cause`
 
   // Pages: moving, deleting, inserting, the clipboard.

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "app/messages.h"
-#include "core/materials/stage_scene.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
@@ -396,38 +395,9 @@ void MaterialTab::deleteMaterialButtonClick() {
       f.editor.SetMainDataToSE();
       break;
   }
-  RedrawStage();
+  f.editor.ShowStagePictures();
   f.editor.SetTmpImages();
   RefreshViews();
-}
-
-void MaterialTab::RedrawStage() {
-  Editor& e = f.editor;
-  const Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
-  // What the row's stage shows, from the document. The kind's SetMainDataTo
-  // action may have loaded a picture already.
-  const StageScene scene = StageSceneOf(t, f.materials, row, 0);
-  const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file,
-                                      const std::string& unregistered, const std::string& name) {
-    if (!unregistered.empty()) {
-      if (box.MissingFile() != unregistered) f.ShowUnregisteredMaterial(box, kind, name);
-      return;
-    }
-    if (!file.empty() && (box.Image() || box.Pending()) &&
-        box.Path() == MaterialPath(f.programFolder, kind, file)) {
-      return;
-    }
-    f.ShowMaterialPicture(box, kind, file);
-  };
-  ShowUnlessShown(e.BGPImage, MaterialKind::Bgp, scene.background, scene.unregisteredBackground,
-                  t.Cell(col::kBgp, row));
-  for (int i = 0; i < 3; ++i) {
-    const SlotColumns c = ColumnsOf(Slot(i));
-    ShowUnlessShown(e.slots[i].image, MaterialKind::Cha, scene.figures[i].file,
-                    scene.figures[i].unregistered,
-                    SlotMaterialName(t.Cell(c.name, row), t.Cell(c.pattern, row)));
-  }
 }
 
 void MaterialTab::MoveSelectedMaterial(int delta) {

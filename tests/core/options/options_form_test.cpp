@@ -404,6 +404,8 @@ TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRef
   form.mainDataGrid = PageTable(std::vector<int>(3, 1));
   form.currentRow = 2;
   form.pageTopRow = 2;
+  // Shown as a loaded project is, before the tab is clicked.
+  form.ShowProject();
   form.MainPage.UserSelect(kOptionSheet);
   EXPECT_EQ(options.loadingImage.Image(), nullptr);
   EXPECT_EQ(options.completionImage.Image(), nullptr);
