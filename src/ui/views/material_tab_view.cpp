@@ -322,8 +322,6 @@ void MaterialTab::renameMaterialButtonClick() {
     // The choice list keeps its position, so it shows the new name in place.
     if (ReportRename(outcome)) RefillChoices(kind);
   }
-  // A name the pages still use may be in no list now (or in one again).
-  RedrawStage();
   RefreshViews();
 }
 
