@@ -2,6 +2,7 @@
 #include "support/shown_state.h"
 
 #include <algorithm>
+#include <deque>
 #include <typeinfo>
 #include <utility>
 
@@ -178,8 +179,8 @@ std::vector<std::string> ShownState(const MainForm& form) {
       {&f.materialReport.deleteUnusedButton, reportShown},
       {&f.options.loadingImage, optionsShown},
       {&f.options.completionImage, optionsShown},
-      {&f.options.startBar, optionsShown},
-      {&f.options.startLabel, optionsShown},
+      // A closed find bar counts again when it opens.
+      {&f.findBar.countLabel, f.findBar.bar.Visible()},
       {&f.windowReach.reachLabel, optionsShown},
       {&f.overview.statisticsLabel, overviewShown}};
 
@@ -277,7 +278,23 @@ std::string Uncovered(const std::vector<std::string>& state) {
 
 std::string StaleViews(const MainForm& form, const std::string& scratchFile, Carry carry) {
   const FreshlyShown fresh(form, scratchFile, carry);
-  return Differences(ShownState(form), ShownState(fresh.copy));
+  const std::vector<std::string> shown = ShownState(form);
+  std::vector<std::string> fresher = ShownState(fresh.copy);
+  // The status bar holds one message: a later event's took the place of a
+  // message about the state, which the fresh form may still show. A state
+  // message the form shows must hold in the fresh form too.
+  const auto isStatus = [](const std::string& line) { return line.starts_with("status#0 "); };
+  const auto it = std::find_if(shown.begin(), shown.end(), isStatus);
+  // (Any the fresh form said on its way to the place counts: it too has
+  // one slot.)
+  const std::deque<std::string>& said = fresh.copy.status.Log();
+  if (it != shown.end() && (it->ends_with("(no state message)") ||
+                            std::find(said.begin(), said.end(), form.status.Text()) != said.end())) {
+    for (std::string& line : fresher) {
+      if (isStatus(line)) line = *it;
+    }
+  }
+  return Differences(shown, fresher);
 }
 
 // A plain write: the scratch file needs none of a save's care (the atomic
@@ -336,7 +353,9 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   if (find.bar.Visible()) copy.findBar.Open(find.replaceRow.Visible());
   // The current match stays while the bar is closed.
   const int count = static_cast<int>(copy.findBar.Matches().size());
-  for (int i = 0; i < count && copy.findBar.CurrentIndex() != find.CurrentIndex(); ++i) {
+  for (int i = 0; i < count && find.CurrentIndex() >= 0 &&
+                  copy.findBar.CurrentIndex() != find.CurrentIndex();
+       ++i) {
     copy.findBar.FindNext();
   }
   // A find that found nothing says so.
@@ -356,7 +375,11 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
     copy.materialTab.MaterialPage.SetIndex(materials.MaterialPage.Index());
     copy.materialTab.MaterialPageChange();
   }
-  // The author's click on a cell shows it in the name field and the preview.
+  // The cells selected in the lists; the author's click on the shown list's
+  // cell shows it in the name field and the preview.
+  for (size_t i = 0; i < materials.gridViews.size(); ++i) {
+    copy.materialTab.gridViews[i].SetCell(materials.gridViews[i].Col(), materials.gridViews[i].Row());
+  }
   const GridView& cell = materials.gridViews[materials.MaterialPage.Index()];
   // (An undo that moved the rows under the cell empties the field and the
   // preview: the cell stays selected, its click is no longer shown.)
@@ -364,14 +387,23 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   const bool clickShown = !materials.materialNameEdit.Text().empty() ||
                           !materials.MaterialBGPImage.Path().empty() ||
                           !materials.MaterialCHARAImage.Path().empty();
-  if (clickShown) {
-    copyCell.UserSelectCell(cell.Col(), cell.Row());
-  } else {
-    copyCell.SetCell(cell.Col(), cell.Row());
-  }
+  if (clickShown) copyCell.UserSelectCell(cell.Col(), cell.Row());
   copy.materialTab.materialNameEdit.SetText(materials.materialNameEdit.Text());
   copy.overview.Select(form.overview.Selection());
+  // The tile the keyboard stands on (a click with Ctrl, twice, moves there
+  // and keeps the selection).
+  if (const int tile = form.overview.CurrentTile(); copy.overview.CurrentTile() != tile) {
+    copy.overview.Click(tile, PageOverview::Extend::Toggle);
+    copy.overview.Click(tile, PageOverview::Extend::Toggle);
+  }
 
+  // Showing the options tab made the editor's page the start page; the
+  // author's holds.
+  if (copy.project.publishStart.fromPage != start.fromPage ||
+      copy.project.publishStart.page != start.page) {
+    copy.project.publishStart = start;
+    copy.options.ShowPublishStart();
+  }
   if (carry.markerDraft) {
     for (size_t i = 0; i < form.navigation.Lines.size(); ++i) {
       copy.navigation.Lines[i].SetVisible(form.navigation.Lines[i].Visible());

@@ -35,7 +35,13 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const Grid& list = f.materials.Of(kind);
   materialNameEdit.SetText(list.Cell(view.Col(), view.Row()));
   const std::string& file = list.Cell(col::kMaterialFile, view.Row());
-  if (IsBlankCell(file)) return;
+  // A row without a sound (the empty row) leaves nothing to play, and
+  // nothing said of the row selected before.
+  if (IsBlankCell(file)) {
+    ClosePreviewSound();
+    f.status.End(StatusCause::Sound);
+    return;
+  }
   const std::string path = MaterialPath(f.programFolder, kind, file);
   // Opened only, never started: the user presses play. A link out of the
   // kind's folder is never followed.

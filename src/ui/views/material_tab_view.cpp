@@ -379,14 +379,17 @@ void MaterialTab::deleteMaterialButtonClick() {
       f.ShowMaterialPicture(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
       materialNameEdit.SetText(selected);
       break;
+    // The sound of the row now selected, never the deleted one's.
     case MaterialKind::Bgm:
       RefillChoices(kind);
-      materialNameEdit.SetText(selected);
+      ClosePreviewSound();
+      PreviewSound(kind);
       f.editor.SetMainDataToBGM();
       break;
     case MaterialKind::Se:
       RefillChoices(kind);
-      materialNameEdit.SetText(selected);
+      ClosePreviewSound();
+      PreviewSound(kind);
       f.editor.SetMainDataToSE();
       break;
   }
@@ -510,8 +513,16 @@ void MaterialTab::ForgetShiftedSelection() {
   const Grid& list = f.materials.Of(kind);
   const std::string& shown = materialNameEdit.Text();
   if (shown.empty()) return;
+  // A character's name repeats over its faces: the picture shown tells
+  // those rows apart.
+  const ImageBox* preview = kind == MaterialKind::Bgp   ? &MaterialBGPImage
+                            : kind == MaterialKind::Cha ? &MaterialCHARAImage
+                                                        : nullptr;
   if (view.Row() >= 0 && view.Row() < list.RowCount() &&
-      list.Cell(view.Col(), view.Row()) == shown) {
+      list.Cell(view.Col(), view.Row()) == shown &&
+      (!preview || preview->Path().empty() ||
+       preview->Path() == MaterialPath(f.programFolder, kind,
+                                       list.Cell(KindInfo(kind).fileColumn, view.Row())))) {
     return;
   }
   // Rows moved under the selected cell (an undo, a redo): emptied, the
@@ -519,6 +530,10 @@ void MaterialTab::ForgetShiftedSelection() {
   materialNameEdit.SetText({});
   MaterialBGPImage.ClearPicture();
   MaterialCHARAImage.ClearPicture();
+  // The sound previewed goes with it, as when the tab changes: 再生 never
+  // plays, and the status bar never speaks of, a row no longer shown.
+  if (MediaPlayer.Visible()) ClosePreviewSound();
+  f.status.End(StatusCause::Sound);
 }
 
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,

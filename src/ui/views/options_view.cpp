@@ -129,6 +129,8 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
 }
 
 void OptionsTab::ShowChanges(const ProjectChanges& changes) {
+  // The start bar offers the pages there are.
+  if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) ShowPublishStart();
   for (const ShownCell& shown : kShownCells) {
     if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.currentRow)) {
       // Cells that are not numbers were told of when the row was shown.
