@@ -800,7 +800,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 bool HasFileExtension(const std::string& path, std::string_view extension) {
-  return Utf8FromPath(PathFromUtf8(path).extension()) == extension;
+  return ExtensionOf(path) == extension;
 }
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {
@@ -832,6 +832,20 @@ std::string FolderPartOf(const std::string& path) {
 
 std::string NamePartOf(const std::string& path) {
   return Utf8FromPath(PathFromUtf8(path).filename());
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+}
+
+std::string ExtensionOf(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).extension());
+}
+
+std::string StemOf(const std::string& path) { return Utf8FromPath(PathFromUtf8(path).stem()); }
+
+std::string WithExtensionReplaced(const std::string& path, std::string_view extension) {
+  return Utf8FromPath(PathFromUtf8(path).replace_extension(PathFromUtf8(extension)));
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -207,6 +207,14 @@ FileKind KindBehindLinks(const std::string& path);
 // name, as the system splits them; on Windows '\\' separates too.
 std::string FolderPartOf(const std::string& path);
 std::string NamePartOf(const std::string& path);
+// `name` inside `folder`, with one separator between them.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The last name's extension with its dot (".kps"; empty for none), the
+// last name without it, and the path with the extension replaced by
+// `extension` (or added when there is none).
+std::string ExtensionOf(const std::string& path);
+std::string StemOf(const std::string& path);
+std::string WithExtensionReplaced(const std::string& path, std::string_view extension);
 // The path made absolute against the working folder.
 std::string AbsolutePath(const std::string& path);
 // The path with "." and ".." steps and doubled separators folded away,
