@@ -865,6 +865,28 @@ int MakeFolders(const std::string& path) {
   return KindBehindLinks(path) == FileKind::Folder ? 0 : EEXIST;
 }
 
+Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to) {
+  std::error_code error;
+#ifdef _WIN32
+  // mingw's fs::copy refuses to copy a tree into a folder that exists.
+  const fs::path source = PathFromUtf8(from), target = PathFromUtf8(to);
+  for (auto it = fs::recursive_directory_iterator(source, error); !error && it != fs::end(it);
+       it.increment(error)) {
+    const fs::path copy = target / fs::relative(it->path(), source, error);
+    if (it->is_directory(error)) {
+      fs::create_directories(copy, error);
+    } else if (!fs::exists(copy, error)) {
+      fs::copy_file(it->path(), copy, fs::copy_options::skip_existing, error);
+    }
+    if (error) break;
+  }
+#else
+  fs::copy(PathFromUtf8(from), PathFromUtf8(to),
+           fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+#endif
+  return error ? Status::Fail(error.message()) : Status::Ok();
+}
+
 std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;

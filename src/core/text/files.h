@@ -223,6 +223,10 @@ std::string NormalPath(const std::string& path);
 // Makes the folder and the folders above it that are missing: 0 or the
 // error (EEXIST when something else than a folder has the name).
 int MakeFolders(const std::string& path);
+// Copies what the folder `from` holds into `to`, folders within folders,
+// leaving every file that is there already; a failure's error is the
+// system's own text.
+Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to);
 // The names directly inside a folder (none when it cannot be read).
 std::vector<std::string> NamesInFolder(const std::string& folder);
 // Removes a file, or a folder with all it holds; what is not there is no
