@@ -5,10 +5,15 @@
 // as the program's own writer does). The published files' text is taken
 // ready-made from a folder of UTF-8 copies, so the floor of publishing is the
 // load plus the encoding and writing of exactly the bytes publishing writes.
+// The jobs that read every cell (a report, a search) have a floor that also
+// splits each line into its items (the comma-text rules: items quoted or
+// not, a doubled quote inside quotes giving one), and writes to standard
+// output the bytes the job prints, taken ready-made from a file.
 //
 //   kestrel_floor load PROJECT
 //   kestrel_floor save PROJECT OUTPUT
 //   kestrel_floor publish PROJECT UTF8_FOLDER OUTPUT_FOLDER
+//   kestrel_floor split PROJECT [PRINTED]
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -17,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -73,6 +80,59 @@ std::string Load(const std::string& project) {
   return Convert("UTF-8", "CP932", ReadAll(project));
 }
 
+// Splits every line of the text into its items and returns how many there
+// are, so that the work cannot be left out.
+size_t SplitItems(const std::string& text) {
+  size_t items = 0;
+  std::string scratch;
+  std::vector<std::string_view> cells;
+  size_t p = 0;
+  const size_t n = text.size();
+  while (p < n) {
+    size_t lineEnd = text.find('\n', p);
+    if (lineEnd == std::string::npos) lineEnd = n;
+    const size_t stop = lineEnd > p && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+    cells.clear();
+    scratch.clear();
+    scratch.reserve(stop - p);
+    while (p < stop) {
+      if (text[p] == '"') {
+        const size_t from = scratch.size();
+        ++p;
+        while (p < stop) {
+          const size_t quote = text.find('"', p);
+          const size_t run = quote == std::string::npos || quote > stop ? stop : quote;
+          scratch.append(text, p, run - p);
+          p = run + 1;
+          if (run < stop && p < stop && text[p] == '"') {
+            scratch += '"';
+            ++p;
+            continue;
+          }
+          break;
+        }
+        cells.push_back(std::string_view(scratch).substr(from));
+      } else {
+        size_t comma = text.find(',', p);
+        if (comma == std::string::npos || comma > stop) comma = stop;
+        cells.push_back(std::string_view(text).substr(p, comma - p));
+        p = comma;
+      }
+      if (p < stop && text[p] == ',') ++p;
+    }
+    items += cells.size();
+    p = lineEnd + 1;
+  }
+  return items;
+}
+
+void Print(const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+      std::fflush(stdout) != 0) {
+    Die("cannot write the standard output");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,9 +155,15 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (job == "split" && (argc == 3 || argc == 4)) {
+    const std::string text = Load(argv[2]);
+    if (SplitItems(text) == 0) return 1;
+    if (argc == 4) Print(ReadAll(argv[3]));
+    return 0;
+  }
   std::fputs(
       "usage: kestrel_floor load PROJECT | save PROJECT OUTPUT |"
-      " publish PROJECT UTF8_FOLDER OUTPUT_FOLDER\n",
+      " publish PROJECT UTF8_FOLDER OUTPUT_FOLDER | split PROJECT [PRINTED]\n",
       stderr);
   return 2;
 }

@@ -35,6 +35,10 @@
   // ?start=1 (the editor's Shift+F12): the story starts at once, without
   // the title screen.
   K.startAtOnce = params.get('start') === '1';
+  // The preview shows the story under the title the export gives the game
+  // (&title=…), in place of the program folder's page title.
+  const givenTitle = publish ? params.get('title') : null;
+  if (givenTitle) document.title = givenTitle;
   const memoryStore = {};
   const FULL = '保存できませんでした: 空き容量がありません';
   const VISIT_ONLY = 'このブラウザでは保存できないため、セーブはこのページを閉じるまでしか残りません';

@@ -21,4 +21,12 @@ std::vector<std::string> ProjectCheckMessages(const Grid& page, const MaterialLi
 std::vector<std::string> UnusableMaterialFileMessages(const Grid& page, const MaterialLists& lists,
                                                       const std::string& programFolder);
 
+// Both at once, with one pass over the pages for the materials.
+struct ProjectFindings {
+  std::vector<std::string> check;     // ProjectCheckMessages
+  std::vector<std::string> unusable;  // UnusableMaterialFileMessages
+};
+ProjectFindings CheckProject(const Grid& page, const MaterialLists& lists,
+                             const std::string& programFolder);
+
 }  // namespace kestrel

@@ -57,11 +57,12 @@ Result<ReadProject> ReadLegacyFile(const std::string& path) {
 }
 
 void SettleReadProject(ReadProject& read) {
+  // The save-file reader empties single-space cells as it reads each line,
+  // so only a legacy file's table needs the pass over every cell.
+  if (!read.legacy) return;
   Grid& t = read.pages;
-  if (read.legacy) {
-    for (int r = 1; r < t.RowCount(); ++r) WriteDefaultOptions(t, r);
-    WriteStartOptions(t, 1);
-  }
+  for (int r = 1; r < t.RowCount(); ++r) WriteDefaultOptions(t, r);
+  WriteStartOptions(t, 1);
   EmptySingleSpaceCells(t);
 }
 

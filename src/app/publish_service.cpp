@@ -82,13 +82,14 @@ Status WritePublishedFiles(const std::string& programFolder, const std::vector<P
   // An exported game keeps the same files as a script for browsers that
   // refuse to read local files: published again, it gets that script anew,
   // or a reader opening it from disk would play the game as it was.
-  std::vector<PublishedFile> set = files;
-  if (KindOf(folder + "/" + std::string(kPublishedScriptName)) == FileKind::Regular) {
-    set.push_back({std::string(kPublishedScriptName), PublishedFilesScript(files)});
-  }
   // The files are one set: a failure (a full disk) or a crash leaves the
   // whole earlier set, never new lists beside an old data.xml.
-  return WritePublishedFolder(folder, set);
+  if (KindOf(folder + "/" + std::string(kPublishedScriptName)) == FileKind::Regular) {
+    std::vector<PublishedFile> set = files;
+    set.push_back({std::string(kPublishedScriptName), PublishedFilesScript(files)});
+    return WritePublishedFolder(folder, set);
+  }
+  return WritePublishedFolder(folder, files);
 }
 
 }  // namespace kestrel

@@ -36,13 +36,12 @@ int RunCheck(const std::vector<std::string>& args, const std::string& programFol
   // The findings themselves, not the editor's boxes: the same check, from
   // the project.
   const ReadProject& project = opened->read;
-  const auto found = ProjectCheckMessages(project.pages, project.materials);
-  for (const std::string& text : found) WriteOut(ForTerminal(text) + "\n\n");
-  const auto unusable =
-      UnusableMaterialFileMessages(project.pages, project.materials, opened->programFolder);
-  for (const std::string& text : unusable) WriteOut(text + "\n\n");
+  const ProjectFindings found =
+      CheckProject(project.pages, project.materials, opened->programFolder);
+  for (const std::string& text : found.check) WriteOut(ForTerminal(text) + "\n\n");
+  for (const std::string& text : found.unusable) WriteOut(text + "\n\n");
   if (!FinishOut()) return kNotLoaded;
-  return !found.empty() || !unusable.empty() ? kErrorsFound : kClean;
+  return !found.check.empty() || !found.unusable.empty() ? kErrorsFound : kClean;
 }
 
 }  // namespace kestrel::cli

@@ -1,4 +1,5 @@
 // kestrel-cli find: every place a text occurs in the page texts.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,9 +17,11 @@ const char* const kFindUsage =
     "  kestrel-cli find PROJECT TEXT [--json] [--fold-width]\n"
     "      PROJECT のページの文章から TEXT をすべて探し、見つかったページ、\n"
     "      セクション、始まる表示行 (エディタと同じく 52 桁で折り返した行) と、\n"
-    "      その行 (改行から改行まで) をそのまま出力します。--fold-width では\n"
-    "      全角と半角 (Ａ と A、ｶ と カ) を同じ文字として探します。--json では\n"
-    "      {\"matches\": [{\"page\", \"section\", \"line\", \"text\"}]} (UTF-8)。\n"
+    "      その行 (改行から改行まで) をそのまま出力します。1 つの行に 2 か所\n"
+    "      以上あるときも行は 1 度だけ、最初の場所と数 (「(3か所)」) を添えて\n"
+    "      出力します。--fold-width では全角と半角 (Ａ と A、ｶ と カ) を同じ\n"
+    "      文字として探します。--json では {\"matches\": [{\"page\", \"section\",\n"
+    "      \"line\", \"text\", \"count\"}]} (UTF-8)。\n"
     "      見つかれば 0、見つからなければ 1、使い方の誤りやプロジェクトを読み\n"
     "      込めないとき、結果を書き込めないときは 2 で終わります。\n";
 
@@ -59,46 +62,54 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
   }
   const Grid& table = opened->read.pages;
   const auto matches = FindInPages(table, *needle, options);
-  if (json) WriteOut("{\"matches\": [");
-  // Every match prints its whole written line; a long line with many matches
-  // would make the output far larger than the project, so each match is
-  // written as it comes and a line is cut out (and quoted) once for all the
-  // matches on it.
+  // Each written line that holds a match is printed once, at its first
+  // match, with the number of matches on it; the line is cut out of the
+  // page text once for all of them. The output is gathered in pieces of
+  // some size: a match is a few short texts, and each WriteOut is a pass of
+  // its own.
+  std::string out;
+  constexpr size_t kPieceBytes = 1 << 16;
+  if (json) out += "{\"matches\": [";
   int lastRow = -1;
   std::string text;
-  size_t lineBegin = 0, lineEnd = 0;
-  std::string shownLine;
-  for (size_t i = 0; i < matches.size(); ++i) {
+  bool first = true;
+  for (size_t i = 0; i < matches.size();) {
     const TextMatch& m = matches[i];
     if (m.row != lastRow) {
       text = PageTextFromStored(table.Cell(col::kText, m.row));
       lastRow = m.row;
-      lineBegin = lineEnd = 0;
-      shownLine.clear();
     }
-    if (shownLine.empty() || m.begin < lineBegin || m.begin >= lineEnd) {
-      const std::string line = WrittenLineAt(text, m.begin);
-      // WrittenLineAt gives the line holding m.begin; find where it sits.
-      lineBegin = m.begin;
-      while (lineBegin > 0 && text[lineBegin - 1] != '\n') --lineBegin;
-      lineEnd = lineBegin + line.size();
-      if (lineEnd <= m.begin) lineEnd = m.begin + 1;
-      shownLine = json ? JsonString(line) : line;
+    const std::string line = WrittenLineAt(text, m.begin);
+    // WrittenLineAt gives the line holding m.begin; find where it ends.
+    size_t lineBegin = m.begin;
+    while (lineBegin > 0 && text[lineBegin - 1] != '\n') --lineBegin;
+    const size_t lineEnd = std::max(lineBegin + line.size(), m.begin + 1);
+    size_t count = 0;
+    while (i < matches.size() && matches[i].row == m.row && matches[i].begin < lineEnd) {
+      ++count;
+      ++i;
     }
+    const std::string counted = IntToText(static_cast<long long>(count));
     if (json) {
-      WriteOut(std::string(i == 0 ? "\n  " : ",\n  ") + "{\"page\": " + IntToText(m.page) +
-               ", \"section\": " + IntToText(m.section) + ", \"line\": " + IntToText(m.line) +
-               ", \"text\": ");
-      WriteOut(shownLine);
-      WriteOut("}");
+      out += first ? "\n  " : ",\n  ";
+      out.append("{\"page\": ").append(IntToText(m.page));
+      out.append(", \"section\": ").append(IntToText(m.section));
+      out.append(", \"line\": ").append(IntToText(m.line)).append(", \"text\": ");
+      out.append(JsonString(line)).append(", \"count\": ").append(counted).append("}");
     } else {
-      WriteOut(IntToText(m.page) + "ページ " + IntToText(m.section) + "セクション " +
-               IntToText(m.line) + "行: ");
-      WriteOut(shownLine);
-      WriteOut("\n");
+      out.append(IntToText(m.page)).append("ページ ").append(IntToText(m.section));
+      out.append("セクション ").append(IntToText(m.line)).append("行");
+      if (count > 1) out.append(" (").append(counted).append("か所)");
+      out.append(": ").append(line).append("\n");
     }
+    if (out.size() >= kPieceBytes) {
+      WriteOut(out);
+      out.clear();
+    }
+    first = false;
   }
-  if (json) WriteOut(matches.empty() ? "]}\n" : "\n]}\n");
+  if (json) out += matches.empty() ? "]}\n" : "\n]}\n";
+  WriteOut(out);
   if (!FinishOut()) return kNotLoaded;
   return matches.empty() ? kNotFound : kFound;
 }

@@ -52,62 +52,84 @@ std::string ProgramFolderOf(const char* argv0) {
   return WithTrailingSeparator(FolderPartOf(ProgramFile(argv0)));
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts at `i` and is no
+// C1 control, or 0.
+size_t PrintableSequenceAt(std::string_view text, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                  : c >= 0xe0 && c <= 0xef ? 3
+                  : c >= 0xf0 && c <= 0xf4 ? 4
+                                           : 0;
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
+  }
+  const unsigned char next = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+  if (length == 3 && ((c == 0xe0 && next < 0xa0) || (c == 0xed && next >= 0xa0))) return 0;
+  if (length == 4 && ((c == 0xf0 && next < 0x90) || (c == 0xf4 && next >= 0x90))) return 0;
+  // U+0080 to U+009F, the C1 controls (U+009B starts a control sequence).
+  if (length == 2 && c == 0xc2 && next < 0xa0) return 0;
+  return length;
+}
+
+bool IsAsciiControl(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f; }
+
+// The length of the start of `text` that is shown as it is.
+size_t PlainPrefix(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (IsAsciiControl(c)) break;
+      ++i;
+      continue;
+    }
+    const size_t length = PrintableSequenceAt(text, i);
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::string EscapeControls(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
-  const auto escapeByte = [&](unsigned char c) {
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  };
+  // What is shown as it is goes in runs; each byte that is not, escaped.
   for (size_t i = 0; i < text.size();) {
+    const size_t plain = PlainPrefix(text.substr(i));
+    out.append(text, i, plain);
+    i += plain;
+    if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
-        escapeByte(c);
-      } else {
-        out += static_cast<char>(c);
-      }
-      ++i;
-      continue;
-    }
-    // The length of a well-formed UTF-8 sequence starting here, or 0.
-    size_t length = c >= 0xc2 && c <= 0xdf   ? 2
-                    : c >= 0xe0 && c <= 0xef ? 3
-                    : c >= 0xf0 && c <= 0xf4 ? 4
-                                             : 0;
-    if (i + length > text.size()) length = 0;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
-    }
-    if (length == 3) {
-      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xe0 && next < 0xa0) || (c == 0xed && next >= 0xa0)) length = 0;
-    } else if (length == 4) {
-      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xf0 && next < 0x90) || (c == 0xf4 && next >= 0x90)) length = 0;
-    }
-    if (length == 0) {
-      escapeByte(c);
-      ++i;
-      continue;
-    }
-    // U+0080 to U+009F, the C1 controls (U+009B starts a control sequence).
-    if (length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+    if (c == 0xc2 && i + 1 < text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xc0) == 0x80) {
+      // A C1 control, U+0080 to U+009F.
       const unsigned char code = static_cast<unsigned char>(text[i + 1]);
       out += "\\u00";
       out += kHex[code >> 4];
       out += kHex[code & 15];
+      i += 2;
     } else {
-      out.append(text.substr(i, length));
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
     }
-    i += length;
   }
   return out;
 }
 
 void WriteOut(std::string_view text) {
+  // Most text has nothing to escape and goes out as it is.
+  if (PlainPrefix(text) == text.size()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return;
+  }
   const std::string shown = EscapeControls(text);
   std::fwrite(shown.data(), 1, shown.size(), stdout);
 }

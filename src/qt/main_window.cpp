@@ -502,26 +502,28 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // The stage, back to front: background, centre, left, right, the text
   // window's panel, the section lines. The text box lies over it,
   // transparent, with the 4-line layout until the form says.
-  auto* stage = new StageView(page, QRect(8, 16, 640, 480), e.StagePanel);
+  auto* stage = new StageView(page, ToQRect(SheetRect(kStageBackgroundBox)), e.StagePanel);
   stage->setObjectName("StagePanel");
   const PictureCache* pictures = &platform_.Pictures();
   using Scale = ScaledPicture::Scale;
-  stage->AddPicture("BGPImage", e.BGPImage, Scale::Stretch, QRect(0, 0, 640, 480), pictures);
-  stage->AddPicture("charaCenterImage", e.charaCenterImage, Scale::FitBottom,
-                    QRect(176, 0, 300, 480), pictures);
-  stage->AddPicture("charaLeftImage", e.charaLeftImage, Scale::FitBottom, QRect(0, 0, 300, 480),
+  stage->AddPicture("BGPImage", e.BGPImage, Scale::Stretch, StageQRect(kStageBackgroundBox),
                     pictures);
-  stage->AddPicture("charaRightImage", e.charaRightImage, Scale::FitBottom,
-                    QRect(340, 0, 300, 480), pictures);
-  stage->AddMark("textWindowPanel", e.textWindowPanel, QRect(37, 385, 573, 90));
-  for (int i = 0; i < 9; ++i) {
-    stage->AddMark(QString("Line%1").arg(i + 1), n.Lines[i], QRect(48, 284 + 21 * i, 553, 1));
+  const char* const figureNames[3] = {"charaLeftImage", "charaCenterImage", "charaRightImage"};
+  for (const int slot : kStageFigureOrder) {
+    stage->AddPicture(figureNames[slot], e.slots[slot].image, Scale::FitBottom,
+                      StageQRect(kStageFigureBoxes[slot]), pictures);
   }
-  stage->AddMark("FinalLine", n.FinalLine, QRect(48, 473, 553, 1));
+  stage->AddMark("textWindowPanel", e.textWindowPanel, ToQRect(kMainTxt4LineGeometry));
+  for (int i = 0; i < kStageMarkerLines; ++i) {
+    stage->AddMark(QString("Line%1").arg(i + 1), n.Lines[i],
+                   ToQRect(SheetRect(StageMarkerLineBox(i))));
+  }
+  stage->AddMark("FinalLine", n.FinalLine, ToQRect(SheetRect(kStageFinalLineBox)));
 
   // The texts of the pages around the current one stay laid out, as the
   // stage keeps their frames.
-  auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, 37, 385, 573, 90, 6);
+  const Rect& box = kMainTxt4LineGeometry;
+  auto* mainTxt = PageTextEdit(page, "MainTxt", e.MainTxt, box.x, box.y, box.width, box.height, 6);
   mainTxt_ = mainTxt;
   mainTxt->setFrameShape(QFrame::NoFrame);
   mainTxt->viewport()->setAutoFillBackground(false);
@@ -534,11 +536,15 @@ void MainWindow::BuildMainSheet(QWidget* page) {
   // its size at every change of the text.
   mainTxt->setVerticalScrollBar(new StillScrollBar(Qt::Vertical, mainTxt));
   mainTxt->setHorizontalScrollBar(new StillScrollBar(Qt::Horizontal, mainTxt));
-  for (int i = 0; i < 9; ++i) {
-    PushButton(page, QString("LineButton%1").arg(i + 1), e.LineButtons[i], 16, 259 + 21 * i, 20,
-               20);
+  // Beside the lines of the 10-line window, on the stage's left edge.
+  const auto button = [page](const QString& name, Button& model, const StageRect& box) {
+    const Rect at = SheetRect(box);
+    PushButton(page, name, model, at.x, at.y, at.width, at.height);
+  };
+  for (int i = 0; i < kStageMarkerLines; ++i) {
+    button(QString("LineButton%1").arg(i + 1), e.LineButtons[i], StageLineButtonBox(i));
   }
-  PushButton(page, "SetButton", n.SetButton, 16, 464, 30, 30);
+  button("SetButton", n.SetButton, kStageSetButtonBox);
 
   // The right column: stage colour, music, sound effect, effect.
   Caption(page, "ステージカラー", 672, 14, 110);

@@ -1,125 +1,13 @@
-// Painting the stage small for the page overview.
+// The page overview's thumbnails and their pictures.
 #include "qt/overview_thumbnails.h"
 
-#include <QFont>
 #include <QPainter>
 #include <utility>
 
 #include "core/imaging/picture.h"
-#include "core/materials/material_lists.h"
-#include "ui/views/options_view.h"
 #include "qt/qt_text.h"
 
 namespace kestrel::qt {
-namespace {
-
-// Where the editor's stage widgets stand, in stage pixels.
-constexpr QRect kBackgroundBox{0, 0, 640, 480};
-constexpr QRect kFigureBoxes[3] = {{0, 0, 300, 480}, {176, 0, 300, 480}, {340, 0, 300, 480}};
-// The editor's page-text box over the stage (its position on the tab less
-// the stage's).
-constexpr int kStageLeft = 8, kStageTop = 16;
-QRect WindowBox(bool tenLineText) {
-  const Rect g = tenLineText ? kMainTxt10LineGeometry : kMainTxt4LineGeometry;
-  return QRect(g.x - kStageLeft, g.y - kStageTop, g.width, g.height);
-}
-
-// A picture that cannot be read: hatched, as the editor's stage shows it,
-// with the name when there is one to show.
-void PaintMissing(QPainter& painter, const QRect& box, const std::string& label = {}) {
-  painter.fillRect(box, QColor(255, 255, 255, 200));
-  painter.fillRect(box, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
-  if (label.empty()) return;
-  painter.save();
-  QFont font = painter.font();
-  font.setPixelSize(std::max(6, box.height() / 12));
-  painter.setFont(font);
-  painter.setPen(QColor(160, 0, 0));
-  painter.drawText(box, Qt::AlignCenter | Qt::TextWrapAnywhere, ToQ(label));
-  painter.restore();
-}
-
-}  // namespace
-
-bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& scene,
-                     const std::string& programFolder, PictureSource& pictures, bool tenLineText) {
-  painter.save();
-  painter.setClipRect(target);
-  painter.translate(target.topLeft());
-  const double sx = static_cast<double>(target.width()) / kStageSize.width();
-  const double sy = static_cast<double>(target.height()) / kStageSize.height();
-  const auto scaled = [&](const QRect& r) {
-    return QRect(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx),
-                 qRound(r.height() * sy));
-  };
-  painter.fillRect(QRect(QPoint(0, 0), target.size()), ColorOf(scene.stageColor));
-  bool complete = true;
-  // The picture of a material, or why there is none.
-  const auto picture = [&](MaterialKind kind, const std::string& file, QSize size, QImage& image) {
-    const std::string path = MaterialPath(programFolder, kind, file);
-    // A link out of the kind's folder is never followed.
-    if (path.empty() || MaterialFileState(programFolder, kind, file) != FileInFolder::Regular) {
-      return PictureSource::Answer::Missing;
-    }
-    const PictureSource::Answer answer = pictures.Picture(path, size, image);
-    if (answer == PictureSource::Answer::Pending) complete = false;
-    return answer;
-  };
-
-  if (!scene.unregisteredBackground.empty()) {
-    PaintMissing(painter, scaled(kBackgroundBox), scene.unregisteredBackground);
-  } else if (!scene.background.empty()) {
-    const QRect box = scaled(kBackgroundBox);
-    QImage image;
-    switch (picture(MaterialKind::Bgp, scene.background, box.size(), image)) {
-      case PictureSource::Answer::Missing: PaintMissing(painter, box); break;
-      // The background is stretched over the stage.
-      case PictureSource::Answer::Ready: painter.drawImage(box, image); break;
-      case PictureSource::Answer::Pending: break;
-    }
-  }
-  // Back to front as on the stage: centre, left, right.
-  for (int i : {1, 0, 2}) {
-    const StageScene::Figure& figure = scene.figures[i];
-    const QRect box = scaled(kFigureBoxes[i]);
-    if (!figure.unregistered.empty()) PaintMissing(painter, box, figure.unregistered);
-    if (figure.file.empty()) continue;
-    QImage image;
-    const PictureSource::Answer answer = picture(MaterialKind::Cha, figure.file, box.size(), image);
-    if (answer == PictureSource::Answer::Missing) PaintMissing(painter, box);
-    if (answer != PictureSource::Answer::Ready) continue;
-    // Kept in proportion, standing on the bottom of its box.
-    const QSize size = image.size().scaled(box.size(), Qt::KeepAspectRatio);
-    const QRect at(box.x() + (box.width() - size.width()) / 2, box.bottom() + 1 - size.height(),
-                   size.width(), size.height());
-    painter.setOpacity(figure.opacity / 100.0);
-    painter.drawImage(at, image);
-    painter.setOpacity(1.0);
-  }
-  const QRect window = scaled(WindowBox(tenLineText));
-  if (scene.windowShown) {
-    QColor color = ColorOf(scene.windowColor);
-    color.setAlphaF(scene.windowOpacity / 100.0);
-    painter.fillRect(window, color);
-  }
-  if (!scene.lines.empty()) {
-    QFont font = painter.font();
-    // The page text's 20-pixel characters on 21-pixel lines, scaled.
-    font.setPixelSize(std::max(1, qRound(20 * sy)));
-    painter.setFont(font);
-    painter.setPen(scene.darkText ? Qt::black : Qt::white);
-    const double lineHeight = 21 * sy;
-    for (size_t i = 0; i < scene.lines.size(); ++i) {
-      const QRectF line(window.x(), window.y() + i * lineHeight, window.width(), lineHeight);
-      if (line.top() >= window.bottom()) break;
-      painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       ToQ(scene.lines[i]));
-    }
-  }
-  painter.restore();
-  return complete;
-}
-
 namespace {
 
 QImage SmallImage(std::shared_ptr<const Picture> picture, QSize size) {

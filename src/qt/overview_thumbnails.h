@@ -15,32 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "qt/picture_cache.h"
-
 #include "core/materials/stage_scene.h"
+#include "qt/picture_cache.h"
+#include "qt/stage_painter.h"
 
 namespace kestrel::qt {
-
-// The stage's own geometry, in stage pixels (640 x 480): where the editor's
-// stage widgets stand.
-inline constexpr QSize kStageSize{640, 480};
-
-// Where the painter gets a material's picture, scaled to the size it is
-// drawn at.
-class PictureSource {
- public:
-  enum class Answer { Ready, Missing, Pending };
-  virtual ~PictureSource() = default;
-  // The picture of `path` fitted into `size` (aspect kept) in `image`;
-  // Missing for a file that cannot be read, Pending while it is decoded.
-  virtual Answer Picture(const std::string& path, QSize size, QImage& image) = 0;
-};
-
-// Paints `scene` into `target` (any size; the stage is scaled to it). A
-// missing picture is hatched, as on the editor's stage; a picture not
-// decoded yet is left out. False when something was left out.
-bool PaintStageScene(QPainter& painter, const QRect& target, const StageScene& scene,
-                     const std::string& programFolder, PictureSource& pictures, bool tenLineText);
 
 // The pictures of the thumbnails: decoded by the editor's picture cache (on
 // its workers, kept by file version), scaled down here once and kept small.

@@ -11,13 +11,15 @@
 
 #include <QFont>
 
+#include "core/materials/stage_geometry.h"
+
 class QTextEdit;
 
 namespace kestrel::qt {
 
 inline constexpr int kPageTextPixelSize = 20;
 inline constexpr int kPageTextWrapWidth = 521;
-inline constexpr int kPageTextLineHeight = 21;
+inline constexpr int kPageTextLineHeight = kStageTextLineHeight;
 inline constexpr int kPageTextTabStop = 10;
 
 // IPA Gothic loaded from its file; a family of that name otherwise.

@@ -8,6 +8,7 @@
 #include "qt/binders.h"
 #include "qt/picture_cache.h"
 #include "qt/qt_text.h"
+#include "qt/stage_painter.h"
 
 namespace kestrel::qt {
 
@@ -70,9 +71,7 @@ void ScaledPicture::Render() {
 }
 
 QPoint ScaledPicture::Origin(const QRect& box) const {
-  const int x = box.x() + (box.width() - shown_.width()) / 2;
-  if (scale_ == Scale::FitBottom) return {x, box.bottom() + 1 - shown_.height()};
-  return {x, box.y() + (box.height() - shown_.height()) / 2};
+  return FittedOrigin(box, shown_.size(), scale_ == Scale::FitBottom);
 }
 
 QRect ScaledPicture::OpaqueBox(const QRect& box) const {
@@ -95,29 +94,11 @@ void ScaledPicture::Paint(QPainter& painter, const QRect& box) const {
     painter.drawImage(at, shown_);
     painter.setOpacity(1.0);
   }
-  if (missing_.isEmpty() && !pending_) return;
-  const QRect area = box.adjusted(0, 0, -1, -1);
-  if (missing_.isEmpty()) {
-    // A picture still being decoded: a quiet hatch, no name.
-    painter.fillRect(area, QBrush(QColor(160, 160, 160), Qt::BDiagPattern));
-    return;
+  if (!missing_.isEmpty()) {
+    PaintMissingPicture(painter, box, missing_);
+  } else if (pending_) {
+    PaintPendingPicture(painter, box);
   }
-  // A picture that could not be loaded: its name on a hatched area.
-  painter.save();
-  painter.fillRect(area, QColor(255, 255, 255, 200));
-  painter.fillRect(area, QBrush(QColor(200, 0, 0), Qt::BDiagPattern));
-  painter.setPen(QPen(QColor(200, 0, 0), 2));
-  painter.drawRect(area);
-  QFont font = painter.font();
-  font.setBold(true);
-  painter.setFont(font);
-  const QRect label = painter.fontMetrics()
-                          .boundingRect(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_)
-                          .adjusted(-6, -4, 6, 4);
-  painter.fillRect(label, Qt::white);
-  painter.setPen(Qt::black);
-  painter.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere, missing_);
-  painter.restore();
 }
 
 PictureBox::PictureBox(QWidget* parent, Scale scale) : QLabel(parent), picture_(scale) {

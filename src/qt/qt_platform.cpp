@@ -154,8 +154,10 @@ namespace {
 // The web engine renders through OpenGL contexts shared with one global
 // context, which Qt normally makes at start-up when asked to. Made here
 // instead, just before the engine is loaded, so that an editor that never
-// shows the preview never loads the OpenGL driver. Without OpenGL (the
-// offscreen platform) the engine draws without it.
+// shows the preview never loads the OpenGL driver (asked for before the
+// application is made, the driver would double the memory of an editor
+// just started). Without OpenGL (the offscreen platform) the engine draws
+// without it.
 void ShareOpenGLContexts() {
   if (QOpenGLContext::globalShareContext()) return;
   auto* context = new QOpenGLContext(qApp);
@@ -164,7 +166,14 @@ void ShareOpenGLContexts() {
     return;
   }
   qt_gl_set_global_share_context(context);
+  // The engine asks for the attribute. Set now, Qt warns on the terminal
+  // that it comes too late for Qt to make the context at start-up, which is
+  // the point: the context is made above. That one call's warning is kept
+  // off the terminal.
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  qInstallMessageHandler(previous);
 }
 
 std::unique_ptr<PreviewEngine> LoadPreviewEngine(QString& errors) {

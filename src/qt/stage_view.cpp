@@ -8,6 +8,7 @@
 
 #include "qt/binders.h"
 #include "qt/qt_text.h"
+#include "qt/stage_painter.h"
 
 namespace kestrel::qt {
 
@@ -84,8 +85,7 @@ StageMark* StageView::AddMark(const QString& name, ColorSwatch& model, const QRe
   auto* layer = new StageMark(this, name);
   layers_.push_back(layer);
   Watch(layer, model, [this, layer, &model, onSheet] {
-    QColor color = ColorOf(model.Color());
-    color.setAlpha(model.Opacity() * 255 / 100);
+    const QColor color = PanelColor(model.Color(), model.Opacity());
     if (color != layer->color_) {
       layer->color_ = color;
       layer->Changed();

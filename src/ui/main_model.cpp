@@ -49,13 +49,10 @@ MainForm::MainForm(Platform& p, std::string folder)
     box->inputFilter = filter;
   }
   editor.MainTxt.inputFilter = [this](std::string& text) { return AcceptPageText(text); };
-  const auto showPanel = [this] { editor.ShowTextWindowPanel(); };
-  for (Observable* source :
-       std::initializer_list<Observable*>{&editor.MainTxt, &options.windowColorPanel,
-                                          &options.windowAlphaBar, &options.windowCheckBox}) {
-    source->Subscribe(showPanel);
-  }
-  showPanel();
+  // The panel lies under the text box; what it shows is the document's
+  // (ShowStageChanges).
+  editor.MainTxt.Subscribe([this] { editor.ShowTextWindowPanel(); });
+  editor.ShowTextWindowPanel();
   const auto tip = [](Control& control, const std::string& text, Command command) {
     control.SetToolTip(text + " (" + KeyText(command) + ")");
   };
@@ -89,6 +86,7 @@ std::string MainForm::HistoryCaption(Command command) const {
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
+  editor.ShowStageChanges(changes);
   if (findBar.bar.Visible() &&
       (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
     findBar.Recount();

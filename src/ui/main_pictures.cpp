@@ -26,6 +26,8 @@ void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
           return;
         }
         box.SetPicture(std::move(*picture), path);
+        // A word about what the box showed before goes with it.
+        status.Recheck();
       });
 }
 
@@ -70,6 +72,7 @@ void MainForm::PrepareNeighbourPictures() {
 void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::string& file) {
   if (file.empty()) {
     box.ClearPicture();
+    status.Recheck();
     return;
   }
   const std::string path = MaterialPath(programFolder, kind, file);
@@ -107,8 +110,17 @@ void MainForm::ShowUnregisteredMaterial(ImageBox& box, MaterialKind kind, const 
 // bar says once per file what went wrong, the placeholder stays.
 void MainForm::ShowMissingPicture(ImageBox& box, const std::string& path, const std::string& text) {
   missingBoxes_.erase(&box);
-  box.SetMissing(NamePartOf(path));
-  if (reportedFiles_.insert(path).second) status.Show(StatusCause::Picture, text);
+  const std::string name = NamePartOf(path);
+  box.SetMissing(name);
+  // Said while the box shows the placeholder, or asks for the same file
+  // again; another picture in the box takes the word away.
+  if (reportedFiles_.insert(path).second) {
+    status.Show(StatusCause::Picture, text, [&box, name, path] {
+      return box.MissingFile() == name || (box.Pending() && box.Path() == path);
+    });
+  } else {
+    status.Recheck();
+  }
 }
 
 void MainForm::ShowMissing(ImageBox& box, const std::string& name, const std::string& path) {

@@ -113,6 +113,49 @@ TEST(CliReportAndFind, OutputThatCannotBeWrittenIsAFailure) {
   }
 }
 
+// The story with page 3's line ガーデンの門 replaced by `line` (CP932).
+std::string StoryWithLine(const testing::TempFolder& folder, const std::string& line) {
+  std::string story = testing::ReadWhole(kStory);
+  const std::string written = "\x83\x4b\x81\x5b\x83\x66\x83\x93\x82\xcc\x96\xe5";  // ガーデンの門
+  const size_t at = story.find(written);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) story.replace(at, written.size(), line);
+  const std::string project = folder / "story.kps";
+  std::ofstream(project, std::ios::binary) << story;
+  return project;
+}
+
+// A line is listed once however often it holds the text, at its first
+// match and with the number of matches; a line wrapped over two display
+// lines too. A text that begins with a line break shows the line it ends.
+TEST(CliFind, ALineWithSeveralMatchesIsListedOnce) {
+  testing::TempFolder folder;
+  const std::string gate = "\x96\xe5";  // 門
+  const std::string to = "\x82\xc6";    // と
+  const std::string project = StoryWithLine(folder, gate + to + gate + "\\n" + gate);
+  const testing::CliRun text = testing::RunCli({"find", project, "門"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "3ページ 1セクション 1行 (2か所): 門と門\n"
+            "3ページ 1セクション 2行: 門\n");
+  const testing::CliRun json = testing::RunCli({"find", project, "門", "--json"});
+  EXPECT_EQ(json.out,
+            "{\"matches\": [\n"
+            "  {\"page\": 3, \"section\": 1, \"line\": 1, \"text\": \"門と門\", \"count\": 2},\n"
+            "  {\"page\": 3, \"section\": 1, \"line\": 2, \"text\": \"門\", \"count\": 1}\n"
+            "]}\n");
+  const testing::CliRun wrapped = testing::RunCli({"find", kStory, "x", "--json"});
+  EXPECT_EQ(wrapped.out,
+            "{\"matches\": [\n  {\"page\": 3, \"section\": 1, \"line\": 2, \"text\": \"" +
+                std::string(50, 'x') + "Alice\", \"count\": 50}\n]}\n");
+  const testing::CliRun across = testing::RunCli({"find", project, "門\n門"});
+  EXPECT_EQ(across.out, "3ページ 1セクション 1行: 門と門\n");
+  testing::TempFolder other;
+  const std::string blankFirst = StoryWithLine(other, "\\n" + gate);
+  const testing::CliRun atBreak = testing::RunCli({"find", blankFirst, "\n門"});
+  EXPECT_EQ(atBreak.out, "3ページ 1セクション 1行: \n") << "the empty line the text begins on";
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define KESTREL_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -121,24 +164,17 @@ TEST(CliReportAndFind, OutputThatCannotBeWrittenIsAFailure) {
 #endif
 #endif
 
-// One long line with a match in every character: the matches are written as
-// they are found, never gathered, so the output may be far larger than the
-// memory the program has.
+// One long line with a match in every character: the line is cut out of
+// the page once for all its matches, which need little memory beside it.
 TEST(CliFind, ManyMatchesOnALongLineNeedLittleMemory) {
 #ifdef KESTREL_UNDER_ASAN
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #else
   testing::TempFolder folder;
-  std::string story = testing::ReadWhole(kStory);
-  const std::string written = "\x83\x4b\x81\x5b\x83\x66\x83\x93\x82\xcc\x96\xe5";  // ガーデンの門
-  const size_t at = story.find(written);
-  ASSERT_NE(at, std::string::npos);
   std::string line;
   for (int i = 0; i < 12000; ++i) line += "\x96\xe5";  // 門
-  story.replace(at, written.size(), line);
-  const std::string project = folder / "long.kps";
-  std::ofstream(project, std::ios::binary) << story;
-  // The whole output would take some 430 MB.
+  const std::string project = StoryWithLine(folder, line);
+  // Listed match by match, the output would take some 430 MB.
   EXPECT_EQ(RunCliInto({"find", project, "門"}, "/dev/null", rlim_t{256} << 20), 0);
 #endif
 }

@@ -155,6 +155,17 @@ describe('reading the player page in ' + KIND, () => {
     await onScreen(p, 'title');
     assert.equal(await p.evaluate(() => document.getElementById('button-continue').hidden), true);
     await p.close();
+    // The editor names the game's title, shown as text; a page opened
+    // without a publish keeps its own.
+    p = await at('?publish=4&title=' + encodeURIComponent('雨の町 & <b>星</b>'));
+    await onScreen(p, 'title');
+    assert.deepEqual(await p.evaluate(() => [document.title, document.getElementById('title-caption').textContent,
+      document.querySelectorAll('#title-caption *').length]), ['雨の町 & <b>星</b>', '雨の町 & <b>星</b>', 0]);
+    await p.close();
+    p = await at('?title=' + encodeURIComponent('他'));
+    await onScreen(p, 'title');
+    assert.equal(await p.evaluate(() => document.title), 'Kestrel Page Work');
+    await p.close();
     // Shift+F12: no title screen, no question, the first row plays.
     p = await at('?publish=3&start=1');
     await atRow(p, 0);

@@ -21,6 +21,14 @@ cp "$child" "$module" "$game/"
 status=0
 HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/config" \
   XDG_DATA_HOME="$scratch/home/data" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$game/$(basename "$child")" "$game/story.kps" || status=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$game/$(basename "$child")" "$game/story.kps" \
+  2>"$scratch/errors" || status=$?
+cat "$scratch/errors" >&2
 [ "$status" -eq 0 ] || { echo "desktop preview test: the editor ended with $status" >&2; exit 1; }
+# The OpenGL context the engine shares is made when the preview starts;
+# Qt's warning that the attribute came late has no place on the terminal.
+if grep -q "AA_ShareOpenGLContexts" "$scratch/errors"; then
+  echo "desktop preview test: Qt warned about the shared OpenGL contexts" >&2
+  exit 1
+fi
 [ -s "$game/xml/data.xml" ] || { echo "desktop preview test: nothing published" >&2; exit 1; }

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QImage>
 
+#include "core/materials/stage_scene.h"
 #include "qt/binders.h"
+#include "qt/overview_thumbnails.h"
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
@@ -100,6 +102,89 @@ TEST_F(EditorStage, CharacterPicturesFollowNameAndPattern) {
   EXPECT_EQ(form->currentRow, 2);
   EXPECT_EQ(Find<QComboBox>("charaRightActCombo")->currentText(), "キープ");
   EXPECT_EQ(Shown("charaRightImage"), QColor(90, 40, 200));
+}
+
+// A thumbnail is the editor's stage made small: the same scene drawn at a
+// quarter of the size looks as the editor's stage scaled down does, in
+// both text display types. Only the hatch of a missing picture keeps its
+// strokes a pixel wide, so it reads on the small stage too.
+TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
+  SavePicture("cha/tall.png", QColor(250, 220, 40), QSize(40, 96));
+  AppendListRow(form->charaMaterialGrid, {"tall", "x", "tall.png"});
+  AppendListRow(form->charaMaterialGrid, {"lost", "x", "lost.png"});  // no such file
+  form->materialTab.RefillAllChoices();
+  const auto distance = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+  };
+  for (const bool tenLines : {false, true}) {
+    if (tenLines) form->options.txtTypeRadio.UserSelect(1);
+    form->BeginEdit();
+    Grid& t = form->mainDataGrid;
+    // A purple character on the left, a missing one in the centre (seen
+    // between the other two), a yellow one leaving on the right.
+    for (const auto& [column, text] :
+         {std::pair{col::kBgp, "sky"}, std::pair{col::kStageColor, "4210752"},
+          std::pair{col::kLeftName, "hero"}, std::pair{col::kLeftPattern, "cry"},
+          std::pair{col::kCenterName, "lost"}, std::pair{col::kCenterPattern, "x"},
+          std::pair{col::kRightName, "tall"}, std::pair{col::kRightPattern, "x"},
+          std::pair{col::kRightAct, "フェードアウト"}, std::pair{col::kWindowColor, "65280"},
+          std::pair{col::kWindowAlpha, "50"}}) {
+      t.SetCell(column, 1, text);
+    }
+    form->EndEdit();
+    form->ShowProject();
+    SettlePictures();
+    QApplication::processEvents();
+    const QImage stage = Find<QWidget>("StagePanel")->grab().toImage();
+    ASSERT_EQ(stage.size(), qt::kStageSize);
+
+    const QSize small = qt::kStageSize / 4;
+    qt::ThumbnailCache thumbnails(small, nullptr, {});
+    const QImage thumbnail =
+        thumbnails
+            .Draw(1, StageSceneOf(t, form->materials, 1, form->options.TextLines()),
+                  folder.path(), tenLines)
+            .toImage();
+    const QImage scaled = stage.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The centre character's box shows right of the left one, the right
+    // one letting it through.
+    const QRect hatched(300, 0, 176, kStageHeight);
+    double difference = 0;
+    int compared = 0;
+    for (int y = 0; y < small.height(); ++y) {
+      for (int x = 0; x < small.width(); ++x) {
+        if (hatched.contains(4 * x, 4 * y)) continue;
+        difference += distance(scaled.pixelColor(x, y), thumbnail.pixelColor(x, y));
+        ++compared;
+      }
+    }
+    // Edges blur differently when made small: alike on the whole, and the
+    // same inside each layer.
+    EXPECT_LT(difference / (compared * 3), 1.5) << tenLines;
+    // Where only the hatch shows, between the left and the right character
+    // and above either window, a good share of both is stripes.
+    const auto stripes = [&](const QImage& image, int scale) {
+      int count = 0, all = 0;
+      for (int y = 0; y < 240 / scale; ++y) {
+        for (int x = 300 / scale; x < 390 / scale; ++x, ++all) {
+          count += distance(image.pixelColor(x, y), QColor(200, 0, 0)) < 12;
+        }
+      }
+      return static_cast<double>(count) / all;
+    };
+    EXPECT_GT(stripes(stage, 1), 0.08) << tenLines;
+    EXPECT_GT(stripes(thumbnail, 4), 0.08) << tenLines;
+    const QRect window = qt::StageQRect(StageWindowBox(tenLines));
+    for (const QPoint at : {QPoint(615, 40), QPoint(100, 100), QPoint(480, 200),
+                            QPoint(620, 300), window.topLeft() + QPoint(40, 8),
+                            window.topRight() + QPoint(-100, 8)}) {
+      EXPECT_LE(distance(stage.pixelColor(at), thumbnail.pixelColor(at / 4)), 6)
+          << tenLines << " at " << at.x() << "," << at.y() << ": "
+          << stage.pixelColor(at).name().toStdString() << " "
+          << thumbnail.pixelColor(at / 4).name().toStdString();
+    }
+  }
 }
 
 }  // namespace

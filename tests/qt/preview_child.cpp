@@ -17,11 +17,12 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) std::abort();
     form.Run(kestrel::Command::Publish);
     // The view comes from the preview module, which this program does not
-    // link; its page title tells that the player page is in.
+    // link; its page title tells that the player page is in, playing the
+    // story under the game's title (story.kps: story), not the page's own.
     auto* poll = new QTimer(&window);
     QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
       auto* view = window.findChild<QWidget*>("WebBrowser");
-      if (!view || view->property("title").toString() != QStringLiteral("Kestrel Page Work")) return;
+      if (!view || view->property("title").toString() != QStringLiteral("story")) return;
       poll->stop();
       QTimer::singleShot(3000, &window, [] { QCoreApplication::exit(0); });
     });

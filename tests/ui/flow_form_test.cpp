@@ -148,13 +148,41 @@ TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
   left.name.UserSelect(0);
   left.pattern.UserSelect(0);
   EXPECT_EQ(left.image.Opacity(), 100);
-  for (std::string_view leaving : {kFadeOut, kCutOut}) {
-    left.action.UserSelect(0);
-    left.action.SelectText(std::string(leaving));
-    EXPECT_EQ(left.image.Opacity(), Editor::kLeavingOpacity) << leaving;
+  // The stage shows the row's action, whatever wrote it: the user's
+  // choice, or an edit that never went through the choice list.
+  const auto choose = [&](std::string_view word) {
+    const auto& items = left.action.Items();
+    const auto it = std::find(items.begin(), items.end(), word);
+    ASSERT_NE(it, items.end()) << word;
+    left.action.UserSelect(static_cast<int>(it - items.begin()));
+  };
+  const auto write = [&](std::string_view word) {
+    form.BeginEdit();
+    form.mainDataGrid.SetCell(col::kLeftAct, form.currentRow, std::string(word));
+    form.EndEdit();
+  };
+  struct Step {
+    std::string_view action;
+    bool chosen;
+    int opacity;
+  };
+  for (const Step& step : {Step{kFadeOut, true, Editor::kLeavingOpacity},
+                           Step{kKeep, false, 100},
+                           Step{kCutOut, false, Editor::kLeavingOpacity},
+                           Step{kKeep, true, 100},
+                           Step{kCutOut, true, Editor::kLeavingOpacity}}) {
+    step.chosen ? choose(step.action) : write(step.action);
+    EXPECT_EQ(left.image.Opacity(), step.opacity) << step.action << (step.chosen ? " chosen" : "");
   }
-  left.action.SelectText(std::string(kKeep));
-  EXPECT_EQ(left.image.Opacity(), 100);
+  // Another window colour written to the row shows on the panel.
+  form.BeginEdit();
+  form.mainDataGrid.SetCell(col::kWindowColor, form.currentRow, "255");
+  form.mainDataGrid.SetCell(col::kWindowAlpha, form.currentRow, "100");
+  form.EndEdit();
+  form.Run(Command::DisplayWindow);  // the text window shown again
+  EXPECT_EQ(panel.Color(), 255);
+  EXPECT_EQ(panel.Opacity(), 100);
+  EXPECT_TRUE(panel.Visible());
 }
 
 TEST_F(FlowForm, OwnSettingsNameTheirPage) {

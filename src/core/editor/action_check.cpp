@@ -122,19 +122,31 @@ struct TrackPairs {
   int firstChanged[kClasses][kClasses] = {};
 };
 
-TrackPairs WalkTrack(const Grid& table, const Track& track) {
-  TrackPairs pairs;
+// Every track walked in one pass over the rows (a track with a wrong first
+// row is left out): each row is read once for all of them.
+std::array<TrackPairs, kTracks.size()> WalkTracks(const Grid& table,
+                                                  const std::array<bool, kTracks.size()>& skip) {
+  std::array<TrackPairs, kTracks.size()> pairs;
   const int last = table.RowCount() - 1;
-  const int act = track.actionColumn;
-  const int id = track.IdentityColumn();
-  ActionClass before = ClassOf(table.Cell(act, 1));
+  std::array<std::string_view, col::kPageColumns> cells[2];
+  auto* row = &cells[0];
+  auto* next = &cells[1];
+  table.RowCells(1, *row);
+  std::array<ActionClass, kTracks.size()> before;
+  for (size_t t = 0; t < kTracks.size(); ++t) before[t] = ClassOf((*row)[kTracks[t].actionColumn]);
   for (int r = 1; r + 1 <= last; ++r) {
-    const ActionClass after = ClassOf(table.Cell(act, r + 1));
-    if (pairs.first[before][after] == 0) pairs.first[before][after] = r + 1;
-    if (pairs.firstChanged[before][after] == 0 && table.Cell(id, r) != table.Cell(id, r + 1)) {
-      pairs.firstChanged[before][after] = r + 1;
+    table.RowCells(r + 1, *next);
+    for (size_t t = 0; t < kTracks.size(); ++t) {
+      if (skip[t]) continue;
+      const int id = kTracks[t].IdentityColumn();
+      const ActionClass after = ClassOf((*next)[kTracks[t].actionColumn]);
+      if (pairs[t].first[before[t]][after] == 0) pairs[t].first[before[t]][after] = r + 1;
+      if (pairs[t].firstChanged[before[t]][after] == 0 && (*row)[id] != (*next)[id]) {
+        pairs[t].firstChanged[before[t]][after] = r + 1;
+      }
+      before[t] = after;
     }
-    before = after;
+    std::swap(row, next);
   }
   return pairs;
 }
@@ -148,13 +160,12 @@ std::vector<std::string> ActionCheckMessages(const Grid& table) {
   if (const ActionCheckHit hit = FindFirstRowError(table); hit.row == 1) {
     texts.push_back(FirstRowErrorText(*hit.track));
   }
-  std::array<TrackPairs, kTracks.size()> walked;
   std::array<bool, kTracks.size()> firstRowWrong{};
   for (size_t t = 0; t < kTracks.size(); ++t) {
-    firstRowWrong[t] = !FirstRowActionAllowed(table.Cell(kTracks[t].actionColumn, 1));
     // A track with a wrong first row ends every scan that reaches it.
-    if (!firstRowWrong[t]) walked[t] = WalkTrack(table, kTracks[t]);
+    firstRowWrong[t] = !FirstRowActionAllowed(table.Cell(kTracks[t].actionColumn, 1));
   }
+  const std::array<TrackPairs, kTracks.size()> walked = WalkTracks(table, firstRowWrong);
   for (const ActionPairRule& rule : kActionPairRules) {
     const ActionClass a = ClassOf(rule.before);
     const ActionClass b = ClassOf(rule.after);

@@ -310,7 +310,10 @@ std::vector<TextMatch> FindInPages(const Grid& table, std::string_view needle,
       return;
     }
     if (direct) text = PageTextFromStored(stored);
-    const auto spans = DisplayLineSpans(text);
+    // Written lines are laid out each on its own, so the lines up to the
+    // end of the one holding the last match are all the places need.
+    const size_t laidEnd = std::min(text.find('\n', found.back().first), text.size());
+    const auto spans = DisplayLineSpans(std::string_view(text).substr(0, laidEnd));
     const std::string_view points = table.Cell(col::kSectionPoints, top);
     for (const auto& [begin, end] : found) {
       TextMatch& m = matches.emplace_back(TextMatch{top, page, 1, 1, begin, end});
@@ -334,10 +337,8 @@ std::string DisplayLineText(std::string_view text, int line) {
 
 std::string WrittenLineAt(std::string_view text, size_t pos) {
   pos = std::min(pos, text.size());
-  const size_t before = text.rfind('\n', pos == 0 ? 0 : pos - 1);
-  const size_t begin = before == std::string_view::npos || (pos == 0 && text[0] != '\n')
-                           ? 0
-                           : before + 1;
+  const size_t before = pos == 0 ? std::string_view::npos : text.rfind('\n', pos - 1);
+  const size_t begin = before == std::string_view::npos ? 0 : before + 1;
   const size_t end = std::min(text.find('\n', pos), text.size());
   return std::string(text.substr(begin, end - begin));
 }

@@ -1,6 +1,9 @@
 // Which pages use which materials, and which material files are missing.
 #include "core/materials/material_report.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -16,6 +19,48 @@ void CountUse(MaterialUse& use, int page) {
   ++use.rows;
   if (use.pages.empty() || use.pages.back() != page) use.pages.push_back(page);
 }
+
+// What the texts of one slot name.
+struct SlotUse {
+  enum What : unsigned char { kListed, kStray, kNothing } what;
+  size_t index;  // in the report (kListed) or among the strays (kStray)
+};
+
+// The answers for the texts of slots already seen, by the texts' places in
+// the grid. A name that many rows use is one of the grid's shared words, so
+// all its cells are one view, and the second and later rows find it with a
+// comparison instead of building and hashing a key. While the grid does not
+// change, one place always holds the same text, so an answer kept by place
+// is always right; a text in a place of its own is looked up as before.
+class SlotMemo {
+ public:
+  template <class LookUp>
+  SlotUse Find(MaterialKind kind, std::string_view name, std::string_view pattern,
+               LookUp&& lookUp) {
+    const auto place = [](std::string_view text) { return reinterpret_cast<std::uintptr_t>(text.data()); };
+    std::uintptr_t h = place(name) * 0x9E3779B97F4A7C15u ^ place(pattern) * 0xBF58476D1CE4E5B9u;
+    h ^= static_cast<std::uintptr_t>(kind) * 0x94D049BB133111EBu;
+    Entry& e = entries_[(h ^ (h >> 29)) & (kEntries - 1)];
+    if (e.filled && e.kind == kind && e.name.data() == name.data() &&
+        e.name.size() == name.size() && e.pattern.data() == pattern.data() &&
+        e.pattern.size() == pattern.size()) {
+      return e.use;
+    }
+    const SlotUse use = lookUp();
+    e = {true, kind, name, pattern, use};
+    return use;
+  }
+
+ private:
+  struct Entry {
+    bool filled = false;
+    MaterialKind kind = MaterialKind::Bgp;
+    std::string_view name, pattern;
+    SlotUse use{SlotUse::kNothing, 0};
+  };
+  static constexpr size_t kEntries = 4096;
+  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
+};
 
 }  // namespace
 
@@ -78,51 +123,66 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
   std::vector<int> lastRowOf;  // per stray, the last row counted
   const Grid& charaList = lists.charaMaterialGrid;
   std::string key;
+  // What a slot's texts name, found once per text: a report entry, a stray,
+  // or nothing to count.
+  const auto lookUp = [&](const Slot& slot, std::string_view name,
+                          std::string_view pattern) -> SlotUse {
+    key.assign(name);
+    if (slot.patternColumn >= 0) {
+      key += '\0';
+      key += pattern;
+    }
+    const auto& names = byName[static_cast<int>(slot.kind)];
+    if (const auto it = names.find(key); it != names.end()) return {SlotUse::kListed, it->second};
+    const bool stray = slot.patternColumn < 0
+                           ? !MaterialNameExists(name, lists.Of(slot.kind))
+                           : CharaSlotUnregistered(name, pattern, charaList);
+    if (!stray) return {SlotUse::kNothing, 0};
+    auto& seen = unregistered[static_cast<int>(slot.kind)];
+    const auto [at, fresh] = seen.try_emplace(key, strays.size());
+    if (fresh) {
+      MaterialUse use;
+      use.kind = slot.kind;
+      use.listRow = -1;
+      use.registered = false;
+      use.name.assign(name);
+      if (slot.patternColumn >= 0) use.face.assign(pattern);
+      strays.push_back(std::move(use));
+      lastRowOf.push_back(0);
+    }
+    return {SlotUse::kStray, at->second};
+  };
+  SlotMemo memo;
+  std::array<std::string_view, col::kPageColumns> cells;
   for (int r = 1; r < page.RowCount(); ++r) {
-    const int pageNumber = TextToInt(page.Cell(col::kPage, r)).value_or(0);
+    page.RowCells(r, cells);
+    const int pageNumber = TextToInt(cells[col::kPage]).value_or(0);
     // A material in two slots of one row is one use of that row.
     size_t countedForRow[6];
     int counted = 0;
-    for (const Slot& slot : slots) {
-      const std::string_view name = page.Cell(slot.column, r);
+    for (size_t s = 0; s < std::size(slots); ++s) {
+      const Slot& slot = slots[s];
+      const std::string_view name = cells[slot.column];
       if (IsBlankCell(name)) continue;
-      key.assign(name);
-      if (slot.patternColumn >= 0) {
-        key += '\0';
-        key += page.Cell(slot.patternColumn, r);
-      }
-      const auto& names = byName[static_cast<int>(slot.kind)];
-      const auto it = names.find(key);
-      if (it == names.end()) {
-        const bool stray =
-            slot.patternColumn < 0
-                ? !MaterialNameExists(name, lists.Of(slot.kind))
-                : CharaSlotUnregistered(name, page.Cell(slot.patternColumn, r), charaList);
-        if (!stray) continue;
-        auto& seen = unregistered[static_cast<int>(slot.kind)];
-        const auto [at, fresh] = seen.try_emplace(key, strays.size());
-        if (fresh) {
-          MaterialUse use;
-          use.kind = slot.kind;
-          use.listRow = -1;
-          use.registered = false;
-          use.name.assign(name);
-          if (slot.patternColumn >= 0) use.face.assign(page.Cell(slot.patternColumn, r));
-          strays.push_back(std::move(use));
-          lastRowOf.push_back(0);
-        }
+      const std::string_view pattern =
+          slot.patternColumn >= 0 ? cells[slot.patternColumn] : std::string_view();
+      const SlotUse use = memo.Find(slot.kind, name, pattern, [&] {
+        return lookUp(slot, name, pattern);
+      });
+      if (use.what == SlotUse::kNothing) continue;
+      if (use.what == SlotUse::kStray) {
         // Two slots of one row showing the same stray are one use of it.
-        if (lastRowOf[at->second] != r) {
-          lastRowOf[at->second] = r;
-          CountUse(strays[at->second], pageNumber);
+        if (lastRowOf[use.index] != r) {
+          lastRowOf[use.index] = r;
+          CountUse(strays[use.index], pageNumber);
         }
         continue;
       }
       bool again = false;
-      for (int i = 0; i < counted; ++i) again = again || countedForRow[i] == it->second;
+      for (int i = 0; i < counted; ++i) again = again || countedForRow[i] == use.index;
       if (again) continue;
-      countedForRow[counted++] = it->second;
-      CountUse(report[it->second], pageNumber);
+      countedForRow[counted++] = use.index;
+      CountUse(report[use.index], pageNumber);
     }
   }
   for (MaterialUse& use : strays) report.push_back(std::move(use));

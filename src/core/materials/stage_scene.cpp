@@ -22,6 +22,18 @@ bool DarkTextOn(int color, int opacity, bool windowShown) {
   return windowShown && luminance >= 0.5 && opacity >= 50;
 }
 
+StageWindow StageWindowOf(const Grid& page, int row) {
+  StageWindow window;
+  window.shown = page.Cell(col::kWindowCheck, 0) != "1";
+  window.color = NumberIn(page, col::kWindowColor, row);
+  window.opacity = std::clamp(NumberIn(page, col::kWindowAlpha, row), 0, 100);
+  return window;
+}
+
+std::string SlotMaterialName(std::string_view name, std::string_view pattern) {
+  return IsBlankCell(pattern) ? std::string(name) : std::string(name) + " " + std::string(pattern);
+}
+
 StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, int windowLines) {
   StageScene scene;
   if (row < 1 || row >= page.RowCount()) return scene;
@@ -42,17 +54,17 @@ StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, i
     if (name.empty()) continue;
     const std::string_view pattern = page.Cell(kSlots[i][1], row);
     if (CharaSlotUnregistered(name, pattern, lists.charaMaterialGrid)) {
-      scene.figures[i].unregistered =
-          UnregisteredLabel(IsBlankCell(pattern) ? std::string(name) : name + " " + pattern);
+      scene.figures[i].unregistered = UnregisteredLabel(SlotMaterialName(name, pattern));
       continue;
     }
     scene.figures[i].file =
         CharaFileOf(name + page.Cell(kSlots[i][1], row), lists.charaMaterialGrid);
     if (IsLeaving(page.Cell(kSlots[i][2], row))) scene.figures[i].opacity = kLeavingFigureOpacity;
   }
-  scene.windowShown = page.Cell(col::kWindowCheck, 0) != "1";
-  scene.windowColor = NumberIn(page, col::kWindowColor, row);
-  scene.windowOpacity = std::clamp(NumberIn(page, col::kWindowAlpha, row), 0, 100);
+  const StageWindow window = StageWindowOf(page, row);
+  scene.windowShown = window.shown;
+  scene.windowColor = window.color;
+  scene.windowOpacity = window.opacity;
   scene.darkText = DarkTextOn(scene.windowColor, scene.windowOpacity, scene.windowShown);
 
   const int top = PageTopOf(page, row);

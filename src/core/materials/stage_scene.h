@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/materials/material_lists.h"
+#include "core/scenario/columns.h"
 #include "core/scenario/grid.h"
 
 namespace kestrel {
@@ -40,6 +41,25 @@ struct StageScene {
 // The scene of section row `row`: its text is the page's, up to the end of
 // the row's section and at most `windowLines` display lines.
 StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, int windowLines);
+
+// The text window of row `row`: shown unless the project leaves the window
+// uncoloured (the header row's flag), in the row's colour and opacity.
+struct StageWindow {
+  bool shown = true;
+  int color = 0xFFFFFF;
+  int opacity = 80;
+};
+StageWindow StageWindowOf(const Grid& page, int row);
+
+// The columns of its own row a stage shows (besides the header row's
+// window flag, col::kWindowCheck).
+inline constexpr int kStageColumns[] = {
+    col::kStageColor,    col::kBgp,        col::kLeftName,     col::kLeftPattern, col::kLeftAct,
+    col::kCenterName,    col::kCenterPattern, col::kCenterAct, col::kRightName,   col::kRightPattern,
+    col::kRightAct,      col::kWindowColor, col::kWindowAlpha};
+
+// The name a character slot shows for its name and pattern cells.
+std::string SlotMaterialName(std::string_view name, std::string_view pattern);
 
 // The placeholder text of a material name no list holds.
 std::string UnregisteredLabel(std::string_view name);

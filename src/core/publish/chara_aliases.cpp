@@ -1,6 +1,8 @@
 // Character aliases for publishing.
 #include "core/publish/chara_aliases.h"
 
+#include <array>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/materials/material_lists.h"
@@ -9,17 +11,37 @@
 
 namespace kestrel {
 
+namespace {
+
+// A character's key, its name followed by its pattern, without joining them.
+struct JoinedKey {
+  std::string_view name, pattern;
+  std::string Text() const { return std::string(name) + std::string(pattern); }
+  bool operator==(const JoinedKey& other) const {
+    if (name.size() + pattern.size() != other.name.size() + other.pattern.size()) return false;
+    // Compared piece by piece where the two splits fall.
+    const JoinedKey* shorter = name.size() <= other.name.size() ? this : &other;
+    const JoinedKey* longer = shorter == this ? &other : this;
+    const size_t cut = shorter->name.size();
+    return longer->name.substr(0, cut) == shorter->name &&
+           longer->name.substr(cut) == shorter->pattern.substr(0, longer->name.size() - cut) &&
+           longer->pattern == shorter->pattern.substr(longer->name.size() - cut);
+  }
+};
+
+}  // namespace
+
 std::vector<std::string> CollectSameCharaKeys(const Grid& page) {
   std::vector<std::string> keys;
+  std::array<std::string_view, col::kPageColumns> cells;
   for (int row = 0; row < page.RowCount(); ++row) {
-    const std::string_view leftName = page.Cell(col::kLeftName, row);
-    const std::string_view centerName = page.Cell(col::kCenterName, row);
-    const std::string left = leftName + page.Cell(col::kLeftPattern, row);
-    const std::string center = centerName + page.Cell(col::kCenterPattern, row);
-    const std::string right = page.Cell(col::kRightName, row) + page.Cell(col::kRightPattern, row);
-    if (!leftName.empty() && left == right) keys.push_back(left);
-    if (!centerName.empty() && center == right) keys.push_back(center);
-    if (!leftName.empty() && center == left) keys.push_back(center);
+    page.RowCells(row, cells);
+    const JoinedKey left{cells[col::kLeftName], cells[col::kLeftPattern]};
+    const JoinedKey center{cells[col::kCenterName], cells[col::kCenterPattern]};
+    const JoinedKey right{cells[col::kRightName], cells[col::kRightPattern]};
+    if (!left.name.empty() && left == right) keys.push_back(left.Text());
+    if (!center.name.empty() && center == right) keys.push_back(center.Text());
+    if (!left.name.empty() && center == left) keys.push_back(center.Text());
   }
   RemoveDuplicateItems(keys);
   return keys;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -148,6 +149,12 @@ class PublishedRows {
     if (i == 1) return setup_.Cell(column, 0);
     return page_.Cell(column, first_ + i - 2);
   }
+  // Every cell of published row i at once.
+  void RowCells(int i, std::span<std::string_view> cells) const {
+    if (first_ <= 1) return page_.RowCells(i, cells);
+    if (i == 1) return setup_.RowCells(0, cells);
+    page_.RowCells(first_ + i - 2, cells);
+  }
 
  private:
   const Grid& page_;
@@ -195,8 +202,9 @@ class Output {
     out_.append(digits, static_cast<size_t>(end - digits));
   }
   void Text(std::string_view text) {
-    if (!cp932_) {
-      out_ += text;
+    // ASCII (codes, numbers) is the same in both encodings.
+    if (!cp932_ || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      if (!Failed()) out_ += text;
       return;
     }
     if (Failed()) return;
@@ -251,7 +259,8 @@ class ElementWriter {
   ElementWriter(const IdTables& ids, int maxTextLines) : ids_(ids), maxTextLines_(maxTextLines) {}
 
   void Write(Output& out, const PublishedRows& rows, int i) {
-    const auto cell = [&](int column) { return rows.Cell(column, i); };
+    rows.RowCells(i, cells_);
+    const auto cell = [&](int column) { return cells_[column]; };
     out.Ascii("<data ");
     for (const Attribute& a : kAttributes) {
       out.Ascii(a.name);
@@ -319,8 +328,10 @@ class ElementWriter {
   void TextLines(Output& out, std::string_view stored) {
     if (stored == " ") stored = {};
     text_ = PageTextFromStored(stored);
-    const auto spans = DisplayLineSpans(text_);
-    const size_t count = std::min(spans.size(), static_cast<size_t>(std::max(maxTextLines_, 0)));
+    // Lines past the window's are not published, so they are not laid out.
+    const auto spans =
+        FirstDisplayLineSpans(text_, static_cast<size_t>(std::max(maxTextLines_, 0)));
+    const size_t count = spans.size();
     out.Ascii(' ');
     for (size_t n = 0; n < count; ++n) {
       out.Ascii('t');
@@ -338,6 +349,7 @@ class ElementWriter {
   int maxTextLines_;
   std::string key_;   // scratch for character keys
   std::string text_;  // scratch for the page text with real line breaks
+  std::array<std::string_view, col::kPageColumns> cells_;  // the row written
 };
 
 Result<std::string> WriteScenario(const Grid& page, const MaterialLists& lists,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <functional>
 
 namespace kestrel {
@@ -57,10 +59,26 @@ void Grid::RowCells(int row, std::span<std::string_view> cells) const {
   if (!packed) return;
   const Layout at = LayoutOf(packed);
   const int n = std::min(columns_, static_cast<int>(cells.size()));
-  int k = 0;
-  for (int c = 0; c < n; ++c) {
-    if ((MaskWord(at.mask, c >> 6) >> (c & 63) & 1) == 0) continue;
-    cells[c] = CellOf(at, k++);
+  // Only the cells that are not empty, in order: each begins where the one
+  // before it ended.
+  const uint32_t flag = SharedFlag(at.width);
+  const char* slot = at.slots;
+  uint32_t begin = 0;
+  for (int w = 0; w < MaskWords() && w * 64 < n; ++w) {
+    for (uint64_t bits = MaskWord(at.mask, w); bits != 0; bits &= bits - 1) {
+      const int c = w * 64 + std::countr_zero(bits);
+      const uint32_t end = Slot(slot, at.width, 0);
+      slot += at.width;
+      if (c >= n) return;
+      if (end & flag) {
+        uint16_t word;
+        std::memcpy(&word, at.text + begin, kWordIndexBytes);
+        cells[c] = words_[word];
+      } else {
+        cells[c] = std::string_view(at.text + begin, end - begin);
+      }
+      begin = end & ~flag;
+    }
   }
 }
 

@@ -138,31 +138,39 @@ std::string MoveOverflowLines(Grid& table, int pageTopRow, int newRow, int lines
 std::string PageTextFromStored(std::string_view stored) {
   std::string text;
   text.reserve(stored.size());
-  for (size_t i = 0; i < stored.size(); ++i) {
-    if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == 'n') {
+  // The runs between backslashes go whole.
+  for (size_t i = 0;;) {
+    const size_t slash = stored.find('\\', i);
+    if (slash == std::string_view::npos) {
+      text.append(stored, i);
+      return text;
+    }
+    text.append(stored, i, slash - i);
+    if (slash + 1 < stored.size() && stored[slash + 1] == 'n') {
       text += '\n';
-      ++i;
+      i = slash + 2;
     } else {
-      text += stored[i];
+      text += '\\';
+      i = slash + 1;
     }
   }
-  return text;
 }
 
 std::string PageTextToStored(std::string_view text) {
   std::string stored;
   stored.reserve(text.size() + 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      stored += "\\n";
-    } else if (text[i] == '\n') {
-      stored += "\\n";
-    } else {
-      stored += text[i];
+  // The runs between line breaks go whole.
+  for (size_t i = 0;;) {
+    const size_t brk = text.find_first_of("\r\n", i);
+    if (brk == std::string_view::npos) {
+      stored.append(text, i);
+      return stored;
     }
+    stored.append(text, i, brk - i);
+    stored += "\\n";
+    i = brk + 1;
+    if (text[brk] == '\r' && i < text.size() && text[i] == '\n') ++i;
   }
-  return stored;
 }
 
 bool RemoveStoredBreaks(std::string& text) {

@@ -2,6 +2,8 @@
 #include "core/scenario/story_statistics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,32 @@ namespace {
 
 // Characters of a text in memory (always UTF-8): the bytes that start one,
 // line breaks left out.
+// Eight bytes at a time: a byte starts a character unless it is a
+// continuation byte (10xxxxxx) or a line break.
 int64_t CharactersIn(std::string_view text) {
-  int64_t count = 0;
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    count += (byte & 0xC0) != 0x80 && byte != '\n' && byte != '\r';
+  constexpr uint64_t kHigh = 0x8080808080808080u, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  // The top bit of each byte that equals `byte`, exactly (no borrow
+  // between bytes).
+  const auto equal = [](uint64_t word, unsigned char byte) {
+    const uint64_t t = word ^ (kOnes * byte);
+    return ~(((t & kLow7) + kLow7) | t) & kHigh;
+  };
+  // How many bytes have their top bit set in a word of top bits.
+  const auto count = [](uint64_t tops) { return static_cast<int64_t>(((tops >> 7) * kOnes) >> 56); };
+  int64_t characters = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t continuation = word & ~(word << 1) & kHigh;
+    characters += 8 - count(continuation) - count(equal(word, '\n')) - count(equal(word, '\r'));
   }
-  return count;
+  for (; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    characters += (byte & 0xC0) != 0x80 && byte != '\n' && byte != '\r';
+  }
+  return characters;
 }
 
 }  // namespace

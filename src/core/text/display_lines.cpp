@@ -1,6 +1,8 @@
 // The display-line rule.
 #include "core/text/display_lines.h"
 
+#include <cstdint>
+
 #include "core/text/sjis.h"
 #include "core/text/utf8.h"
 
@@ -8,7 +10,19 @@ namespace kestrel {
 namespace {
 
 bool Hangs(char32_t c) { return c == U' ' || c == U'\u3000'; }
-bool IsSoundMark(char32_t c) { return c == U'\uFF9E' || c == U'\uFF9F'; }
+
+// Whether a half-width sound mark, U+FF9E or U+FF9F (EF BE 9E, EF BE 9F),
+// starts at `pos`: read from the bytes, as this is asked after every
+// character.
+bool SoundMarkAt(std::string_view text, size_t pos) {
+  return pos + 2 < text.size() && text[pos] == '\xEF' && text[pos + 1] == '\xBE' &&
+         (text[pos + 2] == '\x9E' || text[pos + 2] == '\x9F');
+}
+// Both marks are single bytes in CP932 (DE and DF).
+constexpr int kSoundMarkCells = 1;
+
+// CharCells with ASCII answered at once.
+inline int Cells(char32_t c) { return c < 0x80 ? 1 : CharCells(c); }
 
 }  // namespace
 
@@ -18,7 +32,13 @@ int CharCells(char32_t c) {
 }
 
 std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) {
+  return FirstDisplayLineSpans(text, SIZE_MAX, cells);
+}
+
+std::vector<DisplayLineSpan> FirstDisplayLineSpans(std::string_view text, size_t mostLines,
+                                                   int cells) {
   std::vector<DisplayLineSpan> lines;
+  if (mostLines == 0) return lines;
   size_t lineBegin = 0;
   int used = 0;
   bool closedByTab = false;  // a tab reached past the cells: nothing more fits
@@ -28,6 +48,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
     const char32_t c = NextCodePoint(text, pos);
     if (c == U'\n' || c == U'\r') {
       lines.push_back({lineBegin, start});
+      if (lines.size() == mostLines) return lines;
       if (c == U'\r' && pos < text.size() && text[pos] == '\n') ++pos;
       lineBegin = pos;
       used = 0;
@@ -36,6 +57,7 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
     }
     if (closedByTab) {
       lines.push_back({lineBegin, start});
+      if (lines.size() == mostLines) return lines;
       lineBegin = start;
       used = 0;
       closedByTab = false;
@@ -45,26 +67,25 @@ std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells) 
       // that reaches past them ends the line. Sound marks never join it.
       if (used > cells) {
         lines.push_back({lineBegin, start});
+        if (lines.size() == mostLines) return lines;
         lineBegin = start;
         used = 0;
       }
-      used += CharCells(c);
+      used += Cells(c);
       closedByTab = used > cells;
       continue;
     }
     // A character and the sound marks after it move as one; after a space
     // the marks hang with it.
-    int width = CharCells(c);
+    int width = Cells(c);
     size_t clusterEnd = pos;
-    while (clusterEnd < text.size()) {
-      size_t next = clusterEnd;
-      const char32_t m = NextCodePoint(text, next);
-      if (!IsSoundMark(m)) break;
-      width += CharCells(m);
-      clusterEnd = next;
+    while (SoundMarkAt(text, clusterEnd)) {
+      width += kSoundMarkCells;
+      clusterEnd += 3;
     }
     if (!Hangs(c) && used > 0 && used + width > cells) {
       lines.push_back({lineBegin, start});
+      if (lines.size() == mostLines) return lines;
       lineBegin = start;
       used = 0;
     }

@@ -37,6 +37,11 @@ struct DisplayLineSpan {
 
 std::vector<DisplayLineSpan> DisplayLineSpans(std::string_view text, int cells = kDisplayLineCells);
 
+// The first `mostLines` display lines only (fewer when the text has fewer):
+// the text after them is not laid out.
+std::vector<DisplayLineSpan> FirstDisplayLineSpans(std::string_view text, size_t mostLines,
+                                                   int cells = kDisplayLineCells);
+
 std::vector<std::string> DisplayLines(std::string_view text, int cells = kDisplayLineCells);
 
 // The display line that holds the byte offset `pos` (a caret position). A

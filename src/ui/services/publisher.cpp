@@ -19,8 +19,13 @@
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
+#include "core/text/utf8.h"
 
 namespace kestrel {
+namespace {
+// What a project without a file is called.
+constexpr std::string_view kUntitled = "無題";
+}  // namespace
 
 Publisher::Publisher(MainForm& form) : f(form) {
   PublishBtn.onClick = [this] { PublishBtnClick(); };
@@ -55,7 +60,7 @@ Status Publisher::PublishFrom(int startPage) {
                              std::chrono::system_clock::now().time_since_epoch())
                              .count());
   const std::string project =
-      f.currentFileName.empty() ? std::string("無題") : FileNameOf(f.currentFileName);
+      f.currentFileName.empty() ? std::string(kUntitled) : FileNameOf(f.currentFileName);
   previewLabel.SetCaption("動作確認: " + project + from);
   ShowPlayerPage(startAtOnce_);
   f.MainPage.SetIndex(kCheckSheet);
@@ -96,10 +101,7 @@ void Publisher::ExportBtnClick() {
                    : !f.currentFileName.empty()
                        ? FolderPartOf(f.currentFileName)
                        : f.programFolder;
-  // The title given for this project last time, else its name.
-  request.title = exportTitleProject == f.currentFileName && !exportTitle.empty()
-                      ? exportTitle
-                      : DefaultGameTitle(f.currentFileName, "");
+  request.title = GameTitle();
   request.zip = exportZip;
   request.target = exportTarget;
   request.blankTitle = DefaultGameTitle(f.currentFileName, "");
@@ -126,6 +128,13 @@ void Publisher::ExportBtnClick() {
       MessageIcon::Information, MessageButtons::Ok);
 }
 
+std::string Publisher::GameTitle() const {
+  // The title given for this project last time, else its name.
+  return exportTitleProject == f.currentFileName && !exportTitle.empty()
+             ? exportTitle
+             : DefaultGameTitle(f.currentFileName, "");
+}
+
 void Publisher::ShowPlayerPage(bool start) {
   const std::string page = f.programFolder + "kpw.html";
   // The player page is not part of this program; without it the preview can
@@ -137,6 +146,12 @@ void Publisher::ShowPlayerPage(bool start) {
   std::string query;
   if (!publishId_.empty()) query = "?publish=" + publishId_;
   if (start && !publishId_.empty()) query += "&start=1";
+  // The preview plays the story under the title a reader will see, not
+  // the page's own: the one the export gives it.
+  if (!publishId_.empty()) {
+    const std::string title = GameTitle();
+    query += "&title=" + PercentEncoded(title.empty() ? std::string(kUntitled) : title);
+  }
   f.platform.Web().Navigate(page + query);
 }
 

@@ -51,12 +51,17 @@ class Publisher {
   std::string exportTitle;
   std::string exportTitleProject;  // the project exportTitle was given for
   bool exportZip = false;
+  // The game's title as the export offers it and the preview plays it: the
+  // one given for this project last time, else the project's name (empty
+  // while it has none).
+  std::string GameTitle() const;
 
 
   // Loads the player page, or "about:blank", into the preview. The page is
   // told which publish it plays ("?publish=N"), so it never offers to
-  // resume a game another publish left; `start`: it starts the story at
-  // once, without its title screen (Shift+F12).
+  // resume a game another publish left, and the game's title ("&title=");
+  // `start`: it starts the story at once, without its title screen
+  // (Shift+F12).
   void ShowPlayerPage(bool start = false);
   void UnloadPlayerPage();
   // What the preview tab says it plays: the project, and the page it

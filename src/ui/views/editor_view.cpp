@@ -53,13 +53,9 @@ Editor::Editor(MainForm& form) : f(form) {
   EffectBar.SetEnabled(false);
   EffectBar.SetPageStep(5);
   MainTxt.SetWrapCells(kDisplayLineCells);
-  MainTxt.SetGeometry(kMainTxtTenLineGeometry);
+  // The ten-line layout until the options say (the four-line switch moves it).
+  MainTxt.SetGeometry(kMainTxt10LineGeometry);
   ownOptionsLabel.SetVisible(false);
-  // The stage shows a leaving character faded, whatever set the action.
-  for (CharaSlotControls& s : slots) {
-    s.action.Subscribe(
-        [&s] { s.image.SetOpacity(IsLeaving(s.action.Text()) ? kLeavingOpacity : 100); });
-  }
 
   BGPCombo.onChange = [this] { BGPComboChange(); };
   BGPActCombo.onChange = [this] { BGPActComboChange(); };
@@ -153,6 +149,7 @@ void Editor::SetMainDataToEdit() {
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
   f.options.SetMainDataToOption();
+  ShowStage();
   // The end of the section belongs to what the row shows, so every load of
   // a row (a move, opening a project, New) marks it here and never leaves
   // the previous row's marks on screen.
@@ -196,9 +193,7 @@ void Editor::SetMainDataToChara() {
     if (key == leftRowCharaKeys[i]) continue;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
       f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
-                                 IsBlankCell(pattern)
-                                     ? std::string(name)
-                                     : std::string(name) + " " + std::string(pattern));
+                                 SlotMaterialName(name, pattern));
       continue;
     }
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
@@ -211,7 +206,6 @@ void Editor::SetMainDataToChara() {
 void Editor::SetMainDataToStageColor() {
   const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.currentRow);
   StageColorPanel.SetColor(color);
-  StagePanel.SetColor(color);
 }
 
 void Editor::SetMainDataToEffect() {
@@ -476,12 +470,29 @@ void Editor::effectTypeComboChange() {
 
 // ---- Stage preview ----
 
+void Editor::ShowStage() {
+  const Grid& t = f.mainDataGrid;
+  StagePanel.SetColor(NumberIn(t, col::kStageColor, f.currentRow));
+  // A leaving character is shown faded, whatever set the action.
+  for (int i = 0; i < 3; ++i) {
+    const bool leaving = IsLeaving(t.Cell(ColumnsOf(Slot(i)).action, f.currentRow));
+    slots[i].image.SetOpacity(leaving ? kLeavingOpacity : 100);
+  }
+  ShowTextWindowPanel();
+}
+
+void Editor::ShowStageChanges(const ProjectChanges& changes) {
+  bool shown = changes.PageCell(col::kWindowCheck, 0);
+  for (const int column : kStageColumns) shown = shown || changes.PageCell(column, f.currentRow);
+  if (shown) ShowStage();
+}
+
 void Editor::ShowTextWindowPanel() {
-  const OptionsTab& o = f.options;
+  const StageWindow window = StageWindowOf(f.mainDataGrid, f.currentRow);
   textWindowPanel.SetGeometry(MainTxt.Geometry());
-  textWindowPanel.SetColor(o.windowColorPanel.Color());
-  textWindowPanel.SetOpacity(o.windowAlphaBar.Position());
-  textWindowPanel.SetVisible(MainTxt.Visible() && !o.windowCheckBox.Checked());
+  textWindowPanel.SetColor(window.color);
+  textWindowPanel.SetOpacity(window.opacity);
+  textWindowPanel.SetVisible(MainTxt.Visible() && window.shown);
   // As the player draws it: black on a light panel that is at least half
   // opaque, white otherwise.
   const bool light = DarkTextOn(textWindowPanel.Color(), textWindowPanel.Opacity(),
@@ -546,7 +557,6 @@ void Editor::effectColorPanelClick() {
 
 void Editor::StageColorPanelClick() {
   if (f.ColorDialog.Execute(f.platform, StageColorPanel.Color())) {
-    StagePanel.SetColor(f.ColorDialog.color);
     StageColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(0);
   }

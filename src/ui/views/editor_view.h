@@ -16,6 +16,7 @@
 namespace kestrel {
 
 class MainForm;
+struct ProjectChanges;
 
 // The three character slots, in the order left, centre, right.
 enum class Slot { Left = 0, Center = 1, Right = 2 };
@@ -62,9 +63,6 @@ class Editor {
 
   // Opacity of a character whose action makes it leave the stage.
   static constexpr int kLeavingOpacity = kLeavingFigureOpacity;
-
-  // The text box in the ten-line layout (the four-line switch moves it).
-  static constexpr Rect kMainTxtTenLineGeometry{48, 261, 573, 216};
 
   // Stage memory: what the stage showed on the row last left.
   std::string leftRowBackground;
@@ -135,7 +133,14 @@ class Editor {
   void EffectBarChange();
   void effectColorPanelClick();
   void StageColorPanelClick();
-  // Follows the text box and the window options into textWindowPanel.
+  // The current row's stage from the document: the stage colour, the
+  // characters' opacity and the text window's panel (the pictures are
+  // loaded with the row).
+  void ShowStage();
+  // Shows the stage again when a cell it shows changed.
+  void ShowStageChanges(const ProjectChanges& changes);
+  // The text window of the current row into textWindowPanel, under the
+  // text box and with it.
   void ShowTextWindowPanel();
 
  private:

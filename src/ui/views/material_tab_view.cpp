@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/materials/stage_scene.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
@@ -74,13 +75,6 @@ MaterialTab::MaterialTab(MainForm& form) : f(form) {
 
 // The platform outlives the form; a late report must not reach a dead tab.
 MaterialTab::~MaterialTab() { f.platform.Audio().onFailure = nullptr; }
-
-void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
-  // Like a picture that cannot be shown, said without stopping the author.
-  f.status.Show(StatusCause::Sound, failure == AudioPlayer::Failure::NoOutput
-                                        ? "音声を再生できる出力装置がありません。"
-                                        : "音声ファイルを読み込めませんでした。 " + path);
-}
 
 MaterialKind MaterialTab::ActiveKind() const {
   const int index = MaterialPage.Index();
@@ -402,23 +396,30 @@ void MaterialTab::deleteMaterialButtonClick() {
 
 void MaterialTab::RedrawStage() {
   Editor& e = f.editor;
-  // The kind's SetMainDataTo action may have loaded a picture already.
-  const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file) {
+  const Grid& t = f.mainDataGrid;
+  const int row = f.currentRow;
+  // What the row's stage shows, from the document. The kind's SetMainDataTo
+  // action may have loaded a picture already.
+  const StageScene scene = StageSceneOf(t, f.materials, row, 0);
+  const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file,
+                                      const std::string& unregistered, const std::string& name) {
+    if (!unregistered.empty()) {
+      if (box.MissingFile() != unregistered) f.ShowUnregisteredMaterial(box, kind, name);
+      return;
+    }
     if (!file.empty() && (box.Image() || box.Pending()) &&
         box.Path() == MaterialPath(f.programFolder, kind, file)) {
       return;
     }
     f.ShowMaterialPicture(box, kind, file);
   };
-  const std::string bgp = e.BGPCombo.ItemIndex() < 0 ? std::string() : e.BGPCombo.Text();
-  ShowUnlessShown(e.BGPImage, MaterialKind::Bgp,
-                  bgp.empty() ? std::string() : MaterialFileOf(bgp, f.BGPMaterialGrid));
-  for (auto& slot : e.slots) {
-    std::string file;
-    if (slot.name.ItemIndex() >= 0 && slot.pattern.ItemIndex() >= 0 && !slot.name.Text().empty()) {
-      file = CharaFileOf(slot.name.Text() + slot.pattern.Text(), f.charaMaterialGrid);
-    }
-    ShowUnlessShown(slot.image, MaterialKind::Cha, file);
+  ShowUnlessShown(e.BGPImage, MaterialKind::Bgp, scene.background, scene.unregisteredBackground,
+                  t.Cell(col::kBgp, row));
+  for (int i = 0; i < 3; ++i) {
+    const SlotColumns c = ColumnsOf(Slot(i));
+    ShowUnlessShown(e.slots[i].image, MaterialKind::Cha, scene.figures[i].file,
+                    scene.figures[i].unregistered,
+                    SlotMaterialName(t.Cell(c.name, row), t.Cell(c.pattern, row)));
   }
 }
 
@@ -531,40 +532,6 @@ void MaterialTab::materialCheckBoxClick() {
   }
 }
 
-void MaterialTab::BGPMaterialGridClick() {
-  const GridView& view = ViewOf(MaterialKind::Bgp);
-  materialNameEdit.SetText(f.BGPMaterialGrid.Cell(view.Col(), view.Row()));
-  f.ShowMaterialPicture(MaterialBGPImage, MaterialKind::Bgp,
-                        f.BGPMaterialGrid.Cell(col::kMaterialFile, view.Row()));
-}
-
-void MaterialTab::charaMaterialGridClick() {
-  const GridView& view = ViewOf(MaterialKind::Cha);
-  materialNameEdit.SetText(f.charaMaterialGrid.Cell(view.Col(), view.Row()));
-  f.ShowMaterialPicture(MaterialCHARAImage, MaterialKind::Cha,
-                        f.charaMaterialGrid.Cell(col::kCharaFile, view.Row()));
-}
-
-void MaterialTab::PreviewSound(MaterialKind kind) {
-  const GridView& view = ViewOf(kind);
-  const Grid& list = f.materials.Of(kind);
-  materialNameEdit.SetText(list.Cell(view.Col(), view.Row()));
-  const std::string& file = list.Cell(col::kMaterialFile, view.Row());
-  if (IsBlankCell(file)) return;
-  const std::string path = MaterialPath(f.programFolder, kind, file);
-  // Opened only, never started: the user presses play. A link out of the
-  // kind's folder is never followed.
-  if (path.empty() || MaterialFileState(f.programFolder, kind, file) != FileInFolder::Regular ||
-      !f.platform.Audio().Open(path)) {
-    ClosePreviewSound();
-    ReportSoundFailure(AudioPlayer::Failure::Undecodable, path.empty() ? file : path);
-    return;
-  }
-  playButton.SetEnabled(true);
-  pauseButton.SetEnabled(true);
-  f.status.End(StatusCause::Sound);
-}
-
 void MaterialTab::ForgetShiftedSelection() {
   const MaterialKind kind = ActiveKind();
   const GridView& view = ViewOf(kind);
@@ -582,26 +549,6 @@ void MaterialTab::ForgetShiftedSelection() {
   MaterialCHARAImage.ClearPicture();
 }
 
-void MaterialTab::ClosePreviewSound() {
-  StopPreviewPlayer();
-  playButton.SetEnabled(false);
-  pauseButton.SetEnabled(false);
-}
-
-void MaterialTab::MaterialPageChange() {
-  MaterialBGPImage.ClearPicture();
-  MaterialCHARAImage.ClearPicture();
-  materialNameEdit.SetText({});
-  const int index = MaterialPage.Index();
-  const bool sound = index == 2 || index == 3;
-  // The sound previewed belongs to the tab left, as the pictures do; and
-  // hiding the player's buttons must not leave a sound playing that the
-  // user can no longer pause.
-  if (MediaPlayer.Visible()) ClosePreviewSound();
-  MediaPlayer.SetVisible(sound);
-  f.status.End(StatusCause::Sound);
-}
-
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,
                         int row) {
   patterns.SetItems(CharaPatternsOf(page.Cell(nameColumn, row), charaList),
@@ -610,11 +557,6 @@ void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& p
 
 void MaterialTab::RefreshViews() {
   for (auto& view : gridViews) view.Refresh();
-}
-
-void MaterialTab::StopPreviewPlayer() {
-  f.platform.Audio().Stop();
-  f.platform.Audio().Close();
 }
 
 }  // namespace kestrel

@@ -107,7 +107,7 @@ class MaterialTab {
   void enrollAllMaterialButtonClick();
   void materialCheckBoxClick();
 
-  // Previews of the clicked cell.
+  // Previews of the clicked cell (material_preview.cpp).
   void BGPMaterialGridClick();
   void charaMaterialGridClick();
   void BGMMaterialGridClick() { PreviewSound(MaterialKind::Bgm); }
@@ -118,6 +118,10 @@ class MaterialTab {
   void ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path);
   // The tab switch: clears the preview, shows the player on the sound tabs.
   void MaterialPageChange();
+  // Stops and closes the preview player.
+  void StopPreviewPlayer();
+  // Closes the player: nothing is opened, play is not offered.
+  void ClosePreviewSound();
 
   // Gives the keyboard focus to the list of the active kind.
   void FocusList() { ViewOf(ActiveKind()).RequestFocus(); }
@@ -137,10 +141,6 @@ class MaterialTab {
   void RenameCharaName(bool fromRenameButton = false);
   // Tells the grid views that the lists changed.
   void RefreshViews();
-  // Stops and closes the preview player.
-  void StopPreviewPlayer();
-  // Closes the player: nothing is opened, play is not offered.
-  void ClosePreviewSound();
 
  private:
   // The files of other types the scan of `kind` passed over, by extension.

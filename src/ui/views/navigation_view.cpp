@@ -128,10 +128,10 @@ void Navigation::JumpToPageRow(int page) {
 
 // ---- Commands ----
 
-void Navigation::CarryStageColor() {
+void Navigation::CarryStageColor(int fromRow) {
   if (!stageColorCheckBox.Checked()) return;
-  f.mainDataGrid.SetCell(col::kStageColor, f.currentRow,
-                         IntToText(f.editor.StageColorPanel.Color()));
+  Grid& t = f.mainDataGrid;
+  t.SetCell(col::kStageColor, f.currentRow, IntToText(NumberIn(t, col::kStageColor, fromRow)));
 }
 
 void Navigation::PushRightPage() {
@@ -141,16 +141,18 @@ void Navigation::PushRightPage() {
     CreateNewDataRow();
     return;
   }
+  const int left = f.currentRow;
   SetNextPageRow();
-  CarryStageColor();
+  CarryStageColor(left);
   f.editor.SetMainDataToEdit();
 }
 
 void Navigation::PushLeftPage() {
   f.editor.SetTmpImages();
   if (f.mainDataGrid.Cell(col::kPage, f.currentRow) == "1") return;
+  const int left = f.currentRow;
   SetPreviousPageRow();
-  CarryStageColor();
+  CarryStageColor(left);
   f.editor.SetMainDataToEdit();
 }
 
@@ -159,7 +161,7 @@ void Navigation::PushRightSection() {
   if (RowNumber(f, col::kSection) >= RowNumber(f, col::kSectionCount)) return;
   f.editor.ChangeNextCombos();
   ++f.currentRow;
-  CarryStageColor();
+  CarryStageColor(f.currentRow - 1);
   f.editor.SetMainDataToEdit();
 }
 
@@ -167,7 +169,7 @@ void Navigation::PushLeftSection() {
   f.editor.SetTmpImages();
   if (RowNumber(f, col::kSection) <= 1) return;
   --f.currentRow;
-  CarryStageColor();
+  CarryStageColor(f.currentRow + 1);
   f.editor.SetMainDataToEdit();
 }
 

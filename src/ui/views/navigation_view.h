@@ -71,8 +71,8 @@ class Navigation {
 
  private:
   // With stageColorCheckBox ticked, the row arrived at takes the stage
-  // colour on screen.
-  void CarryStageColor();
+  // colour of the row left.
+  void CarryStageColor(int fromRow);
 
   MainForm& f;
 };

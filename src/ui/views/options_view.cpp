@@ -326,7 +326,10 @@ void OptionsTab::Refresh() {
   if (!missing.empty()) {
     std::string text = "ローディング画像が見つかりません:";
     for (const auto& path : missing) text += " " + path;
-    f.status.Show(StatusCause::Picture, text);
+    // Said while a box still shows a name in place of its picture.
+    f.status.Show(StatusCause::Picture, text, [this] {
+      return !loadingImage.MissingFile().empty() || !completionImage.MissingFile().empty();
+    });
   }
   // Whatever became of the pictures, publishing from a page starts at the
   // editor's page from here.

@@ -2,6 +2,7 @@
 // spreads over the rows, and the switch between 4-line and 10-line text.
 #pragma once
 
+#include "core/materials/stage_geometry.h"
 #include "core/options/option_rules.h"
 #include "ui/controls.h"
 #include "app/project.h"
@@ -11,9 +12,16 @@ namespace kestrel {
 
 class MainForm;
 
-// Where the page-text box stands in the two text display types.
-inline constexpr Rect kMainTxt4LineGeometry{37, 385, 573, 90};
-inline constexpr Rect kMainTxt10LineGeometry{48, 261, 573, 216};
+// A box of the stage where it lies on the main tab.
+inline constexpr Rect SheetRect(const StageRect& box) {
+  const StageRect r = OnSheet(box);
+  return {r.x, r.y, r.width, r.height};
+}
+
+// Where the page-text box stands in the two text display types: over the
+// stage's text window.
+inline constexpr Rect kMainTxt4LineGeometry = SheetRect(kStageWindow4Lines);
+inline constexpr Rect kMainTxt10LineGeometry = SheetRect(kStageWindow10Lines);
 
 class OptionsTab {
  public:

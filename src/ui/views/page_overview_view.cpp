@@ -6,6 +6,8 @@
 #include "ui/views/page_overview_view.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/scenario/page_operations.h"
 #include "core/scenario/story_statistics.h"
@@ -126,6 +128,7 @@ int PageOverview::InsertionPoint() const {
 }
 
 void PageOverview::Follow(const PageChange& change, std::vector<int> selection, bool recount) {
+  const Selected before{selection_, currentTile_};
   f.ShowProject();
   f.navigation.ShowPageCount();
   const int count = PageCount();
@@ -141,6 +144,24 @@ void PageOverview::Follow(const PageChange& change, std::vector<int> selection, 
   currentTile_ = std::clamp(currentTile_, 1, std::max(count, 1));
   if (recount) RefreshStatistics();
   ReportSeams(f, change.seamRows);
+  // Undoing the step gives the pages that remain their selection from
+  // before it, redoing it selects again what it selected.
+  struct SelectionBack final : StepAside {
+    PageOverview& view;
+    Selected before, after;
+    SelectionBack(PageOverview& v, Selected b, Selected a)
+        : view(v), before(std::move(b)), after(std::move(a)) {}
+    void Undone() override { view.Reselect(before); }
+    void Redone() override { view.Reselect(after); }
+  };
+  f.project.Journal().Attach(
+      std::make_shared<SelectionBack>(*this, before, Selected{selection_, currentTile_}));
+}
+
+void PageOverview::Reselect(const Selected& selected) {
+  Select(selected.pages);
+  if (selection_.empty()) currentTile_ = selected.tile;
+  currentTile_ = std::clamp(currentTile_, 1, std::max(PageCount(), 1));
 }
 
 bool PageOverview::Reorder(const std::vector<int>& order) {
@@ -154,7 +175,6 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   const int editorPage = TextToInt(t.Cell(col::kPage, f.pageTopRow)).value_or(1);
   const int editorSection = f.currentRow - f.pageTopRow;
   std::vector<int> selected = selection_;
-  const std::vector<int> before = selection_;
   f.editor.SetTmpImages();
   auto change = ReorderPages(f.mainDataGrid, order);
   if (!change) {
@@ -170,17 +190,6 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
     return true;
   }
   Follow(*change, std::move(selected), false);
-  // Undoing the move takes the selection back with the pages, redoing it
-  // brings it again.
-  struct SelectionBack final : StepAside {
-    PageOverview& view;
-    std::vector<int> before, after;
-    SelectionBack(PageOverview& v, std::vector<int> b, std::vector<int> a)
-        : view(v), before(std::move(b)), after(std::move(a)) {}
-    void Undone() override { view.Select(before); }
-    void Redone() override { view.Select(after); }
-  };
-  f.project.Journal().Attach(std::make_shared<SelectionBack>(*this, before, selection_));
   return true;
 }
 

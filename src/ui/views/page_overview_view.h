@@ -80,9 +80,17 @@ class PageOverview {
   // Applies a reordering; false when it was refused.
   bool Reorder(const std::vector<int>& order);
   // After a change: the editor, the start-page option and the selection
-  // follow the pages; the seams are checked.
+  // follow the pages, also when the step is undone or redone; the seams
+  // are checked.
   // `recount`: the statistics change (a reordering keeps them).
   void Follow(const PageChange& change, std::vector<int> selection, bool recount = true);
+  // The selection and the keyboard's tile, as a step leaves them.
+  struct Selected {
+    std::vector<int> pages;
+    int tile = 1;
+  };
+  // After an undo or redo: the selection the step found or left.
+  void Reselect(const Selected& selected);
   // Pastes the pages of a clip; false when it was refused or cancelled.
   bool PasteClip(const std::string& data);
   const std::vector<PageRows>& Pages() const;

@@ -2,6 +2,8 @@
 // and replacements refused for pages they would make too long.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/editor/find_replace.h"
 #include "core/text/display_lines.h"
 #include "core/scenario/page_operations.h"
@@ -65,6 +67,14 @@ TEST(FindInPages, GivesPageSectionAndDisplayLineOfEveryMatch) {
   EXPECT_EQ(wide[0].page, 1);
   EXPECT_EQ(wide[0].line, 2);
   EXPECT_EQ(DisplayLineText("一行目Alice\n二行目", 2), "二行目");
+  for (const auto& [text, pos, line] : {std::tuple{"ab\ncd", 0, "ab"},
+                                        {"ab\ncd", 2, "ab"},
+                                        {"ab\ncd", 3, "cd"},
+                                        {"\ncd", 0, ""},
+                                        {"\ncd", 1, "cd"},
+                                        {"ab\n", 3, ""}}) {
+    EXPECT_EQ(WrittenLineAt(text, pos), line) << text << " at " << pos;
+  }
 
   // A line wrapped by the 52-cell rule counts as two display lines.
   Grid wrapped = testing::PageTable({1});

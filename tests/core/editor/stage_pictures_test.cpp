@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "core/editor/editor_fixture.h"
 
@@ -67,6 +68,53 @@ TEST_F(StagePictures, AFailedAnswerLeavesTheNamedPlaceholder) {
   EXPECT_EQ(ed.BGPImage.MissingFile(), "A.jpg");
   ASSERT_EQ(platform.statusMessages.size(), 1u);
   EXPECT_NE(platform.Status().find(BgpPath("A.jpg")), std::string::npos);
+}
+
+// The word about a picture that cannot be shown goes once its box shows
+// something else, whether or not the document changed (a row chosen in a
+// material list changes nothing); another box showing a picture leaves it.
+TEST_F(StagePictures, TheWordAboutAnUnreadablePictureGoesWithIt) {
+  struct Case {
+    const char* name;
+    std::function<void(StagePictures&, ImageBox&)> next;
+  };
+  const Case cases[] = {
+      {"another picture that loads",
+       [](StagePictures& t, ImageBox& box) {
+         t.form.ShowMaterialPicture(box, MaterialKind::Bgp, "B.jpg");
+         t.Answer(t.BgpPath("B.jpg"), true);
+       }},
+      {"no picture", [](StagePictures& t,
+                        ImageBox& box) { t.form.ShowMaterialPicture(box, MaterialKind::Bgp, ""); }},
+      {"another unreadable one told before",
+       [](StagePictures& t, ImageBox& box) {
+         t.form.ShowMaterialPicture(box, MaterialKind::Bgp, "C.jpg");
+         t.Answer(t.BgpPath("C.jpg"), false);
+         EXPECT_NE(t.form.status.Text().find(t.BgpPath("C.jpg")), std::string::npos);
+         // A.jpg again, told already: the word about C.jpg is wrong now.
+         t.form.ShowMaterialPicture(box, MaterialKind::Bgp, "A.jpg");
+         t.Answer(t.BgpPath("A.jpg"), false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.PictureFilesChanged();  // forgets what was told
+    ImageBox& box = form.materialTab.MaterialBGPImage;
+    form.ShowMaterialPicture(box, MaterialKind::Bgp, "A.jpg");
+    Answer(BgpPath("A.jpg"), false);
+    ASSERT_EQ(form.status.Cause(), StatusCause::Picture);
+    ASSERT_NE(form.status.Text().find(BgpPath("A.jpg")), std::string::npos);
+    // A picture elsewhere is no answer to it, nor the same file asked again.
+    form.ShowMaterialPicture(ed.BGPImage, MaterialKind::Bgp, "B.jpg");
+    Answer(BgpPath("B.jpg"), true);
+    form.ShowMaterialPicture(box, MaterialKind::Bgp, "A.jpg");
+    Answer(BgpPath("A.jpg"), false);
+    EXPECT_NE(form.status.Text().find(BgpPath("A.jpg")), std::string::npos);
+
+    c.next(*this, box);
+    EXPECT_EQ(form.status.Text(), "");
+    EXPECT_EQ(form.status.Log().back().find("画像を読み込めませんでした"), 0u);
+  }
 }
 
 // A picture file that comes back is shown again wherever it was missing,

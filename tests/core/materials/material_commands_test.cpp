@@ -155,6 +155,30 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
   EXPECT_EQ(form.materials, before);
 }
 
+// After a delete the stage shows the current row as the page table holds it,
+// whatever the choice lists can select: a name no list holds keeps its
+// placeholder.
+TEST_F(MaterialCommandsTest, DeletingAnotherMaterialKeepsTheStagesPlaceholders) {
+  SetList(MaterialKind::Bgp, {{"a", "a.jpg"}, {"b", "b.jpg"}});
+  SetList(MaterialKind::Cha, {{"A", "p1", "a1.png"}, {"B", "p1", "b1.png"}});
+  for (const auto& [column, text] :
+       {std::pair{col::kBgp, "ghost"}, std::pair{col::kLeftName, "Nobody"},
+        std::pair{col::kLeftPattern, "p1"}, std::pair{col::kCenterName, "A"},
+        std::pair{col::kCenterPattern, "p1"}}) {
+    page.SetCell(column, 1, text);
+  }
+  Show(1);
+  ASSERT_EQ(form.editor.BGPImage.MissingFile(), UnregisteredLabel("ghost"));
+  ASSERT_EQ(form.editor.charaLeftImage.MissingFile(), UnregisteredLabel("Nobody p1"));
+  for (const MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Cha}) {
+    Click(kind, 0, 1);
+    tab.deleteMaterialButton.Click();
+    EXPECT_EQ(form.editor.BGPImage.MissingFile(), UnregisteredLabel("ghost"));
+    EXPECT_EQ(form.editor.charaLeftImage.MissingFile(), UnregisteredLabel("Nobody p1"));
+    EXPECT_EQ(form.editor.charaCenterImage.Path(), folder / "cha/a1.png");
+  }
+}
+
 // Undo brings a row back under the selection: the name field, which shows
 // another material, is emptied with the picture, so that 削除 cannot take away
 // the row brought back while the field names another.

@@ -80,6 +80,27 @@ TEST_F(PublishForm, NewProjectPublishesAndShowsThePreview) {
   }
 }
 
+// The preview plays the story under the title the export would give it:
+// the one given for this project, else its name; an unsaved one is 無題.
+TEST_F(PublishForm, ThePreviewIsTitledAsTheExportedGame) {
+  const auto titleShown = [&] {
+    EXPECT_TRUE(form.publisher.Publish().ok());
+    const std::string& shown = platform.web.Current();
+    const size_t at = shown.find("&title=");
+    return at == std::string::npos ? std::string("(none)") : shown.substr(at + 7);
+  };
+  EXPECT_EQ(titleShown(), "%E7%84%A1%E9%A1%8C");  // 無題
+  form.currentFileName = folder / "雨の町.kps";
+  EXPECT_EQ(titleShown(), "%E9%9B%A8%E3%81%AE%E7%94%BA");
+  form.publisher.exportTitle = "A&B=C";
+  form.publisher.exportTitleProject = form.currentFileName;
+  EXPECT_EQ(titleShown(), "A%26B%3DC");
+  form.currentFileName = folder / "other.kps";
+  EXPECT_EQ(titleShown(), "other") << "given for another project";
+  ASSERT_TRUE(form.publisher.PublishFromCurrentPage().ok());
+  EXPECT_NE(platform.web.Current().find("&start=1&title=other"), std::string::npos);
+}
+
 TEST_F(PublishForm, AMissingPlayerPageIsReportedAndThePreviewStillPointsAtIt) {
   std::filesystem::remove(folder / "kpw.html");
   ASSERT_TRUE(form.publisher.Publish().ok());
@@ -193,7 +214,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
     // Straight to the page: the player starts at once, on a publish of its own.
     const std::string shown = platform.web.Current();
     EXPECT_EQ(shown.rfind(folder / "kpw.html?publish=", 0), 0u) << shown;
-    EXPECT_TRUE(shown.ends_with("&start=1")) << shown;
+    EXPECT_NE(shown.find("&start=1"), std::string::npos) << shown;
     EXPECT_NE(platform.Status().find(c.status), std::string::npos) << platform.Status();
     const std::string from = c.expected == whole ? "" : "（ページ 3 から）";
     EXPECT_EQ(form.publisher.previewLabel.Caption(), "動作確認: 無題" + from);

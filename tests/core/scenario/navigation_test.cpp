@@ -265,5 +265,31 @@ TEST_F(NavigationTest, StageColourCarry) {
   EXPECT_EQ(t.Cell(col::kStageColor, 3), "7");
 }
 
+// What is carried is the document's colour of the row left, whatever wrote
+// it: here an edit that did not go through the colour panel.
+TEST_F(NavigationTest, TheCarriedColourIsTheRowLeftsCell) {
+  ApplyMarkers({1});
+  GrowTo(2);
+  form.Run(Command::PreviousPage);
+  nav.stageColorCheckBox.UserToggle();
+  ASSERT_EQ(At(), std::make_pair(2, 1));
+  struct Step {
+    const char* colour;
+    Command move;
+    int arrivedAt;
+  };
+  for (const Step& step : {Step{"4660", Command::NextPage, 3},
+                           Step{"17", Command::PreviousPage, 2},  // page 1's last section
+                           Step{"99", Command::PreviousSection, 1},
+                           Step{"5", Command::NextSection, 2}}) {
+    form.BeginEdit();
+    t.SetCell(col::kStageColor, form.currentRow, step.colour);
+    form.EndEdit();
+    form.Run(step.move);
+    ASSERT_EQ(form.currentRow, step.arrivedAt);
+    EXPECT_EQ(t.Cell(col::kStageColor, step.arrivedAt), step.colour);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -293,6 +293,46 @@ TEST_F(Overview, TheSelectionFollowsThePagesWhenAMoveIsUndone) {
   EXPECT_EQ(form.overview.Selection(), (Ints{2, 3}));
 }
 
+// Undoing a duplicate, a paste or a cut gives the selection back as it was
+// before the step, on the pages that remain; redoing selects what the step
+// selected. Ctrl+D twice then Ctrl+Z twice stands on the page it began on.
+TEST_F(Overview, TheSelectionFollowsThePagesWhenAnyReshapingIsUndone) {
+  Load({1, 1, 1});
+  form.overview.Click(1);
+  form.Run(Command::DuplicatePages);
+  EXPECT_EQ(form.overview.Selection(), (Ints{2}));
+  form.Run(Command::DuplicatePages);
+  EXPECT_EQ(form.overview.Selection(), (Ints{3}));
+  EXPECT_EQ(Backgrounds(), (Strings{"p1s1", "p1s1", "p1s1", "p2s1", "p3s1"}));
+  form.Undo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{2})) << "the first copy, not page 3 that was p2";
+  EXPECT_EQ(form.overview.CurrentTile(), 2);
+  form.Undo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{1}));
+  EXPECT_EQ(form.overview.CurrentTile(), 1);
+  form.Redo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{2}));
+
+  // A cut undone brings the cut pages back selected; a paste undone gives
+  // back the pages selected before it.
+  Load({1, 1, 1, 1});
+  form.overview.Click(2);
+  form.overview.Click(3, Extend::Range);
+  form.Run(Command::Cut);
+  EXPECT_EQ(form.overview.Selection(), (Ints{2}));
+  form.overview.Click(1);
+  form.overview.Click(2, Extend::Toggle);
+  form.Run(Command::Paste);
+  EXPECT_EQ(form.overview.Selection(), (Ints{3, 4}));
+  form.Undo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{1, 2}));
+  form.Undo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{2, 3}));
+  EXPECT_EQ(Backgrounds(), (Strings{"p1s1", "p2s1", "p3s1", "p4s1"}));
+  form.Redo();
+  EXPECT_EQ(form.overview.Selection(), (Ints{2}));
+}
+
 // The context menu offers every command on pages, each with its key.
 TEST_F(Overview, TheContextMenuHasEveryPageCommand) {
   std::vector<Command> commands;

@@ -40,6 +40,31 @@ TEST(StoryStatistics, SectionsEndAfterDisplayLinesNotWrittenLines) {
             section(60, 1) + section(2, 2) + section(3, 3) + section(2, 4) + section(4, 5));
 }
 
+// The characters are counted eight bytes at a time: every length around
+// the words, every kind of character and break at every place in a word.
+TEST(StoryStatistics, CharactersAreCountedWhateverTheirPlaceInTheText) {
+  const struct {
+    std::string piece;
+    int characters;
+  } pieces[] = {{"a", 1}, {"é", 1}, {"あ", 1}, {"ｶ", 1}, {"\\n", 0}, {"😀", 1}, {" ", 1}};
+  for (size_t lead = 0; lead < 9; ++lead) {
+    for (const auto& p : pieces) {
+      for (int times = 1; times <= 9; ++times) {
+        std::string text(lead, 'x');
+        int expected = static_cast<int>(lead);
+        for (int k = 0; k < times; ++k) {
+          text += p.piece;
+          expected += p.characters;
+        }
+        Grid t = testing::PageTable({1});
+        t.SetCell(col::kText, 1, text);
+        EXPECT_EQ(ComputeStoryStatistics(t).characters, expected)
+            << lead << " x, then " << times << " of " << p.piece;
+      }
+    }
+  }
+}
+
 TEST(StoryStatistics, ReadingTimeInWords) {
   EXPECT_EQ(ReadingTimeText(0), "0秒");
   EXPECT_EQ(ReadingTimeText(11'600), "12秒");

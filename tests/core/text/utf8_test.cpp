@@ -51,5 +51,12 @@ TEST(Utf8, MalformedBytesGiveReplacementCharactersByteByByte) {
   for (const Case& c : cases) EXPECT_EQ(Walk(c.bytes), c.expected) << c.what;
 }
 
+TEST(PercentEncoded, KeepsOnlyTheUnreservedCharacters) {
+  EXPECT_EQ(PercentEncoded("aZ09-._~"), "aZ09-._~");
+  EXPECT_EQ(PercentEncoded(" &=#%+/?"), "%20%26%3D%23%25%2B%2F%3F");
+  EXPECT_EQ(PercentEncoded("雨\xFF"), "%E9%9B%A8%FF");
+  EXPECT_EQ(PercentEncoded(""), "");
+}
+
 }  // namespace
 }  // namespace kestrel
