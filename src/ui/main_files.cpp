@@ -60,8 +60,8 @@ void MainForm::SetProgramFolder(std::string folder) {
       [this, alive] {
         if (!alive.expired()) PictureFilesChanged();
       });
-  programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
-  programFolderLabel.SetToolTip(programFolder);
+  programFolderLabel.SetCaption("ゲームフォルダ: " + NativePath(programFolder));
+  programFolderLabel.SetToolTip(NativePath(programFolder));
 }
 
 void MainForm::FollowProjectFolder(const std::string& project) {

@@ -903,4 +903,49 @@ int RemovePath(const std::string& path) {
   return ec ? ec.default_error_condition().value() : 0;
 }
 
+namespace {
+
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Where an absolute path starts in text[from, end): a drive letter with
+// ":/" or a "//" of a network name, not inside a word or a URL.
+size_t PathStart(std::string_view text, size_t from, size_t end) {
+  for (size_t i = from; i + 1 < end; ++i) {
+    const bool afterWord = i > from && (IsAsciiLetterOrDigit(text[i - 1]) || text[i - 1] == ':' ||
+                                        text[i - 1] == '/');
+    if (afterWord) continue;
+    const bool letter = (text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z');
+    if (letter && i + 2 < end && text[i + 1] == ':' && text[i + 2] == '/') return i;
+    if (text[i] == '/' && text[i + 1] == '/') return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string PathsWithBackslashes(std::string_view text) {
+  std::string shown(text);
+  for (size_t line = 0; line < shown.size();) {
+    size_t end = shown.find_first_of("\r\n", line);
+    if (end == std::string::npos) end = shown.size();
+    if (size_t start = PathStart(shown, line, end); start != std::string::npos) {
+      size_t stop = end;
+      if (shown[end - 1] == ')') {
+        if (const size_t reason = shown.rfind(" (", end); reason != std::string::npos &&
+                                                           reason > start) {
+          stop = reason;
+        }
+      }
+      stop = std::min(stop, shown.find_first_of("<>\"|?*", start));
+      for (size_t i = start; i < stop; ++i) {
+        if (shown[i] == '/') shown[i] = '\\';
+      }
+    }
+    line = end + 1;
+  }
+  return shown;
+}
+
 }  // namespace kestrel

@@ -233,6 +233,16 @@ std::vector<std::string> NamesInFolder(const std::string& folder);
 // error: 0 or the error.
 int RemovePath(const std::string& path);
 
+// A message with the absolute paths in it ("C:/…", "//server/…") written
+// with backslashes: each from its start to the end of its line, or, on a
+// line that ends in ")", to the last " (" where the reason follows, and
+// never past a character no Windows path holds. What a Windows user is
+// shown (NativePathsIn); the same on every system.
+std::string PathsWithBackslashes(std::string_view text);
+// The paths in a message to show with the system's own separators: with
+// backslashes on Windows (PathsWithBackslashes), as they are elsewhere.
+std::string NativePathsIn(std::string_view text);
+
 // The longest path the program takes from its own files (recovery names,
 // settings): the system's own limit.
 inline constexpr size_t kMaxPathBytes = 4096;

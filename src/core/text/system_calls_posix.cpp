@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel {
@@ -48,6 +49,8 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) {
 std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
 
 std::string NativePath(std::string_view utf8) { return std::string(utf8); }
+
+std::string NativePathsIn(std::string_view text) { return std::string(text); }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 

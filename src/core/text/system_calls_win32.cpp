@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 #include "core/text/win32_paths.h"
 
@@ -44,6 +45,8 @@ std::string NativePath(std::string_view utf8) {
   }
   return native;
 }
+
+std::string NativePathsIn(std::string_view text) { return PathsWithBackslashes(text); }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
