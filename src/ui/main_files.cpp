@@ -4,6 +4,7 @@
 
 #include "app/project_save.h"
 #include "core/project/program_folder.h"
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 #include "ui/edit_scope.h"
 

@@ -11,7 +11,6 @@
 namespace kestrel {
 namespace {
 
-
 constexpr size_t kMaxLockBytes = 4096;
 
 std::string Compose(const LockHolder& holder) {

@@ -153,9 +153,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, std::string_view byt
 
 // Makes the renames in a folder durable; a failure here loses nothing that
 // the rename has not already made visible, so it is not reported.
-void SyncFolder(const std::string& file) {
-  (void)FlushToDisk(FolderOf(PathFromUtf8(file)));
-}
+void SyncFolder(const std::string& file) { (void)FlushToDisk(FolderOf(PathFromUtf8(file))); }
 
 // Renames a finished temporary file over its target: 0 or the error.
 int Replace(const PendingFile& pending) {
@@ -428,8 +426,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
 namespace {
 
 bool AllOf(std::string_view text, const char* letters) {
-  return !text.empty() &&
-         text.find_first_not_of(letters) == std::string_view::npos;
+  return !text.empty() && text.find_first_not_of(letters) == std::string_view::npos;
 }
 
 constexpr const char* kTempLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -507,7 +504,7 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
 struct TemporaryInfo {
   bool folder = false;
   Marker marker;
-  std::string base;      // the name it stands for, maybe cut
+  std::string base;       // the name it stands for, maybe cut
   bool setAside = false;  // a folder's ".old": the earlier one, moved aside
 };
 
@@ -565,7 +562,6 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
 
 bool IsTemporaryName(std::string_view name) { return ReadTemporaryName(name).has_value(); }
 
-
 bool IsLeftover(const std::string& path) {
   const auto info = ReadTemporaryName(FileNameOf(path));
   if (!info) return false;
@@ -575,8 +571,7 @@ bool IsLeftover(const std::string& path) {
   if (info->marker.host == HostTag()) {
     return info->marker.pid != CurrentProcessId() && !ProcessIsAlive(info->marker.pid);
   }
-  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >=
-         kStaleTemporarySeconds;
+  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >= kStaleTemporarySeconds;
 }
 
 namespace {
@@ -673,9 +668,12 @@ Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& na
   const std::string source = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
   FileInfo found;
   switch (InspectFileInFolder(folder, name, found)) {
-    case FileInFolder::Regular: break;
-    case FileInFolder::Missing: return Failure("ファイルを開けません", source, ENOENT);
-    case FileInFolder::NotRegular: return Failure("ファイルを読み込めません", source, EINVAL);
+    case FileInFolder::Regular:
+      break;
+    case FileInFolder::Missing:
+      return Failure("ファイルを開けません", source, ENOENT);
+    case FileInFolder::NotRegular:
+      return Failure("ファイルを読み込めません", source, EINVAL);
     case FileInFolder::Outside:
       return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
   }
@@ -887,13 +885,21 @@ Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& 
   return error ? Status::Fail(error.message()) : Status::Ok();
 }
 
-std::vector<std::string> NamesInFolder(const std::string& folder) {
+Status CopyPathAsIs(const std::string& from, const std::string& to) {
+  std::error_code error;
+  fs::copy(PathFromUtf8(from), PathFromUtf8(to),
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  return error ? Status::Fail(error.message()) : Status::Ok();
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder, std::string* error) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     names.push_back(Utf8FromPath(it->path().filename()));
   }
+  if (ec && error) *error = ec.message();
   return names;
 }
 
@@ -913,8 +919,8 @@ bool IsAsciiLetterOrDigit(char c) {
 // ":/" or a "//" of a network name, not inside a word or a URL.
 size_t PathStart(std::string_view text, size_t from, size_t end) {
   for (size_t i = from; i + 1 < end; ++i) {
-    const bool afterWord = i > from && (IsAsciiLetterOrDigit(text[i - 1]) || text[i - 1] == ':' ||
-                                        text[i - 1] == '/');
+    const bool afterWord =
+        i > from && (IsAsciiLetterOrDigit(text[i - 1]) || text[i - 1] == ':' || text[i - 1] == '/');
     if (afterWord) continue;
     const bool letter = (text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z');
     if (letter && i + 2 < end && text[i + 1] == ':' && text[i + 2] == '/') return i;
@@ -933,8 +939,8 @@ std::string PathsWithBackslashes(std::string_view text) {
     if (size_t start = PathStart(shown, line, end); start != std::string::npos) {
       size_t stop = end;
       if (shown[end - 1] == ')') {
-        if (const size_t reason = shown.rfind(" (", end); reason != std::string::npos &&
-                                                           reason > start) {
+        if (const size_t reason = shown.rfind(" (", end);
+            reason != std::string::npos && reason > start) {
           stop = reason;
         }
       }

@@ -227,8 +227,13 @@ int MakeFolders(const std::string& path);
 // leaving every file that is there already; a failure's error is the
 // system's own text.
 Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to);
-// The names directly inside a folder (none when it cannot be read).
-std::vector<std::string> NamesInFolder(const std::string& folder);
+// Copies what is at `from` to `to` as it is: a folder with all it holds,
+// a link as a link; a failure's error is the system's own text.
+Status CopyPathAsIs(const std::string& from, const std::string& to);
+// The names directly inside a folder (none when it cannot be read); when
+// `error` is given, it gets the system's text of a failure to read the
+// folder, wholly or in part, and stays as it was otherwise.
+std::vector<std::string> NamesInFolder(const std::string& folder, std::string* error = nullptr);
 // Removes a file, or a folder with all it holds; what is not there is no
 // error: 0 or the error.
 int RemovePath(const std::string& path);

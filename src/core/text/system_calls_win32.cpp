@@ -2,10 +2,12 @@
 // calls with long paths. Files are always binary; a replace is MoveFileExW
 // with write-through.
 #ifdef _WIN32
+// windows.h first: the other headers of the system build on it.
 #include <windows.h>
-#include <shellapi.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -416,8 +416,7 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   // Never over another version: one that another editor kept meanwhile
   // under the same number moves this one up.
   for (int attempt = 0;; ++attempt, ++number) {
-    const auto created = CreateFileAtomic(
-        JoinPath(folder, VersionName(number)), bytes);
+    const auto created = CreateFileAtomic(JoinPath(folder, VersionName(number)), bytes);
     if (!created || attempt >= 100) return false;
     if (*created) break;
   }
@@ -536,8 +535,7 @@ void Recovery::OpenSavedVersion() {
   if (!f.projectFiles.AskToSaveChanges()) return;
   const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
   if (!chosen) return;
-  std::string original =
-      ReadText(JoinPath(FolderPartOf(*chosen), "project.path"));
+  std::string original = ReadText(JoinPath(FolderPartOf(*chosen), "project.path"));
   // A damaged name is no project's: the version opens unnamed.
   if (!IsPlainAbsolutePath(original) ||
       !(HasFileExtension(original, ".kps") || HasFileExtension(original, ".kpw"))) {

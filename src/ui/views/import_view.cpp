@@ -3,7 +3,6 @@
 // result.
 #include "ui/views/import_view.h"
 
-
 #include "core/import/import_text.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/sections.h"
