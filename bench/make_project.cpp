@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/messages.h"
 #include "generate.h"
 #include "core/project/save_file.h"
 #include "core/scenario/columns.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   bench::GenerateProject(shape, page, lists);
   const Status written = WriteCp932File(argv[2], JoinProjectLines(ComposeProjectFileLines(page, lists)));
   if (!written.ok()) {
-    std::fprintf(stderr, "kestrel_make_project: %s\n", written.error.c_str());
+    std::fprintf(stderr, "kestrel_make_project: %s\n", kestrel::Message(written).c_str());
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "generate.h"
@@ -47,7 +48,7 @@ void BM_SaveProject(benchmark::State& state) {
   for (auto _ : state) {
     const auto lines = big.form.projectFiles.ComposeProjectLines();
     const Status written = WriteCp932File(path, JoinProjectLines(lines));
-    if (!written.ok()) state.SkipWithError(written.error.c_str());
+    if (!written.ok()) state.SkipWithError(kestrel::Message(written).c_str());
   }
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
@@ -76,10 +77,10 @@ void BM_LoadProject(benchmark::State& state) {
   const std::string path = big.folder.path() + "big.kps";
   const Status written =
       WriteCp932File(path, JoinProjectLines(big.form.projectFiles.ComposeProjectLines()));
-  if (!written.ok()) state.SkipWithError(written.error.c_str());
+  if (!written.ok()) state.SkipWithError(kestrel::Message(written).c_str());
   for (auto _ : state) {
     const Status loaded = big.form.projectFiles.OpenNamedProject(path);
-    if (!loaded.ok()) state.SkipWithError(loaded.error.c_str());
+    if (!loaded.ok()) state.SkipWithError(kestrel::Message(loaded).c_str());
   }
   state.counters["rows"] = big.form.mainDataGrid.RowCount();
   // What the loaded page table keeps in memory, its shared words included.
@@ -111,7 +112,7 @@ void BM_ScenarioXml(benchmark::State& state) {
   options.maxTextLines = 10;
   for (auto _ : state) {
     auto text = ScenarioXml(big.form.mainDataGrid, big.form.materials, {}, options);
-    if (!text) state.SkipWithError(text.error.c_str());
+    if (!text) state.SkipWithError(kestrel::Message(text).c_str());
     benchmark::DoNotOptimize(text);
   }
 }
@@ -123,7 +124,7 @@ void BM_Publish(benchmark::State& state) {
   BigForm big;
   for (auto _ : state) {
     const Status published = big.form.publisher.Publish();
-    if (!published.ok()) state.SkipWithError(published.error.c_str());
+    if (!published.ok()) state.SkipWithError(kestrel::Message(published).c_str());
   }
   state.counters["bytes"] =
       static_cast<double>(std::filesystem::file_size(big.folder.path() + "xml/data.xml"));

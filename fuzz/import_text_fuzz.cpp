@@ -1,5 +1,6 @@
 // The import text file: a read either refuses the content or gives a text
 // and flags that the writer puts back into a file reading the same.
+#include "app/messages.h"
 #include "fuzz_support.h"
 #include "core/import/import_text.h"
 #include "core/text/display_lines.h"
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!content) return 0;
   const auto file = ParseImportTextFile(*content);
   if (!file) {
-    fuzz::Check(!file.error.empty(), "a refusal says why");
+    fuzz::Check(!kestrel::Message(file).empty(), "a refusal says why");
     return 0;
   }
   const int lines = static_cast<int>(DisplayLines(file->text).size());

@@ -2,6 +2,7 @@
 // whose pixels fill exactly its size, the same in both layouts.
 #pragma once
 
+#include "app/messages.h"
 #include "fuzz_support.h"
 #include "core/imaging/picture.h"
 
@@ -12,7 +13,7 @@ inline void FuzzPicture(std::string bytes, const std::string& signature) {
   if (bytes.compare(0, signature.size(), signature) != 0) bytes = signature + bytes;
   const auto picture = DecodePicture(bytes);
   if (!picture) {
-    Check(!picture.error.empty(), "a refusal says why");
+    Check(!kestrel::Message(picture).empty(), "a refusal says why");
     return;
   }
   Check(picture->width > 0 && picture->height > 0, "a picture has pixels");

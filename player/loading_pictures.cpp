@@ -14,6 +14,7 @@
 
 #include <jpeglib.h>
 
+#include "app/messages.h"
 #include "core/text/files.h"
 
 namespace {
@@ -85,7 +86,8 @@ bool MakeIfMissing(const std::filesystem::path& file, Colour top, Colour bottom,
   if (std::filesystem::exists(file, ec)) return true;
   const kestrel::Status written = kestrel::WriteFileAtomic(file.string(), EncodeJpeg(Draw(top, bottom, complete)));
   if (!written.ok()) {
-    std::fprintf(stderr, "kestrel_loading_pictures: %s: %s\n", file.string().c_str(), written.error.c_str());
+    std::fprintf(stderr, "kestrel_loading_pictures: %s: %s\n", file.string().c_str(),
+                 kestrel::Message(written).c_str());
     return false;
   }
   return true;

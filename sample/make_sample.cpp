@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "core/editor/action_check.h"
 #include "core/materials/material_lists.h"
 #include "core/materials/material_report.h"
@@ -102,7 +103,7 @@ class Canvas {
 bool WriteOut(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
   const kestrel::Status written = kestrel::WriteFileAtomic(path.string(), bytes);
-  if (!written.ok()) std::fprintf(stderr, "kestrel_sample: %s\n", written.error.c_str());
+  if (!written.ok()) std::fprintf(stderr, "kestrel_sample: %s\n", kestrel::Message(written).c_str());
   return written.ok();
 }
 
@@ -431,7 +432,7 @@ int main(int argc, char** argv) {
   }
   const auto bytes = kestrel::ComposeProjectFileBytes(t, lists);
   if (!bytes) {
-    std::fprintf(stderr, "kestrel_sample: %s\n", bytes.error.c_str());
+    std::fprintf(stderr, "kestrel_sample: %s\n", kestrel::Message(bytes).c_str());
     return 1;
   }
   return WriteOut(out / "sample.kps", *bytes) ? 0 : 1;

@@ -3,6 +3,7 @@
 // files, as one folder or one ZIP file for readers.
 #include "app/export_service.h"
 
+#include "app/messages.h"
 #include "app/publish_service.h"
 #include "core/materials/material_report.h"
 #include "core/text/files.h"
@@ -18,7 +19,7 @@ namespace {
 // without a yes.
 Status MayReplace(const ExportChoice& choice, const GameFolder& game, const std::string& projectFile,
                   const ExportHooks& hooks) {
-  const Status cancelled = Status::Fail(ErrorCode::kCancelled, "書き出しを取り消しました。");
+  const Status cancelled = Status::Fail(ErrorCode::kExportCancelled);
   const auto confirm = [&hooks](const std::string& target) {
     return hooks.confirmReplace && hooks.confirmReplace(target);
   };
@@ -34,24 +35,11 @@ Status MayReplace(const ExportChoice& choice, const GameFolder& game, const std:
   if (foreign.empty()) {
     return !choice.ask || confirm(choice.target) ? Status::Ok() : cancelled;
   }
-  constexpr size_t kListed = 10;
-  std::string list;
-  for (size_t i = 0; i < foreign.size() && i < kListed; ++i) list += "\r\n" + foreign[i];
-  if (foreign.size() > kListed) {
-    list += "\r\nほか " + IntToText(static_cast<int>(foreign.size() - kListed)) + " 個";
-  }
-  if (!choice.ask) {
-    const std::string message =
-        "書き出し先のフォルダには、以前の書き出しで書いたものではないファイルがあるため、"
-        "書き出しを中止しました。\r\n" +
-        choice.target + list + "\r\nこれらのファイルを移すか、別のフォルダを指定してください。";
-    return Status::Fail(message);
-  }
+  const ErrorDetails files{.path = choice.target, .items = foreign};
+  if (!choice.ask) return Status::Fail(ErrorCode::kForeignFiles, files);
   const bool yes = hooks.confirmForeignFiles &&
                    hooks.confirmForeignFiles(
-                       "書き出し先のフォルダには、以前の書き出しのあとで加えられた"
-                       "ファイルがあります。置き換えると、これらのファイルは消えます。\r\n" +
-                       choice.target + list + "\r\n\r\n置き換えますか？");
+                       Message(Status::Fail(ErrorCode::kReplaceForeignFiles, files)));
   return yes ? Status::Ok() : cancelled;
 }
 
@@ -63,13 +51,12 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
   const MaterialLists& lists = request.lists;
   const std::string& programFolder = request.programFolder;
   const std::string& projectFile = request.projectFile;
-  const auto fail = [](const std::string& message) { return Status::Fail(message); };
   const std::string& dir = choice.target;
   // An export there that was killed half-way is finished or undone first.
   if (!choice.zip) FinishInterruptedExport(dir);
   if (Status allowed = choice.zip ? CheckZipTarget(dir) : CheckExportTarget(dir, projectFile);
       !allowed.ok()) {
-    return fail(allowed.error);
+    return allowed;
   }
   const std::string page = programFolder + "kpw.html";
   std::error_code ec;
@@ -77,16 +64,14 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
   // program folder, never through a link that leads out of it.
   const FileInFolder pageState = CheckFileInFolder(programFolder, "kpw.html");
   auto pageBytes =
-      pageState == FileInFolder::Regular ? ReadFileBytes(page) : Result<std::string>::Fail("");
+      pageState == FileInFolder::Regular ? ReadFileBytes(page)
+                                         : Result<std::string>::Fail(ErrorCode::kFileNotFound);
   if (pageState == FileInFolder::Outside || pageState == FileInFolder::NotRegular) {
-    return fail(std::string("プレイヤーページ kpw.html が") +
-                (pageState == FileInFolder::Outside ? "ゲームフォルダの外を指すリンク"
-                                                    : "通常のファイルではない") +
-                "ため、書き出せません。\r\n" + page);
+    return Status::Fail(pageState == FileInFolder::Outside ? ErrorCode::kPlayerPageOutside
+                                                           : ErrorCode::kPlayerPageNotRegular,
+                        {.path = page});
   }
-  if (!pageBytes) {
-    return fail("プレイヤーページ kpw.html が見つからないため、書き出せません。\r\n" + page);
-  }
+  if (!pageBytes) return Status::Fail(ErrorCode::kPlayerPageMissing, {.path = page});
 
   GameFolder game;
   game.sources = {programFolder, projectFile};
@@ -109,7 +94,7 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
     }
   }
   if (const auto strays = UnregisteredMaterials(pages, lists); !strays.empty()) {
-    return fail(UnregisteredMaterialsMessage(strays));
+    return UnregisteredMaterialsFailure(strays);
   }
   // A material is read only when it is a regular file inside its kind's
   // folder: a link there that leads out of it (to the reader's own files)
@@ -130,25 +115,16 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
     }
   }
   if (!missing.empty() || !unusable.empty()) {
-    std::string message;
-    if (!missing.empty()) {
-      message = "次の素材ファイルが見つからないため、書き出しを中止しました。";
-      for (const std::string& path : missing) message += "\r\n" + path;
-    }
-    if (!unusable.empty()) {
-      if (!message.empty()) message += "\r\n";
-      message += "次の素材ファイルは使えないため、書き出しを中止しました。";
-      for (const std::string& path : unusable) message += "\r\n" + path;
-    }
-    return fail(message);
+    return Status::Fail(ErrorCode::kMaterialFilesMissing,
+                        {.items = std::move(missing), .others = std::move(unusable)});
   }
   if (!choice.zip) {
-    if (Status sources = CheckExportSources(dir, game); !sources.ok()) return fail(sources.error);
+    if (Status sources = CheckExportSources(dir, game); !sources.ok()) return sources;
   }
   if (Status replace = MayReplace(choice, game, projectFile, hooks); !replace.ok()) return replace;
 
   auto files = BuildPublishedFiles(pages, lists, 0, hooks.progress);
-  if (!files) return fail(files.error);
+  if (!files) return files.AsStatus();
   for (const PublishedFile& file : *files) game.files.emplace_back("xml/" + file.name, file.bytes);
   game.files.emplace_back("xml/" + std::string(kPublishedScriptName), PublishedFilesScript(*files));
 
@@ -158,8 +134,7 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
   const Status written = choice.zip ? WriteGameZip(dir, game)
                                     : WriteGameFolder(dir, game, projectFile);
   if (hooks.ended) hooks.ended(note);
-  if (!written.ok()) return fail(written.error);
-  return Status::Ok();
+  return written;
 }
 
 }  // namespace kestrel

@@ -101,7 +101,7 @@ class Platform {
   virtual void RequestPicture(const std::string& path, const PictureDone& done) {
     auto picture = LoadPicture(path);
     if (!picture) {
-      done(Result<std::shared_ptr<const Picture>>::Fail(std::move(picture.error)));
+      done(Result<std::shared_ptr<const Picture>>::Fail(picture.AsStatus()));
       return;
     }
     done(Result<std::shared_ptr<const Picture>>::Ok(

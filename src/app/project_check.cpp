@@ -1,6 +1,7 @@
 // The check of a whole project.
 #include "app/project_check.h"
 
+#include "app/messages.h"
 #include "core/editor/action_check.h"
 #include "core/materials/material_report.h"
 
@@ -12,7 +13,7 @@ std::vector<std::string> CheckMessagesWith(const Grid& page,
                                            const std::vector<MaterialUse>& strays) {
   std::vector<std::string> messages = ActionCheckMessages(page);
   // A name the pages use that no list holds cannot be published.
-  if (!strays.empty()) messages.push_back(UnregisteredMaterialsMessage(strays));
+  if (!strays.empty()) messages.push_back(Message(UnregisteredMaterialsFailure(strays)));
   return messages;
 }
 

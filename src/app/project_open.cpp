@@ -17,9 +17,6 @@ Result<ReadProject> ReadProjectFile(const std::string& path) {
 
 Result<ReadProject> ReadSaveFile(const std::string& path) {
   using Read = Result<ReadProject>;
-  const auto because = [](const std::string& reason) {
-    return std::string(kUnreadableProjectMessage) + "\r\n" + reason;
-  };
   ReadProject read;
   read.fileName = path;
   // Decoded line by line as the file is read a piece at a time; neither
@@ -30,12 +27,14 @@ Result<ReadProject> ReadSaveFile(const std::string& path) {
   // A file that could not be read at all (missing, a FIFO, a device, too
   // large) is named with the reason, so the author can tell it from a
   // broken project.
-  if (fileError) return Read::Fail(ErrorCode::kUnreadable, because(header.error));
+  if (fileError) return Read::Because(ErrorCode::kUnreadableProject, header.AsStatus());
   if (!header) {
-    if (header.code == ErrorCode::kNotShiftJis) {
-      return Read::Fail(header.code, header.error + ": " + path);
+    // Bytes that are not Shift-JIS are said with the file's name.
+    if (header.details.cause && header.details.cause->code == ErrorCode::kNotShiftJis) {
+      return Read::Because(ErrorCode::kUnreadableProject,
+                           Status::Fail(ErrorCode::kNotShiftJis, {.path = path}));
     }
-    return Read::Fail(header.code, header.error);
+    return Read::Fail(header);
   }
   // The magic and the row count are items of the file, not of the project:
   // a saved project and the same project loaded again are equal.
@@ -46,7 +45,7 @@ Result<ReadProject> ReadSaveFile(const std::string& path) {
 
 Result<ReadProject> ReadLegacyFile(const std::string& path) {
   Result<LegacyProject> parsed = ReadLegacyProjectFile(path);
-  if (!parsed) return Result<ReadProject>::Fail(parsed.code, parsed.error);
+  if (!parsed) return Result<ReadProject>::Fail(parsed);
   ReadProject read;
   read.pages = std::move(parsed->pages);
   read.materials = std::move(parsed->materials);

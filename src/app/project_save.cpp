@@ -6,16 +6,14 @@
 namespace kestrel {
 
 Status WriteComposedProject(const std::string& path, const Result<std::string>& composed) {
-  if (!composed) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  if (!composed) return Status::Fail(ErrorCode::kNotEncodable, {.path = path});
   return WriteFileAtomic(path, *composed);
 }
 
-std::string OverlongPageMessage(std::string_view page) {
-  return std::string(page) + "ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。";
+Status OverlongPage(std::string_view page) {
+  return Status::Fail(ErrorCode::kOverlongPage, {.name = std::string(page)});
 }
 
-std::string WriteFailureMessage(std::string_view error) {
-  return "ファイルを保存できませんでした。\r\n" + std::string(error);
-}
+Status NotSaved(Status cause) { return Status::Because(ErrorCode::kNotSaved, std::move(cause)); }
 
 }  // namespace kestrel

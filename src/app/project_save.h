@@ -1,6 +1,6 @@
-// Writing a project file without a window, and the texts that tell why a
-// save did not happen (the editor shows them in boxes, the command-line tool
-// prints them).
+// Writing a project file without a window, and the failures that tell why
+// a save did not happen (the editor shows them in boxes, the command-line
+// tool prints them).
 #pragma once
 
 #include <string>
@@ -16,8 +16,8 @@ namespace kestrel {
 Status WriteComposedProject(const std::string& path, const Result<std::string>& composed);
 
 // "3ページ目の文字数が多すぎます。…": a page too long to save.
-std::string OverlongPageMessage(std::string_view page);
+Status OverlongPage(std::string_view page);
 // A file that could not be written, with the reason.
-std::string WriteFailureMessage(std::string_view error);
+Status NotSaved(Status cause);
 
 }  // namespace kestrel

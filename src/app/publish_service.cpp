@@ -25,7 +25,7 @@ Result<std::vector<PublishedFile>> BuildPublishedFiles(const Grid& pages, const 
   // A name no list holds has no material id: the player would be given the
   // name itself, and show nothing.
   if (const auto strays = UnregisteredMaterials(pages, lists); !strays.empty()) {
-    return Files::Fail(UnregisteredMaterialsMessage(strays));
+    return Files::Fail(UnregisteredMaterialsFailure(strays));
   }
   const std::vector<std::string> sameCharaMemo = CollectSameCharaKeys(pages);
   MaterialLists aliased = lists;
@@ -49,11 +49,10 @@ Result<std::vector<PublishedFile>> BuildPublishedFiles(const Grid& pages, const 
       },
       unencodable);
   if (progress) progress(0);
-  if (!scenario && unencodable.empty()) return Files::Fail(scenario.error);
+  if (!scenario && unencodable.empty()) return Files::Fail(scenario);
 
   const auto cannotHold = [](const std::string& bad, const std::string& name) {
-    return Files::Fail("「" + bad + "」は Shift-JIS で書き出せない文字のため、xml/" + name +
-                       " を作成できません。");
+    return Files::Fail(ErrorCode::kCannotHoldCharacter, {.path = "xml/" + name, .name = bad});
   };
   std::vector<PublishedFile> files;
   for (auto& [name, text] : texts) {
@@ -76,7 +75,7 @@ Status WritePublishedFiles(const std::string& programFolder, const std::vector<P
   // tidying the program folder finishes that swap first.
   RemoveStaleTemporaries(programFolder);
   if (KindBehindLinks(folder) != FileKind::Folder) {
-    return Status::Fail("書き出し先の xml フォルダがありません。\r\n" + folder);
+    return Status::Fail(ErrorCode::kNoXmlFolder, {.path = folder});
   }
   // An exported game keeps the same files as a script for browsers that
   // refuse to read local files: published again, it gets that script anew,

@@ -30,7 +30,7 @@ int RunCheck(const std::vector<std::string>& args, const std::string& programFol
   }
   const auto opened = OpenProject(args[0], programFolder);
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   // The findings themselves, not the editor's boxes: the same check, from

@@ -36,14 +36,13 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   }
   const auto opened = OpenProject(args[0], programFolder);
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kFailed;
   }
   const ReadProject& project = opened->read;
   // The editor's Save As: a page too long is refused first.
   if (const int row = FirstOverlongPageRow(project.pages); row >= 0) {
-    WriteErr("kestrel-cli: " +
-             ForTerminal(OverlongPageMessage(project.pages.Cell(col::kPage, row))) + "\n");
+    WriteFailure(OverlongPage(project.pages.Cell(col::kPage, row)));
     return kFailed;
   }
   // The command line names the output: an existing file is replaced
@@ -52,19 +51,18 @@ int RunConvert(const std::vector<std::string>& args, const std::string& programF
   // and a folder named without its last slash would get a ".kps" file beside
   // it ("/tmp" would write "/tmp.kps").
   if (NamePartOf(args[1]).empty()) {
-    WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n");
+    WriteFailure(Status::Fail(ErrorCode::kProjectNotSaved));
     return kFailed;
   }
   if (KindOf(args[1]) == FileKind::Folder) {
-    WriteErr("kestrel-cli: プロジェクトを保存できませんでした\n保存先はフォルダです: " +
-             ForTerminal(args[1]) + "\n");
+    WriteFailure(Status::Fail(ErrorCode::kSaveTargetIsFolder, {.path = args[1]}));
     return kFailed;
   }
   const std::string target = WithFileExtension(args[1], ".kps");
   const Status written =
       WriteComposedProject(target, ComposeProjectFileBytes(project.pages, project.materials));
   if (!written.ok()) {
-    WriteErr("kestrel-cli: " + ForTerminal(WriteFailureMessage(written.error)) + "\n");
+    WriteFailure(NotSaved(written));
     return kFailed;
   }
   return kConverted;

@@ -86,7 +86,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
 
   const auto opened = OpenProject(operands[0], folder, folderGiven);
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   ExportChoice choice;
@@ -98,7 +98,7 @@ int RunExport(const std::vector<std::string>& args, const std::string& programFo
                                       opened->programFolder, opened->read.fileName, choice},
                                      {});
   if (!exported.ok()) {
-    WriteErr("kestrel-cli: " + ForTerminal(exported.error) + "\n");
+    WriteFailure(exported);
     return kNotExported;
   }
   return kExported;

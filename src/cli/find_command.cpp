@@ -52,12 +52,12 @@ int RunFind(const std::vector<std::string>& args, const std::string& programFold
   std::string bad;
   const auto needle = NormalizeCp932(operands[1], &bad);
   if (!needle) {
-    WriteErr("kestrel-cli: この文字は使用できません: " + bad + "\n");
+    WriteFailure(Status::Fail(ErrorCode::kUnusableCharacter, {.name = bad}));
     return kNotLoaded;
   }
   const auto opened = OpenProject(operands[0], programFolder);
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   const Grid& table = opened->read.pages;

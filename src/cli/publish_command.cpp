@@ -91,23 +91,30 @@ int RunPublish(const std::vector<std::string>& args, const std::string& programF
   const auto opened =
       OpenProject(parsed.project, parsed.folder.empty() ? programFolder : AsProgramFolder(parsed.folder),
                   !parsed.folder.empty());
-  if (!opened) return Fail("kestrel-cli: " + opened.error);
+  if (!opened) {
+    WriteFailure(opened);
+    return kFailed;
+  }
   const ReadProject& project = opened->read;
 
   int start = 0;
   if (parsed.startPage) {
     const int pages = NumberIn(project.pages, col::kPageCount, 1);
     if (*parsed.startPage > pages) {
-      return Fail("kestrel-cli: 指定ページ " + IntToText(*parsed.startPage) + " がありません（" +
-                  IntToText(pages) + " ページのプロジェクトです）。");
+      WriteFailure(
+          Status::Fail(ErrorCode::kStartPageBeyond, {.number = *parsed.startPage, .high = pages}));
+      return kFailed;
     }
     start = *parsed.startPage;
   }
 
   auto files = BuildPublishedFiles(project.pages, project.materials, start, {});
   const Status published =
-      files ? WritePublishedFiles(opened->programFolder, *files) : Status::Fail(files.error);
-  if (!published.ok()) return Fail("kestrel-cli: " + ForTerminal(published.error));
+      files ? WritePublishedFiles(opened->programFolder, *files) : files.AsStatus();
+  if (!published.ok()) {
+    WriteFailure(published);
+    return kFailed;
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // kestrel-cli report: the material report and the story statistics of a
 // project, as text or as JSON.
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -28,13 +29,15 @@ namespace {
 constexpr int kReported = 0;
 constexpr int kNotLoaded = 2;
 
-std::string PageList(const std::vector<int>& pages, std::string_view separator) {
-  std::string text;
+// The page numbers, written straight into `out`: a material of a long story
+// has thousands of them.
+void AppendPageList(std::string& out, const std::vector<int>& pages, std::string_view separator) {
+  char digits[16];
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) text += separator;
-    text += IntToText(pages[i]);
+    if (i > 0) out += separator;
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pages[i]);
+    out.append(digits, static_cast<size_t>(end - digits));
   }
-  return text;
 }
 
 std::string Json(const StoryStatistics& stats, const std::vector<MaterialUse>& report) {
@@ -46,8 +49,9 @@ std::string Json(const StoryStatistics& stats, const std::vector<MaterialUse>& r
     out += i == 0 ? "\n  " : ",\n  ";
     out += "{\"kind\": " + JsonString(MaterialKindKey(m.kind)) + ", \"name\": " + JsonString(m.name);
     if (m.kind == MaterialKind::Cha) out += ", \"face\": " + JsonString(m.face);
-    out += ", \"file\": " + JsonString(m.file) + ", \"pages\": [" + PageList(m.pages, ", ") +
-           "], \"missing\": " + (m.missing ? "true" : "false") +
+    out += ", \"file\": " + JsonString(m.file) + ", \"pages\": [";
+    AppendPageList(out, m.pages, ", ");
+    out += std::string("], \"missing\": ") + (m.missing ? "true" : "false") +
            ", \"registered\": " + (m.registered ? "true" : "false");
     // A file that is there but is not read: a link out of its folder, or
     // no regular file.
@@ -74,7 +78,10 @@ std::string Text(const StoryStatistics& stats, const std::vector<MaterialUse>& r
     if (m.kind == MaterialKind::Cha) label += " " + m.face;
     label += " (" + m.file + ")";
     out += label + ": " + IntToText(m.rows) + "セクション";
-    if (!m.pages.empty()) out += ", ページ " + PageList(m.pages, ",");
+    if (!m.pages.empty()) {
+      out += ", ページ ";
+      AppendPageList(out, m.pages, ",");
+    }
     out += "\n";
     if (m.Unused()) unused += "  " + label + "\n";
     if (m.missing) missing += "  " + label + "\n";
@@ -117,13 +124,13 @@ int RunReport(const std::vector<std::string>& args, const std::string& programFo
   }
   // A mistyped folder would report every material file as missing.
   if (!folder.empty() && KindBehindLinks(folder) != FileKind::Folder) {
-    WriteErr("kestrel-cli: ゲームフォルダがありません: " + folder + "\n");
+    WriteFailure(Status::Fail(ErrorCode::kNoGameFolder, {.path = folder}));
     return kNotLoaded;
   }
   const auto opened = OpenProject(
       operands[0], folder.empty() ? programFolder : AsProgramFolder(folder), !folder.empty());
   if (!opened) {
-    WriteErr("kestrel-cli: " + opened.error + "\n");
+    WriteFailure(opened);
     return kNotLoaded;
   }
   const ReadProject& project = opened->read;

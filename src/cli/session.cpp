@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/messages.h"
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
@@ -14,14 +15,23 @@ namespace {
 // What the tool refuses before reading a project file.
 Status CheckProjectPath(const std::string& path) {
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
-    return Status::Fail("プロジェクトファイル (.kps / .kpw) ではありません: " + path);
+    return Status::Fail(ErrorCode::kNotProjectFile, {.path = path});
   }
   const FileKind kind = KindBehindLinks(path);
-  if (kind == FileKind::Missing) return Status::Fail("ファイルが見つかりません: " + path);
+  if (kind == FileKind::Missing) return Status::Fail(ErrorCode::kFileNotFound, {.path = path});
   if (kind != FileKind::Regular) {
-    return Status::Fail("ファイルではありません: " + path);
+    return Status::Fail(ErrorCode::kNotAFile, {.path = path});
   }
   return Status::Ok();
+}
+
+// Kept from a static pointer, so that a leak checker sees it as still in
+// use at the exit.
+const ReadProject& KeepUntilExit(ReadProject read) {
+  static ReadProject* kept = nullptr;
+  delete kept;
+  kept = new ReadProject(std::move(read));
+  return *kept;
 }
 
 }  // namespace
@@ -30,18 +40,18 @@ Result<OpenedProject> OpenProject(const std::string& path, std::string programFo
                                   bool folderGiven) {
   using Opened = Result<OpenedProject>;
   if (Status checked = CheckProjectPath(path); !checked.ok()) {
-    return Opened::Fail(checked.code, checked.error);
+    return Opened::Fail(checked);
   }
   const std::string absolute = AbsolutePath(path);
   auto read = ReadProjectFile(absolute);
-  if (!read) return Opened::Fail(read.code, ForTerminal(read.error));
+  if (!read) return Opened::Fail(read);
   SettleReadProject(*read);
   if (!folderGiven && !IsGameFolder(programFolder)) {
     if (std::string found = FindProgramFolder({}, absolute, {}); !found.empty()) {
       programFolder = std::move(found);
     }
   }
-  return Opened::Ok(OpenedProject{std::move(*read), std::move(programFolder)});
+  return Opened::Ok(OpenedProject{KeepUntilExit(std::move(*read)), std::move(programFolder)});
 }
 
 std::string AsProgramFolder(const std::string& folder) {
@@ -141,8 +151,12 @@ void WriteErr(std::string_view text) {
 
 bool FinishOut() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fputs("kestrel-cli: 結果を標準出力に書き込めませんでした。\n", stderr);
+  WriteFailure(Status::Fail(ErrorCode::kOutputNotWritten));
   return false;
+}
+
+void WriteFailure(const Status& failure) {
+  WriteErr("kestrel-cli: " + ForTerminal(Message(failure)) + "\n");
 }
 
 std::string ForTerminal(const std::string& text) {

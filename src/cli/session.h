@@ -14,8 +14,11 @@ namespace kestrel::cli {
 
 // A project read for a report (check, report, find), without an editor:
 // its tables, and the program folder its material files are looked for in.
+// The tables stay until the process ends (or the next project is opened):
+// a command reads one project, and freeing its rows one by one, hundreds of
+// thousands of them, would only delay the exit.
 struct OpenedProject {
-  ReadProject read;
+  const ReadProject& read;
   std::string programFolder;
 };
 // Reads the project as the editor's Open reads it; a path that names no
@@ -52,5 +55,13 @@ std::string EscapeControls(std::string_view text);
 
 // Writes a message to standard error, escaped as WriteOut escapes.
 void WriteErr(std::string_view text);
+
+// Writes the message of a failure (app/messages.h) to standard error as
+// "kestrel-cli: " and its lines.
+void WriteFailure(const Status& failure);
+template <class T>
+void WriteFailure(const Result<T>& failure) {
+  WriteFailure(failure.AsStatus());
+}
 
 }  // namespace kestrel::cli

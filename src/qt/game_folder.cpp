@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "app/messages.h"
 #include "core/project/program_folder.h"
 #include "qt/qt_text.h"
 #include "qt/settings.h"
@@ -60,7 +61,7 @@ ProgramFolderChoice ChooseProgramFolder(const std::vector<std::string>& args) {
   if (chosen.isEmpty()) chosen = offered;
   const Status made = CreateGameFolder(ToUtf8(chosen), ToUtf8(TemplateFolder()));
   if (!made.ok()) {
-    QMessageBox::critical(nullptr, "Kestrel Page Work", ToQ(made.error));
+    QMessageBox::critical(nullptr, "Kestrel Page Work", ToQ(Message(made)));
     return {{}, true};
   }
   found = WithTrailingSeparator(ToUtf8(chosen));

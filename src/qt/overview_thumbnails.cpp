@@ -42,7 +42,7 @@ PictureSource::Answer ScaledPictures::Picture(const std::string& path, QSize siz
       keep(Result<std::shared_ptr<const kestrel::Picture>>::Ok(
           std::make_shared<const kestrel::Picture>(std::move(*decoded))));
     } else {
-      keep(Result<std::shared_ptr<const kestrel::Picture>>::Fail(decoded.error));
+      keep(Result<std::shared_ptr<const kestrel::Picture>>::Fail(decoded.AsStatus()));
     }
     return Picture(path, size, image);
   }

@@ -159,7 +159,7 @@ void PictureCache::Request(const std::string& path, Done done) {
   Version version;
   if (!VersionThisTurn(path, version)) {
     // Nothing to wait for.
-    done(Decoded::Fail("ファイルが見つかりません: " + path));
+    done(Decoded::Fail(kestrel::ErrorCode::kFileNotFound, {.path = path}));
     return;
   }
   if (Entry* entry = Find(path, version)) {
@@ -207,14 +207,14 @@ void PictureCache::Start(std::vector<Task> tasks, int priority) {
                 for (const Task& task : tasks) {
                   if (task.claimed->exchange(true)) continue;  // another worker has it
                   auto picture = decoder(task.path);
-                  Decoded decoded = Decoded::Fail({});
+                  Decoded decoded = Decoded::Fail(kestrel::ErrorCode::kFailed);
                   QImage shown;
                   if (picture) {
                     auto kept = std::make_shared<const Picture>(std::move(*picture));
                     shown = PaintableImage(kept);
                     decoded = Decoded::Ok(std::move(kept));
                   } else {
-                    decoded = Decoded::Fail(std::move(picture.error));
+                    decoded = Decoded::Fail(picture.AsStatus());
                   }
                   // The cache waits for its workers before it goes, so
                   // `this` is there; the answer is delivered on the cache's

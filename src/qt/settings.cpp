@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/project/program_folder.h"
+#include "app/messages.h"
 #include "core/text/files.h"
 
 namespace kestrel::qt {
@@ -38,7 +39,7 @@ std::optional<std::string> SetAsideUnreadableSettings() {
   const auto note =
       SetAsideUnreadable(SettingsFilePath(), kMaxSettingsBytes, SerialisedSettingsValue);
   if (!note) return std::nullopt;
-  return "設定ファイルを読み込めないため、使わずに始めました: " + *note;
+  return Message(Status::Because(ErrorCode::kSettingsSetAside, *note));
 }
 
 std::optional<std::string> SerialisedSettingsValue(const std::string& bytes) {

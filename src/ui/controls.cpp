@@ -8,7 +8,7 @@
 namespace kestrel {
 namespace {
 
-thread_local InputGate* gateForNewControls = nullptr;
+thread_local InputGateForNewControls* madeUnder = nullptr;
 
 }  // namespace
 
@@ -37,17 +37,34 @@ class UserInput {
   bool dropped_;
 };
 
-InputGateForNewControls::InputGateForNewControls(InputGate* gate) : previous_(gateForNewControls) {
-  gateForNewControls = gate;
+InputGateForNewControls::InputGateForNewControls(InputGate* gate)
+    : gate_(gate), previous_(madeUnder) {
+  madeUnder = this;
+}
+
+InputGateForNewControls::~InputGateForNewControls() {
+  Release();
+  // Models that outlive the list no longer name it.
+  for (const Observable* model : made_) const_cast<Observable*>(model)->madeUnder_ = nullptr;
 }
 
 void InputGateForNewControls::Release() {
   if (released_) return;
   released_ = true;
-  gateForNewControls = previous_;
+  madeUnder = previous_;
 }
 
-Observable::Observable() : gate_(gateForNewControls) {}
+Observable::Observable() : gate_(madeUnder ? madeUnder->gate_ : nullptr), madeUnder_(madeUnder) {
+  if (madeUnder_) madeUnder_->made_.push_back(this);
+}
+
+Observable::~Observable() {
+  if (!madeUnder_) return;
+  // Models go in the reverse order they came: look from the end.
+  auto& made = madeUnder_->made_;
+  const auto it = std::find(made.rbegin(), made.rend(), this);
+  if (it != made.rend()) made.erase(std::next(it).base());
+}
 
 int Observable::Subscribe(Listener listener) {
   const int id = nextId_++;

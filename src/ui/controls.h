@@ -38,18 +38,25 @@ class InputGate {
 };
 
 // While one lives (and until Release), controls made on this thread take
-// `gate` as theirs: the form holds one while it builds its controls.
+// `gate` as theirs: the form holds one while it builds its controls. It
+// keeps the models made meanwhile, so that the form can walk all of its
+// controls (a model made later, or one gone again, is not among them).
 class InputGateForNewControls {
  public:
   explicit InputGateForNewControls(InputGate* gate);
-  ~InputGateForNewControls() { Release(); }
+  ~InputGateForNewControls();
   InputGateForNewControls(const InputGateForNewControls&) = delete;
   InputGateForNewControls& operator=(const InputGateForNewControls&) = delete;
   void Release();
+  // The models made under this gate, in the order they were made.
+  const std::vector<const Observable*>& Made() const { return made_; }
 
  private:
-  InputGate* previous_;
+  friend class Observable;
+  InputGate* gate_;
+  InputGateForNewControls* previous_;
   bool released_ = false;
+  std::vector<const Observable*> made_;
 };
 
 // Listeners are told after every change of a model's state (the Qt shell
@@ -57,6 +64,10 @@ class InputGateForNewControls {
 class Observable {
  public:
   Observable();
+  // A model stands for one thing on the screen: it is never copied.
+  Observable(const Observable&) = delete;
+  Observable& operator=(const Observable&) = delete;
+  virtual ~Observable();
   using Listener = std::function<void()>;
   int Subscribe(Listener listener);
   void Unsubscribe(int id);
@@ -73,6 +84,9 @@ class Observable {
   std::vector<std::pair<int, Listener>> listeners_;
   int nextId_ = 1;
   InputGate* gate_;
+  // The gate's list of models this one is in, if any.
+  InputGateForNewControls* madeUnder_;
+  friend class InputGateForNewControls;
   friend class UserInput;
   mutable int inputDepth_ = 0;
 };

@@ -2,6 +2,7 @@
 // target, the program folder, and the folders the project dialogs open in.
 #include "ui/main_model.h"
 
+#include "app/messages.h"
 #include "app/project_save.h"
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
@@ -87,9 +88,8 @@ void MainForm::RememberProject(const std::string& path) {
   platform.SetRecentProjects(recent);
 }
 
-void MainForm::ShowWriteFailure(const std::string& error) {
-  platform.ShowMessage(WriteFailureMessage(error), MessageIcon::Error,
-                       MessageButtons::Ok);
+void MainForm::ShowWriteFailure(const Status& error) {
+  platform.ShowMessage(Message(NotSaved(error)), MessageIcon::Error, MessageButtons::Ok);
 }
 
 }  // namespace kestrel

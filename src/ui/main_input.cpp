@@ -3,6 +3,7 @@
 // with its input runs after it; typed and pasted text is checked first.
 #include "ui/main_model.h"
 
+#include "app/messages.h"
 #include "core/scenario/page_operations.h"
 #include "core/text/sjis.h"
 
@@ -140,7 +141,7 @@ bool MainForm::AcceptInputText(std::string& text) {
 bool MainForm::AcceptPageText(std::string& text) {
   if (!AcceptInputText(text)) return false;
   if (RemoveStoredBreaks(text)) {
-    ShowMessageAfterInput(std::string(kStoredBreakRefusal), MessageIcon::Warning);
+    ShowMessageAfterInput(Message(Status::Fail(ErrorCode::kStoredBreak)), MessageIcon::Warning);
   }
   return true;
 }

@@ -149,6 +149,11 @@ void MainForm::StartEXE() {
   t.SetCell(col::kStageColor, 1, "0");
   t.SetCell(col::kEffectBar, 1, "0");
   options.WriteStartOptions();
+  // The choice lists offer what the material lists hold (the empty choice
+  // alone), as after a project was opened.
+  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+    editor.RefillChoices(kind);
+  }
 }
 
 void MainForm::Terminate() {
@@ -175,9 +180,6 @@ void MainForm::ResetData() {
   materialTab.RefreshViews();
   importTab.Reset();
   StartEXE();
-  editor.BGPCombo.ClearItems();
-  editor.BGMCombo.ClearItems();
-  editor.SECombo.ClearItems();
   editor.SetMainDataToEdit();
   project.StartFresh();
 }

@@ -204,7 +204,7 @@ class MainForm final : public InputGate {
   // not in their folders, once, without interrupting.
   void ReportMissingMaterials();
   // Tells the user that a file could not be written, with the reason.
-  void ShowWriteFailure(const std::string& error);
+  void ShowWriteFailure(const Status& error);
 
   // Shown and measured text must be text CP932 can hold: normalises `text`
   // or tells the user (once the input is complete) and returns false.
@@ -223,6 +223,8 @@ class MainForm final : public InputGate {
 
   // Controls made while the form is built enter user input through it.
   InputGateForNewControls newControls_{this};
+  // Every model the form and its tabs made, in the order they were made.
+  const std::vector<const Observable*>& Controls() const { return newControls_.Made(); }
 
   Platform& platform;
   // The status bar's message, told to the platform as it changes.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/messages.h"
 #include "core/project/program_folder.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
@@ -18,7 +19,7 @@ TempFolder::TempFolder() {
   // behind is tidied away by the next write into the same place.
   const auto made = MakeTemporaryFolder(Utf8FromPath(std::filesystem::temp_directory_path()),
                                         "kestrel-test", "export");
-  if (!made) throw std::runtime_error(made.error);
+  if (!made) throw std::runtime_error(Message(made));
   path_ = *made + "/";
 }
 

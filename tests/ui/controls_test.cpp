@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "ui/controls.h"
 #include "ui/status_messages.h"
@@ -178,6 +180,25 @@ TEST(Observable, ListenersHearEveryChange) {
   label.Unsubscribe(id);
   label.SetCaption("y");
   EXPECT_EQ(heard, 2);
+}
+
+// A form walks the controls it made: those made while its gate was the
+// newest, in the order made, less those gone again; none made elsewhere.
+TEST(InputGateForNewControls, KeepsTheModelsMadeUnderIt) {
+  Label before;
+  InputGateForNewControls made(nullptr);
+  Label first;
+  auto gone = std::make_unique<Button>();
+  ComboBox second;
+  {
+    InputGateForNewControls inner(nullptr);
+    Label elsewhere;
+    EXPECT_EQ(inner.Made(), std::vector<const Observable*>{&elsewhere});
+  }
+  gone.reset();
+  made.Release();
+  TrackBar after;
+  EXPECT_EQ(made.Made(), (std::vector<const Observable*>{&first, &second}));
 }
 
 TEST(TabControl, ProgramSelectionRunsNothing) {

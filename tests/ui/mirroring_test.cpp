@@ -27,10 +27,8 @@ struct Mirroring : testing::EditorFixture {
   }
 
   void ExpectShownAsFresh(const std::string& when) {
-    testing::TempFolder other;
-    other.MakeProgramFolders();
-    testing::FreshlyShown fresh(form, other.path());
-    EXPECT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "") << when;
+    const std::string stale = testing::StaleViews(form, folder / "fresh.kps");
+    EXPECT_TRUE(stale.empty()) << when << ":\n" << stale;
   }
 
   std::string Published(MainForm& f, const testing::TempFolder& where) {

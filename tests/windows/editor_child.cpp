@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/messages.h"
 #include "qt/main_window.h"
 #include "qt/program.h"
 #include "qt/qt_text.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     const Status exported = form.publisher.Export(choice);
     QTest::qWait(500);
     window.grab().save(qEnvironmentVariable("KESTREL_SMOKE_SHOT"));
-    if (!exported.ok()) std::fprintf(stderr, "%s\n", exported.error.c_str());
+    if (!exported.ok()) std::fprintf(stderr, "%s\n", Message(exported).c_str());
     QCoreApplication::exit(exported.ok() ? 0 : 4);
   });
 }

@@ -128,20 +128,26 @@ std::array<TrackPairs, kTracks.size()> WalkTracks(const Grid& table,
                                                   const std::array<bool, kTracks.size()>& skip) {
   std::array<TrackPairs, kTracks.size()> pairs;
   const int last = table.RowCount() - 1;
-  std::array<std::string_view, col::kPageColumns> cells[2];
+  // Of each row only the tracks' action and identity cells are read: for
+  // track t, cells 2t and 2t + 1.
+  std::array<int, 2 * kTracks.size()> columns;
+  for (size_t t = 0; t < kTracks.size(); ++t) {
+    columns[2 * t] = kTracks[t].actionColumn;
+    columns[2 * t + 1] = kTracks[t].IdentityColumn();
+  }
+  std::array<std::string_view, columns.size()> cells[2];
   auto* row = &cells[0];
   auto* next = &cells[1];
-  table.RowCells(1, *row);
+  table.CellsOf(1, columns, *row);
   std::array<ActionClass, kTracks.size()> before;
-  for (size_t t = 0; t < kTracks.size(); ++t) before[t] = ClassOf((*row)[kTracks[t].actionColumn]);
+  for (size_t t = 0; t < kTracks.size(); ++t) before[t] = ClassOf((*row)[2 * t]);
   for (int r = 1; r + 1 <= last; ++r) {
-    table.RowCells(r + 1, *next);
+    table.CellsOf(r + 1, columns, *next);
     for (size_t t = 0; t < kTracks.size(); ++t) {
       if (skip[t]) continue;
-      const int id = kTracks[t].IdentityColumn();
-      const ActionClass after = ClassOf((*next)[kTracks[t].actionColumn]);
+      const ActionClass after = ClassOf((*next)[2 * t]);
       if (pairs[t].first[before[t]][after] == 0) pairs[t].first[before[t]][after] = r + 1;
-      if (pairs[t].firstChanged[before[t]][after] == 0 && (*row)[id] != (*next)[id]) {
+      if (pairs[t].firstChanged[before[t]][after] == 0 && (*row)[2 * t + 1] != (*next)[2 * t + 1]) {
         pairs[t].firstChanged[before[t]][after] = r + 1;
       }
       before[t] = after;

@@ -351,13 +351,13 @@ Result<ReplaceOutcome> ReplaceInPages(Grid& table, std::string_view needle,
   std::string bad;
   const auto normalized = NormalizeCp932(replacement, &bad);
   if (!normalized) {
-    return Result<ReplaceOutcome>::Fail("この文字は使用できません: " + bad);
+    return Result<ReplaceOutcome>::Fail(ErrorCode::kUnusableCharacter, {.name = bad});
   }
   if (normalized->find("\\n") != std::string::npos) {
-    return Result<ReplaceOutcome>::Fail(std::string(kStoredBreakRefusal));
+    return Result<ReplaceOutcome>::Fail(ErrorCode::kStoredBreak);
   }
   if (normalized->find_first_of("\r\n") != std::string::npos) {
-    return Result<ReplaceOutcome>::Fail("置換する文字列に改行は使用できません");
+    return Result<ReplaceOutcome>::Fail(ErrorCode::kLineBreakInReplacement);
   }
   ReplaceOutcome outcome;
   if (needle.empty()) return Result<ReplaceOutcome>::Ok(std::move(outcome));

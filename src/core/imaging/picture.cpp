@@ -21,11 +21,11 @@ namespace {
 // A header may claim any size. Far beyond any stage picture, and the RGBA
 // copy must fit in memory: such a file is refused, not allocated.
 constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
-constexpr const char* kTooLarge = "画像が大きすぎて読み込めません";
-constexpr const char* kJpegUnreadable = "JPEG 画像を読み込めません";
-constexpr const char* kPngUnreadable = "PNG 画像を読み込めません";
-constexpr const char* kTooSlow = "画像の読み込みに時間がかかりすぎるため中止しました";
-constexpr const char* kTooManyScans = "JPEG 画像のスキャンが多すぎて読み込めません";
+constexpr ErrorCode kTooLarge = ErrorCode::kPictureTooLarge;
+constexpr ErrorCode kJpegUnreadable = ErrorCode::kJpegUnreadable;
+constexpr ErrorCode kPngUnreadable = ErrorCode::kPngUnreadable;
+constexpr ErrorCode kTooSlow = ErrorCode::kPictureTooSlow;
+constexpr ErrorCode kTooManyScans = ErrorCode::kTooManyScans;
 
 bool TooLarge(unsigned long long width, unsigned long long height) {
   return width == 0 || height == 0 || width * height > kMaxPixels;
@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 struct Spending {
   const PictureBudget& budget;
   Clock::time_point start = Clock::now();
-  const char* stopped = nullptr;
+  ErrorCode stopped = ErrorCode::kNone;
 
   bool OutOfTime() {
     if (Clock::now() - start < budget.maxTime) return false;
@@ -134,8 +134,8 @@ bool JpegTooShortForItsPicture(const jpeg_decompress_struct& info, const std::st
 
 // libjpeg reports errors by longjmp back into this function, so it keeps
 // no C++ object of its own that changes after setjmp: the picture lives in
-// the caller. Returns the message, or nothing when `picture` was filled.
-const char* DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLayout layout,
+// the caller. Returns why not, or kNone when `picture` was filled.
+ErrorCode DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLayout layout,
                            Picture* picture) {
   jpeg_decompress_struct info;
   JpegError err;
@@ -150,7 +150,7 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLa
     // spilling what does not fit).
     const int code = err.mgr.msg_code;
     jpeg_destroy_decompress(&info);
-    if (spending->stopped) return spending->stopped;
+    if (spending->stopped != ErrorCode::kNone) return spending->stopped;
     return code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? kTooLarge
                                                                         : kJpegUnreadable;
   }
@@ -160,12 +160,12 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLa
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   const unsigned long long outputBytes = 4ull * info.image_width * info.image_height;
-  const char* refusal = TooLarge(info.image_width, info.image_height) ||
-                                outputBytes >= spending->budget.maxBytes
-                            ? kTooLarge
-                        : JpegTooShortForItsPicture(info, bytes) ? kJpegUnreadable
-                                                                 : nullptr;
-  if (refusal) {
+  const ErrorCode refusal = TooLarge(info.image_width, info.image_height) ||
+                                    outputBytes >= spending->budget.maxBytes
+                                ? kTooLarge
+                            : JpegTooShortForItsPicture(info, bytes) ? kJpegUnreadable
+                                                                     : ErrorCode::kNone;
+  if (refusal != ErrorCode::kNone) {
     jpeg_destroy_decompress(&info);
     return refusal;
   }
@@ -194,12 +194,13 @@ const char* DecodeJpegInto(const std::string& bytes, Spending* spending, PixelLa
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return nullptr;
+  return ErrorCode::kNone;
 }
 
 Result<Picture> DecodeJpeg(const std::string& bytes, Spending* spending, PixelLayout layout) {
   Picture picture;
-  if (const char* error = DecodeJpegInto(bytes, spending, layout, &picture)) {
+  if (const ErrorCode error = DecodeJpegInto(bytes, spending, layout, &picture);
+      error != ErrorCode::kNone) {
     return Result<Picture>::Fail(error);
   }
   return Result<Picture>::Ok(std::move(picture));
@@ -291,7 +292,7 @@ unsigned long long PngImageDataBytes(const std::string& bytes) {
 
 // As DecodeJpegInto: libpng's errors longjmp back here, so nothing of C++
 // is created after setjmp; the picture lives in the caller.
-const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLayout layout,
+ErrorCode DecodePngInto(const std::string& bytes, Spending* spending, PixelLayout layout,
                           Picture* picture) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, spending, OnPngError, IgnorePngWarning);
@@ -304,7 +305,7 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLay
   PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return spending->stopped ? spending->stopped : kPngUnreadable;
+    return spending->stopped != ErrorCode::kNone ? spending->stopped : kPngUnreadable;
   }
   png_set_read_fn(png, &source, ReadPngBytes);
   png_set_read_status_fn(png, WatchPngProgress);
@@ -332,11 +333,11 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLay
       (1 + (static_cast<unsigned long long>(width) * png_get_channels(png, info) * depth + 7) / 8) *
       height;
   const unsigned long long outputBytes = 4ull * width * height;
-  const char* refusal =
+  const ErrorCode refusal =
       TooLarge(width, height) || outputBytes >= spending->budget.maxBytes ? kTooLarge
       : rawBytes > PngImageDataBytes(bytes) * kMaxDeflateRatio + 1024     ? kPngUnreadable
-                                                                          : nullptr;
-  if (refusal) {
+                                                                          : ErrorCode::kNone;
+  if (refusal != ErrorCode::kNone) {
     png_destroy_read_struct(&png, &info, nullptr);
     return refusal;
   }
@@ -373,12 +374,13 @@ const char* DecodePngInto(const std::string& bytes, Spending* spending, PixelLay
   png_destroy_read_struct(&png, &info, nullptr);
   picture->opaque =
       !alpha || (painted ? PremultipliedArgbFromRgba(picture->pixels) : EveryPixelOpaque(*picture));
-  return nullptr;
+  return ErrorCode::kNone;
 }
 
 Result<Picture> DecodePng(const std::string& bytes, Spending* spending, PixelLayout layout) {
   Picture picture;
-  if (const char* error = DecodePngInto(bytes, spending, layout, &picture)) {
+  if (const ErrorCode error = DecodePngInto(bytes, spending, layout, &picture);
+      error != ErrorCode::kNone) {
     return Result<Picture>::Fail(error);
   }
   return Result<Picture>::Ok(std::move(picture));
@@ -410,15 +412,15 @@ Result<Picture> DecodePicture(const std::string& bytes, const PictureBudget& bud
       static_cast<unsigned char>(bytes[1]) == 0xD8) {
     return DecodeJpeg(bytes, &spending, layout);
   }
-  return Result<Picture>::Fail("JPEG でも PNG でもない画像です");
+  return Result<Picture>::Fail(ErrorCode::kNotAPicture);
 }
 
 Result<Picture> DecodePictureFile(const std::string& path, const PictureBudget& budget,
                                   PixelLayout layout) {
   auto bytes = ReadFileBytes(path, kMaxPictureFileBytes);
-  if (!bytes) return Result<Picture>::Fail(bytes.error);
+  if (!bytes) return Result<Picture>::Fail(bytes);
   auto picture = DecodePicture(*bytes, budget, layout);
-  if (!picture) return Result<Picture>::Fail(picture.error + ": " + path);
+  if (!picture) picture.details.path = path;
   return picture;
 }
 

@@ -87,13 +87,13 @@ std::string ComposeImportTextFile(std::string_view text, const BreakFlags& flags
 Result<ImportTextFile> ParseImportTextFile(std::string_view content) {
   using R = Result<ImportTextFile>;
   const std::vector<std::string> lines = SplitLines(std::string(content));
-  if (lines.empty()) return R::Fail("ファイルが空です。");
+  if (lines.empty()) return R::Fail(ErrorCode::kEmptyFile);
   const auto count = TextToInt(lines[0]);
-  if (!count || *count < 0) return R::Fail("1行目が改頁情報の数ではありません。");
+  if (!count || *count < 0) return R::Fail(ErrorCode::kNoBreakCount);
   size_t marker = 1;
   std::string list;
   while (marker < lines.size() && lines[marker] != kImportTextMarker) list += lines[marker++];
-  if (marker == lines.size()) return R::Fail("改頁情報の終わりを示す行がありません。");
+  if (marker == lines.size()) return R::Fail(ErrorCode::kNoBreakEnd);
 
   ImportTextFile file;
   size_t pos = 0;
@@ -104,13 +104,13 @@ Result<ImportTextFile> ParseImportTextFile(std::string_view content) {
     const std::string item =
         list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     const auto line = TextToInt(item);
-    if (!line || *line < 0) return R::Fail("改頁情報の行番号が正しくありません: " + item);
+    if (!line || *line < 0) return R::Fail(ErrorCode::kBadBreakLine, {.text = item});
     file.flaggedLines.push_back(*line);
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }
   if (static_cast<int>(file.flaggedLines.size()) < *count) {
-    return R::Fail("改頁情報の数と行番号の数が合いません。");
+    return R::Fail(ErrorCode::kBreakCountMismatch);
   }
   for (size_t i = marker + 1; i < lines.size(); ++i) {
     if (i > marker + 1) file.text += '\n';

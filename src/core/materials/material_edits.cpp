@@ -277,20 +277,20 @@ int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::
 }
 
 CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
-                                   const std::string& source, std::string* error) {
+                                   const std::string& source, Status* error) {
   const std::string file = NamePartOf(source);
   const std::string target = MaterialPath(programFolder, kind, file);
-  const auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+  const auto fail = [&](Status why) {
+    if (error) *error = std::move(why);
     return CopyOutcome::Failed;
   };
-  if (target.empty()) return fail("ファイル名が正しくありません: " + file);
+  if (target.empty()) return fail(Status::Fail(ErrorCode::kBadMaterialFileName, {.path = file}));
   const auto bytes = ReadFileBytes(source, kMaxMaterialFileBytes);
-  if (!bytes) return fail(bytes.error);
+  if (!bytes) return fail(bytes.AsStatus());
   // Created only under a free name, so a file of that name that appears
   // meanwhile is never overwritten.
   const auto created = CreateFileAtomic(target, *bytes);
-  if (!created) return fail(created.error);
+  if (!created) return fail(created.AsStatus());
   if (*created) return CopyOutcome::Copied;
   const auto there = ReadFileBytes(target, kMaxMaterialFileBytes);
   return there && *there == *bytes ? CopyOutcome::AlreadyThere : CopyOutcome::NameTaken;

@@ -101,9 +101,8 @@ enum class CopyOutcome {
 };
 
 // Copies `source` into programFolder + kind key under its own name, never
-// over a different file of that name. `error` receives the reason of a
-// failure.
+// over a different file of that name. `error` receives the failure.
 CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
-                                   const std::string& source, std::string* error = nullptr);
+                                   const std::string& source, Status* error = nullptr);
 
 }  // namespace kestrel

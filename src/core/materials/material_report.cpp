@@ -153,19 +153,25 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
     return {SlotUse::kStray, at->second};
   };
   SlotMemo memo;
-  std::array<std::string_view, col::kPageColumns> cells;
+  // Only the cells the slots read, each at its slot's place among them.
+  std::array<int, 1 + 2 * std::size(slots)> columns{col::kPage};
+  for (size_t s = 0; s < std::size(slots); ++s) {
+    columns[1 + 2 * s] = slots[s].column;
+    columns[2 + 2 * s] = slots[s].patternColumn;
+  }
+  std::array<std::string_view, columns.size()> cells;
   for (int r = 1; r < page.RowCount(); ++r) {
-    page.RowCells(r, cells);
-    const int pageNumber = TextToInt(cells[col::kPage]).value_or(0);
+    page.CellsOf(r, columns, cells);
+    const int pageNumber = TextToInt(cells[0]).value_or(0);
     // A material in two slots of one row is one use of that row.
     size_t countedForRow[6];
     int counted = 0;
     for (size_t s = 0; s < std::size(slots); ++s) {
       const Slot& slot = slots[s];
-      const std::string_view name = cells[slot.column];
+      const std::string_view name = cells[1 + 2 * s];
       if (IsBlankCell(name)) continue;
       const std::string_view pattern =
-          slot.patternColumn >= 0 ? cells[slot.patternColumn] : std::string_view();
+          slot.patternColumn >= 0 ? cells[2 + 2 * s] : std::string_view();
       const SlotUse use = memo.Find(slot.kind, name, pattern, [&] {
         return lookUp(slot, name, pattern);
       });
@@ -221,11 +227,10 @@ std::string UnregisteredMaterialText(const MaterialUse& use) {
 
 namespace kestrel {
 
-std::string UnregisteredMaterialsMessage(const std::vector<MaterialUse>& unregistered) {
-  std::string text =
-      "ページが使う次の素材は素材登録にありません。登録するか、ページから外してください。";
-  for (const MaterialUse& use : unregistered) text += "\r\n" + UnregisteredMaterialText(use);
-  return text;
+Status UnregisteredMaterialsFailure(const std::vector<MaterialUse>& unregistered) {
+  std::vector<std::string> uses;
+  for (const MaterialUse& use : unregistered) uses.push_back(UnregisteredMaterialText(use));
+  return Status::Fail(ErrorCode::kUnregisteredMaterials, {.items = std::move(uses)});
 }
 
 }  // namespace kestrel

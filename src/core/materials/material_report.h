@@ -51,9 +51,9 @@ std::vector<MaterialUse> UnregisteredMaterials(const Grid& page, const MaterialL
 // "背景画「森」（ページ 2, 3）", "立ち絵「花子 笑顔」（ページ 1）".
 std::string UnregisteredMaterialText(const MaterialUse& use);
 
-// The message that lists them, one per line (CR LF), under a line that says
-// what to do.
-std::string UnregisteredMaterialsMessage(const std::vector<MaterialUse>& unregistered);
+// The failure that lists them (kUnregisteredMaterials), each as
+// UnregisteredMaterialText.
+Status UnregisteredMaterialsFailure(const std::vector<MaterialUse>& unregistered);
 
 // Whether a character slot showing `name` with `pattern` names no
 // registered picture (see above).

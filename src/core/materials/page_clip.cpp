@@ -20,8 +20,9 @@ constexpr std::string_view kVersion = "1";
 // Far beyond any story an editor holds, small enough to refuse a flood.
 constexpr size_t kMaxClipBytes = size_t{256} << 20;
 
-Result<PageClip> Refuse(std::string reason) {
-  return Result<PageClip>::Fail("貼り付けられません: " + std::move(reason));
+Result<PageClip> Refuse(ErrorCode reason, ErrorDetails details = {}) {
+  return Result<PageClip>::Because(ErrorCode::kCannotPaste,
+                                   Status::Fail(reason, std::move(details)));
 }
 
 bool KindOfKey(std::string_view key, MaterialKind& kind) {
@@ -71,10 +72,10 @@ bool HasControlCharacter(std::string_view text) {
 Result<PageClip> MakePageClip(const Grid& table, const MaterialLists& lists,
                               const std::vector<int>& pages) {
   const auto all = PagesOf(table);
-  if (!all) return Result<PageClip>::Fail(all.error);
+  if (!all) return Result<PageClip>::Fail(all);
   PageClip clip;
   clip.pages = CopyPages(table, *all, pages);
-  if (clip.pages.empty()) return Result<PageClip>::Fail("ページが選ばれていません。");
+  if (clip.pages.empty()) return Result<PageClip>::Fail(ErrorCode::kNoPageChosen);
   std::set<std::string> seen[4];
   for (const auto& page : clip.pages) {
     for (const auto& row : page) {
@@ -127,17 +128,17 @@ std::string WritePageClip(const PageClip& clip) {
 }
 
 Result<PageClip> ReadPageClip(std::string_view text) {
-  if (text.size() > kMaxClipBytes) return Refuse("データが大きすぎます");
+  if (text.size() > kMaxClipBytes) return Refuse(ErrorCode::kClipTooLarge);
   std::vector<std::string_view> lines;
   ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
-  if (lines.empty()) return Refuse("ページのデータではありません");
+  if (lines.empty()) return Refuse(ErrorCode::kNotPageData);
   const auto head = ReadCommaText(lines[0], 4);
-  if (head[0] != kMagic || head[1] != kVersion) return Refuse("ページのデータではありません");
+  if (head[0] != kMagic || head[1] != kVersion) return Refuse(ErrorCode::kNotPageData);
   const auto materialCount = TextToInt(head[2]);
   const auto rowCount = TextToInt(head[3]);
   if (!materialCount || !rowCount || *materialCount < 0 || *rowCount < 1 ||
       static_cast<size_t>(*materialCount) + static_cast<size_t>(*rowCount) + 1 != lines.size()) {
-    return Refuse("行の数が合いません");
+    return Refuse(ErrorCode::kClipLineCount);
   }
   PageClip clip;
   std::set<std::string> seen[4];
@@ -146,24 +147,24 @@ Result<PageClip> ReadPageClip(std::string_view text) {
     // One cell more than a material line has, to see whether it is there.
     auto cells = ReadCommaText(line, 5);
     ClipMaterial m;
-    if (!KindOfKey(cells[0], m.kind)) return Refuse("素材の種類が正しくありません");
+    if (!KindOfKey(cells[0], m.kind)) return Refuse(ErrorCode::kClipMaterialKind);
     const bool chara = m.kind == MaterialKind::Cha;
-    if (!cells[4].empty()) return Refuse("素材の行が正しくありません");
+    if (!cells[4].empty()) return Refuse(ErrorCode::kClipMaterialRow);
     m.name = cells[1];
     m.face = chara ? cells[2] : std::string();
     m.file = chara ? cells[3] : cells[2];
     if (m.name == " ") m.name.clear();
     if (m.face == " ") m.face.clear();
-    if (!chara && !IsBlankCell(cells[3])) return Refuse("素材の行が正しくありません");
+    if (!chara && !IsBlankCell(cells[3])) return Refuse(ErrorCode::kClipMaterialRow);
     if (m.name.empty() || !StorableCell(m.name) || !StorableCell(m.face) ||
         HasControlCharacter(m.name) || HasControlCharacter(m.face)) {
-      return Refuse("素材の名前が正しくありません");
+      return Refuse(ErrorCode::kClipMaterialName);
     }
     if (!StorableFileName(m.file) || HasControlCharacter(m.file)) {
-      return Refuse("素材のファイル名が正しくありません");
+      return Refuse(ErrorCode::kClipMaterialFile);
     }
     if (!seen[static_cast<int>(m.kind)].insert(KeyOf(m)).second) {
-      return Refuse("同じ名前の素材が2つあります: " + m.name);
+      return Refuse(ErrorCode::kClipSameMaterial, {.name = m.name});
     }
     clip.materials.push_back(std::move(m));
   }
@@ -173,26 +174,26 @@ Result<PageClip> ReadPageClip(std::string_view text) {
     // page, and is refused rather than cut.
     std::vector<std::string> row =
         ReadCommaText(lines[1 + *materialCount + i], col::kPageColumns + 1);
-    if (!row.back().empty()) return Refuse("行のセルが多すぎます");
+    if (!row.back().empty()) return Refuse(ErrorCode::kClipTooManyCells);
     row.pop_back();
     for (std::string& cell : row) {
-      if (!StorableCell(cell)) return Refuse("Shift-JIS で保存できない文字があります");
+      if (!StorableCell(cell)) return Refuse(ErrorCode::kClipNotStorable);
     }
     if (SjisByteLength(row[col::kText]) > kMaxPageTextBytes) {
-      return Refuse("ページの文章が長すぎます");
+      return Refuse(ErrorCode::kClipTextTooLong);
     }
     if (i == 0 || row[col::kPage] != previousPage) {
       clip.pages.emplace_back();
     } else {
       // Only a page's first row holds its text.
-      if (!row[col::kText].empty()) return Refuse("セクションの行に文章があります");
+      if (!row[col::kText].empty()) return Refuse(ErrorCode::kClipSectionText);
       if (row[col::kSectionPoints] != clip.pages.back()[0][col::kSectionPoints]) {
-        return Refuse("セクション情報が正しくありません");
+        return Refuse(ErrorCode::kClipSectionInfo);
       }
     }
     previousPage = row[col::kPage];
     clip.pages.back().push_back(std::move(row));
-    if (clip.pages.back().size() > 10) return Refuse("セクションが多すぎます");
+    if (clip.pages.back().size() > 10) return Refuse(ErrorCode::kClipTooManySections);
   }
   return Result<PageClip>::Ok(std::move(clip));
 }

@@ -83,13 +83,20 @@ std::string_view TrimBlanks(std::string_view text) {
 // Empty fields are read as one blank; the stores keep them empty.
 std::string Cleaned(const std::string& cell) { return cell == " " ? std::string() : cell; }
 
-std::string Refusal(const std::string& reason) {
-  return std::string(kLegacyUnreadable) + "\r\n" + reason;
-}
+// The file is unreadable because of `reason`.
+Status Refusal(Status reason) { return Status::Because(ErrorCode::kUnreadableProject, reason); }
 
-std::string NotANumber(const std::string& where, const std::string& text) {
-  if (TrimBlanks(text).empty()) return Refusal(where + "が空欄です");
-  return Refusal(where + ": " + NotANumberMessage(text));
+// Item `what` of line `line` (or of page `page`) is not a number.
+Status NotANumber(ErrorCode blank, ErrorCode notNumber, long long number, const std::string& what,
+                  const std::string& text) {
+  if (TrimBlanks(text).empty()) return Refusal(Status::Fail(blank, {.name = what, .number = number}));
+  return Refusal(Status::Fail(notNumber, {.name = what, .text = text, .number = number}));
+}
+Status LineItemNotANumber(const std::string& what, const std::string& text) {
+  return NotANumber(ErrorCode::kItemBlank, ErrorCode::kItemNotANumber, 1, what, text);
+}
+Status PageItemNotANumber(int page, const std::string& what, const std::string& text) {
+  return NotANumber(ErrorCode::kPageItemBlank, ErrorCode::kPageItemNotANumber, page, what, text);
 }
 
 // A full stop between two blanks (" . ", quoted in the file) stands for
@@ -176,12 +183,14 @@ Result<LegacyProject> ReadLegacyProject(std::string_view text) {
                                   {kPageCountField, "ページ数", 1}}};
   for (Count& count : counts) {
     const std::string& cell = table.Field(count.field, 0);
-    const std::string where = std::string("1行目の") + count.what;
     const auto value = TextToInt(cell);
-    if (!value) return R::Fail(NotANumber(where, cell));
+    if (!value) return R::Fail(LineItemNotANumber(count.what, cell));
     if (*value < count.minimum || *value > kMaxLegacyCount) {
-      return R::Fail(Refusal(where + " " + cell + " は " + IntToText(count.minimum) + " から " +
-                             IntToText(kMaxLegacyCount) + " の範囲にありません"));
+      return R::Fail(Refusal(Status::Fail(ErrorCode::kItemOutOfRange, {.name = count.what,
+                                                                       .text = cell,
+                                                                       .number = 1,
+                                                                       .low = count.minimum,
+                                                                       .high = kMaxLegacyCount})));
     }
     count.value = *value;
   }
@@ -201,16 +210,15 @@ Result<LegacyProject> ReadLegacyProject(std::string_view text) {
     // A wait replaces the effect; an effect length keeps it.
     const std::string& wait = table.Field(kWaitField, r);
     const std::string& duration = table.Field(kDurationField, r);
-    const std::string page = IntToText(r) + "ページ目の";
     if (!IsNoDuration(wait)) {
       const auto tenths = LegacySecondsToTenths(wait);
-      if (!tenths) return R::Fail(NotANumber(page + "ウェイト", wait));
+      if (!tenths) return R::Fail(PageItemNotANumber(r, "ウェイト", wait));
       pages.SetCell(col::kEffectBar, r, *tenths);
       pages.SetCell(col::kEffectKind, r, std::string(kWaitEffect));
       pages.SetCell(col::kEffectColor, r, "0");
     } else if (!IsNoDuration(duration)) {
       const auto tenths = LegacySecondsToTenths(duration);
-      if (!tenths) return R::Fail(NotANumber(page + "エフェクトの長さ", duration));
+      if (!tenths) return R::Fail(PageItemNotANumber(r, "エフェクトの長さ", duration));
       pages.SetCell(col::kEffectBar, r, *tenths);
     } else {
       pages.SetCell(col::kEffectBar, r, "0");
@@ -246,9 +254,9 @@ Result<LegacyProject> ReadLegacyProject(std::string_view text) {
 Result<LegacyProject> ReadLegacyProjectFile(const std::string& path) {
   using R = Result<LegacyProject>;
   auto bytes = ReadFileBytes(path, kMaxProjectFileBytes);
-  if (!bytes) return R::Fail(Refusal(bytes.error));
+  if (!bytes) return R::Fail(Refusal(bytes.AsStatus()));
   auto text = DecodeCp932(*bytes);
-  if (!text) return R::Fail(Refusal("Shift-JIS のテキストではありません: " + path));
+  if (!text) return R::Fail(Refusal(Status::Fail(ErrorCode::kNotShiftJis, {.path = path})));
   return ReadLegacyProject(*text);
 }
 

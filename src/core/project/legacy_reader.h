@@ -23,9 +23,6 @@ inline constexpr int kLegacyColumns = 30;
 // damaged file, and honouring it would exhaust memory.
 inline constexpr int kMaxLegacyCount = 100000;
 
-// The first line of every refusal.
-inline constexpr std::string_view kLegacyUnreadable = kUnreadableProjectMessage;
-
 struct LegacyProject {
   // Row 0 is the header row, empty: the options are the caller's to write.
   // Rows 1 .. page count are the pages, one section each, with every cell
@@ -38,7 +35,7 @@ struct LegacyProject {
 };
 
 // Parses the text of a legacy file (already decoded to UTF-8). A failure
-// holds the message to show: kLegacyUnreadable, CR LF, and the reason.
+// is kUnreadableProject, its cause the reason.
 Result<LegacyProject> ReadLegacyProject(std::string_view text);
 
 // Reads and decodes the file (CP932), then parses it.

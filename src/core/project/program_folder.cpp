@@ -51,16 +51,16 @@ std::string GameFolderFromSettings(const std::string& stored) {
 Status CreateGameFolder(const std::string& folder, const std::string& templateFolder) {
   for (const char* sub : kGameFolders) {
     if (const int error = MakeFolders(JoinPath(folder, sub)); error != 0) {
-      return Status::Fail("フォルダを作成できませんでした: " + JoinPath(folder, sub) + "\r\n" +
-                          ErrorText(error));
+      return Status::Fail(ErrorCode::kCannotCreateGameFolder,
+                          {.path = JoinPath(folder, sub), .text = ErrorText(error)});
     }
   }
   if (templateFolder.empty() || KindBehindLinks(templateFolder) != FileKind::Folder) {
     return Status::Ok();
   }
-  if (Status copied = CopyFolderKeepingWhatIsThere(templateFolder, folder); !copied.ok()) {
-    return Status::Fail("プレイヤーのファイルをコピーできませんでした: " + folder + "\r\n" +
-                        copied.error);
+  if (const std::string failed = CopyFolderKeepingWhatIsThere(templateFolder, folder);
+      !failed.empty()) {
+    return Status::Fail(ErrorCode::kCannotCopyPlayer, {.path = folder, .text = failed});
   }
   return Status::Ok();
 }

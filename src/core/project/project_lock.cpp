@@ -37,7 +37,7 @@ std::string LockFileOf(const std::string& project) {
 
 LockHolder ThisEditor() { return {CurrentProcessId(), HostName()}; }
 
-std::optional<LockHolder> TakeProjectLock(const std::string& project, std::string* setAside) {
+std::optional<LockHolder> TakeProjectLock(const std::string& project, Status* setAside) {
   const std::string lock = LockFileOf(project);
   const LockHolder me = ThisEditor();
   // Three times at most: once more after removing a stale lock or setting
@@ -48,7 +48,7 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, std::strin
     // A lock of ours is a small regular file; a link in its place is none,
     // whatever it leads to.
     const bool link = KindOf(lock) == FileKind::Link;
-    const auto bytes = link ? Result<std::string>::Fail("シンボリックリンクです: " + lock)
+    const auto bytes = link ? Result<std::string>::Fail(ErrorCode::kIsSymlink, {.path = lock})
                             : ReadFileBytes(lock, kMaxLockBytes);
     if (!bytes && KindOf(lock) == FileKind::Missing) continue;  // released meanwhile
     const auto holder = bytes ? Parse(*bytes) : std::nullopt;
@@ -56,10 +56,7 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, std::strin
       const auto aside = SetAside(lock);
       if (!aside) return std::nullopt;
       if (setAside) {
-        *setAside =
-            "ロックファイルとして読めないものがあったため、移して新しいロックファイルを"
-            "作りました。\r\n" +
-            bytes.error + "\r\n→ " + *aside;
+        *setAside = Status::Because(ErrorCode::kLockSetAside, bytes.AsStatus(), {.name = *aside});
       }
       continue;
     }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "core/text/result.h"
+
 namespace kestrel {
 
 struct LockHolder {
@@ -27,9 +29,9 @@ LockHolder ThisEditor();
 // lock only warns, it never keeps an author from the work. Something in
 // the lock's place that cannot be read as a lock (a FIFO, a folder, a link,
 // a huge file) is set aside and replaced by this editor's lock; `setAside`,
-// when given, then gets the message that says so.
+// when given, then gets the failure that says so (kLockSetAside).
 std::optional<LockHolder> TakeProjectLock(const std::string& project,
-                                          std::string* setAside = nullptr);
+                                          Status* setAside = nullptr);
 
 // Removes the project's lock when it is this process's.
 void ReleaseProjectLock(const std::string& project);

@@ -36,17 +36,20 @@ int FileItemOf(const FoldedList& folded) {
   return folded.kind == MaterialKind::Cha ? folded.columns[2] : folded.columns[1];
 }
 
-// The editor shows the first line alone; the reason is for the
-// command-line tool, which prints both.
-Result<ProjectHeader> Refuse(const std::string& reason,
-                             ErrorCode code = ErrorCode::kUnreadable) {
-  return Result<ProjectHeader>::Fail(code,
-                                     std::string(kUnreadableProjectMessage) + "\r\n" + reason);
+// The file is unreadable for `reason`.
+Result<ProjectHeader> Refuse(ErrorCode reason, ErrorDetails details = {}) {
+  return Result<ProjectHeader>::Because(ErrorCode::kUnreadableProject,
+                                        Status::Fail(reason, std::move(details)));
 }
 
-std::string NotANumberIn(const char* what, const std::string& item) {
-  if (IsBlankCell(item)) return std::string("1行目の") + what + "が空欄です";
-  return std::string("1行目の") + what + ": " + NotANumberMessage(item);
+Result<ProjectHeader> NoMagic() {
+  return Refuse(ErrorCode::kNoProjectMagic, {.name = std::string(kProjectMagic)});
+}
+
+// Item `what` of line 1 is not a number.
+Result<ProjectHeader> NotANumberIn(const char* what, const std::string& item) {
+  if (IsBlankCell(item)) return Refuse(ErrorCode::kItemBlank, {.name = what, .number = 1});
+  return Refuse(ErrorCode::kItemNotANumber, {.name = what, .text = item, .number = 1});
 }
 
 }  // namespace
@@ -119,7 +122,8 @@ Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialList
     AppendProjectLine(line, page, lists, row);
     line += "\r\n";
     if (const size_t bad = AppendCp932(bytes, line); bad != std::string::npos) {
-      return Result<std::string>::Fail(CharacterAt(line, bad));
+      return Result<std::string>::Fail(ErrorCode::kUnencodableCharacter,
+                                       {.name = CharacterAt(line, bad)});
     }
   }
   return Result<std::string>::Ok(std::move(bytes));
@@ -168,7 +172,7 @@ struct ProjectFileReader::State {
 
   void Header(std::string_view first) {
     if (first.substr(0, kProjectMagic.size()) != kProjectMagic) {
-      refused = Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+      refused = NoMagic();
       return;
     }
     SplitCommaText(first, cells, scratch);
@@ -177,14 +181,14 @@ struct ProjectFileReader::State {
     const auto rows = TextToInt(rowItem);
     const auto load = TextToInt(loadItem);
     if (!rows) {
-      refused = Refuse(NotANumberIn("行数", std::string(rowItem)));
+      refused = NotANumberIn("行数", std::string(rowItem));
     } else if (!load) {
-      refused = Refuse(NotANumberIn("ロード時の％表示", std::string(loadItem)));
+      refused = NotANumberIn("ロード時の％表示", std::string(loadItem));
     } else if (*rows < 2) {
       // The message names the file's lines, counted to the end.
       rowCount = *rows;
       belowTwo = true;
-      refused = Result<ProjectHeader>::Fail({});
+      refused = Result<ProjectHeader>::Fail(ErrorCode::kFailed);
     } else {
       rowCount = *rows;
       loadCheck = *load;
@@ -194,8 +198,7 @@ struct ProjectFileReader::State {
   // Known only once every line is in; row counts beyond the lines are
   // refused then.
   Result<ProjectHeader> RowCountOutOfRange(int rows) const {
-    return Refuse("1行目の行数 " + IntToText(rows) + " は 2 からファイルの行数 " +
-                  IntToText(lines) + " の範囲にありません");
+    return Refuse(ErrorCode::kRowCountOutOfRange, {.number = rows, .high = lines});
   }
 
   // Line `row` of the file becomes its page row (while there are page rows)
@@ -284,8 +287,8 @@ Result<ProjectHeader> ProjectFileReader::Finish() {
   }
   // Bytes that are not CP932 are the reason a file is refused, before any
   // other.
-  if (s.notShiftJis) return Refuse(std::string(kNotShiftJisReason), ErrorCode::kNotShiftJis);
-  if (s.lines == 0) return Refuse("先頭が " + std::string(kProjectMagic) + " で始まっていません");
+  if (s.notShiftJis) return Refuse(ErrorCode::kNotShiftJis);
+  if (s.lines == 0) return NoMagic();
   if (s.refused && !s.belowTwo) return *s.refused;
   if (s.rowCount < 2 || s.rowCount > s.lines) return s.RowCountOutOfRange(s.rowCount);
   s.page = std::move(s.read);
@@ -317,7 +320,7 @@ Result<ProjectHeader> ReadProjectFileAt(const std::string& path, Grid& page,
                                        [&](std::string_view piece) { return reader.Add(piece); });
   if (!file.ok()) {
     if (fileError) *fileError = true;
-    return Result<ProjectHeader>::Fail(ErrorCode::kUnreadable, file.error);
+    return Result<ProjectHeader>::Fail(file);
   }
   return reader.Finish();
 }

@@ -15,7 +15,6 @@
 namespace kestrel {
 
 inline constexpr std::string_view kProjectMagic = "KestrelPageWork0.90";
-inline constexpr std::string_view kUnreadableProjectMessage = "このファイルは読み込めません";
 
 // The lines of the file (without line ends): as many as the longest of the
 // page table and the four lists. Line 0 carries the magic and the page
@@ -31,8 +30,6 @@ Result<std::string> ComposeProjectFileBytes(const Grid& page, const MaterialList
 // The lines as file text: every line, the last one included, ends in CR LF.
 std::string JoinProjectLines(const std::vector<std::string>& lines);
 
-inline constexpr std::string_view kNotShiftJisReason = "Shift-JIS のテキストではありません";
-
 struct ProjectHeader {
   int rowCount = 0;   // the page table's row count, item 1 of line 0
   int loadCheck = 0;  // item 20 of line 0: the loading display choice
@@ -44,21 +41,21 @@ struct ProjectHeader {
 // does after loading, done at once), so each list ends with its empty row.
 // A file whose line 0 does not start with the magic, whose row count or
 // loading display item is not a number, or whose row count is below 2 or
-// beyond its lines is refused, and nothing is changed. The failure holds
-// kUnreadableProjectMessage, CR LF and the reason.
+// beyond its lines is refused, and nothing is changed. The failure is
+// kUnreadableProject, its cause the reason.
 Result<ProjectHeader> ReadProjectFile(std::string_view text, Grid& page, MaterialLists& lists);
 
 // The same from the file's bytes, decoded from CP932 line by line as they
 // are read, so the whole file is never held decoded. Bytes that are not
-// CP932 are refused before any other reason and change nothing, the failure
-// then being kUnreadableProjectMessage, CR LF and kNotShiftJisReason.
+// CP932 are refused before any other reason and change nothing, the cause
+// then being kNotShiftJis.
 Result<ProjectHeader> ReadProjectFileBytes(std::string_view bytes, Grid& page,
                                            MaterialLists& lists);
 
 // The same from the file at `path`, read a piece at a time, so that neither
 // the file's bytes nor its text are ever held whole. A file that cannot be
 // read (missing, a FIFO, too large) is refused with the file layer's
-// message, and `fileError`, when given, is set.
+// failure, and `fileError`, when given, is set.
 Result<ProjectHeader> ReadProjectFileAt(const std::string& path, Grid& page,
                                         MaterialLists& lists, bool* fileError = nullptr);
 

@@ -33,12 +33,14 @@ struct JoinedKey {
 
 std::vector<std::string> CollectSameCharaKeys(const Grid& page) {
   std::vector<std::string> keys;
-  std::array<std::string_view, col::kPageColumns> cells;
+  constexpr std::array<int, 6> kSlots = {col::kLeftName,   col::kLeftPattern,  col::kCenterName,
+                                         col::kCenterPattern, col::kRightName, col::kRightPattern};
+  std::array<std::string_view, kSlots.size()> cells;
   for (int row = 0; row < page.RowCount(); ++row) {
-    page.RowCells(row, cells);
-    const JoinedKey left{cells[col::kLeftName], cells[col::kLeftPattern]};
-    const JoinedKey center{cells[col::kCenterName], cells[col::kCenterPattern]};
-    const JoinedKey right{cells[col::kRightName], cells[col::kRightPattern]};
+    page.CellsOf(row, kSlots, cells);
+    const JoinedKey left{cells[0], cells[1]};
+    const JoinedKey center{cells[2], cells[3]};
+    const JoinedKey right{cells[4], cells[5]};
     if (!left.name.empty() && left == right) keys.push_back(left.Text());
     if (!center.name.empty() && center == right) keys.push_back(center.Text());
     if (!left.name.empty() && center == left) keys.push_back(center.Text());

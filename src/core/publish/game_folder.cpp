@@ -109,26 +109,33 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 // `status` tells whether the target exists.
 Status CheckTargetPlace(const std::string& path, fs::file_status& status) {
   if (IsDanglingLink(path)) {
-    return Status::Fail("書き出し先は、リンク先のないシンボリックリンクです。\r\n" +
-                        Utf8FromPath(GivenPath(path)));
+    return Status::Fail(ErrorCode::kTargetDanglingLink, {.path = Utf8FromPath(GivenPath(path))});
   }
   const fs::path target = TargetPath(path);
   std::error_code ec;
   status = fs::status(target, ec);
   if (!fs::exists(status) && !fs::is_directory(target.parent_path(), ec)) {
     // A file where the parent folder should be is not a missing folder.
-    return Status::Fail((fs::exists(target.parent_path(), ec)
-                             ? "書き出し先の親はフォルダではありません。\r\n"
-                             : "書き出し先の親フォルダがありません。\r\n") +
-                        Utf8FromPath(target.parent_path()));
+    return Status::Fail(fs::exists(target.parent_path(), ec) ? ErrorCode::kTargetParentNotFolder
+                                                             : ErrorCode::kTargetParentMissing,
+                        {.path = Utf8FromPath(target.parent_path())});
   }
   return Status::Ok();
 }
 
-std::string Reason(const std::error_code& ec) { return ec.message(); }
-
-Status Fail(const std::string& what, const std::string& reason) {
-  return Status::Fail("ゲームフォルダを書き出せません: " + what + " (" + reason + ")");
+// The game folder could not be written at `what`, for the system's reason
+// `error`, the words of a library or an error code, or a failure underneath.
+Status Fail(const std::string& what, int error) {
+  return Status::Fail(ErrorCode::kCannotWriteGame, {.path = what, .systemError = error});
+}
+Status Fail(const std::string& what, const char* reason) {
+  return Status::Fail(ErrorCode::kCannotWriteGame, {.path = what, .text = reason});
+}
+Status Fail(const std::string& what, const std::error_code& ec) {
+  return Status::Fail(ErrorCode::kCannotWriteGame, {.path = what, .text = ec.message()});
+}
+Status Fail(const std::string& what, Status cause) {
+  return Status::Because(ErrorCode::kCannotWriteGame, std::move(cause), {.path = what});
 }
 
 // One file of the game: where it goes and either its bytes or the file it
@@ -143,18 +150,15 @@ struct Entry {
 
 // Why a file of the game is not read: a link that leads out of the folder
 // it is named in, or something that is no regular file.
-std::string NotReadable(FileInFolder state, const std::string& path) {
+Status NotReadable(FileInFolder state, const std::string& path) {
   switch (state) {
-    case FileInFolder::Outside:
-      return "フォルダの外を指すリンクのため、書き出しに使えません: " + path;
+    case FileInFolder::Outside: return Status::Fail(ErrorCode::kUnusableLink, {.path = path});
     case FileInFolder::NotRegular:
-      return "通常のファイルではない (FIFO やデバイスなど) ため、書き出しに使えません: " + path;
-    case FileInFolder::Missing:
-      return "ファイルが見つかりません: " + path;
-    case FileInFolder::Regular:
-      break;
+      return Status::Fail(ErrorCode::kUnusableNotRegular, {.path = path});
+    case FileInFolder::Missing: return Status::Fail(ErrorCode::kFileNotFound, {.path = path});
+    case FileInFolder::Regular: break;
   }
-  return {};
+  return Status::Ok();
 }
 
 // Every file the game holds, the copied folders walked (links to files
@@ -190,7 +194,7 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
             {inside + "/" + relative, nullptr, Utf8FromPath(it->path()), source, relative});
       }
     }
-    if (ec) return R::Fail(Fail(source, Reason(ec)).error);
+    if (ec) return R::Fail(Fail(source, ec));
     std::sort(found.begin(), found.end(),
               [](const Entry& a, const Entry& b) { return a.inside < b.inside; });
     entries.insert(entries.end(), found.begin(), found.end());
@@ -200,16 +204,31 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
 
 constexpr const char* kGameSubfolders[] = {"bgp", "cha", "bgm", "se", "img", "xml"};
 
+// `path` with the folder `from` at its start (a whole name: the path ends
+// there or goes on with a separator) replaced by `to`; any other path as it
+// is. The rest keeps its separators as they were written.
+std::string Rebased(const std::string& path, const fs::path& from, const fs::path& to) {
+  const std::string folder = Utf8FromPath(from);
+  if (folder.empty() || !path.starts_with(folder)) return path;
+  if (path.size() > folder.size() && path[folder.size()] != '/' && path[folder.size()] != '\\') {
+    return path;
+  }
+  return Utf8FromPath(to) + path.substr(folder.size());
+}
+
+// `status` with every file it names inside `from` named inside `to`.
+Status Rebased(Status status, const fs::path& from, const fs::path& to) {
+  ErrorDetails& d = status.details;
+  d.path = Rebased(d.path, from, to);
+  d.name = Rebased(d.name, from, to);
+  if (d.cause) d.cause = std::make_shared<const Status>(Rebased(*d.cause, from, to));
+  return status;
+}
+
 // A failure inside the folder being assembled names the file in the target,
 // never the hidden folder it was assembled in.
 Status AsTarget(Status status, const fs::path& temp, const fs::path& target) {
-  const std::string from = Utf8FromPath(temp);
-  for (size_t at = status.error.find(from); at != std::string::npos;
-       at = status.error.find(from, at)) {
-    status.error.replace(at, from.size(), Utf8FromPath(target));
-    at += Utf8FromPath(target).size();
-  }
-  return Status::Fail("ゲームフォルダを書き出せません。\r\n" + status.error);
+  return Status::Because(ErrorCode::kGameFolderNotWritten, Rebased(std::move(status), temp, target));
 }
 
 // Fills `temp` with the folder's contents and, last, the marker listing them.
@@ -218,10 +237,10 @@ Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& fold
   std::error_code ec;
   for (const char* sub : kGameSubfolders) {
     if (!fs::create_directories(temp / sub, ec) && ec)
-      return Fail(Utf8FromPath(target / sub), Reason(ec));
+      return Fail(Utf8FromPath(target / sub), ec);
   }
   auto entries = EntriesOf(folder);
-  if (!entries) return Status::Fail(entries.error);
+  if (!entries) return entries.AsStatus();
   std::string marker = MarkerText(project);
   for (const Entry& entry : *entries) {
     const fs::path path = temp / PathFromUtf8(entry.inside);
@@ -246,12 +265,11 @@ Status SyncTree(const fs::path& root, const fs::path& target) {
        it.increment(ec)) {
     paths.push_back(it->path());
   }
-  if (ec) return Fail(Utf8FromPath(target), Reason(ec));
+  if (ec) return Fail(Utf8FromPath(target), ec);
   for (const fs::path& path : paths) {
     if (const int error = FlushToDisk(path); error != 0) {
       // Named as the file it becomes.
-      return Fail(Utf8FromPath((target / fs::relative(path, root, ec)).lexically_normal()),
-                  ErrorText(error));
+      return Fail(Utf8FromPath((target / fs::relative(path, root, ec)).lexically_normal()), error);
     }
   }
   return Status::Ok();
@@ -266,7 +284,7 @@ Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(target, ec))) {
     if (const int error = RenameReplacing(temp, target); error != 0) {
-      return Fail(Utf8FromPath(target), ErrorText(error));
+      return Fail(Utf8FromPath(target), error);
     }
     return Status::Ok();
   }
@@ -277,15 +295,15 @@ Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
     return Status::Ok();
   }
   if (exchanged != EINVAL && exchanged != ENOSYS && exchanged != ENOTSUP) {
-    return Fail(Utf8FromPath(target), ErrorText(exchanged));
+    return Fail(Utf8FromPath(target), exchanged);
   }
   const fs::path old = PathFromUtf8(Utf8FromPath(temp) + ".old");
   if (const int error = RenameReplacing(target, old); error != 0) {
-    return Fail(Utf8FromPath(target), ErrorText(error));
+    return Fail(Utf8FromPath(target), error);
   }
   if (const int error = RenameReplacing(temp, target); error != 0) {
     (void)RenameReplacing(old, target);
-    return Fail(Utf8FromPath(target), ErrorText(error));
+    return Fail(Utf8FromPath(target), error);
   }
   fs::remove_all(old, ec);
   return Status::Ok();
@@ -294,7 +312,7 @@ Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
 // The name of a fresh hidden folder for `target` made inside `where`.
 Result<fs::path> MakeHiddenFolder(const fs::path& where, const fs::path& target) {
   auto made = MakeTemporaryFolder(Utf8FromPath(where), Utf8FromPath(target.filename()), "export");
-  if (!made) return Result<fs::path>::Fail(Fail(Utf8FromPath(target), made.error).error);
+  if (!made) return Result<fs::path>::Fail(Fail(Utf8FromPath(target), made.AsStatus()));
   const fs::path pattern = PathFromUtf8(*made);
   // The fresh folder is its owner's only; the game folder is for readers
   // and web servers too, so it gets what the target had or the usual mode.
@@ -322,7 +340,7 @@ std::vector<std::string> GameNamesIn(const fs::path& dir) {
 Status AssembleInside(const fs::path& target, const GameFolder& folder,
                       const std::string& project) {
   auto made = MakeHiddenFolder(target, target);
-  if (!made) return Status::Fail(made.error);
+  if (!made) return made.AsStatus();
   const fs::path temp = *made;
   const fs::path old = PathFromUtf8(Utf8FromPath(temp) + ".old");
   std::error_code ec;
@@ -330,7 +348,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
   if (status.ok()) status = SyncTree(temp, target);
   if (status.ok()) CrashPoint("export-inside-filled");
   if (status.ok() && !fs::create_directory(old, ec))
-    status = Fail(Utf8FromPath(target), Reason(ec));
+    status = Fail(Utf8FromPath(target), ec);
   if (!status.ok()) {
     fs::remove_all(temp, ec);
     return status;
@@ -343,11 +361,10 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
       if (i == 1 && !step.empty()) CrashPoint(step);
       const fs::path name = PathFromUtf8(names[i]);
       if (const int error = RenameReplacing(from / name, to / name); error != 0) {
-        const std::string reason = ErrorText(error);
         for (size_t back = 0; back < i; ++back) {
           (void)RenameReplacing(to / PathFromUtf8(names[back]), from / PathFromUtf8(names[back]));
         }
-        return Fail(Utf8FromPath(target), reason);
+        return Fail(Utf8FromPath(target), error);
       }
     }
     return Status::Ok();
@@ -364,7 +381,7 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
                                                       target / PathFromUtf8(kExportMarkerName))
                                     : 0;
       error != 0) {
-    status = Fail(Utf8FromPath(target), ErrorText(error));
+    status = Fail(Utf8FromPath(target), error);
     (void)move(fresh, target, temp);
     (void)move(earlier, old, target);
   }
@@ -541,18 +558,11 @@ Status CheckExportTarget(const std::string& dir, const std::string& project) {
   }
   std::error_code ec;
   if (!fs::is_directory(status)) {
-    return Status::Fail("書き出し先はフォルダではありません。\r\n" + Utf8FromPath(target));
+    return Status::Fail(ErrorCode::kTargetNotFolder, {.path = Utf8FromPath(target)});
   }
   if (fs::is_empty(target, ec) && !ec) return Status::Ok();
   if (IsEarlierExport(dir, project)) return Status::Ok();
-  std::string message =
-      "書き出し先のフォルダは空ではなく、このプロジェクトを書き出したフォルダでもないため、"
-      "書き出しを中止しました。\r\n" +
-      Utf8FromPath(target) + "\r\n空のフォルダか、新しいフォルダ名を指定してください。";
-  if (project.empty()) {
-    message += "\r\n（プロジェクトを保存してから書き出すと、同じフォルダへ書き出し直せます。）";
-  }
-  return Status::Fail(message);
+  return Status::Fail(ErrorCode::kTargetNotEmpty, {.path = Utf8FromPath(target), .name = project});
 }
 
 bool IsEarlierExport(const std::string& dir, const std::string& project) {
@@ -568,18 +578,14 @@ Status CheckExportSources(const std::string& dir, const GameFolder& folder) {
   for (const auto& copy : folder.copies) {
     if (fs::is_directory(PathFromUtf8(copy.second), ec) &&
         IsWithin(target, Resolved(copy.second))) {
-      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" +
-                          Utf8FromPath(target));
+      return Status::Fail(ErrorCode::kTargetInsideSource, {.path = Utf8FromPath(target)});
     }
   }
   std::vector<std::string> sources = folder.sources;
   for (const auto& copy : folder.copies) sources.push_back(copy.second);
   for (const std::string& source : sources) {
     if (!source.empty() && IsWithin(Resolved(source), target)) {
-      return Status::Fail(
-          "書き出し先のフォルダの中に、書き出しに使うファイルやフォルダがあるため、"
-          "書き出しを中止しました。\r\n" +
-          Utf8FromPath(Resolved(source)) + "\r\n書き出し先には別のフォルダを指定してください。");
+      return Status::Fail(ErrorCode::kSourceInsideTarget, {.path = Utf8FromPath(Resolved(source))});
     }
   }
   return Status::Ok();
@@ -630,7 +636,7 @@ Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
   if (exists && IsMountPoint(target)) return AssembleInside(target, folder, project);
   auto made = MakeHiddenFolder(target.parent_path(), target);
   if (!made && exists) return AssembleInside(target, folder, project);
-  if (!made) return Status::Fail(made.error);
+  if (!made) return made.AsStatus();
   const fs::path temp = *made;
 
   Status status = Fill(temp, target, folder, project);
@@ -656,8 +662,7 @@ Status CheckZipTarget(const std::string& zip) {
     isZip = head == std::string_view("PK\x03\x04", 4) || head == std::string_view("PK\x05\x06", 4);
   }
   if (!isZip) {
-    return Status::Fail("書き出し先は ZIP ファイルではないため、置き換えません。\r\n" +
-                        Utf8FromPath(target));
+    return Status::Fail(ErrorCode::kTargetNotZip, {.path = Utf8FromPath(target)});
   }
   return Status::Ok();
 }
@@ -769,25 +774,20 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   const fs::path target = TargetPath(zip);
   for (const std::string& source : folder.sources) {
     if (!source.empty() && Resolved(source) == target) {
-      return Status::Fail("書き出し先が、書き出しに使うファイルです。\r\n" + Utf8FromPath(target));
+      return Status::Fail(ErrorCode::kTargetIsSource, {.path = Utf8FromPath(target)});
     }
   }
   for (const auto& copy : folder.copies) {
     if (IsWithin(target, Resolved(copy.second))) {
-      return Status::Fail("書き出し先が、書き出すフォルダの中にあります。\r\n" +
-                          Utf8FromPath(target));
+      return Status::Fail(ErrorCode::kTargetInsideSource, {.path = Utf8FromPath(target)});
     }
   }
   auto entries = EntriesOf(folder);
-  if (!entries) return Status::Fail(entries.error);
+  if (!entries) return entries.AsStatus();
   // A ZIP file goes to readers on every system; one that Windows cannot
   // unpack whole is not written.
   if (const Entry* unsafe = WindowsUnsafeEntry(*entries)) {
-    return Status::Fail(
-        "次のファイルの名前は Windows で展開できない (: * ? \" < > | を含む、点や空白で終わる、"
-        "CON などの予約された名前) ため、ZIP ファイルに書き出せません。素材のファイル名を"
-        "変えてください。\r\n" +
-        unsafe->inside);
+    return Status::Fail(ErrorCode::kNameUnsafeOnWindows, {.path = unsafe->inside});
   }
   RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
   const Status written = ReplaceFileBy(Utf8FromPath(target), [&](const std::string& temp) {

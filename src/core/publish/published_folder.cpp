@@ -10,11 +10,15 @@
 #include "core/text/system_calls.h"
 
 namespace kestrel {
-
 namespace {
 
-Status Fail(const std::string& folder, const std::string& reason) {
-  return Status::Fail("公開するファイルを書き出せません: " + folder + " (" + reason + ")");
+// The published files could not be written at `folder`, for the system's
+// reason `error` or the words `text` of a library's error.
+Status Fail(const std::string& folder, int error) {
+  return Status::Fail(ErrorCode::kCannotPublish, {.path = folder, .systemError = error});
+}
+Status Fail(const std::string& folder, const std::string& text) {
+  return Status::Fail(ErrorCode::kCannotPublish, {.path = folder, .text = text});
 }
 
 void Sync(const std::string& path) { (void)FlushToDisk(PathFromUtf8(path)); }
@@ -38,7 +42,9 @@ Status Fill(const std::string& temp, const std::string& real,
     if (names.contains(name) || IsTemporaryName(name)) continue;
     const std::string from = JoinPath(real, name), to = JoinPath(temp, name);
     if (KindOf(from) != FileKind::Regular) {
-      if (Status copied = CopyPathAsIs(from, to); !copied.ok()) return Fail(from, copied.error);
+      if (const std::string failed = CopyPathAsIs(from, to); !failed.empty()) {
+        return Fail(from, failed);
+      }
     } else if (Status copied = CopyFileAtomic(from, to); !copied.ok()) {
       return copied;
     }
@@ -50,14 +56,12 @@ Status Fill(const std::string& temp, const std::string& real,
     const std::string standsFor = JoinPath(real, file.name);
     if (Status written = WriteFileAtomic(path, file.bytes); !written.ok()) {
       // Named as the file it stands for.
-      std::string error = written.error;
-      if (const size_t at = error.find(path); at != std::string::npos) {
-        error.replace(at, path.size(), standsFor);
-      }
-      return Status::Fail(error);
+      if (written.details.path == path) written.details.path = standsFor;
+      return written;
     }
-    if (const auto mode = FileModeOf(PathFromUtf8(standsFor)))
+    if (const auto mode = FileModeOf(PathFromUtf8(standsFor))) {
       SetFileMode(PathFromUtf8(path), *mode);
+    }
     if (&file == &files.front()) CrashPoint("publish-file-written");
   }
   CrashPoint("publish-files-written");
@@ -78,13 +82,13 @@ Status SwapByRenames(const std::string& temp, const std::string& real) {
   const std::string aside = temp + ".old";
   if (const int error = RenameReplacing(PathFromUtf8(real), PathFromUtf8(aside)); error != 0) {
     (void)RemovePath(temp);
-    return Fail(real, ErrorText(error));
+    return Fail(real, error);
   }
   CrashPoint("publish-moved-aside");
   if (const int error = RenameReplacing(PathFromUtf8(temp), PathFromUtf8(real)); error != 0) {
     (void)MovePath(aside, real);
     (void)RemovePath(temp);
-    return Fail(real, ErrorText(error));
+    return Fail(real, error);
   }
   // The earlier set takes the fresh folder's name, which the caller removes.
   if (!MovePath(aside, temp)) (void)RemovePath(aside);
@@ -95,22 +99,21 @@ Status SwapByRenames(const std::string& temp, const std::string& real) {
 }  // namespace
 
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files) {
-  // The folder itself is written into only when it is one: a link in its
-  // place could lead anywhere (the reader's own documents), and swapping
-  // in a folder there would replace whatever it leads to.
   // What a killed publish left beside the folder goes first; a swap killed
   // between its two renames is finished, which brings the folder back.
   std::string given = folder;
   while (given.size() > 1 && given.back() == kPathSeparator) given.pop_back();
   const std::string beside = FolderPartOf(given);
   RemoveStaleTemporaries(beside.empty() ? "." : beside);
+  // The folder itself is written into only when it is one: a link in its
+  // place could lead anywhere (the reader's own documents), and swapping
+  // in a folder there would replace whatever it leads to.
   if (KindOf(folder) == FileKind::Link) {
-    return Status::Fail("公開先の xml フォルダがシンボリックリンクのため、公開しません。\r\n" +
-                        folder);
+    return Status::Fail(ErrorCode::kPublishFolderIsLink, {.path = folder});
   }
   const auto resolved = ResolvedPath(PathFromUtf8(folder));
   if (!resolved || KindBehindLinks(Utf8FromPath(*resolved)) != FileKind::Folder) {
-    return Fail(folder, ErrorText(ENOTDIR));
+    return Fail(folder, ENOTDIR);
   }
   const std::string real = Utf8FromPath(*resolved);
   const std::string parent = FolderPartOf(real);
@@ -120,8 +123,8 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
     // A folder under a published file's name is never swapped away with
     // the folder; a link or anything else there is replaced by the file.
     if (kind == FileKind::Folder) {
-      return Status::Fail("ファイルを作成できません: " + JoinPath(real, file.name) + " (" +
-                          ErrorText(EISDIR) + ")");
+      return Status::Fail(ErrorCode::kCannotCreateFile,
+                          {.path = JoinPath(real, file.name), .systemError = EISDIR});
     }
   }
 
@@ -145,7 +148,7 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
         error == EBUSY) {
       return WriteFilesOneByOne(real, files);
     }
-    return Fail(real, ErrorText(error));
+    return Fail(real, error);
   }
 #endif
   CrashPoint("publish-exchanged");

@@ -170,15 +170,11 @@ Status CheckColors(const PublishedRows& rows) {
     for (const ColorColumn& c : kColorColumns) {
       const std::string_view cell = rows.Cell(c.column, i);
       if (TextToInt(cell)) continue;
-      std::string message = NotANumberMessage(cell);
-      message += "\r\n（";
-      message += rows.Cell(col::kPage, i);
-      message += " ページ目、セクション ";
-      message += rows.Cell(col::kSection, i);
-      message += " の";
-      message += c.what;
-      message += "）";
-      return Status::Fail(std::move(message));
+      return Status::Fail(ErrorCode::kColorNotANumber,
+                          {.name = c.what,
+                           .text = std::string(cell),
+                           .items = {std::string(rows.Cell(col::kPage, i)),
+                                     std::string(rows.Cell(col::kSection, i))}});
     }
   }
   return Status::Ok();
@@ -360,8 +356,7 @@ Result<std::string> WriteScenario(const Grid& page, const MaterialLists& lists,
   if (options.startPage > 1) {
     const auto first = FindPageRow(page, options.startPage);
     if (!first) {
-      return Result<std::string>::Fail("指定ページ " + IntToText(options.startPage) +
-                                       " がありません。開始ページを指定し直して下さい。");
+      return Result<std::string>::Fail(ErrorCode::kNoStartPage, {.number = options.startPage});
     }
     // The whole page before the start page gives way to the setup row, which
     // is made from the start page's first row.
@@ -369,7 +364,7 @@ Result<std::string> WriteScenario(const Grid& page, const MaterialLists& lists,
   }
   const PublishedRows rows(page, firstRow);
   if (const Status colors = CheckColors(rows); !colors.ok()) {
-    return Result<std::string>::Fail(colors.error);
+    return Result<std::string>::Fail(colors);
   }
 
   const IdTables ids(lists, sameCharaMemo, options.charaAliasRows);
@@ -403,7 +398,7 @@ Result<std::string> WriteScenario(const Grid& page, const MaterialLists& lists,
   }
   if (out.Failed()) {
     if (unencodable) *unencodable = out.Unencodable();
-    return Result<std::string>::Fail({});
+    return Result<std::string>::Fail(ErrorCode::kUnencodableCharacter, {.name = out.Unencodable()});
   }
   return Result<std::string>::Ok(std::move(out.Bytes()));
 }

@@ -82,6 +82,12 @@ void Grid::RowCells(int row, std::span<std::string_view> cells) const {
   }
 }
 
+void Grid::CellsOf(int row, std::span<const int> columns,
+                   std::span<std::string_view> cells) const {
+  const size_t n = std::min(columns.size(), cells.size());
+  for (size_t i = 0; i < n; ++i) cells[i] = Cell(columns[i], row);
+}
+
 std::vector<std::string> Grid::Row(int row) const {
   if (row < 0 || row >= RowCount()) return {};
   std::vector<std::string> cells(columns_);

@@ -135,6 +135,9 @@ class Grid {
   // The row's cells at once, as many as `cells` holds (the rest empty):
   // views valid until the grid changes.
   void RowCells(int row, std::span<std::string_view> cells) const;
+  // The cells of the given columns of a row, `cells[i]` for `columns[i]`:
+  // a pass that needs only a few of a row's cells reads only those.
+  void CellsOf(int row, std::span<const int> columns, std::span<std::string_view> cells) const;
   // A copy of the row's cells.
   std::vector<std::string> Row(int row) const;
   // Replaces every cell of the row; missing cells become empty.

@@ -46,13 +46,12 @@ Result<std::vector<PageRows>> PagesOf(const Grid& table) {
     const std::string_view cell = table.Cell(col::kPage, r);
     const auto number = TextToInt(cell);
     if (!number) {
-      return Result<std::vector<PageRows>>::Fail("行 " + IntToText(r) +
-                                                 " のページ番号: " + NotANumberMessage(cell));
+      return Result<std::vector<PageRows>>::Fail(ErrorCode::kPageNumberNotANumber,
+                                                 {.text = std::string(cell), .number = r});
     }
     if (*number != static_cast<int>(pages.size()) + 1) {
-      return Result<std::vector<PageRows>>::Fail("行 " + IntToText(r) +
-                                                 " のページ番号が続いていません: " +
-                                                 std::string(cell));
+      return Result<std::vector<PageRows>>::Fail(ErrorCode::kPagesNotInOrder,
+                                                 {.text = std::string(cell), .number = r});
     }
     int end = r + 1;
     while (end < rows && table.Cell(col::kPage, end) == cell) ++end;
@@ -106,10 +105,10 @@ std::vector<int> OrderMovedBefore(int pageCount, const std::vector<int>& selecte
 
 Result<PageChange> ReorderPages(Grid& table, const std::vector<int>& order) {
   auto pages = PagesOf(table);
-  if (!pages) return Result<PageChange>::Fail(pages.error);
+  if (!pages) return Result<PageChange>::Fail(pages);
   const int n = static_cast<int>(pages->size());
   std::vector<bool> seen(n + 1, false);
-  const auto wrongOrder = [] { return Result<PageChange>::Fail("ページの並びが正しくありません。"); };
+  const auto wrongOrder = [] { return Result<PageChange>::Fail(ErrorCode::kWrongPageOrder); };
   if (static_cast<int>(order.size()) != n) return wrongOrder();
   for (int p : order) {
     if (p < 1 || p > n || seen[p]) return wrongOrder();
@@ -165,12 +164,12 @@ Result<PageChange> ReorderPages(Grid& table, const std::vector<int>& order) {
 
 Result<PageChange> DeletePages(Grid& table, const std::vector<int>& selected) {
   auto pages = PagesOf(table);
-  if (!pages) return Result<PageChange>::Fail(pages.error);
+  if (!pages) return Result<PageChange>::Fail(pages);
   const int n = static_cast<int>(pages->size());
   const std::vector<int> gone = NormalizedSelection(n, selected);
-  if (gone.empty()) return Result<PageChange>::Fail("削除するページがありません。");
+  if (gone.empty()) return Result<PageChange>::Fail(ErrorCode::kNoPageToDelete);
   if (static_cast<int>(gone.size()) >= n) {
-    return Result<PageChange>::Fail("すべてのページは削除できません。");
+    return Result<PageChange>::Fail(ErrorCode::kCannotDeleteAllPages);
   }
   PageChange change;
   change.newPageOf.assign(n, 0);
@@ -205,20 +204,20 @@ Result<PageChange> InsertPages(Grid& table, int afterPage,
                                const std::vector<std::vector<std::vector<std::string>>>& inserted,
                                bool oneSection) {
   auto pages = PagesOf(table);
-  if (!pages) return Result<PageChange>::Fail(pages.error);
+  if (!pages) return Result<PageChange>::Fail(pages);
   const int n = static_cast<int>(pages->size());
-  if (afterPage < 0 || afterPage > n) return Result<PageChange>::Fail("ページがありません。");
-  if (inserted.empty()) return Result<PageChange>::Fail("貼り付けるページがありません。");
+  if (afterPage < 0 || afterPage > n) return Result<PageChange>::Fail(ErrorCode::kNoSuchPage);
+  if (inserted.empty()) return Result<PageChange>::Fail(ErrorCode::kNoPageToPaste);
   int total = 0;
   for (const auto& page : inserted) {
     const int sections = oneSection ? 1 : static_cast<int>(page.size());
-    if (page.empty()) return Result<PageChange>::Fail("行のないページは貼り付けられません。");
+    if (page.empty()) return Result<PageChange>::Fail(ErrorCode::kEmptyPageNotPasted);
     if (!oneSection && sections > 10) {
-      return Result<PageChange>::Fail("セクションが多すぎるページは貼り付けられません。");
+      return Result<PageChange>::Fail(ErrorCode::kTooManySectionsToPaste);
     }
     if (!oneSection && page[0].size() > col::kSectionPoints &&
         !PointsFit(page[0][col::kSectionPoints], sections)) {
-      return Result<PageChange>::Fail("貼り付けるページのセクション情報が正しくありません。");
+      return Result<PageChange>::Fail(ErrorCode::kBadSectionsToPaste);
     }
     total += sections;
   }

@@ -19,8 +19,8 @@ Result<std::vector<int>> ReadPageNumbers(const Grid& table, int first, int last)
     const std::string_view cell = table.Cell(col::kPage, row);
     const auto page = TextToInt(cell);
     if (!page) {
-      return Result<std::vector<int>>::Fail("行 " + IntToText(row) +
-                                            " のページ番号: " + NotANumberMessage(cell));
+      return Result<std::vector<int>>::Fail(ErrorCode::kPageNumberNotANumber,
+                                            {.text = std::string(cell), .number = row});
     }
     pages.push_back(*page);
   }
@@ -30,7 +30,7 @@ Result<std::vector<int>> ReadPageNumbers(const Grid& table, int first, int last)
 Result<int> ReadPageCount(const Grid& table) {
   const std::string& cell = table.Cell(col::kPageCount, 1);
   const auto count = TextToInt(cell);
-  if (!count) return Result<int>::Fail("ページ数: " + NotANumberMessage(cell));
+  if (!count) return Result<int>::Fail(ErrorCode::kPageCountNotANumber, {.text = cell});
   return Result<int>::Ok(*count);
 }
 
@@ -39,17 +39,17 @@ Result<int> ReadPageCount(const Grid& table) {
 Result<PagePlace> DeletePageRows(Grid& table, int pageTopRow) {
   const int rows = table.RowCount();
   if (pageTopRow < 1 || pageTopRow >= rows) {
-    return Result<PagePlace>::Fail("削除するページがありません。");
+    return Result<PagePlace>::Fail(ErrorCode::kNoPageToDelete);
   }
   const int next = NextChangeRow(col::kPage, pageTopRow, table);
   // The table keeps at least one section row.
   if (pageTopRow == 1 && next >= rows) {
-    return Result<PagePlace>::Fail("ページが1つしかないため削除できません。");
+    return Result<PagePlace>::Fail(ErrorCode::kOnlyOnePage);
   }
   const auto count = ReadPageCount(table);
-  if (!count) return Result<PagePlace>::Fail(count.error);
+  if (!count) return Result<PagePlace>::Fail(count);
   const auto following = ReadPageNumbers(table, next, rows - 1);
-  if (!following) return Result<PagePlace>::Fail(following.error);
+  if (!following) return Result<PagePlace>::Fail(following);
 
   DeleteRows(table, pageTopRow, next - 1);
   // Row 1 holds the page count cell; when page 1 went, that is the row that
@@ -72,14 +72,14 @@ Result<PagePlace> DeletePageRows(Grid& table, int pageTopRow) {
 
 Result<int> InsertPageRow(Grid& table, int pageTopRow, int currentRow) {
   const int rows = table.RowCount();
-  if (pageTopRow < 1 || pageTopRow >= rows) return Result<int>::Fail("ページがありません。");
+  if (pageTopRow < 1 || pageTopRow >= rows) return Result<int>::Fail(ErrorCode::kNoSuchPage);
   const int r = NextChangeRow(col::kPage, pageTopRow, table);
   const auto count = ReadPageCount(table);
-  if (!count) return Result<int>::Fail(count.error);
+  if (!count) return Result<int>::Fail(count);
   const auto current = ReadPageNumbers(table, r - 1, r - 1);
-  if (!current) return Result<int>::Fail(current.error);
+  if (!current) return Result<int>::Fail(current);
   const auto following = ReadPageNumbers(table, r, rows - 1);
-  if (!following) return Result<int>::Fail(following.error);
+  if (!following) return Result<int>::Fail(following);
 
   // Where the new page's option values come from, found before the insert
   // moves the rows from r on one down.

@@ -58,8 +58,7 @@ std::string PageTextFromStored(std::string_view stored);
 std::string PageTextToStored(std::string_view text);
 
 // Typed text may not hold that pair itself: it would come back as a line
-// break. The warning shown when text with it is refused.
-inline constexpr std::string_view kStoredBreakRefusal = "\\n は使用できません";
+// break (refused with ErrorCode::kStoredBreak).
 // Removes every backslash-n pair, also pairs that only form once an inner
 // pair has gone, so the text can never hold one. True when any went.
 bool RemoveStoredBreaks(std::string& text);

@@ -45,6 +45,47 @@ int64_t CharactersIn(std::string_view text) {
   return characters;
 }
 
+// What the statistics need of a page's stored text (line breaks stored as
+// a backslash and "n"): the characters of the text with real breaks, and
+// its first `lines` written lines without the break after them (the whole
+// text when it has fewer), as PageTextFromStored would give them.
+struct PageStart {
+  int64_t characters = 0;
+  std::string firstLines;
+};
+
+PageStart ReadPageStart(std::string_view stored, int lines) {
+  PageStart start;
+  // A break stored as a real one (never written by the program) takes the
+  // long way: the whole text converted.
+  if (stored.find('\n') != std::string_view::npos) {
+    const std::string text = PageTextFromStored(stored);
+    start.characters = CharactersIn(text);
+    size_t prefix = 0;
+    for (int n = 0; n < lines && prefix != std::string::npos; ++n) {
+      prefix = text.find('\n', prefix == 0 && n == 0 ? 0 : prefix + 1);
+    }
+    if (lines > 0) start.firstLines = text.substr(0, prefix);
+    return start;
+  }
+  // Each stored break is two characters that become one break, which is no
+  // character; the text is converted only up to the break that ends the
+  // last line wanted.
+  int64_t breaks = 0;
+  size_t cut = std::string_view::npos;
+  for (size_t at = stored.find('\\'); at != std::string_view::npos;) {
+    if (at + 1 < stored.size() && stored[at + 1] == 'n') {
+      if (++breaks == lines) cut = at;
+      at = stored.find('\\', at + 2);
+    } else {
+      at = stored.find('\\', at + 1);
+    }
+  }
+  start.characters = CharactersIn(stored) - 2 * breaks;
+  if (lines > 0) start.firstLines = PageTextFromStored(stored.substr(0, cut));
+  return start;
+}
+
 }  // namespace
 
 StoryStatistics ComputeStoryStatistics(const Grid& table) {
@@ -57,9 +98,6 @@ StoryStatistics ComputeStoryStatistics(const Grid& table) {
     int end = r + 1;
     while (end < rows && table.Cell(col::kPage, end) == page) ++end;
     ++stats.pages;
-    const std::string text = PageTextFromStored(table.Cell(col::kText, r));
-    const int64_t total = CharactersIn(text);
-    stats.characters += total;
     // The display line each section ends after is its point's digit; the
     // section without one runs to the end of the text. Only the written
     // lines that hold the ends need laying out: the first d display lines
@@ -70,13 +108,13 @@ StoryStatistics ComputeStoryStatistics(const Grid& table) {
     for (int s = 0; s < sections && s < static_cast<int>(points.size()); ++s) {
       if (points[s] >= '1' && points[s] <= '9') needed = std::max(needed, points[s] - '0');
     }
-    size_t prefix = 0;
-    for (int n = 0; n < needed && prefix != std::string::npos; ++n) {
-      prefix = text.find('\n', prefix == 0 && n == 0 ? 0 : prefix + 1);
-    }
-    const std::string_view laid =
-        needed == 0 ? std::string_view() : std::string_view(text).substr(0, prefix);
-    const auto spans = needed == 0 ? std::vector<DisplayLineSpan>() : DisplayLineSpans(laid);
+    const PageStart start = ReadPageStart(table.Cell(col::kText, r), needed);
+    const int64_t total = start.characters;
+    stats.characters += total;
+    const std::string_view laid = start.firstLines;
+    // No section ends after display line `needed`: the lines after it are
+    // not laid out.
+    const auto spans = FirstDisplayLineSpans(laid, static_cast<size_t>(needed));
     size_t line = 0;
     int64_t counted = 0;
     for (int s = 0; s < sections; ++s) {

@@ -21,8 +21,14 @@ bool SoundMarkAt(std::string_view text, size_t pos) {
 // Both marks are single bytes in CP932 (DE and DF).
 constexpr int kSoundMarkCells = 1;
 
-// CharCells with ASCII answered at once.
-inline int Cells(char32_t c) { return c < 0x80 ? 1 : CharCells(c); }
+// CharCells with ASCII and the range from U+3000 up to the half-width
+// katakana (kana, kanji, full-width forms: never a single byte in CP932)
+// answered at once.
+inline int Cells(char32_t c) {
+  if (c < 0x80) return 1;
+  if (c >= 0x3000 && c < 0xFF61) return 2;
+  return CharCells(c);
+}
 
 }  // namespace
 

@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 // Free bytes of the imitated disk while a ScopedDiskSpace lives.
 std::optional<size_t> imitatedDiskSpace;
 
-Status Failure(const char* what, const std::string& path, int error) {
-  return Status::Fail(std::string(what) + ": " + path + " (" + ErrorText(error) + ")");
+Status Failure(ErrorCode code, const std::string& path, int error) {
+  return Status::Fail(code, {.path = path, .systemError = error});
 }
 
 // The folder a file lies in, "." for a bare name.
@@ -74,7 +74,7 @@ Result<std::string> FileBehindLinks(const std::string& path) {
     if (ec) break;
     current = link.is_absolute() ? link : current.parent_path() / link;
   }
-  return Result<std::string>::Fail(Failure("ファイルを作成できません", path, ELOOP).error);
+  return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFile, path, ELOOP));
 }
 
 // A name in the target's folder that nobody can guess beforehand.
@@ -97,7 +97,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
                                    LinkRule links = LinkRule::Follow) {
   using R = Result<PendingFile>;
   auto target = links == LinkRule::Follow ? FileBehindLinks(path) : Result<std::string>::Ok(path);
-  if (!target) return R::Fail(target.error);
+  if (!target) return R::Fail(target);
   PendingFile pending{*target, {}};
 
   // A link that is replaced gives the new file no mode of its own: the
@@ -107,7 +107,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
   // Checked before anything is written, so that a set of files is refused
   // as a whole rather than failing at its rename.
   if (existing && existing->kind == FileKind::Folder) {
-    return R::Fail(Failure("ファイルを作成できません", path, EISDIR).error);
+    return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, EISDIR));
   }
   SystemFile file;
   int error = 0;
@@ -116,7 +116,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
     file = CreateNewFile(PathFromUtf8(pending.temp), error);
     if (!file.IsOpen() && error != EEXIST) break;
   }
-  if (!file.IsOpen()) return R::Fail(Failure("ファイルを作成できません", path, error).error);
+  if (!file.IsOpen()) return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, error));
 
   const auto discard = [&] {
     file.Close();
@@ -124,7 +124,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
   };
   const auto fail = [&](int failure) {
     discard();
-    return R::Fail(Failure("ファイルに書き込めません", path, failure).error);
+    return R::Fail(Failure(ErrorCode::kCannotWriteFile, path, failure));
   };
   if (existing && existing->mode) {
     if (const int failure = SetModeOfOpen(file, *existing->mode); failure != 0) {
@@ -135,12 +135,12 @@ Result<PendingFile> WriteTemporary(const std::string& path, const Filler& fill,
   if (const int failure = fill(file, own); failure != 0) return fail(failure);
   if (!own.ok()) {
     discard();
-    return R::Fail(own.error);
+    return R::Fail(own);
   }
   if (const int failure = FlushOpen(file); failure != 0) return fail(failure);
   if (const int failure = file.Close(); failure != 0) {
     Remove(pending.temp);
-    return R::Fail(Failure("ファイルに書き込めません", path, failure).error);
+    return R::Fail(Failure(ErrorCode::kCannotWriteFile, path, failure));
   }
   return R::Ok(std::move(pending));
 }
@@ -172,31 +172,30 @@ namespace {
 struct OpenedFile {
   SystemFile file;
   size_t size = 0;
-  std::string refusal;
+  Status refusal;
 };
 
-std::string TooLargeMessage(const std::string& path, size_t maxBytes) {
-  return "ファイルが大きすぎるため読み込みませんでした (上限 " + std::to_string(maxBytes / 1024) +
-         " KB): " + path;
+Status TooLarge(const std::string& path, size_t maxBytes) {
+  return Status::Fail(ErrorCode::kFileTooLarge,
+                      {.path = path, .number = static_cast<long long>(maxBytes)});
 }
 
 void OpenRegularFile(const std::string& path, size_t maxBytes, OpenedFile& opened) {
   int error = 0;
   opened.file = OpenForReading(PathFromUtf8(path), error);
   if (!opened.file.IsOpen()) {
-    opened.refusal = "ファイルを開けません: " + path + " (" + ErrorText(error) + ")";
+    opened.refusal = Failure(ErrorCode::kCannotOpenFile, path, error);
     return;
   }
   const auto info = InfoOfOpen(opened.file);
   if (!info) {
-    opened.refusal = "ファイルを読み込めません: " + path;
+    opened.refusal = Status::Fail(ErrorCode::kCannotReadFile, {.path = path});
   } else if (info->kind == FileKind::Folder) {
-    opened.refusal = "フォルダは読み込めません: " + path;
+    opened.refusal = Status::Fail(ErrorCode::kFolderNotReadable, {.path = path});
   } else if (info->kind != FileKind::Regular) {
-    opened.refusal =
-        "通常のファイルではない (FIFO やデバイスなど) ため読み込みませんでした: " + path;
+    opened.refusal = Status::Fail(ErrorCode::kNotRegularFile, {.path = path});
   } else if (static_cast<unsigned long long>(info->size) > maxBytes) {
-    opened.refusal = TooLargeMessage(path, maxBytes);
+    opened.refusal = TooLarge(path, maxBytes);
   } else {
     opened.size = static_cast<size_t>(info->size);
   }
@@ -208,7 +207,7 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
   using R = Result<std::string>;
   OpenedFile opened;
   OpenRegularFile(path, maxBytes, opened);
-  if (!opened.refusal.empty()) return R::Fail(opened.refusal);
+  if (!opened.refusal.ok()) return R::Fail(opened.refusal);
   // Read straight into a buffer of the file's size; a file that grows is
   // read on to its end, as long as it stays within the limit.
   std::string bytes(opened.size, '\0');
@@ -221,10 +220,10 @@ Result<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
     int error = 0;
     const long long n = full ? ReadSome(opened.file, more, sizeof more, error)
                              : ReadSome(opened.file, bytes.data() + got, bytes.size() - got, error);
-    if (n < 0) return R::Fail("ファイルを読み込めません: " + path);
+    if (n < 0) return R::Fail(ErrorCode::kCannotReadFile, {.path = path});
     if (n == 0) break;
     if (full) {
-      if (got + static_cast<size_t>(n) > maxBytes) return R::Fail(TooLargeMessage(path, maxBytes));
+      if (got + static_cast<size_t>(n) > maxBytes) return R::Fail(TooLarge(path, maxBytes));
       bytes.append(more, static_cast<size_t>(n));
       bytes.resize(bytes.capacity());
     }
@@ -238,16 +237,16 @@ Status ReadFileInPieces(const std::string& path, size_t maxBytes,
                         const std::function<bool(std::string_view)>& piece) {
   OpenedFile opened;
   OpenRegularFile(path, maxBytes, opened);
-  if (!opened.refusal.empty()) return Status::Fail(opened.refusal);
+  if (!opened.refusal.ok()) return opened.refusal;
   std::vector<char> buffer(std::min(opened.size + 1, kFilePieceBytes));
   size_t got = 0;
   for (;;) {
     int error = 0;
     const long long n = ReadSome(opened.file, buffer.data(), buffer.size(), error);
-    if (n < 0) return Status::Fail("ファイルを読み込めません: " + path);
+    if (n < 0) return Status::Fail(ErrorCode::kCannotReadFile, {.path = path});
     if (n == 0) return Status::Ok();
     got += static_cast<size_t>(n);
-    if (got > maxBytes) return Status::Fail(TooLargeMessage(path, maxBytes));
+    if (got > maxBytes) return TooLarge(path, maxBytes);
     if (!piece(std::string_view(buffer.data(), static_cast<size_t>(n)))) return Status::Ok();
   }
 }
@@ -279,7 +278,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
     auto written = WriteTemporary(file.path, file.bytes, links);
     if (!written) {
       removeTemporaries(0);
-      return Status::Fail(written.error);
+      return written.AsStatus();
     }
     pending.push_back(std::move(*written));
   }
@@ -288,7 +287,7 @@ Status WriteViewsAtomic(const std::vector<FileView>& files, LinkRule links) {
   for (size_t i = 0; i < pending.size(); ++i) {
     if (const int error = Replace(pending[i]); error != 0) {
       removeTemporaries(i);
-      return Failure("ファイルを置き換えられません", files[i].path, error);
+      return Failure(ErrorCode::kCannotReplaceFile, files[i].path, error);
     }
   }
   for (const PendingFile& file : pending) SyncFolder(file.target);
@@ -326,7 +325,7 @@ Status CopyOpenedFileAtomic(SystemFile in, const std::string& source, const std:
       int error = 0;
       const long long n = ReadSome(in, buffer.data(), buffer.size(), error);
       if (n < 0) {
-        own = Failure("ファイルを読み込めません", source, error);
+        own = Failure(ErrorCode::kCannotReadFile, source, error);
         return 0;
       }
       if (n == 0) return 0;
@@ -337,10 +336,10 @@ Status CopyOpenedFileAtomic(SystemFile in, const std::string& source, const std:
     }
   });
   in.Close();
-  if (!written) return Status::Fail(written.error);
+  if (!written) return written.AsStatus();
   if (const int error = Replace(*written); error != 0) {
     Remove(written->temp);
-    return Failure("ファイルを置き換えられません", target, error);
+    return Failure(ErrorCode::kCannotReplaceFile, target, error);
   }
   SyncFolder(written->target);
   return Status::Ok();
@@ -367,7 +366,7 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
   int error = 0;
   SystemFile in = OpenSource(source, info, error);
   if (!in.IsOpen()) {
-    return Failure(error == EINVAL ? "ファイルを読み込めません" : "ファイルを開けません", source,
+    return Failure(error == EINVAL ? ErrorCode::kCannotReadFile : ErrorCode::kCannotOpenFile, source,
                    error);
   }
   return CopyOpenedFileAtomic(std::move(in), source, target);
@@ -376,7 +375,7 @@ Status CopyFileAtomic(const std::string& source, const std::string& target) {
 Status ReplaceFileBy(const std::string& path,
                      const std::function<Status(const std::string& temp)>& write) {
   auto made = WriteTemporary(path, [](const SystemFile&, Status&) { return 0; });
-  if (!made) return Status::Fail(made.error);
+  if (!made) return made.AsStatus();
   const PendingFile pending = std::move(*made);
   const auto before = InfoOf(PathFromUtf8(pending.temp), false);
   const auto fail = [&](Status status) {
@@ -388,17 +387,17 @@ Status ReplaceFileBy(const std::string& path,
   // what is there now, with the target's mode, and only a regular file.
   int error = 0;
   SystemFile file = OpenForFlushing(PathFromUtf8(pending.temp), error);
-  if (!file.IsOpen()) return fail(Failure("ファイルに書き込めません", path, error));
+  if (!file.IsOpen()) return fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   const auto after = InfoOfOpen(file);
   if (!after || after->kind != FileKind::Regular) {
-    return fail(Failure("ファイルに書き込めません", path, EINVAL));
+    return fail(Failure(ErrorCode::kCannotWriteFile, path, EINVAL));
   }
   if (before && before->mode) error = SetModeOfOpen(file, *before->mode);
   if (error == 0) error = FlushOpen(file);
   file.Close();
-  if (error != 0) return fail(Failure("ファイルに書き込めません", path, error));
+  if (error != 0) return fail(Failure(ErrorCode::kCannotWriteFile, path, error));
   if (const int failure = Replace(pending); failure != 0) {
-    return fail(Failure("ファイルを置き換えられません", path, failure));
+    return fail(Failure(ErrorCode::kCannotReplaceFile, path, failure));
   }
   SyncFolder(pending.target);
   return Status::Ok();
@@ -408,7 +407,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
   using R = Result<bool>;
   if (KindOf(path) != FileKind::Missing) return R::Ok(false);
   auto written = WriteTemporary(path, bytes);
-  if (!written) return R::Fail(written.error);
+  if (!written) return R::Fail(written);
   const fs::path temp = PathFromUtf8(written->temp);
   const fs::path target = PathFromUtf8(written->target);
   // A second name refuses an existing name in the same step that makes the
@@ -418,7 +417,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
   if (error != 0 && error != EEXIST) error = RenameWithoutReplacing(temp, target);
   Remove(written->temp);
   if (error == EEXIST) return R::Ok(false);
-  if (error != 0) return R::Fail(Failure("ファイルを作成できません", path, error).error);
+  if (error != 0) return R::Fail(Failure(ErrorCode::kCannotCreateFile, path, error));
   SyncFolder(written->target);
   return R::Ok(true);
 }
@@ -623,10 +622,10 @@ Result<std::string> MakeTemporaryFolder(const std::string& where, std::string_vi
     const int error = MakeFolder(PathFromUtf8(path));
     if (error == 0) return Result<std::string>::Ok(path);
     if (error != EEXIST) {
-      return Result<std::string>::Fail(Failure("フォルダを作成できません", path, error).error);
+      return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFolder, path, error));
     }
   }
-  return Result<std::string>::Fail(Failure("フォルダを作成できません", where, EEXIST).error);
+  return Result<std::string>::Fail(Failure(ErrorCode::kCannotCreateFolder, where, EEXIST));
 }
 
 bool MovePath(const std::string& from, const std::string& to) {
@@ -668,23 +667,20 @@ Status CopyFileFromFolderAtomic(const std::string& folder, const std::string& na
   const std::string source = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
   FileInfo found;
   switch (InspectFileInFolder(folder, name, found)) {
-    case FileInFolder::Regular:
-      break;
-    case FileInFolder::Missing:
-      return Failure("ファイルを開けません", source, ENOENT);
-    case FileInFolder::NotRegular:
-      return Failure("ファイルを読み込めません", source, EINVAL);
+    case FileInFolder::Regular: break;
+    case FileInFolder::Missing: return Failure(ErrorCode::kCannotOpenFile, source, ENOENT);
+    case FileInFolder::NotRegular: return Failure(ErrorCode::kCannotReadFile, source, EINVAL);
     case FileInFolder::Outside:
-      return Status::Fail("フォルダの外を指すリンクのため読み込みません: " + source);
+      return Status::Fail(ErrorCode::kLinkOutsideFolder, {.path = source});
   }
   FileInfo opened;
   int error = 0;
   SystemFile in = OpenSource(source, opened, error);
-  if (!in.IsOpen()) return Failure("ファイルを読み込めません", source, error);
+  if (!in.IsOpen()) return Failure(ErrorCode::kCannotReadFile, source, error);
   // A link changed between the look and the opening leads elsewhere: the
   // file opened must be the one found inside.
   if (opened.volume != found.volume || opened.identity != found.identity) {
-    return Status::Fail("読み込む間にファイルが変わったため読み込みません: " + source);
+    return Status::Fail(ErrorCode::kFileChangedWhileRead, {.path = source});
   }
   return CopyOpenedFileAtomic(std::move(in), source, target);
 }
@@ -701,27 +697,27 @@ Result<std::string> SetAside(const std::string& path) {
     if (n > 1) aside += "." + std::to_string(n);
     const int error = RenameWithoutReplacing(PathFromUtf8(path), PathFromUtf8(aside));
     if (error == 0) return R::Ok(aside);
-    if (error != EEXIST && error != ENOTEMPTY) return R::Fail(ErrorText(error));
+    if (error != EEXIST && error != ENOTEMPTY) return R::Fail(Failure(ErrorCode::kSystemError, path, error));
   }
-  return R::Fail(ErrorText(EEXIST));
+  return R::Fail(Failure(ErrorCode::kSystemError, path, EEXIST));
 }
 
-std::optional<std::string> SetAsideUnreadable(
+std::optional<Status> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse) {
   if (!InfoOf(PathFromUtf8(path), true)) return std::nullopt;  // missing: nothing to read
   const auto read = ReadFileBytes(path, maxBytes);
-  std::string why;
+  Status why = read.AsStatus();
   if (read) {
     const auto refused = refuse ? refuse(*read) : std::nullopt;
     if (!refused) return std::nullopt;
-    why = *refused + ": " + path;
-  } else {
-    why = read.error;
+    why = Status::Fail(ErrorCode::kUnsafeContent, {.path = path, .text = *refused});
   }
   const auto aside = SetAside(path);
-  if (!aside) return why + " (" + aside.error + ")";
-  return why + " → " + *aside;
+  return Status::Because(ErrorCode::kSetAside, std::move(why),
+                         {.path = path,
+                          .name = aside ? *aside : std::string(),
+                          .systemError = aside ? 0 : aside.details.systemError});
 }
 
 FileKind KindOf(const std::filesystem::path& path) {
@@ -759,13 +755,13 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes) {
   auto bytes = ReadFileBytes(path, maxBytes);
   if (!bytes) return bytes;
   auto text = DecodeCp932(*bytes);
-  if (!text) return Result<std::string>::Fail("Shift-JIS のテキストとして読み込めません: " + path);
+  if (!text) return Result<std::string>::Fail(ErrorCode::kNotShiftJisText, {.path = path});
   return Result<std::string>::Ok(std::move(*text));
 }
 
 Status WriteCp932File(const std::string& path, const std::string& text) {
   auto bytes = EncodeCp932(text);
-  if (!bytes) return Status::Fail("Shift-JIS で保存できない文字が含まれています: " + path);
+  if (!bytes) return Status::Fail(ErrorCode::kNotEncodable, {.path = path});
   return WriteFileAtomic(path, *bytes);
 }
 
@@ -863,7 +859,7 @@ int MakeFolders(const std::string& path) {
   return KindBehindLinks(path) == FileKind::Folder ? 0 : EEXIST;
 }
 
-Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to) {
+std::string CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to) {
   std::error_code error;
 #ifdef _WIN32
   // mingw's fs::copy refuses to copy a tree into a folder that exists.
@@ -882,14 +878,14 @@ Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& 
   fs::copy(PathFromUtf8(from), PathFromUtf8(to),
            fs::copy_options::recursive | fs::copy_options::skip_existing, error);
 #endif
-  return error ? Status::Fail(error.message()) : Status::Ok();
+  return error ? error.message() : std::string();
 }
 
-Status CopyPathAsIs(const std::string& from, const std::string& to) {
+std::string CopyPathAsIs(const std::string& from, const std::string& to) {
   std::error_code error;
   fs::copy(PathFromUtf8(from), PathFromUtf8(to),
            fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-  return error ? Status::Fail(error.message()) : Status::Ok();
+  return error ? error.message() : std::string();
 }
 
 std::vector<std::string> NamesInFolder(const std::string& folder, std::string* error) {

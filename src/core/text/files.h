@@ -171,8 +171,10 @@ Result<std::string> ReadCp932File(const std::string& path, size_t maxBytes = kMa
 // set aside (SetAside) so the reader finds nothing there.
 // `refuse`, when given, looks at the bytes of a file that could be read and
 // names what makes them unsafe for that library, which sets the file aside
-// too. Gives the message that says so, or nothing when there was nothing to do.
-std::optional<std::string> SetAsideUnreadable(
+// too. Gives the failure that says so (kSetAside: the name set aside, or
+// the system's reason it could not be; the cause, why the file was not
+// read), or nothing when there was nothing to do.
+std::optional<Status> SetAsideUnreadable(
     const std::string& path, size_t maxBytes,
     const std::function<std::optional<std::string>(const std::string& bytes)>& refuse = {});
 
@@ -224,12 +226,12 @@ std::string NormalPath(const std::string& path);
 // error (EEXIST when something else than a folder has the name).
 int MakeFolders(const std::string& path);
 // Copies what the folder `from` holds into `to`, folders within folders,
-// leaving every file that is there already; a failure's error is the
-// system's own text.
-Status CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to);
-// Copies what is at `from` to `to` as it is: a folder with all it holds,
-// a link as a link; a failure's error is the system's own text.
-Status CopyPathAsIs(const std::string& from, const std::string& to);
+// leaving every file that is there already: empty, or the system's words
+// for what failed.
+std::string CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to);
+// Copies what is at `from` to `to` as it is, a folder with all it holds,
+// a link as a link: empty, or the system's words for what failed.
+std::string CopyPathAsIs(const std::string& from, const std::string& to);
 // The names directly inside a folder (none when it cannot be read); when
 // `error` is given, it gets the system's text of a failure to read the
 // folder, wholly or in part, and stays as it was otherwise.

@@ -27,10 +27,6 @@ std::optional<int> TextToInt(std::string_view text) {
   return static_cast<int>(value);
 }
 
-std::string NotANumberMessage(std::string_view text) {
-  return "'" + std::string(text) + "' は数値ではありません";
-}
-
 std::string TenthsToText(long long value) {
   const bool negative = value < 0;
   const unsigned long long v = negative ? -static_cast<unsigned long long>(value) : value;

@@ -13,8 +13,6 @@ std::string IntToText(long long value);
 // the range of int. Empty for anything else (the empty text included).
 std::optional<int> TextToInt(std::string_view text);
 
-// The message shown when a cell that must hold a number does not.
-std::string NotANumberMessage(std::string_view text);
 
 // value / 10 in its shortest decimal form: 25 gives "2.5", 10 gives "1".
 std::string TenthsToText(long long value);

@@ -7,7 +7,7 @@ namespace kestrel {
 // The file is parsed completely before the project is touched.
 Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPWFile(const std::string& path) const {
   auto read = ReadLegacyFile(path);
-  if (!read) ShowOpenRefusal(path, read.error);
+  if (!read) ShowOpenRefusal(path, read.AsStatus());
   return read;
 }
 

@@ -2,6 +2,7 @@
 // scenario/page_operations; this file moves the editor and shows the result.
 #include "ui/services/page_operations.h"
 
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "core/scenario/page_operations.h"
 
@@ -9,9 +10,9 @@ namespace kestrel {
 namespace {
 
 // A refused operation leaves no half step behind.
-void ShowRefusal(MainForm& f, const std::string& error) {
+void ShowRefusal(MainForm& f, const Status& error) {
   f.project.Journal().RollBack();
-  f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
+  f.platform.ShowMessage(Message(error), MessageIcon::Error, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ void PageOperations::DeletePage() {
   f.editor.SetTmpImages();
   auto place = DeletePageRows(f.mainDataGrid, f.pageTopRow);
   if (!place) {
-    ShowRefusal(f, place.error);
+    ShowRefusal(f, place.AsStatus());
     return;
   }
   f.currentRow = place->currentRow;
@@ -35,7 +36,7 @@ void PageOperations::InsertPage() { InsertEmptyPage(); }
 int PageOperations::InsertEmptyPage() {
   auto row = InsertPageRow(f.mainDataGrid, f.pageTopRow, f.currentRow);
   if (!row) {
-    ShowRefusal(f, row.error);
+    ShowRefusal(f, row.AsStatus());
     return 0;
   }
   // The editor stays on the current page; only the page total changes.

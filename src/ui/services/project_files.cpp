@@ -3,6 +3,7 @@
 // project/save_file and project/legacy_reader.
 #include "ui/services/project_files.h"
 
+#include "app/messages.h"
 #include "app/project_save.h"
 
 #include "core/project/save_file.h"
@@ -31,7 +32,7 @@ bool PassesPageLengthCheck(MainForm& f) {
   const int row = FirstOverlongPageRow(f.mainDataGrid);
   if (row < 0) return true;
   const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
-  f.platform.ShowMessage(OverlongPageMessage(page), MessageIcon::Warning, MessageButtons::Ok);
+  f.platform.ShowMessage(Message(OverlongPage(page)), MessageIcon::Warning, MessageButtons::Ok);
   f.editor.SetTmpImages();
   f.editor.ChangeNextCombos();
   f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
@@ -123,7 +124,7 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
   auto read = ReadNamedProject(path);
   if (!read) return read.AsStatus();
   if (!f.recovery.MayOpen(path))
-    return Status::Fail(ErrorCode::kCancelled, "開きませんでした: " + path);
+    return Status::Fail(ErrorCode::kOpenCancelled, {.path = path});
   f.FollowProjectFolder(path);
   {
     ProjectReading reading(f.project);
@@ -138,7 +139,7 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
 Status ProjectFiles::OpenProjectFile(const std::string& path) {
   f.project.Journal().EndBurst();
   EditScope scope(f);
-  Status status = Status::Fail("キャンセルされました");
+  Status status = Status::Fail(ErrorCode::kCancelled);
   if (AskToSaveChanges()) {
     f.materialTab.StopPreviewPlayer();
     status = OpenNamedProject(path);
@@ -176,7 +177,7 @@ bool ProjectFiles::SaveData() {
   const Status status = WriteComposedProject(*target, composed);
   if (!status.ok()) {
     // The project is not in that file: say so, and keep the old name.
-    f.ShowWriteFailure(status.error);
+    f.ShowWriteFailure(status);
     return false;
   }
   Saved(*target, *composed);
@@ -193,7 +194,7 @@ bool ProjectFiles::ClobberData() {
   const std::string target = WithProjectExtension(f.currentFileName);
   const Status status = WriteComposedProject(target, composed);
   if (!status.ok()) {
-    f.ShowWriteFailure(status.error);
+    f.ShowWriteFailure(status);
     return false;
   }
   Saved(target, *composed);
@@ -251,8 +252,8 @@ void ProjectFiles::OpenSample() {
   const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
   const std::string project = JoinPath(folder, "sample.kps");
   if (KindBehindLinks(project) != FileKind::Regular) {
-    f.platform.ShowMessage("サンプルが見つかりません。\r\n" + project, MessageIcon::Error,
-                           MessageButtons::Ok);
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kSampleMissing, {.path = project})),
+                           MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   if (!AskToSaveChanges()) return;

@@ -67,7 +67,7 @@ class ProjectFiles {
   Result<ReadProject> ReadKPSFile(const std::string& path) const;
   // The box of a project file that is refused: the fixed text, the file and
   // why (`failure` with or without the fixed text before it).
-  void ShowOpenRefusal(const std::string& path, const std::string& failure) const;
+  void ShowOpenRefusal(const std::string& path, const Status& failure) const;
   Result<ReadProject> ReadKPWFile(const std::string& path) const;
   // Makes a project that was read the form's: everything that was open is
   // given up. Called inside a ProjectReading of the caller; the page tab

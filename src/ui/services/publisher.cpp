@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/export_service.h"
+#include "app/messages.h"
 #include "app/publish_service.h"
 #include "ui/main_model.h"
 #include "core/materials/material_report.h"
@@ -45,9 +46,9 @@ Status Publisher::PublishFromCurrentPage() {
 
 Status Publisher::PublishFrom(int startPage) {
   auto files = BuildFiles(startPage);
-  Status status = files ? WriteFiles(std::move(*files)) : Status::Fail(files.error);
+  Status status = files ? WriteFiles(std::move(*files)) : files.AsStatus();
   if (!status.ok()) {
-    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(status), MessageIcon::Error, MessageButtons::Ok);
     return status;
   }
   const int pages = PageCount(f);
@@ -62,8 +63,10 @@ Status Publisher::PublishFrom(int startPage) {
   const std::string project =
       f.currentFileName.empty() ? std::string(kUntitled) : FileNameOf(f.currentFileName);
   previewLabel.SetCaption("動作確認: " + project + from);
-  ShowPlayerPage(startAtOnce_);
-  f.MainPage.SetIndex(kCheckSheet);
+  // The switch to the preview is the author's own (the find bar closes, the
+  // import view's timer stops), and it loads the page this publish plays.
+  startNextLoad_ = startAtOnce_;
+  f.SetCheckSheet();
   return status;
 }
 
@@ -89,8 +92,8 @@ Status Publisher::Export(const ExportChoice& choice) {
   const Status status = ExportGame(
       {f.mainDataGrid, f.materials, f.programFolder, f.currentFileName, choice}, hooks);
   // A question answered no needs no word more.
-  if (!status.ok() && status.code != ErrorCode::kCancelled) {
-    f.platform.ShowMessage(status.error, MessageIcon::Error, MessageButtons::Ok);
+  if (!status.ok() && status.code != ErrorCode::kExportCancelled) {
+    f.platform.ShowMessage(Message(status), MessageIcon::Error, MessageButtons::Ok);
   }
   return status;
 }
@@ -140,10 +143,11 @@ void Publisher::ShowPlayerPage(bool start) {
   // The player page is not part of this program; without it the preview can
   // only show the web view's own error page, so say what is missing.
   if (KindBehindLinks(page) != FileKind::Regular) {
-    f.platform.ShowMessage("プレイヤーページ kpw.html が見つかりません。\r\n" + page,
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kPlayerPageNotFound, {.path = page})),
                            MessageIcon::Warning, MessageButtons::Ok);
   }
   std::string query;
+  if (std::exchange(startNextLoad_, false)) start = true;
   if (!publishId_.empty()) query = "?publish=" + publishId_;
   if (start && !publishId_.empty()) query += "&start=1";
   // The preview plays the story under the title a reader will see, not

@@ -78,6 +78,7 @@ class Publisher {
   MainForm& f;
   std::string publishId_;  // of the files in the xml folder, as this run published them
   bool startAtOnce_ = false;  // the last publish came from the current page
+  bool startNextLoad_ = false;  // the next load of the player page starts the story
 };
 
 }  // namespace kestrel

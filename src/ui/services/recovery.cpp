@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/messages.h"
 #include "core/project/project_lock.h"
 #include "core/project/save_file.h"
 #include "core/publish/game_folder.h"
@@ -44,17 +45,17 @@ std::string ReadText(const std::string& path) {
 Result<std::string> ReadRecoveryPath(const std::string& file, const std::string& key) {
   using R = Result<std::string>;
   const auto bytes = ReadFileBytes(file, kMaxRecoveryPathBytes);
-  if (!bytes) return R::Fail(bytes.error);
+  if (!bytes) return R::Fail(bytes);
   const std::string& path = *bytes;
-  const auto wrong = [&](const char* why) { return R::Fail(why + (": " + file)); };
+  const auto wrong = [&](ErrorCode why) { return R::Fail(why, {.path = file}); };
   if (key.rfind("untitled-", 0) == 0) {
-    return path.empty() ? R::Ok(path) : wrong("無題のプロジェクトの復元ファイルに名前があります");
+    return path.empty() ? R::Ok(path) : wrong(ErrorCode::kUntitledRecoveryNamed);
   }
-  if (!IsPlainAbsolutePath(path)) return wrong("プロジェクトファイルの名前が正しくありません");
+  if (!IsPlainAbsolutePath(path)) return wrong(ErrorCode::kBadRecoveryName);
   if (!HasFileExtension(path, ".kps") && !HasFileExtension(path, ".kpw")) {
-    return wrong("プロジェクトファイルの名前ではありません");
+    return wrong(ErrorCode::kRecoveryNameNotProject);
   }
-  if (key.substr(0, 16) != HashName(path)) return wrong("別の復元ファイルの名前です");
+  if (key.substr(0, 16) != HashName(path)) return wrong(ErrorCode::kOtherRecoveryName);
   return R::Ok(path);
 }
 
@@ -183,7 +184,7 @@ void Recovery::Autosave() {
     // tries again, and the author knows meanwhile.
     autosaveFailing_ = true;
     f.status.Show(StatusCause::Notice,
-                  "自動保存できませんでした (次の自動保存でもう一度試みます): " + status.error);
+                  Message(Status::Because(ErrorCode::kAutosaveFailed, status)));
     return;
   }
   writtenRevision_ = f.project.Revision();
@@ -200,7 +201,7 @@ void Recovery::Terminate() {
 
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
   if (const int error = MakeFolders(folder); error != 0) {
-    return Status::Fail("フォルダを作成できません: " + folder + " (" + ErrorText(error) + ")");
+    return Status::Fail(ErrorCode::kCannotCreateFolder, {.path = folder, .text = ErrorText(error)});
   }
   std::string project;
   if (!f.currentFileName.empty()) project = AbsolutePath(f.currentFileName);
@@ -228,7 +229,7 @@ void Recovery::Discard() {
   writtenRevision_ = 0;
 }
 
-std::string Recovery::PutAside(const std::string& file, const std::string& reason) {
+Status Recovery::PutAside(const std::string& file, const Status& reason) {
   const std::string aside = JoinPath(RecoveryFolder(), "unreadable");
   (void)MakeFolders(aside);
   const std::string named = WithExtensionReplaced(file, ".path");
@@ -237,9 +238,8 @@ std::string Recovery::PutAside(const std::string& file, const std::string& reaso
   if (error == 0 && KindOf(named) != FileKind::Missing) {
     (void)RenameReplacing(PathFromUtf8(named), PathFromUtf8(target + ".path"));
   }
-  std::string note = file + "\r\n    " + reason;
-  if (error != 0) note += "\r\n    (移せませんでした: " + ErrorText(error) + ")";
-  return note;
+  return Status::Because(ErrorCode::kRecoveryPutAside, reason,
+                         {.path = file, .text = error != 0 ? ErrorText(error) : std::string()});
 }
 
 bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
@@ -306,14 +306,14 @@ void Recovery::OfferRecovery() {
     std::string original;
   };
   std::vector<Offer> offers;
-  std::vector<std::string> putAside;
+  std::vector<std::string> putAside;  // the words of each
   for (const std::string& file : files) {
     const std::string key = StemOf(file);
     if (WrittenByAnotherLiveRun(key)) continue;
     const std::string named = WithExtensionReplaced(file, ".path");
     const auto original = ReadRecoveryPath(named, key);
     if (!original) {
-      putAside.push_back(PutAside(file, original.error));
+      putAside.push_back(Message(PutAside(file, original.AsStatus())));
       continue;
     }
     // Tables of the open project's widths take the trial reading, a piece
@@ -322,7 +322,7 @@ void Recovery::OfferRecovery() {
     MaterialLists lists;
     const auto header = ReadProjectFileAt(file, page, lists);
     if (!header) {
-      putAside.push_back(PutAside(file, header.error));
+      putAside.push_back(Message(PutAside(file, header.AsStatus())));
       continue;
     }
     if (!original->empty() && !NewerThan(file, *original)) {
@@ -334,14 +334,9 @@ void Recovery::OfferRecovery() {
     offers.push_back({file, *original});
   }
   if (!putAside.empty()) {
-    constexpr size_t kNamed = 10;
-    std::string text = "読み込めない復元ファイルがありました。次からは尋ねないよう、" +
-                       JoinPath(folder, "unreadable") + " へ移しました。";
-    for (size_t i = 0; i < putAside.size() && i < kNamed; ++i) text += "\r\n" + putAside[i];
-    if (putAside.size() > kNamed) {
-      text += "\r\nほか " + std::to_string(putAside.size() - kNamed) + " 件";
-    }
-    f.platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
+    const Status moved = Status::Fail(ErrorCode::kRecoveriesPutAside,
+                                      {.path = JoinPath(folder, "unreadable"), .items = putAside});
+    f.platform.ShowMessage(Message(moved), MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
   }
 
   for (const Offer& offer : offers) {
@@ -463,9 +458,11 @@ bool Recovery::MayOpen(const std::string& project) {
 std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
   // Taking the lock answers who holds it; a lock taken here is given back
   // at once, as the project is not open yet.
-  std::string setAside;
+  Status setAside = Status::Ok();
   const auto holder = TakeProjectLock(absolute, &setAside);
-  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!setAside.ok()) {
+    f.platform.ShowMessage(Message(setAside), MessageIcon::Warning, MessageButtons::Ok);
+  }
   if (!holder) ReleaseProjectLock(absolute);
   return holder;
 }
@@ -477,9 +474,11 @@ void Recovery::ProjectOpened(const std::string& project, bool saved) {
   asked_.clear();
   if (absolute == locked_) return;
   ReleaseLock();
-  std::string setAside;
+  Status setAside = Status::Ok();
   const auto holder = TakeProjectLock(absolute, &setAside);
-  if (!setAside.empty()) f.platform.ShowMessage(setAside, MessageIcon::Warning, MessageButtons::Ok);
+  if (!setAside.ok()) {
+    f.platform.ShowMessage(Message(setAside), MessageIcon::Warning, MessageButtons::Ok);
+  }
   if (!holder) {
     locked_ = absolute;
     told_.clear();

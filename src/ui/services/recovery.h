@@ -98,7 +98,7 @@ class Recovery {
   Status WriteRecovery(const std::string& folder, const std::string& bytes);
   // Moves a recovery file that cannot be restored out of the way; gives the
   // lines that name it for the message.
-  std::string PutAside(const std::string& file, const std::string& reason);
+  Status PutAside(const std::string& file, const Status& reason);
   // Who holds the lock of `absolute`, without keeping it.
   std::optional<LockHolder> HolderOf(const std::string& absolute);
   // Keeps a declined recovery among its project's versions.

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ui/main_model.h"
+#include "app/messages.h"
 #include "core/project/save_file.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
@@ -20,25 +21,16 @@ Result<std::string> ProjectFiles::ComposeProjectFile() const {
   return ComposeProjectFileBytes(f.mainDataGrid, f.materials);
 }
 
-void ProjectFiles::ShowOpenRefusal(const std::string& path, const std::string& failure) const {
-  const std::string fixed(kUnreadableProjectMessage);
-  std::string reason = failure;
-  if (reason.rfind(fixed, 0) == 0) reason.erase(0, fixed.size());
-  while (!reason.empty() && (reason.front() == '\r' || reason.front() == '\n')) reason.erase(0, 1);
-  // The reader's reason may name the file already.
-  if (const size_t at = reason.rfind(": " + path);
-      at != std::string::npos && at + 2 + path.size() == reason.size()) {
-    reason.erase(at);
-  }
-  f.platform.ShowMessage(fixed + "\r\n" + path + (reason.empty() ? "" : "\r\n" + reason),
-                         MessageIcon::Error, MessageButtons::Ok);
+void ProjectFiles::ShowOpenRefusal(const std::string& path, const Status& failure) const {
+  f.platform.ShowMessage(OpenRefusalMessage(failure, path), MessageIcon::Error,
+                         MessageButtons::Ok);
 }
 
 Result<ProjectFiles::ReadProject> ProjectFiles::ReadKPSFile(const std::string& path) const {
   // The box and the failure (which the command-line tool prints) carry the
   // reason.
   auto read = ReadSaveFile(path);
-  if (!read) ShowOpenRefusal(path, read.error);
+  if (!read) ShowOpenRefusal(path, read.AsStatus());
   return read;
 }
 

@@ -459,6 +459,9 @@ void Editor::EffectComboChange() {
     EffectBar.SetPosition(10);
   }
   ChangeEffectCombos();
+  // The new kind's types offer no choice yet: the empty one, as the row
+  // shows once it is stored.
+  effectTypeCombo.SelectText("");
   GetEffectToMainData();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/views/find_bar_view.h"
 
 #include "ui/edit_scope.h"
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "core/text/numbers.h"
 
@@ -171,7 +172,7 @@ void FindBar::ReplaceOne() {
   auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options(),
                                 &match);
   if (!outcome) {
-    f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(outcome), MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   if (!outcome->refusedPages.empty()) {
@@ -204,7 +205,7 @@ void FindBar::ReplaceAll() {
   EditScope scope(f, kReplaceAllLabel);
   auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options());
   if (!outcome) {
-    f.platform.ShowMessage(outcome.error, MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(Message(outcome), MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   if (outcome->replaced > 0) f.editor.SetMainDataToEdit();

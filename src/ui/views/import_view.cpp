@@ -3,6 +3,7 @@
 // result.
 #include "ui/views/import_view.h"
 
+#include "app/messages.h"
 #include "core/import/import_text.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/sections.h"
@@ -141,7 +142,7 @@ void ImportTab::importButtonClick() {
   // source would turn into a line break of the page. Refused as the page
   // editor refuses it, before anything changes.
   if (ImportTxt.Text().find("\\n") != std::string::npos) {
-    f.platform.ShowMessage(std::string(kStoredBreakRefusal), MessageIcon::Warning,
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kStoredBreak)), MessageIcon::Warning,
                            MessageButtons::Ok);
     return;
   }
@@ -224,7 +225,7 @@ bool ImportTab::WriteImportText(const std::string& path) {
       ComposeImportTextFile(ImportTxt.Text(), importBreaks, DisplayLineCount());
   const Status status = WriteCp932File(path, content);
   if (!status.ok()) {
-    f.ShowWriteFailure(status.error);
+    f.ShowWriteFailure(status);
     return false;
   }
   return true;
@@ -236,13 +237,13 @@ void ImportTab::Button6Click() {
   if (!chosen) return;
   const auto content = ReadCp932File(*chosen);
   Result<ImportTextFile> file =
-      content ? ParseImportTextFile(*content) : Result<ImportTextFile>::Fail(content.error);
+      content ? ParseImportTextFile(*content) : Result<ImportTextFile>::Fail(content);
   if (!file && content) {
     // A plain text without the break header: offered as text without
     // breaks. It does not become the import text's file, so Save asks for a
     // name instead of writing the header into the author's text.
-    const std::string question = "このファイルには改頁情報がありません（" + file.error +
-                                 "）。\r\n改頁のないテキストとして開きますか？\r\n" + *chosen;
+    const std::string question = Message(
+        Status::Because(ErrorCode::kOpenWithoutBreaks, file.AsStatus(), {.path = *chosen}));
     if (f.platform.ShowMessage(question, MessageIcon::Question, MessageButtons::YesNo) !=
         MessageAnswer::Yes) {
       return;
@@ -261,7 +262,7 @@ void ImportTab::Button6Click() {
     // Nothing changes, and the refused file does not become the import
     // text's file, so a later Save cannot overwrite it.
     f.platform.ShowMessage(
-        "インポートテキストを読み込めませんでした。\r\n" + *chosen + "\r\n" + file.error,
+        Message(Status::Because(ErrorCode::kImportTextUnreadable, file.AsStatus(), {.path = *chosen})),
         MessageIcon::Error, MessageButtons::Ok);
     return;
   }

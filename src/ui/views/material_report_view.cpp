@@ -18,7 +18,17 @@ std::string KindCaption(MaterialKind kind) { return std::string(KindInfo(kind).w
 MaterialReportView::MaterialReportView(MainForm& form) : f(form) {
   refreshButton.onClick = [this] { Refresh(); };
   deleteUnusedButton.onClick = [this] { deleteUnusedButtonClick(); };
+  // While the material tab is shown, the report follows every change of
+  // the lists or the pages (a rename, its undo); showing the tab makes it
+  // afresh.
+  listenId_ = f.project.Listeners().Listen([this](const ProjectChanges& changes) {
+    if (f.MainPage.Index() == kMaterialSheet && (changes.Materials() || changes.page.Any())) {
+      Refresh();
+    }
+  });
 }
+
+MaterialReportView::~MaterialReportView() { f.project.Listeners().Forget(listenId_); }
 
 void MaterialReportView::Refresh() {
   report_ = BuildMaterialReport(f.mainDataGrid, f.materials, f.programFolder);

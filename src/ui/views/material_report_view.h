@@ -20,6 +20,9 @@ inline constexpr std::string_view kDeleteUnusedLabel = "使われていない素
 class MaterialReportView {
  public:
   explicit MaterialReportView(MainForm& form);
+  ~MaterialReportView();
+  MaterialReportView(const MaterialReportView&) = delete;
+  MaterialReportView& operator=(const MaterialReportView&) = delete;
 
   // One line per material, in the report's order.
   struct Line {
@@ -50,6 +53,7 @@ class MaterialReportView {
 
  private:
   MainForm& f;
+  int listenId_ = 0;
   std::vector<MaterialUse> report_;
   std::vector<Line> lines_;
 };

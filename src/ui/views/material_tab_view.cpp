@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "app/messages.h"
 #include "core/materials/stage_scene.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
@@ -136,7 +137,7 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
                                      RegistrationReport& report) {
   const std::string file = NamePartOf(source);
   const std::string key(KindInfo(kind).key);
-  std::string error;
+  Status error = Status::Ok();
   switch (CopyIntoMaterialFolder(f.programFolder, kind, source, &error)) {
     case CopyOutcome::Copied:
       report.copied.push_back(key + kPathSeparator + file);
@@ -145,9 +146,9 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
       return true;
     case CopyOutcome::NameTaken:
       if (tell) {
-        f.platform.ShowMessage(key + " フォルダには「" + file +
-                                   "」という別のファイルがあるため、コピーしませんでした。",
-                               MessageIcon::Warning, MessageButtons::Ok);
+        f.platform.ShowMessage(
+            Message(Status::Fail(ErrorCode::kMaterialNameTaken, {.path = file, .name = key})),
+            MessageIcon::Warning, MessageButtons::Ok);
       } else {
         report.nameTaken.push_back(file);
       }
@@ -156,8 +157,9 @@ bool MaterialTab::CopyIntoKindFolder(MaterialKind kind, const std::string& sourc
       break;
   }
   if (tell) {
-    f.platform.ShowMessage("ファイルをコピーできませんでした。\r\n" + source + "\r\n" + error,
-                           MessageIcon::Error, MessageButtons::Ok);
+    f.platform.ShowMessage(
+        Message(Status::Because(ErrorCode::kMaterialNotCopied, error, {.path = source})),
+        MessageIcon::Error, MessageButtons::Ok);
   } else {
     report.failed.push_back(file);
   }

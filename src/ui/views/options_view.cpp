@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/messages.h"
 #include "ui/edit_scope.h"
 #include "ui/main_model.h"
 #include "core/options/option_rules.h"
@@ -79,8 +80,9 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
     const std::string& cell = t.Cell(column, row);
     const auto value = TextToInt(cell);
     if (!value) {
-      problems.push_back("「" + std::string(name) + "」(行 " + IntToText(row) + ", 列 " +
-                         IntToText(column) + "): " + NotANumberMessage(cell));
+      problems.push_back(Message(Status::Fail(
+          ErrorCode::kOptionNotANumber,
+          {.name = std::string(name), .text = cell, .number = row, .low = column})));
     }
     return value;
   };

@@ -26,7 +26,7 @@ void PageOverview::CopyPages() {
   std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
   const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return;
   }
   f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
@@ -38,11 +38,11 @@ void PageOverview::CutPages() {
   std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
   const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return;
   }
   if (clip->pages.size() >= static_cast<size_t>(PageCount())) {
-    ShowRefusal(f, "すべてのページは切り取れません。");
+    ShowRefusal(f, Status::Fail(ErrorCode::kCannotCutAllPages));
     return;
   }
   PageStep step(f, kCutPagesLabel);
@@ -50,7 +50,7 @@ void PageOverview::CutPages() {
   const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(1);
   auto change = DeletePages(f.mainDataGrid, pages);
   if (!change) {
-    ShowRefusal(f, change.error);
+    ShowRefusal(f, change.AsStatus());
     return;
   }
   f.platform.SetClipboard(std::string(kPageClipMimeType), WritePageClip(*clip),
@@ -86,7 +86,7 @@ void PageOverview::DuplicatePages() {
   std::vector<int> pages = selection_.empty() ? std::vector<int>{currentTile_} : selection_;
   const auto clip = MakePageClip(f.mainDataGrid, f.materials, pages);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return;
   }
   PageStep step(f, kDuplicatePagesLabel);
@@ -96,7 +96,7 @@ void PageOverview::DuplicatePages() {
 bool PageOverview::PasteClip(const std::string& data) {
   const auto clip = ReadPageClip(data);
   if (!clip) {
-    ShowRefusal(f, clip.error);
+    ShowRefusal(f, clip.AsStatus());
     return false;
   }
   // Materials are found by name; those the project lacks are listed, and
@@ -132,7 +132,7 @@ bool PageOverview::PasteClip(const std::string& data) {
   f.editor.SetTmpImages();
   auto change = InsertPages(f.mainDataGrid, after, clip->pages, !f.options.TenLineText());
   if (!change) {
-    ShowRefusal(f, change.error);
+    ShowRefusal(f, change.AsStatus());
     return false;
   }
   if (registered) {

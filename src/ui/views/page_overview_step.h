@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
 #include "ui/edit_scope.h"
 #include "ui/main_model.h"
 
 namespace kestrel {
 
-inline void ShowRefusal(MainForm& f, const std::string& error) {
-  f.platform.ShowMessage(error, MessageIcon::Error, MessageButtons::Ok);
+inline void ShowRefusal(MainForm& f, const Status& error) {
+  f.platform.ShowMessage(Message(error), MessageIcon::Error, MessageButtons::Ok);
 }
 
 // An edit scope for input that enters elsewhere than a control or a

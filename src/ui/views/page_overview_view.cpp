@@ -169,7 +169,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   // Where the editor stands, as a page and a section of it.
   const auto pages = PagesOf(t);
   if (!pages) {
-    ShowRefusal(f, pages.error);
+    ShowRefusal(f, pages.AsStatus());
     return false;
   }
   const int editorPage = TextToInt(t.Cell(col::kPage, f.pageTopRow)).value_or(1);
@@ -178,7 +178,7 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
   f.editor.SetTmpImages();
   auto change = ReorderPages(f.mainDataGrid, order);
   if (!change) {
-    ShowRefusal(f, change.error);
+    ShowRefusal(f, change.AsStatus());
     return false;
   }
   for (int& p : selected) p = change->newPageOf[p - 1];

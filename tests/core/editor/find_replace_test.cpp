@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "app/messages.h"
 #include "core/editor/find_replace.h"
 #include "core/text/display_lines.h"
 #include "core/scenario/page_operations.h"
@@ -92,7 +93,7 @@ TEST(ReplaceInPages, ReplacesEveryMatchAndRefusesPagesThatWouldGrowTooLong) {
   t.SetCell(col::kText, 3, "");
   const std::string longName(60, 'Z');
   const auto outcome = ReplaceInPages(t, "Alice", longName, {true});
-  ASSERT_TRUE(outcome) << outcome.error;
+  ASSERT_TRUE(outcome) << Message(outcome);
   EXPECT_EQ(outcome->replaced, 1);
   EXPECT_EQ(outcome->changedPages, Ints{1});
   EXPECT_EQ(outcome->refusedPages, Ints{2});

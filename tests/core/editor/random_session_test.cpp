@@ -10,8 +10,8 @@
 namespace kestrel {
 namespace {
 
-struct RandomSession : testing::EditorFixture {
-  std::mt19937 rng{12345};
+struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<unsigned> {
+  std::mt19937 rng{GetParam()};
   int Below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
   void PickAny(ComboBox& combo) {
@@ -19,11 +19,16 @@ struct RandomSession : testing::EditorFixture {
     combo.UserSelect(Below(static_cast<int>(combo.Items().size())));
   }
 
+  // Registers materials as one edit, and the choice lists select the
+  // current row's materials again, as registering on the material tab does.
   void AddMaterials() {
+    form.BeginEdit();
     AddBackgrounds({"room", "street", "park"});
     AddMusic({"theme", "rain"});
     AddCharacters(
         {{"girl", "smile", "girl1.png"}, {"girl", "cry", "girl2.png"}, {"boy", "calm", "boy.png"}});
+    for (MaterialKind kind : kMaterialKinds) form.editor.ReselectChoice(kind);
+    form.EndEdit();
   }
 
   std::string Invariants() {
@@ -116,19 +121,22 @@ struct RandomSession : testing::EditorFixture {
     int move = Below(30);
     while (!freshStarts && (move == 24 || move == 26)) move = Below(30);
     switch (move) {
+      // The moves as the author makes them: the buttons, and the keys.
       case 0:
-      case 1:
-        nav.PushRightPage();
+        nav.nextPageButton.Click();
         return "next page";
+      case 1:
+        form.Run(Command::NextPage);
+        return "next page key";
       case 2:
-        nav.PushLeftPage();
+        nav.previousPageButton.Click();
         return "previous page";
       case 3:
-        nav.PushRightSection();
-        return "next section";
+        form.Run(Below(2) ? Command::NextSection : Command::PreviousSection);
+        return "section key";
       case 4:
-        nav.PushLeftSection();
-        return "previous section";
+        (Below(2) ? nav.nextSectionButton : nav.previousSectionButton).Click();
+        return "section button";
       case 5:
         nav.jumpBar.UserSetPosition(1 + Below(std::max(1, PageCount(form))));
         nav.jumpButton.Click();
@@ -224,7 +232,7 @@ struct RandomSession : testing::EditorFixture {
         return "display window";
       case 26:
         if (Below(20) != 0) return "";
-        form.NewClick();
+        form.Run(Command::New);
         AddMaterials();
         return "new";
       case 27:
@@ -243,54 +251,58 @@ struct RandomSession : testing::EditorFixture {
     }
     return "";
   }
+
+  // Every view shows what a form freshly shown the document at the same
+  // place shows, and every write of the document was part of an edit.
+  std::string Stale() {
+    if (form.project.Journal().ChangedOutsideScope()) return "a write outside every edit scope";
+    return testing::StaleViews(form, folder / "fresh.kps", {.markerDraft = true});
+  }
 };
 
-TEST_F(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
+TEST_P(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
   AddMaterials();
-  testing::TempFolder otherFolder;
-  otherFolder.MakeProgramFolders();
   for (int i = 0; i < 10000; ++i) {
     const std::string step = Step();
     ASSERT_EQ(step.find("lost"), std::string::npos) << step;
     const std::string broken = Invariants();
     ASSERT_EQ(broken, "") << "after step " << i << ": " << step;
-    // Every control shows what a form freshly shown from the document shows
-    // (over the first steps, which keeps the run short).
-    if (i >= 2000) continue;
-    testing::FreshlyShown fresh(form, otherFolder.path());
-    ASSERT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "")
-        << "after step " << i << ": " << step;
+    // Every view after each of the first steps, then now and then, which
+    // keeps the run short.
+    if (i >= 1000 && i % 25 != 0) continue;
+    const std::string stale = Stale();
+    ASSERT_TRUE(stale.empty()) << "after step " << i << ": " << step << "\n" << stale;
   }
 }
 
 // Undo all gives the start exactly, redo all the end; undoing and redoing
 // at random points on the way keeps the stores and controls in step.
-TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
+TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
   AddMaterials();
   freshStarts = false;
   form.project.StartFresh();
   const Snapshot start = Take();
-  testing::TempFolder otherFolder;
-  otherFolder.MakeProgramFolders();
   for (int i = 0; i < 700; ++i) {
     const std::string step = Step();
     ASSERT_EQ(Invariants(), "") << "after step " << i << ": " << step;
-    {
-      // Every control shows what a form freshly shown from the document shows.
-      testing::FreshlyShown fresh(form, otherFolder.path());
-      ASSERT_EQ(testing::Differences(testing::ShownState(form), testing::ShownState(fresh.copy)), "")
-          << "after step " << i << ": " << step;
-    }
+    std::string stale = Stale();
+    ASSERT_TRUE(stale.empty()) << "after step " << i << ": " << step << "\n" << stale;
     if (Below(8) != 0) continue;
     const int back = 1 + Below(6);
     for (int u = 0; u < back; ++u) {
       form.Run(Command::Undo);
       ASSERT_EQ(Invariants(), "") << "undo " << u << " after step " << i << ": " << step;
+      stale = Stale();
+      ASSERT_TRUE(stale.empty()) << "undo " << u << " after step " << i << ": " << step << "\n"
+                                 << stale;
     }
     const int forward = Below(back + 1);
     for (int r = 0; r < forward; ++r) {
       form.Run(Command::Redo);
       ASSERT_EQ(Invariants(), "") << "redo " << r << " after step " << i << ": " << step;
+      stale = Stale();
+      ASSERT_TRUE(stale.empty()) << "redo " << r << " after step " << i << ": " << step << "\n"
+                                 << stale;
     }
   }
   const Snapshot end = Take();
@@ -309,6 +321,9 @@ TEST_F(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
   }
   EXPECT_TRUE(Take() == end);
 }
+
+// A fixed list of seeds: each is a session of its own, the same at every run.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, ::testing::Values(12345u, 7u, 2027u, 424242u));
 
 }  // namespace
 }  // namespace kestrel

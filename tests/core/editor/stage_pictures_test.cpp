@@ -29,7 +29,7 @@ struct StagePictures : EditorFixture {
     const auto done = it->done;
     waiting.erase(it);
     using Decoded = Result<std::shared_ptr<const Picture>>;
-    done(ok ? Decoded::Ok(std::make_shared<const Picture>()) : Decoded::Fail("unreadable"));
+    done(ok ? Decoded::Ok(std::make_shared<const Picture>()) : Decoded::Fail(ErrorCode::kNotAPicture));
   }
 };
 

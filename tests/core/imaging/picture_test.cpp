@@ -18,6 +18,7 @@
 
 #include <jpeglib.h>
 
+#include "app/messages.h"
 #include "core/imaging/picture.h"
 #include "support/temp_folder.h"
 
@@ -155,7 +156,7 @@ std::string EncodePngKind(const PngKind& kind) {
 void ExpectPaintedLayoutOf(const std::string& bytes, const std::vector<unsigned char>& rgba,
                            const char* what) {
   const auto picture = DecodePicture(bytes, {}, PixelLayout::kPremultipliedArgb);
-  ASSERT_TRUE(picture) << what << ": " << picture.error;
+  ASSERT_TRUE(picture) << what << ": " << Message(picture);
   EXPECT_EQ(picture->layout, PixelLayout::kPremultipliedArgb) << what;
   ASSERT_EQ(picture->pixels.size(), rgba.size()) << what;
   bool opaque = true;
@@ -246,7 +247,7 @@ TEST(Picture, DecodesEveryPngKindToRgba) {
   };
   for (const PngKind& kind : kinds) {
     const auto picture = DecodePicture(EncodePngKind(kind));
-    ASSERT_TRUE(picture) << kind.what << ": " << picture.error;
+    ASSERT_TRUE(picture) << kind.what << ": " << Message(picture);
     EXPECT_EQ(picture->width, 2) << kind.what;
     EXPECT_EQ(picture->height, static_cast<int>(kind.rows.size())) << kind.what;
     EXPECT_EQ(picture->pixels, kind.expected) << kind.what;
@@ -258,7 +259,7 @@ TEST(Picture, DecodesPngWithAlpha) {
   const std::vector<unsigned char> rgba = {255, 0, 0,   255, 0,  255, 0,  128,
                                            0,   0, 255, 0,   10, 20,  30, 40};
   const auto picture = DecodePicture(EncodePng(2, 2, rgba));
-  ASSERT_TRUE(picture) << picture.error;
+  ASSERT_TRUE(picture) << Message(picture);
   EXPECT_EQ(picture->width, 2);
   EXPECT_EQ(picture->height, 2);
   EXPECT_EQ(picture->pixels, rgba);
@@ -268,7 +269,7 @@ TEST(Picture, DecodesPngWithAlpha) {
 
 TEST(Picture, DecodesJpegToRgba) {
   const auto picture = DecodePicture(EncodeJpeg(16, 8, 200, 40, 10));
-  ASSERT_TRUE(picture) << picture.error;
+  ASSERT_TRUE(picture) << Message(picture);
   EXPECT_EQ(picture->width, 16);
   EXPECT_EQ(picture->height, 8);
   ASSERT_EQ(picture->pixels.size(), 16u * 8 * 4);
@@ -293,7 +294,7 @@ TEST(Picture, RefusesBrokenAndMissingFilesCleanly) {
   folder.Write("bad.jpg", "\xFF\xD8 not really");
   const auto result = DecodePictureFile(folder / "bad.jpg");
   EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find("bad.jpg"), std::string::npos);
+  EXPECT_NE(Message(result).find("bad.jpg"), std::string::npos);
 }
 
 // A PNG whose header claims the given size, with a tiny image stream.
@@ -366,7 +367,7 @@ TEST(Picture, RefusesPicturesTooLargeToHold) {
   for (const Case& c : cases) {
     const auto result = DecodePicture(c.bytes);
     EXPECT_FALSE(result) << c.what;
-    EXPECT_FALSE(result.error.empty()) << c.what;
+    EXPECT_FALSE(Message(result).empty()) << c.what;
   }
   EXPECT_TRUE(DecodePicture(JpegClaiming(8, 8)));
 }
@@ -380,7 +381,7 @@ TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
   const std::string png = PngOf(2048, 2048, Deflated(rows), std::string("\x01\x00", 2));
   ASSERT_LT(png.size(), rows.size() / 800);
   const auto picture = DecodePicture(png);
-  ASSERT_TRUE(picture) << picture.error;
+  ASSERT_TRUE(picture) << Message(picture);
   EXPECT_EQ(picture->pixels[0], 0);
   EXPECT_EQ(picture->pixels[3], 255);
 
@@ -390,7 +391,7 @@ TEST(Picture, AcceptsPicturesCompressedAsFarAsTheFormatsAllow) {
     jpeg_simple_progression(&info);
   });
   const auto grey = DecodePicture(jpeg);
-  ASSERT_TRUE(grey) << grey.error << " (" << jpeg.size() << " bytes)";
+  ASSERT_TRUE(grey) << Message(grey) << " (" << jpeg.size() << " bytes)";
   EXPECT_EQ(grey->width, 2048);
   EXPECT_NEAR(grey->pixels[0], 128, 2);
 }
@@ -512,10 +513,10 @@ TEST(Picture, AJpegOfEndlessScansIsStoppedAtTheScanLimit) {
   ASSERT_TRUE(DecodePicture(jpeg));
   // A few repeated scans are harmless and still decode.
   const auto some = DecodePicture(WithRepeatedLastScan(jpeg, 20));
-  EXPECT_TRUE(some) << some.error;
+  EXPECT_TRUE(some) << Message(some);
   const auto endless = DecodePicture(WithRepeatedLastScan(jpeg, 300));
   ASSERT_FALSE(endless);
-  EXPECT_NE(endless.error.find("スキャンが多すぎ"), std::string::npos) << endless.error;
+  EXPECT_NE(Message(endless).find("スキャンが多すぎ"), std::string::npos) << Message(endless);
 }
 
 // The budget covers the decoder's own memory: a progressive picture keeps
@@ -530,13 +531,13 @@ TEST(Picture, TheBudgetBoundsMemoryAndTime) {
   EXPECT_TRUE(DecodePicture(png, small));
   const auto refused = DecodePicture(progressive, small);
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error.find("大きすぎ"), std::string::npos) << refused.error;
+  EXPECT_NE(Message(refused).find("大きすぎ"), std::string::npos) << Message(refused);
   EXPECT_TRUE(DecodePicture(progressive));
   small.maxBytes = 1u << 20;  // not even the pixels
   for (const std::string* bytes : {&baseline, &png}) {
     const auto result = DecodePicture(*bytes, small);
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error.find("大きすぎ"), std::string::npos) << result.error;
+    EXPECT_NE(Message(result).find("大きすぎ"), std::string::npos) << Message(result);
   }
 
   PictureBudget spent;
@@ -544,7 +545,7 @@ TEST(Picture, TheBudgetBoundsMemoryAndTime) {
   for (const std::string* bytes : {&progressive, &baseline, &png}) {
     const auto result = DecodePicture(*bytes, spent);
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error.find("時間がかかりすぎる"), std::string::npos) << result.error;
+    EXPECT_NE(Message(result).find("時間がかかりすぎる"), std::string::npos) << Message(result);
   }
 }
 
@@ -556,7 +557,7 @@ TEST(Picture, AcceptsJpegWithRestartMarkers) {
     info.restart_interval = 1;
   });
   const auto picture = DecodePicture(jpeg);
-  ASSERT_TRUE(picture) << picture.error << " (" << jpeg.size() << " bytes)";
+  ASSERT_TRUE(picture) << Message(picture) << " (" << jpeg.size() << " bytes)";
   EXPECT_NEAR(picture->pixels[0], 200, 2);
 }
 
@@ -576,7 +577,7 @@ TEST(Picture, DecodesOnSeveralThreadsAtOnce) {
       for (int round = 0; round < 10; ++round) {
         for (size_t i = 0; i < std::size(inputs); ++i) {
           const auto result = DecodePicture(inputs[i]);
-          if (result.ok() != alone[i].ok() || result.error != alone[i].error ||
+          if (result.ok() != alone[i].ok() || Message(result) != Message(alone[i]) ||
               (result && result->pixels != alone[i]->pixels)) {
             ++mismatches[t];
           }

@@ -1,5 +1,6 @@
 // The text tools, the import text file's content and the export of the
 // page texts.
+#include "app/messages.h"
 #include "core/import/import_text.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,21 @@ TEST(ImportTextFile, ContentReadsBackToTheSameTextAndFlags) {
     BreakFlags flags(kMinImportBreaks, 0);
     flags[0] = 1;
     const auto file = ParseImportTextFile(ComposeImportTextFile(text, flags, 5));
-    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_TRUE(file.ok()) << Message(file);
     EXPECT_EQ(file->text, text);
     EXPECT_EQ(file->flaggedLines, std::vector<int>{0});
   }
   // The list may be spread over several lines before the marker.
   const auto spread = ParseImportTextFile("3\r\n1,\r\n4,9,\r\n※※※上記の数値は改頁情報です※※※\r\nX");
-  ASSERT_TRUE(spread.ok()) << spread.error;
+  ASSERT_TRUE(spread.ok()) << Message(spread);
   EXPECT_EQ(spread->flaggedLines, (std::vector<int>{1, 4, 9}));
   EXPECT_EQ(spread->text, "X");
   // A count smaller than the list takes the first numbers and ignores the rest.
   const auto longer = ParseImportTextFile("2\r\n3,4,x,\r\n※※※上記の数値は改頁情報です※※※\r\nA");
-  ASSERT_TRUE(longer.ok()) << longer.error;
+  ASSERT_TRUE(longer.ok()) << Message(longer);
   EXPECT_EQ(longer->flaggedLines, (std::vector<int>{3, 4}));
   const auto none = ParseImportTextFile("0\r\n5,\r\n※※※上記の数値は改頁情報です※※※\r\nA");
-  ASSERT_TRUE(none.ok()) << none.error;
+  ASSERT_TRUE(none.ok()) << Message(none);
   EXPECT_TRUE(none->flaggedLines.empty());
 }
 
@@ -66,7 +67,7 @@ TEST(ImportTextFile, MalformedContentIsRefused) {
   for (const char* content : bad) {
     const auto file = ParseImportTextFile(content);
     EXPECT_FALSE(file.ok()) << content;
-    EXPECT_FALSE(file.error.empty());
+    EXPECT_FALSE(Message(file).empty());
   }
 }
 

@@ -2,6 +2,7 @@
 // their materials mapped by name into another project.
 #include <gtest/gtest.h>
 
+#include "app/messages.h"
 #include "core/materials/page_clip.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/tables.h"
@@ -25,7 +26,7 @@ struct Source {
 TEST(PageClip, RoundTripsThePagesAndTheMaterialsTheyUse) {
   Source s;
   const auto clip = MakePageClip(s.table, s.lists, {2, 3});
-  ASSERT_TRUE(clip) << clip.error;
+  ASSERT_TRUE(clip) << Message(clip);
   ASSERT_EQ(clip->pages.size(), 2u);
   EXPECT_EQ(clip->pages[0].size(), 2u);
   EXPECT_EQ(clip->materials,
@@ -34,7 +35,7 @@ TEST(PageClip, RoundTripsThePagesAndTheMaterialsTheyUse) {
   const std::string text = WritePageClip(*clip);
   EXPECT_EQ(text.substr(0, text.find('\r')), "KestrelPageWorkPages,1,2,3");
   const auto back = ReadPageClip(text);
-  ASSERT_TRUE(back) << back.error;
+  ASSERT_TRUE(back) << Message(back);
   EXPECT_EQ(back->materials, clip->materials);
   ASSERT_EQ(back->pages.size(), 2u);
   EXPECT_EQ(back->pages[0][0][col::kText], "一行目, \"引用\"\\n二行目");
@@ -80,7 +81,7 @@ TEST(PageClip, RefusesTextThatIsNoClipOrThatAProjectCannotStore) {
   for (const auto& [text, reason] : cases) {
     const auto read = ReadPageClip(text);
     EXPECT_FALSE(read) << text;
-    EXPECT_NE(read.error.find(reason), std::string::npos) << read.error;
+    EXPECT_NE(Message(read).find(reason), std::string::npos) << Message(read);
   }
 }
 

@@ -2,6 +2,7 @@
 // speaker line, field splitting and the refusals.
 #include <gtest/gtest.h>
 
+#include "app/messages.h"
 #include "core/project/legacy_reader.h"
 #include "core/scenario/columns.h"
 
@@ -52,7 +53,7 @@ std::string Join(const std::vector<std::string>& lines) {
 
 LegacyProject Read(const std::vector<std::string>& lines) {
   auto result = ReadLegacyProject(Join(lines));
-  EXPECT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(result.ok()) << Message(result);
   return result ? std::move(*result) : LegacyProject{};
 }
 
@@ -282,7 +283,7 @@ TEST(LegacyReader, LineEndsAndFieldRules) {
   const std::string text =
       Header(0, 0, 0, 0, 2) + "\r" + PageLine(p) + ",field29,field30\n" + PageLine(p) + "\r\n";
   auto result = ReadLegacyProject(text);
-  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_TRUE(result.ok()) << Message(result);
   for (int r = 1; r <= 2; ++r) {
     EXPECT_EQ(result->pages.Cell(col::kText, r), "\\n本文");
     EXPECT_EQ(result->pages.Cell(col::kSectionCount, r), "1");
@@ -335,7 +336,7 @@ TEST(LegacyReader, Refusals) {
   for (const Case& c : cases) {
     const auto result = ReadLegacyProject(Join(c.lines));
     ASSERT_FALSE(result.ok()) << c.reason;
-    EXPECT_EQ(result.error, "このファイルは読み込めません\r\n" + c.reason);
+    EXPECT_EQ(Message(result), "このファイルは読み込めません\r\n" + c.reason);
   }
 }
 

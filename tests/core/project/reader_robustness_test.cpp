@@ -345,7 +345,7 @@ TEST(ReaderRobustness, ProjectFilesLoadWholeOrLeaveTheNewProject) {
       ASSERT_FALSE(platform.messages.empty()) << "case " << i;
       // The fixed text, the file and why.
       EXPECT_EQ(platform.messages[0].text.rfind(
-                    std::string(kUnreadableProjectMessage) + "\r\n" + path, 0),
+                    "このファイルは読み込めません\r\n" + path, 0),
                 0u)
           << "case " << i;
     }
@@ -399,7 +399,7 @@ TEST(ReaderRobustness, LegacyFilesLoadWholeOrLeaveTheProjectAsItWas) {
       EXPECT_TRUE(StateOf(form) == kept)
           << "case " << i << ": " << FirstDifference(form.mainDataGrid, kept.page);
       ASSERT_EQ(platform.messages.size(), 1u) << "case " << i;
-      EXPECT_EQ(platform.messages[0].text.rfind(kUnreadableProjectMessage, 0), 0u)
+      EXPECT_EQ(platform.messages[0].text.rfind("このファイルは読み込めません", 0), 0u)
           << "case " << i << ": " << platform.messages[0].text;
     }
     if (HasFatalFailure()) return;

@@ -1,5 +1,6 @@
 // The project save file: composing lines, reading them back, and the form's
 // reading and writing actions.
+#include "app/messages.h"
 #include "core/project/save_file.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(ComposeProjectFile, BytesAreTheEncodedLines) {
   t.SetCell(col::kText, 2, "絵文字😀です");
   const auto refused = ComposeProjectFileBytes(t, lists);
   EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error, "😀");
+  EXPECT_EQ(refused.details.name, "😀");
 }
 
 TEST(ReadProjectFile, RoundTripGivesTheSameTablesBack) {
@@ -122,7 +123,7 @@ TEST(ReadProjectFile, RoundTripGivesTheSameTablesBack) {
   Grid page(col::kPageColumns, 2);
   MaterialLists read;
   const auto header = ReadProjectFile(text, page, read);
-  ASSERT_TRUE(header.ok()) << header.error;
+  ASSERT_TRUE(header.ok()) << Message(header);
   EXPECT_EQ(header->rowCount, 4);
   EXPECT_EQ(header->loadCheck, 0);
   EXPECT_EQ(read, lists);  // the lists are cleaned of single spaces
@@ -186,7 +187,7 @@ TEST(ReadProjectFile, RefusesWithoutChangingAnything) {
     const MaterialLists before = lists;
     const auto header = ReadProjectFile(c.text, page, lists);
     EXPECT_FALSE(header.ok()) << c.what;
-    EXPECT_EQ(header.error, "このファイルは読み込めません\r\n" + c.reason) << c.what;
+    EXPECT_EQ(Message(header), "このファイルは読み込めません\r\n" + c.reason) << c.what;
     EXPECT_EQ(page.Cell(5, 1), "untouched") << c.what;
     EXPECT_EQ(lists, before) << c.what;
   }
@@ -262,9 +263,11 @@ TEST(ReadProjectFileBytes, BytesThatAreNotShiftJisAreRefusedFirstAndChangeNothin
     const MaterialLists listsBefore = lists;
     const auto header = ReadProjectFileBytes(c.bytes, page, lists);
     EXPECT_FALSE(header.ok()) << c.what;
-    EXPECT_EQ(header.error, "このファイルは読み込めません\r\nShift-JIS のテキストではありません")
+    EXPECT_EQ(Message(header), "このファイルは読み込めません\r\nShift-JIS のテキストではありません")
         << c.what;
-    EXPECT_EQ(header.code, ErrorCode::kNotShiftJis) << c.what;
+    EXPECT_EQ(header.code, ErrorCode::kUnreadableProject) << c.what;
+    ASSERT_TRUE(header.details.cause) << c.what;
+    EXPECT_EQ(header.details.cause->code, ErrorCode::kNotShiftJis) << c.what;
     EXPECT_EQ(page, pageBefore) << c.what;
     EXPECT_EQ(lists, listsBefore) << c.what;
   }
@@ -320,7 +323,7 @@ TEST(ReadProjectFileAt, ReadsTheFileAndNamesOneThatCannotBeRead) {
     const auto header = ReadProjectFileAt(path, page, lists, &fileError);
     EXPECT_FALSE(header.ok()) << path;
     EXPECT_TRUE(fileError) << path;
-    EXPECT_NE(header.error.find(path), std::string::npos) << header.error;
+    EXPECT_NE(Message(header).find(path), std::string::npos) << Message(header);
     EXPECT_EQ(page, expected);
   }
 }

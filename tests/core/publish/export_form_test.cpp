@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "app/messages.h"
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
 #include "support/base64_decode.h"
@@ -140,7 +141,7 @@ TEST_F(ExportForm, MissingMaterialFilesAreAllListedAndNothingIsWritten) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
   const std::string& text = platform.messages[0].text;
-  EXPECT_EQ(text, status.error);
+  EXPECT_EQ(text, Message(status));
   for (const std::string missing :
        {folder / "bgp/sky.jpg", folder / "se/bell.mp3", std::string("bgp/../../secret.jpg")}) {
     EXPECT_NE(text.find(missing), std::string::npos) << missing << "\n" << text;
@@ -204,7 +205,7 @@ TEST_F(ExportForm, RefusesWhatIsNotAnEarlierExportOfThisProject) {
     const Status status = form.publisher.Export(target);
     EXPECT_FALSE(status.ok());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(status.error.find(c.messagePart), std::string::npos) << status.error;
+    EXPECT_NE(Message(status).find(c.messagePart), std::string::npos) << Message(status);
     EXPECT_EQ(FilesUnder(dest.path()), before);
     EXPECT_EQ(FilesUnder(folder.path()), program);
   }
@@ -246,9 +247,9 @@ TEST_F(ExportForm, FilesAddedToAnEarlierExportAreNeverReplacedUnasked) {
   const Status refused = Export();
   ASSERT_FALSE(refused.ok());
   for (const char* part : {"notes.txt", "bgp/extra.jpg", "以前の書き出しで書いたものではない"}) {
-    EXPECT_NE(refused.error.find(part), std::string::npos) << part << "\n" << refused.error;
+    EXPECT_NE(Message(refused).find(part), std::string::npos) << part << "\n" << Message(refused);
   }
-  EXPECT_EQ(refused.error.find("data.xml"), std::string::npos) << refused.error;
+  EXPECT_EQ(Message(refused).find("data.xml"), std::string::npos) << Message(refused);
   EXPECT_EQ(FilesUnder(Out()), before);
 
   // Asking: "No" keeps everything, "Yes" replaces the folder.
@@ -281,8 +282,8 @@ TEST_F(ExportForm, TheMarkerListsWhatTheExportWrote) {
   dest.Write("game/notes.txt", "mine");
   const Status refused = Export();
   ASSERT_FALSE(refused.ok());
-  EXPECT_NE(refused.error.find("notes.txt"), std::string::npos);
-  EXPECT_EQ(refused.error.find("sky.jpg"), std::string::npos) << refused.error;
+  EXPECT_NE(Message(refused).find("notes.txt"), std::string::npos);
+  EXPECT_EQ(Message(refused).find("sky.jpg"), std::string::npos) << Message(refused);
 }
 
 TEST_F(ExportForm, RefusesWhenWhatItReadsLiesInsideTheTarget) {
@@ -320,8 +321,8 @@ TEST_F(ExportForm, RefusesWhenWhatItReadsLiesInsideTheTarget) {
     platform.messages.clear();
     const Status status = form.publisher.Export(ExportChoice{Out(), false, {}, true});
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.error.find("書き出しに使うファイルやフォルダ"), std::string::npos)
-        << status.error;
+    EXPECT_NE(Message(status).find("書き出しに使うファイルやフォルダ"), std::string::npos)
+        << Message(status);
     ASSERT_EQ(platform.messages.size(), 1u) << "refused before any question";
     EXPECT_EQ(FilesUnder(Out()), before);
   }
@@ -424,10 +425,10 @@ TEST_F(ExportForm, AFullDiskNamesTheTargetAndLeavesNothing) {
       status = Export();
     }
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.error.find(Out() + "/"), std::string::npos) << status.error;
-    EXPECT_NE(status.error.find(std::strerror(ENOSPC)), std::string::npos) << status.error;
-    EXPECT_EQ(status.error.find(".game.export-"), std::string::npos) << status.error;
-    EXPECT_EQ(status.error.find(folder.path()), std::string::npos) << status.error;
+    EXPECT_NE(Message(status).find(Out() + "/"), std::string::npos) << Message(status);
+    EXPECT_NE(Message(status).find(std::strerror(ENOSPC)), std::string::npos) << Message(status);
+    EXPECT_EQ(Message(status).find(".game.export-"), std::string::npos) << Message(status);
+    EXPECT_EQ(Message(status).find(folder.path()), std::string::npos) << Message(status);
     EXPECT_TRUE(NamesIn(dest.path()).empty());
   }
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"
@@ -63,7 +64,7 @@ TEST_P(Golden, PublishesTheExpectedFiles) {
     form.project.publishStart = {true, start};
   }
   const Status status = form.publisher.Publish();
-  ASSERT_TRUE(status.ok()) << status.error;
+  ASSERT_TRUE(status.ok()) << Message(status);
 
   std::vector<std::string> written;
   for (const auto& entry : fs::directory_iterator(program / "xml")) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/messages.h"
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "support/tables.h"
@@ -56,7 +57,7 @@ TEST_F(PublishForm, NewProjectPublishesAndShowsThePreview) {
   const Grid before = form.mainDataGrid;
   platform.web.navigations.clear();
   const Status status = form.publisher.Publish();
-  ASSERT_TRUE(status.ok()) << status.error;
+  ASSERT_TRUE(status.ok()) << Message(status);
   EXPECT_TRUE(platform.messages.empty());
   for (const char* name : {"bgp.xml", "bgm.xml", "cha.xml", "se.xml"}) {
     EXPECT_EQ(Xml(name), "<data cnt=\"0\" />") << name;
@@ -286,8 +287,8 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
     const Status status = form.publisher.Publish();
     EXPECT_FALSE(status.ok());
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, status.error);
-    EXPECT_NE(status.error.find(failure.messagePart), std::string::npos) << status.error;
+    EXPECT_EQ(platform.messages[0].text, Message(status));
+    EXPECT_NE(Message(status).find(failure.messagePart), std::string::npos) << Message(status);
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(platform.web.navigations.empty());

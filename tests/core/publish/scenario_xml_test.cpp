@@ -1,5 +1,6 @@
 // The scenario file: header, page elements, value codes, colours, material
 // ids, text lines and the start page.
+#include "app/messages.h"
 #include "core/publish/scenario_xml.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ std::vector<std::string> Publish(const Grid& t, const MaterialLists& lists = {},
                                  ScenarioOptions options = {},
                                  const std::vector<std::string>& memo = {}) {
   const auto xml = ScenarioXml(t, lists, memo, options);
-  EXPECT_TRUE(xml.ok()) << xml.error;
+  EXPECT_TRUE(xml.ok()) << Message(xml);
   return xml ? Lines(*xml) : std::vector<std::string>{};
 }
 
@@ -319,11 +320,11 @@ TEST(ScenarioXml, ColourThatIsNotANumberStops) {
     int progressCalls = 0;
     const auto xml = ScenarioXml(t, {}, {}, {}, [&](int) { ++progressCalls; });
     ASSERT_FALSE(xml.ok()) << c.value;
-    EXPECT_NE(xml.error.find("'" + std::string(c.value) + "' は数値ではありません"),
+    EXPECT_NE(Message(xml).find("'" + std::string(c.value) + "' は数値ではありません"),
               std::string::npos)
-        << xml.error;
-    EXPECT_NE(xml.error.find("2 ページ目"), std::string::npos) << xml.error;
-    EXPECT_NE(xml.error.find(c.what), std::string::npos) << xml.error;
+        << Message(xml);
+    EXPECT_NE(Message(xml).find("2 ページ目"), std::string::npos) << Message(xml);
+    EXPECT_NE(Message(xml).find(c.what), std::string::npos) << Message(xml);
     EXPECT_EQ(progressCalls, 0);
   }
 }
@@ -402,7 +403,7 @@ TEST(ScenarioXml, StartPageThatDoesNotExistIsRefused) {
   options.startPage = 5;
   const auto xml = ScenarioXml(StagedPages(), {}, {}, options);
   ASSERT_FALSE(xml.ok());
-  EXPECT_NE(xml.error.find("指定ページ 5 がありません"), std::string::npos);
+  EXPECT_NE(Message(xml).find("指定ページ 5 がありません"), std::string::npos);
 }
 
 TEST(ScenarioXml, PageTableIsLeftAsItWas) {

@@ -274,6 +274,24 @@ TEST(Grid, RandomWritesReadBackAsAPlainTableHoldsThem) {
       }
       for (int r = 0; r < rows; ++r) {
         ASSERT_EQ(g.Row(r), plain[r]) << "step " << step << " row " << r;
+        // The same cells read all at once (more views than columns: the
+        // rest read empty; fewer: the first ones), and a few by column.
+        std::vector<std::string_view> all(columns + 2, "x"), first(3, "x");
+        g.RowCells(r, all);
+        g.RowCells(r, first);
+        const std::array<int, 6> wanted = {columns - 1, -1, 0, columns, columns / 2, 1};
+        std::array<std::string_view, wanted.size()> some;
+        g.CellsOf(r, wanted, some);
+        for (int c = 0; c < columns + 2; ++c) {
+          const std::string_view expected = c < columns ? std::string_view(plain[r][c]) : "";
+          ASSERT_EQ(all[c], expected) << "step " << step << " row " << r << " column " << c;
+          if (c < 3) ASSERT_EQ(first[c], expected) << "step " << step << " row " << r;
+        }
+        for (size_t i = 0; i < wanted.size(); ++i) {
+          const bool inside = wanted[i] >= 0 && wanted[i] < columns;
+          ASSERT_EQ(some[i], inside ? std::string_view(plain[r][wanted[i]]) : "")
+              << "step " << step << " row " << r << " column " << wanted[i];
+        }
       }
     }
     const Grid copy = g;

@@ -2,6 +2,7 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include "app/messages.h"
 #include "core/scenario/page_moves.h"
 #include "core/scenario/page_operations_fixture.h"
 
@@ -47,7 +48,7 @@ TEST(ReorderPages, RowsFollowTheirPagesAndNumbersFollowThePlaces) {
   Grid t = PageTable({2, 1, 3});
   t.SetCell(col::kPageCount, 1, "3");
   const auto change = ReorderPages(t, {3, 1, 2});
-  ASSERT_TRUE(change) << change.error;
+  ASSERT_TRUE(change) << Message(change);
   EXPECT_EQ(SectionColumn(t, col::kBgp), (Strings{"p3s1", "p3s2", "p3s3", "p1s1", "p1s2", "p2s1"}));
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "1", "1", "2", "2", "3"}));
   EXPECT_EQ(SectionColumn(t, col::kSection), (Strings{"1", "2", "3", "1", "2", "1"}));
@@ -76,7 +77,7 @@ TEST(ReorderPages, RefusesDamagedTablesAndWrongOrdersWithoutChangingAnything) {
   EXPECT_FALSE(result);
   EXPECT_EQ(damaged, damagedBefore);
   damaged.SetCell(col::kPage, 2, "x");
-  EXPECT_NE(ReorderPages(damaged, {2, 1, 3}).error.find("'x'"), std::string::npos);
+  EXPECT_NE(Message(ReorderPages(damaged, {2, 1, 3})).find("'x'"), std::string::npos);
 }
 
 TEST(ReorderPages, AMoveByOneWritesOnlyTheRowsThatChange) {
@@ -94,7 +95,7 @@ TEST(ReorderPages, AMoveByOneWritesOnlyTheRowsThatChange) {
 TEST(DeletePages, DeletesSeveralPagesAndRenumbers) {
   Grid t = PageTable({2, 1, 3, 1});
   const auto change = DeletePages(t, {1, 3});
-  ASSERT_TRUE(change) << change.error;
+  ASSERT_TRUE(change) << Message(change);
   EXPECT_EQ(SectionColumn(t, col::kBgp), (Strings{"p2s1", "p4s1"}));
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2"}));
   EXPECT_EQ(t.Cell(col::kPageCount, 1), "2");
@@ -116,7 +117,7 @@ TEST(InsertPages, InsertsCopiesWithSectionsAndNumbersSet) {
   // A copy keeps its cells, whatever its numbers said where it came from.
   copied[0][1][col::kPageCount] = "99";
   const auto change = InsertPages(t, 3, copied, false);
-  ASSERT_TRUE(change) << change.error;
+  ASSERT_TRUE(change) << Message(change);
   EXPECT_EQ(SectionColumn(t, col::kBgp),
             (Strings{"p1s1", "p2s1", "p2s2", "p2s3", "p3s1", "p2s1", "p2s2", "p2s3"}));
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2", "2", "2", "3", "4", "4", "4"}));

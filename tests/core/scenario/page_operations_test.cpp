@@ -1,6 +1,7 @@
 // Deleting and inserting pages on the page table, and the overflow split.
 #include <gtest/gtest.h>
 
+#include "app/messages.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "core/text/display_lines.h"
@@ -34,7 +35,7 @@ TEST(DeletePageRows, KeepsPagesConsecutiveAndPutsTheEditorOnTheNextPage) {
     SCOPED_TRACE(c.name);
     Grid t = PageTable({2, 1, 3});
     const auto place = DeletePageRows(t, c.pageTopRow);
-    ASSERT_TRUE(place) << place.error;
+    ASSERT_TRUE(place) << Message(place);
     EXPECT_EQ(*place, c.place);
     EXPECT_EQ(SectionColumn(t, col::kBgp), c.rows);
     EXPECT_EQ(SectionColumn(t, col::kPage), c.pages);
@@ -62,7 +63,7 @@ TEST(DeletePageRows, RefusesTheOnlyPageAndDamagedNumbersWithoutChangingAnything)
   const Grid before = t;
   const auto result = DeletePageRows(t, 1);
   EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find("'x'"), std::string::npos);
+  EXPECT_NE(Message(result).find("'x'"), std::string::npos);
   EXPECT_EQ(t, before);
 
   t = PageTable({1, 1});

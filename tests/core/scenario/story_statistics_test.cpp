@@ -65,6 +65,34 @@ TEST(StoryStatistics, CharactersAreCountedWhateverTheirPlaceInTheText) {
   }
 }
 
+// Stored texts keep a break as a backslash and "n"; other backslashes are
+// characters, and a real break (never written by the program) is a break.
+TEST(StoryStatistics, StoredBreaksAndBackslashes) {
+  const auto section = [](int chars, int speed) { return chars * (speed + 40) + 1500; };
+  const struct {
+    const char* stored;
+    const char* points;
+    int characters;
+    int64_t readingMs;
+  } cases[] = {
+      {"ab\\\\nc\\nd", "10", 5, section(3, 10) + section(2, 20)},  // "ab\", "c", "d"
+      {"ab\ncd", "10", 4, section(2, 10) + section(2, 20)},
+      {"ab\\ncd", "30", 4, section(4, 10) + section(0, 20)},  // fewer lines than the point
+      {"\\n\\nab", "20", 2, section(0, 10) + section(2, 20)},
+      {"ab\\", "10", 3, section(3, 10) + section(0, 20)},
+  };
+  for (const auto& c : cases) {
+    Grid t = testing::PageTable({2});
+    t.SetCell(col::kText, 1, c.stored);
+    t.SetCell(col::kSectionPoints, 1, c.points);
+    t.SetCell(col::kTxtSpeed, 1, "10");
+    t.SetCell(col::kTxtSpeed, 2, "20");
+    const StoryStatistics stats = ComputeStoryStatistics(t);
+    EXPECT_EQ(stats.characters, c.characters) << c.stored;
+    EXPECT_EQ(stats.readingMs, c.readingMs) << c.stored;
+  }
+}
+
 TEST(StoryStatistics, ReadingTimeInWords) {
   EXPECT_EQ(ReadingTimeText(0), "0秒");
   EXPECT_EQ(ReadingTimeText(11'600), "12秒");

@@ -1,9 +1,12 @@
 // The display-line rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/text/display_lines.h"
+#include "core/text/sjis.h"
 
 namespace kestrel {
 namespace {
@@ -45,6 +48,42 @@ TEST(DisplayLines, BreaksAndWrapping) {
       {Repeat("a", 52) + "\tﾞ", {Repeat("a", 52) + "\t", "ﾞ"}},
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayLines(c.text), c.lines) << c.text;
+}
+
+// The cells of a character come from its CP932 bytes; the kana, kanji and
+// full-width forms from U+3000 up to the half-width katakana are answered
+// without the table, which must agree.
+TEST(DisplayLines, CellsOfCharactersFollowTheirBytes) {
+  for (char32_t c = 0x3000; c < 0xFF61; ++c) {
+    ASSERT_NE(Cp932CharBytes(c), 1) << static_cast<unsigned>(c);
+  }
+  const struct {
+    std::string character;
+    int cells;
+  } cases[] = {{"a", 1}, {"¥", 1}, {"‾", 1}, {"ｱ", 1}, {"é", 2}, {"あ", 2}, {"漢", 2}, {"Ａ", 2}};
+  for (const auto& c : cases) {
+    // Just over a line of them: the last one starts the next line.
+    const int perLine = kDisplayLineCells / c.cells;
+    EXPECT_EQ(DisplayLines(Repeat(c.character, perLine + 1)),
+              (std::vector<std::string>{Repeat(c.character, perLine), c.character}))
+        << c.character;
+  }
+}
+
+TEST(DisplayLines, FirstLinesAreTheLinesOfTheWholeText) {
+  const std::string texts[] = {"", "a", Repeat("あ", 80) + "\n\nb\n" + Repeat("x", 200) + "\n",
+                               Repeat("a", 52) + "\t" + Repeat("b", 60) + "\r\nc"};
+  for (const std::string& text : texts) {
+    const auto all = DisplayLineSpans(text);
+    for (size_t most = 0; most <= all.size() + 1; ++most) {
+      const auto first = FirstDisplayLineSpans(text, most);
+      ASSERT_EQ(first.size(), std::min(most, all.size())) << text;
+      for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].begin, all[i].begin) << text << " line " << i;
+        EXPECT_EQ(first[i].end, all[i].end) << text << " line " << i;
+      }
+    }
+  }
 }
 
 TEST(DisplayLines, CaretLine) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "core/text/files.h"
 #include "support/ended_process.h"
 #include "support/temp_folder.h"
@@ -114,7 +115,7 @@ TEST(AtomicWrite, RefusesALoopOfLinksAndAFolderAsTarget) {
   for (const char* target : {"a", "folder.kps"}) {
     const Status status = WriteFileAtomic(folder / target, "new");
     EXPECT_FALSE(status.ok()) << target;
-    EXPECT_NE(status.error.find(target), std::string::npos) << status.error;
+    EXPECT_NE(Message(status).find(target), std::string::npos) << Message(status);
   }
   EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"a", "b", "folder.kps"}));
 }
@@ -137,7 +138,7 @@ TEST(AtomicWrite, AFullDiskLeavesTheTargetAsItWas) {
     ScopedDiskSpace disk(space);
     const Status status = WriteFileAtomic(folder / "project.kps", std::string(100, 'n'));
     EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.error.find("project.kps"), std::string::npos) << status.error;
+    EXPECT_NE(Message(status).find("project.kps"), std::string::npos) << Message(status);
   }
   EXPECT_EQ(folder.Read("project.kps"), "old content");
   EXPECT_EQ(Names(folder.path()), std::set<std::string>{"project.kps"});
@@ -183,14 +184,14 @@ TEST(CreateFile, WritesOnlyUnderAFreeName) {
   fs::create_symlink(folder / "victim", folder / "link.png");
 
   auto created = CreateFileAtomic(folder / "new.png", "ours");
-  ASSERT_TRUE(created.ok()) << created.error;
+  ASSERT_TRUE(created.ok()) << Message(created);
   EXPECT_TRUE(*created);
   EXPECT_EQ(folder.Read("new.png"), "ours");
 
   // A file or a link of that name is left exactly as it is.
   for (const char* name : {"taken.png", "link.png", "new.png"}) {
     created = CreateFileAtomic(folder / name, "other");
-    ASSERT_TRUE(created.ok()) << name << ": " << created.error;
+    ASSERT_TRUE(created.ok()) << name << ": " << Message(created);
     EXPECT_FALSE(*created) << name;
   }
   EXPECT_EQ(folder.Read("taken.png"), "theirs");
@@ -233,14 +234,14 @@ TEST(FileRead, RefusesWhatIsNotARegularFileOfAFittingSize) {
   for (const Case& c : cases) {
     const auto read = ReadFileBytes(folder / c.name, c.limit);
     ASSERT_FALSE(read) << c.name;
-    EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
-    EXPECT_NE(read.error.find(folder / c.name), std::string::npos) << read.error;
+    EXPECT_NE(Message(read).find(c.reason), std::string::npos) << c.name << ": " << Message(read);
+    EXPECT_NE(Message(read).find(folder / c.name), std::string::npos) << Message(read);
   }
   EXPECT_FALSE(ReadCp932File(folder / "pipe.kps"));
   // At the limit is still fine.
   folder.Write("fits.path", std::string(4096, 'x'));
   const auto fits = ReadFileBytes(folder / "fits.path", 4096);
-  ASSERT_TRUE(fits) << fits.error;
+  ASSERT_TRUE(fits) << Message(fits);
   EXPECT_EQ(fits->size(), 4096u);
 }
 
@@ -255,7 +256,8 @@ TEST(FileRead, SetsAsideWhatCannotBeReadSafely) {
   for (const char* name : {"fifo.conf", "zero.conf", "huge.conf", "folder.conf"}) {
     const auto note = SetAsideUnreadable(folder / name, 1000);
     ASSERT_TRUE(note) << name;
-    EXPECT_NE(note->find(folder / name + ".unreadable"), std::string::npos) << *note;
+    EXPECT_NE(Message(*note).find(folder / name + ".unreadable"), std::string::npos)
+        << Message(*note);
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
     EXPECT_TRUE(fs::exists(fs::symlink_status(folder / name + ".unreadable"))) << name;
   }
@@ -451,7 +453,7 @@ TEST(FileInFolderCheck, ACopyFromAFolderReadsOnlyWhatIsInsideIt) {
   for (const char* name : {"link.mp3", "fifo.mp3", "none.mp3"}) {
     const Status copied = CopyFileFromFolderAtomic(bgm, name, folder / "refused.mp3");
     EXPECT_FALSE(copied.ok()) << name;
-    EXPECT_NE(copied.error.find(name), std::string::npos) << copied.error;
+    EXPECT_NE(Message(copied).find(name), std::string::npos) << Message(copied);
   }
   EXPECT_FALSE(CopyFileAtomic(folder / "game/bgm/fifo.mp3", folder / "refused.mp3").ok());
   EXPECT_FALSE(fs::exists(folder / "refused.mp3"));
@@ -492,14 +494,14 @@ TEST(AtomicWrite, ACopyIsWholeOrAbsentAndNamesWhatFailed) {
     ScopedDiskSpace disk(1000);
     const Status full = CopyFileAtomic(folder / "source.jpg", folder / "target.jpg");
     ASSERT_FALSE(full.ok());
-    EXPECT_NE(full.error.find(folder / "target.jpg"), std::string::npos) << full.error;
-    EXPECT_NE(full.error.find(std::strerror(ENOSPC)), std::string::npos) << full.error;
+    EXPECT_NE(Message(full).find(folder / "target.jpg"), std::string::npos) << Message(full);
+    EXPECT_NE(Message(full).find(std::strerror(ENOSPC)), std::string::npos) << Message(full);
   }
   EXPECT_EQ(folder.Read("target.jpg"), "old");
   EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"source.jpg", "target.jpg"}));
 
   const Status missing = CopyFileAtomic(folder / "none.jpg", folder / "target.jpg");
-  EXPECT_NE(missing.error.find(folder / "none.jpg"), std::string::npos) << missing.error;
+  EXPECT_NE(Message(missing).find(folder / "none.jpg"), std::string::npos) << Message(missing);
   ASSERT_TRUE(CopyFileAtomic(folder / "source.jpg", folder / "target.jpg").ok());
   EXPECT_EQ(folder.Read("target.jpg"), big);
 }
