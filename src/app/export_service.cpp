@@ -3,7 +3,6 @@
 // files, as one folder or one ZIP file for readers.
 #include "app/export_service.h"
 
-
 #include "app/messages.h"
 #include "app/publish_service.h"
 #include "core/materials/material_report.h"

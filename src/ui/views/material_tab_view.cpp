@@ -232,8 +232,7 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // kind's folder can be registered: the dialog opens there, and keeps the
   // last name only when that name lies there.
   const std::string shownName =
-      normal(FolderPartOf(lastName)) == normal(folder) ? lastName
-                                                                                   : std::string();
+      normal(FolderPartOf(lastName)) == normal(folder) ? lastName : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return report;
