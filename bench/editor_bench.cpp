@@ -242,7 +242,7 @@ void BM_ApplySectionMarkers(benchmark::State& state) {
   for (auto _ : state) {
     big.nav.SectionReset();
     for (int m : {1, 2, 3, 4}) {
-      if (five || m <= 2) big.nav.Lines[m - 1].SetVisible(true);
+      if (five || m <= 2) big.nav.SetMark(m, true);
     }
     big.nav.SetButton.Click();
     five = !five;

@@ -96,6 +96,14 @@ size_t PlainPrefix(std::string_view text) {
       ++i;
       continue;
     }
+    // Kana and kanji (leads E1 to EC, EE, EF: no overlong form, no
+    // surrogate, no control) need only their continuation bytes checked.
+    if (c >= 0xe1 && c <= 0xef && c != 0xed && i + 3 <= text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xc0) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xc0) == 0x80) {
+      i += 3;
+      continue;
+    }
     const size_t length = PrintableSequenceAt(text, i);
     if (length == 0) break;
     i += length;

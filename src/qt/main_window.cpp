@@ -215,6 +215,10 @@ MainWindow::MainWindow(MainForm& form, QtPlatform& platform) : f(form), platform
   BindTabs(mainPage_, f.MainPage);
 
   BuildMenus();
+  // The find bar belongs to the window: it finds from any tab. It sits
+  // beside the menus, where it covers no control of a page.
+  findBar_ = new FindBarWidget(f, menuBar(), mainTxt_);
+  menuBar()->setCornerWidget(findBar_, Qt::TopRightCorner);
   BuildKeyMap();
   auto* position = new StillLabel(statusBar());
   position->setObjectName("positionLabel");
@@ -656,10 +660,15 @@ void MainWindow::BuildMaterialSheet(QWidget* page) {
   BindButton(player->findChild<QToolButton*>("MediaPlayerPlay"), m.playButton);
   BindButton(player->findChild<QToolButton*>("MediaPlayerPause"), m.pauseButton);
 
+  // The previews at the stage's size: a background as the stage, a
+  // character as a slot's box in the middle of it.
+  constexpr int kPreviewLeft = 304, kPreviewTop = 16;
   Picture(&platform_.Pictures(), page, "MaterialBGPImage", m.MaterialBGPImage,
-          PictureBox::Scale::Fit, 304, 16, 640, 480);
+          PictureBox::Scale::Fit, kPreviewLeft, kPreviewTop, kStageWidth, kStageHeight);
+  const StageRect& slot = kStageFigureBoxes[0];
   Picture(&platform_.Pictures(), page, "MaterialCHARAImage", m.MaterialCHARAImage,
-          PictureBox::Scale::Fit, 474, 16, 300, 480);
+          PictureBox::Scale::Fit, kPreviewLeft + (kStageWidth - slot.width) / 2, kPreviewTop,
+          slot.width, slot.height);
 }
 
 void MainWindow::BuildImportSheet(QWidget* page) {
@@ -789,8 +798,6 @@ void MainWindow::BuildOverviewSheet(QWidget* page) {
   overview_ = new OverviewView(f, &platform_.Pictures(), page);
   overview_->runCommand = [this](Command command) { RunCommand(command); };
   layout->addWidget(overview_, 1);
-  // The find bar belongs to the window: it finds from any tab.
-  findBar_ = new FindBarWidget(f, this, mainTxt_);
   // The material report opens from the material tab.
   auto* report = Place(new QPushButton("素材レポート", mainPage_->widget(kMaterialSheet)),
                        "materialReportButton", 840, 552, 100, 28);
@@ -809,11 +816,6 @@ void MainWindow::BuildOverviewSheet(QWidget* page) {
     if (index == kOverviewSheet && shownTab != kOverviewSheet) overview_->setFocus();
     shownTab = index;
   });
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (findBar_ && findBar_->isVisible()) findBar_->Place();
 }
 
 }  // namespace kestrel::qt

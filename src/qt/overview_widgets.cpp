@@ -2,16 +2,19 @@
 #include "qt/overview_widgets.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/main_model.h"
 #include "qt/binders.h"
@@ -32,40 +35,64 @@ Widget* Bound(QWidget* parent, const char* name, Model& model, Bind bind) {
 
 }  // namespace
 
-FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageText)
-    : QFrame(window), f(form), pageText_(pageText) {
+FindBarWidget::FindBarWidget(MainForm& form, QMenuBar* menuBar, QTextEdit* pageText)
+    : QFrame(menuBar), f(form), pageText_(pageText) {
   setObjectName("findBar");
-  setFrameShape(QFrame::StyledPanel);
-  setAutoFillBackground(true);
   FindBar& b = f.findBar;
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(6, 4, 6, 4);
+  // One row as high as the menus beside it, so the menu bar keeps its
+  // height and the pages below keep theirs.
+  const QSize menus = menuBar->sizeHint();  // the menus alone, with the bar's margins
+  menusWidth_ = menus.width();
+  const int height = std::max(menus.height(), fontMetrics().height() + 4);
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(4, 0, 4, 0);
+  line->setSpacing(4);
+  const auto add = [line, height](QHBoxLayout* to, QWidget* widget, int stretch = 0) {
+    widget->setFixedHeight(height);
+    (to ? to : line)->addWidget(widget, stretch);
+  };
+  // Fields for about nine characters, buttons as wide as their words.
+  const int field = fontMetrics().horizontalAdvance(QString(9, QChar(0x3042)));
+  const auto compact = [](QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+  };
   auto* find = Bound<QLineEdit>(this, "findEdit", b.findEdit, BindLineEdit);
   find->setPlaceholderText("検索");
+  find->setFixedWidth(field);
   auto* previous = Bound<QPushButton>(this, "findPreviousButton", b.previousButton, BindButton);
   auto* next = Bound<QPushButton>(this, "findNextButton", b.nextButton, BindButton);
-  auto* close = Bound<QPushButton>(this, "findCloseButton", b.closeButton, BindButton);
+  // The count takes the room the row leaves; a place cut short is whole in
+  // the tool tip (and the editor's position in the status bar).
   auto* count = Bound<QLabel>(this, "findCountLabel", b.countLabel, BindLabel);
+  count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  count->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("見つかりません")));
+  Watch(count, b.countLabel, [count] { count->setToolTip(count->text()); });
   auto* fold = Bound<QCheckBox>(this, "foldCheckBox", b.foldCheckBox, BindCheckBox);
-  grid->addWidget(find, 0, 0);
-  grid->addWidget(previous, 0, 1);
-  grid->addWidget(next, 0, 2);
-  grid->addWidget(close, 0, 3);
-  grid->addWidget(count, 1, 0);
-  grid->addWidget(fold, 1, 1, 1, 3);
+  auto* close = Bound<QPushButton>(this, "findCloseButton", b.closeButton, BindButton);
+  for (QPushButton* button : {previous, next, close}) compact(button);
+  add(nullptr, find);
+  add(nullptr, previous);
+  add(nullptr, next);
+  add(nullptr, count, 1);
+  add(nullptr, fold);
 
   auto* replaceRow = new QWidget(this);
   replaceRow->setObjectName("replaceRow");
   auto* row = new QHBoxLayout(replaceRow);
   row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
   auto* replace = Bound<QLineEdit>(replaceRow, "replaceEdit", b.replaceEdit, BindLineEdit);
   replace->setPlaceholderText("置換後の文字列");
+  replace->setFixedWidth(field);
   auto* one = Bound<QPushButton>(replaceRow, "replaceButton", b.replaceButton, BindButton);
   auto* all = Bound<QPushButton>(replaceRow, "replaceAllButton", b.replaceAllButton, BindButton);
-  row->addWidget(replace);
-  row->addWidget(one);
-  row->addWidget(all);
-  grid->addWidget(replaceRow, 2, 0, 1, 4);
+  for (QPushButton* button : {one, all}) compact(button);
+  add(row, replace);
+  add(row, one);
+  add(row, all);
+  line->addWidget(replaceRow);
+  add(nullptr, close);
   BindControl(replaceRow, b.replaceRow);
   BindControl(this, b.bar);
 
@@ -88,21 +115,30 @@ FindBarWidget::FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageTex
   Watch(this, b.bar, [this, find] {
     if (f.findBar.bar.Visible()) {
       Place();
-      raise();
       find->setFocus();
       find->selectAll();
+    } else {
+      window()->setMinimumWidth(0);
     }
   });
 }
 
 void FindBarWidget::Place() {
-  // The replace row may just have been shown or hidden: the layout is asked
-  // again, so the bar is as tall as its rows and never clips one.
+  // The replace row may just have been shown or hidden: the menu bar lays
+  // out its corner again, so the bar is as wide as its row.
   if (layout()) layout()->activate();
-  const QWidget* window = parentWidget();
-  const int width = std::min(std::max(sizeHint().width(), 460), std::max(window->width() - 24, 0));
-  const int height = std::max(sizeHint().height(), minimumSizeHint().height());
-  setGeometry(std::max(window->width() - width - 12, 12), 28, width, height);
+  // A window narrower than the menus and the row widens while the bar is
+  // open, so no part of the bar is cut off.
+  window()->setMinimumWidth(
+      std::min(menusWidth_ + QFrame::sizeHint().width(), window()->maximumWidth()));
+  QWidget* menuBar = parentWidget();
+  QResizeEvent relayout(menuBar->size(), menuBar->size());
+  QCoreApplication::sendEvent(menuBar, &relayout);
+}
+
+QSize FindBarWidget::sizeHint() const {
+  const QSize wanted = QFrame::sizeHint();
+  return {std::max(wanted.width(), parentWidget()->width() - menusWidth_), wanted.height()};
 }
 
 void FindBarWidget::ShowMatch() {

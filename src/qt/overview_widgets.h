@@ -1,11 +1,12 @@
 // The Qt parts of the page overview that live outside its tab: the find
-// bar over the window, and the material report opened from the material
+// bar in the menu bar, and the material report opened from the material
 // tab. Each is bound to its model in the form.
 #pragma once
 
 #include <QDialog>
 #include <QFrame>
 
+class QMenuBar;
 class QTableWidget;
 class QTextEdit;
 
@@ -15,20 +16,23 @@ class MainForm;
 
 namespace kestrel::qt {
 
-// The find bar: a panel at the top right of the window, shown by Ctrl+F
-// and Ctrl+H. The match the form stands on is selected and highlighted in
-// the page text.
+// The find bar: one row in the menu bar's right corner, beside the menus,
+// shown by Ctrl+F and Ctrl+H. It covers nothing of a page. The match the
+// form stands on is selected and highlighted in the page text.
 class FindBarWidget : public QFrame {
   Q_OBJECT
  public:
-  FindBarWidget(MainForm& form, QWidget* window, QTextEdit* pageText);
-  // Puts the bar at the top right of its window.
+  FindBarWidget(MainForm& form, QMenuBar* menuBar, QTextEdit* pageText);
+  // Lays the menu bar out again for the bar's width.
   void Place();
+  // The room right of the menus, or what the row needs when that is less.
+  QSize sizeHint() const override;
 
  private:
   void ShowMatch();
   MainForm& f;
   QTextEdit* pageText_;
+  int menusWidth_ = 0;  // what the menus left of the bar take
 };
 
 // The material report: every material with its uses, the unused ones, the

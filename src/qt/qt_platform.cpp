@@ -9,6 +9,7 @@
 #else
 #include <QDesktopServices>
 #endif
+#include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/text/files.h"
 #include "qt/export_dialog.h"
 #include "qt/game_folder.h"
 #include "qt/qt_text.h"
@@ -287,7 +289,8 @@ MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
                                       MessageButtons buttons, const std::string& title) {
   QMessageBox box(window_);
   box.setWindowTitle(ToQ(title.empty() ? std::string(kDefaultMessageTitle) : title));
-  QString shown = ToQ(text);
+  // Paths as the system writes them (backslashes on Windows).
+  QString shown = ToQ(NativePathsIn(text));
   shown.replace("\r\n", "\n");
   // Some texts break their lines with a carriage return alone.
   shown.replace('\r', '\n');
@@ -504,7 +507,7 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
   // One list, kept open beside the window while the author works; a later
   // project replaces its contents, or closes it when nothing is missing.
   if (files.empty()) {
-    if (missingFiles_) missingFiles_->hide();
+    if (missingFiles_) missingFiles_->reject();
     return;
   }
   if (!missingFiles_) {
@@ -519,16 +522,27 @@ void QtPlatform::ShowMissingFiles(const std::vector<std::string>& files) {
     list->setObjectName("missingFilesList");
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::hide);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog->resize(420, 300);
+    // Closed (閉じる, Esc), it gives the keys back to the window, which a
+    // bare X server without a window manager would not do.
+    QObject::connect(dialog, &QDialog::finished, dialog, [this] {
+      if (window_ && !QApplication::activeWindow()) window_->activateWindow();
+    });
     missingFiles_ = dialog;
   }
   auto* list = missingFiles_->findChild<QListWidget*>("missingFilesList");
   list->clear();
   for (const std::string& file : files) list->addItem(ToQ(file));
+  list->setCurrentRow(0);
   missingFiles_->show();
   missingFiles_->raise();
+  // The keys go to the list, as they would to a message box: arrows walk
+  // it, Esc closes it. A window manager would give it focus; without one,
+  // it is asked for here.
+  missingFiles_->activateWindow();
+  list->setFocus();
 }
 
 Result<Picture> QtPlatform::LoadPicture(const std::string& path) {

@@ -173,6 +173,9 @@ void MainForm::ResetData() {
   // The work in hand is given up (the user was asked before).
   recovery.Discard();
   recovery.ReleaseLock();
+  // Nothing of the last project's sounds is left to play or to be told of.
+  materialTab.ClosePreviewSound();
+  status.End(StatusCause::Sound);
   reportedFiles_.clear();
   editor.ClearTmpImages();
   project.EditPage().SetRowCount(2);

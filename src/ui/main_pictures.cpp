@@ -4,8 +4,10 @@
 
 #include <unordered_set>
 
+#include "app/messages.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
+#include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/system_calls.h"
 
@@ -21,7 +23,8 @@ void MainForm::ShowPicture(ImageBox& box, const std::string& path) {
         // picture was decoded: the answer is stale.
         if (alive.expired() || box.Request() != request) return;
         if (!picture) {
-          ShowMissingPicture(box, path, "画像を読み込めませんでした: " + path);
+          ShowMissingPicture(box, path,
+                             Message(Status::Fail(ErrorCode::kPictureNotShown, {.path = path})));
           missingBoxes_[&box] = path;
           return;
         }
@@ -77,15 +80,16 @@ void MainForm::ShowMaterialPicture(ImageBox& box, MaterialKind kind, const std::
   }
   const std::string path = MaterialPath(programFolder, kind, file);
   if (path.empty()) {
-    ShowMissingPicture(box, file, "素材のファイル名が正しくありません: " + file);
+    ShowMissingPicture(box, file,
+                       Message(Status::Fail(ErrorCode::kBadMaterialFile, {.path = file})));
     return;
   }
   // A link out of the kind's folder is never followed.
   if (const FileInFolder state = MaterialFileState(programFolder, kind, file);
       state == FileInFolder::Outside || state == FileInFolder::NotRegular) {
-    ShowMissingPicture(
-        box, path,
-        "素材のファイルを読み込みません (" + std::string(FileProblemText(state)) + "): " + path);
+    ShowMissingPicture(box, path,
+                       Message(Status::Fail(ErrorCode::kMaterialFileNotRead,
+                                            {.path = path, .number = static_cast<int>(state)})));
     return;
   }
   ShowPicture(box, path);

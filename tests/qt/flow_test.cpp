@@ -68,6 +68,13 @@ TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
   EXPECT_TRUE(list->isVisible());
   EXPECT_FALSE(list->isModal());
   EXPECT_FALSE(StatusText().isEmpty());
+  // The list has the keys, as a message box would, also where no window
+  // manager gives them; Esc closes it and gives them back to the window.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("missingFilesList"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
   // The placeholder is drawn: the box is no longer blank.
   const QImage drawn = Find<qt::StageView>("StagePanel")->grab(stage->Box()).toImage();
@@ -262,6 +269,28 @@ TEST(QtFileDialogs, OfferRecentProjectFolders) {
 
 namespace kestrel::testing {
 namespace {
+
+// Open at the window's first size, with its replace row, the find bar
+// covers no control of the main tab, and every control stays whole on its
+// page.
+TEST_F(WindowTest, TheFindBarHidesNoControlOfTheMainTab) {
+  window->resize(kWindowWidth, kWindowHeight);
+  QApplication::processEvents();
+  QTest::keyClick(window.get(), Qt::Key_H, Qt::ControlModifier);
+  QApplication::processEvents();
+  auto* bar = Find<QWidget>("findBar");
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_TRUE(Find<QWidget>("replaceRow")->isVisible());
+  const QRect barRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+  EXPECT_TRUE(window->rect().contains(barRect));
+  QWidget* page = window->MainPage()->widget(kMainSheet);
+  for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisible()) continue;
+    const QRect shown(child->mapTo(window.get(), QPoint(0, 0)), child->size());
+    EXPECT_FALSE(shown.intersects(barRect)) << child->objectName().toStdString();
+    EXPECT_TRUE(page->rect().contains(child->geometry())) << child->objectName().toStdString();
+  }
+}
 
 // The find bar at the window's smallest size: the replace row lies wholly
 // inside the bar, which lies inside the window; Esc closes it; it belongs

@@ -10,6 +10,7 @@
 #include "qt/qt_fixture.h"
 #include "qt/qt_text.h"
 #include "core/scenario/columns.h"
+#include "core/scenario/page_operations.h"
 #include "core/text/display_lines.h"
 
 namespace kestrel::testing {
@@ -122,10 +123,14 @@ TEST_F(ImportTabWindow, JapaneseTextFlagsTheLineTheCaretIsShownOn) {
   Find<QPushButton>("importButton")->click();
   QApplication::processEvents();
   Grid& t = form->project.EditPage();
-  ASSERT_EQ(t.RowCount(), 6);
+  // Display lines 2 to 6 are one line more than the text window shows: the
+  // last of them goes on to a page of its own (as the rest, after line 8,
+  // goes on in pages of four).
+  ASSERT_GT(t.RowCount(), 5);
   EXPECT_EQ(t.Cell(col::kText, 2), lines[0] + lines[1]);
-  EXPECT_EQ(t.Cell(col::kText, 3), "\\n" + lines[3] + lines[4] + "\\n" + lines[5] + lines[6]);
-  EXPECT_EQ(t.Cell(col::kText, 4), lines[7] + lines[8]);
+  EXPECT_EQ(t.Cell(col::kText, 3), "\\n" + lines[3] + lines[4] + "\\n" + lines[5]);
+  EXPECT_EQ(t.Cell(col::kText, 4), lines[6]);
+  EXPECT_EQ(t.Cell(col::kText, 5), lines[7] + lines[8]);
   EXPECT_EQ(text->toPlainText(), "");
 }
 
@@ -134,7 +139,12 @@ TEST_F(ImportTabWindow, TheImportButtonMakesPagesAndEmptiesTheView) {
   ASSERT_TRUE(button->isEnabled());
   button->click();
   QApplication::processEvents();
-  EXPECT_EQ(form->mainDataGrid.RowCount(), 3);
+  // 41 display lines without a flag: pages of a blank line and three more.
+  const Grid& t = form->mainDataGrid;
+  EXPECT_EQ(t.RowCount(), 2 + 14);
+  for (int row = 2; row < t.RowCount(); ++row) {
+    EXPECT_LE(DisplayLines(PageTextFromStored(t.Cell(col::kText, row))).size(), 4u) << row;
+  }
   EXPECT_TRUE(text->toPlainText().isEmpty());
   form->importTab.importTimer.Tick();
   EXPECT_FALSE(button->isEnabled());

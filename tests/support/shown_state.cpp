@@ -3,6 +3,7 @@
 #include "support/show_afresh.h"
 
 #include <algorithm>
+#include <deque>
 #include <typeinfo>
 #include <utility>
 
@@ -13,6 +14,7 @@
 
 #include "app/messages.h"
 #include "core/project/save_file.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::testing {
 namespace {
@@ -179,8 +181,8 @@ std::vector<std::string> ShownState(const MainForm& form) {
       {&f.materialReport.deleteUnusedButton, reportShown},
       {&f.options.loadingImage, optionsShown},
       {&f.options.completionImage, optionsShown},
-      {&f.options.startBar, optionsShown},
-      {&f.options.startLabel, optionsShown},
+      // A closed find bar counts again when it opens.
+      {&f.findBar.countLabel, f.findBar.bar.Visible()},
       {&f.windowReach.reachLabel, optionsShown},
       {&f.overview.statisticsLabel, overviewShown}};
 
@@ -235,7 +237,11 @@ std::vector<std::string> ShownState(const MainForm& form) {
   }
   out.push_back("editor place: tab " + std::to_string(f.Place().tab) + " row " +
                 std::to_string(f.Place().currentRow) + " top " + std::to_string(f.Place().pageTopRow));
-  for (std::string& line : out) ReplaceAll(line, f.programFolder, "{program}/");
+  // The folder as the form shows it, also with the system's separators.
+  for (std::string& line : out) {
+    ReplaceAll(line, f.programFolder, "{program}/");
+    ReplaceAll(line, NativePath(f.programFolder), "{program}/");
+  }
   return out;
 }
 
@@ -278,7 +284,23 @@ std::string Uncovered(const std::vector<std::string>& state) {
 
 std::string StaleViews(const MainForm& form, const std::string& scratchFile, Carry carry) {
   const FreshlyShown fresh(form, scratchFile, carry);
-  return Differences(ShownState(form), ShownState(fresh.copy));
+  const std::vector<std::string> shown = ShownState(form);
+  std::vector<std::string> fresher = ShownState(fresh.copy);
+  // The status bar holds one message: a later event's took the place of a
+  // message about the state, which the fresh form may still show. A state
+  // message the form shows must hold in the fresh form too.
+  const auto isStatus = [](const std::string& line) { return line.starts_with("status#0 "); };
+  const auto it = std::find_if(shown.begin(), shown.end(), isStatus);
+  // (Any the fresh form said on its way to the place counts: it too has
+  // one slot.)
+  const std::deque<std::string>& said = fresh.copy.status.Log();
+  if (it != shown.end() && (it->ends_with("(no state message)") ||
+                            std::find(said.begin(), said.end(), form.status.Text()) != said.end())) {
+    for (std::string& line : fresher) {
+      if (isStatus(line)) line = *it;
+    }
+  }
+  return Differences(shown, fresher);
 }
 
 // A plain write: the scratch file needs none of a save's care (the atomic
@@ -293,6 +315,17 @@ void WriteDocument(const MainForm& form, const std::string& path) {
   out << *composed;
   ASSERT_TRUE(out.good()) << path;
 }
+
+namespace {
+
+// Moves `copy` to the row `form` stands on, and shows it.
+void StandWhere(const MainForm& form, MainForm& copy) {
+  if (copy.project.Cursor() == form.project.Cursor()) return;
+  copy.project.SetCursor(form.project.Cursor());
+  ShowAfresh(copy);
+}
+
+}  // namespace
 
 FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile, Carry carry)
     : copy(platform, form.programFolder) {
@@ -313,8 +346,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   copy.navigation.stageColorCheckBox.SetChecked(form.navigation.stageColorCheckBox.Checked());
 
   // The same page and section.
-  copy.project.SetCursor({form.Row(), form.PageTop()});
-  ShowAfresh(copy);
+  StandWhere(form, copy);
   // The text window hidden as the author hid it.
   if (!form.editor.MainTxt.Visible()) copy.editor.DisplayWindow();
   // The find bar with its text; the current match found as the user found it.
@@ -326,7 +358,9 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   if (find.bar.Visible()) copy.findBar.Open(find.replaceRow.Visible());
   // The current match stays while the bar is closed.
   const int count = static_cast<int>(copy.findBar.Matches().size());
-  for (int i = 0; i < count && copy.findBar.CurrentIndex() != find.CurrentIndex(); ++i) {
+  for (int i = 0; i < count && find.CurrentIndex() >= 0 &&
+                  copy.findBar.CurrentIndex() != find.CurrentIndex();
+       ++i) {
     copy.findBar.FindNext();
   }
   // A find that found nothing says so.
@@ -335,10 +369,7 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   }
 
   // A find moved the editor; the author may have moved on since.
-  if (copy.project.Cursor() != form.project.Cursor()) {
-    copy.project.SetCursor(form.project.Cursor());
-    ShowAfresh(copy);
-  }
+  StandWhere(form, copy);
   // The same place: the tab, the material list and its cell.
   const MaterialTab& materials = form.materialTab;
   if (form.MainPage.Index() != kMainSheet) {
@@ -349,7 +380,11 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
     copy.materialTab.MaterialPage.SetIndex(materials.MaterialPage.Index());
     copy.materialTab.MaterialPageChange();
   }
-  // The author's click on a cell shows it in the name field and the preview.
+  // The cells selected in the lists; the author's click on the shown list's
+  // cell shows it in the name field and the preview.
+  for (size_t i = 0; i < materials.gridViews.size(); ++i) {
+    copy.materialTab.gridViews[i].SetCell(materials.gridViews[i].Col(), materials.gridViews[i].Row());
+  }
   const GridView& cell = materials.gridViews[materials.MaterialPage.Index()];
   // (An undo that moved the rows under the cell empties the field and the
   // preview: the cell stays selected, its click is no longer shown.)
@@ -357,14 +392,23 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
   const bool clickShown = !materials.materialNameEdit.Text().empty() ||
                           !materials.MaterialBGPImage.Path().empty() ||
                           !materials.MaterialCHARAImage.Path().empty();
-  if (clickShown) {
-    copyCell.UserSelectCell(cell.Col(), cell.Row());
-  } else {
-    copyCell.SetCell(cell.Col(), cell.Row());
-  }
+  if (clickShown) copyCell.UserSelectCell(cell.Col(), cell.Row());
   copy.materialTab.materialNameEdit.SetText(materials.materialNameEdit.Text());
   copy.overview.Select(form.overview.Selection());
+  // The tile the keyboard stands on (a click with Ctrl, twice, moves there
+  // and keeps the selection).
+  if (const int tile = form.overview.CurrentTile(); copy.overview.CurrentTile() != tile) {
+    copy.overview.Click(tile, PageOverview::Extend::Toggle);
+    copy.overview.Click(tile, PageOverview::Extend::Toggle);
+  }
 
+  // Showing the options tab made the editor's page the start page; the
+  // author's holds.
+  if (copy.project.publishStart.fromPage != start.fromPage ||
+      copy.project.publishStart.page != start.page) {
+    copy.project.publishStart = start;
+    copy.options.ShowPublishStart();
+  }
   if (carry.markerDraft) {
     for (int line = 1; line <= static_cast<int>(form.navigation.Lines.size()); ++line) {
       copy.navigation.SetMark(line, form.navigation.Marked(line));

@@ -75,22 +75,30 @@ void MoveBreaksDown(BreakFlags& flags, int caretLine, int lines) {
 }
 
 std::vector<std::string> CutImportPages(std::string_view text, BreakFlags& flags,
-                                        bool blankFirstLine, int cells) {
+                                        bool blankFirstLine, int cells, int maxLines,
+                                        std::vector<int>* endedAtLimit) {
   std::vector<std::string> pages;
   const auto spans = DisplayLineSpans(text, cells);
   const int lines = static_cast<int>(spans.size());
   if (lines == 0) return pages;
   ResizeBreaks(flags, lines);
   flags[lines - 1] = 1;  // the text always ends a page
+  // A page holds at least one line of the text beside its blank one.
+  const int limit = maxLines > 0 ? std::max(maxLines, blankFirstLine ? 2 : 1) : 0;
   std::string page;
+  int pageLines = blankFirstLine ? 1 : 0;
   for (int i = 0; i < lines; ++i) {
     const DisplayLineSpan& span = spans[i];
     page.append(text.substr(span.begin, span.end - span.begin));
-    if (flags[i] == 1) {
+    ++pageLines;
+    const bool full = limit > 0 && pageLines >= limit;
+    if (flags[i] == 1 || full) {
+      if (flags[i] != 1 && endedAtLimit) endedAtLimit->push_back(static_cast<int>(pages.size()));
       flags[i] = 0;
       if (blankFirstLine && !page.empty()) page.insert(0, "\\n");
       pages.push_back(std::move(page));
       page.clear();
+      pageLines = blankFirstLine ? 1 : 0;
     } else if (IsLineBreakAt(text, span.end)) {
       page.append("\\n");
     }

@@ -52,8 +52,12 @@ void MoveBreaksDown(BreakFlags& flags, int caretLine, int lines);
 // beyond the text are left alone. Wrapped display lines are joined without
 // separator; a hard line end that ends a page adds nothing. With
 // `blankFirstLine` every non-empty page text starts with a stored break.
+// With `maxLines` (the text window's lines; 0: no limit) a page also ends
+// where one more display line would not fit, the blank first line counted;
+// the indexes of the pages ended so go to `endedAtLimit` when given.
 std::vector<std::string> CutImportPages(std::string_view text, BreakFlags& flags,
-                                        bool blankFirstLine, int cells = kDisplayLineCells);
+                                        bool blankFirstLine, int cells = kDisplayLineCells,
+                                        int maxLines = 0, std::vector<int>* endedAtLimit = nullptr);
 
 // Appends one page per text after the last row of the page table, each one
 // section long, derived from the last row as a step to a new page derives

@@ -2,11 +2,11 @@
 #include "core/materials/material_report.h"
 
 #include <array>
-#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
 
+#include "core/scenario/cell_memo.h"
 #include "core/scenario/columns.h"
 #include "core/scenario/vocabulary.h"
 #include "core/text/numbers.h"
@@ -22,44 +22,8 @@ void CountUse(MaterialUse& use, int page) {
 
 // What the texts of one slot name.
 struct SlotUse {
-  enum What : unsigned char { kListed, kStray, kNothing } what;
-  size_t index;  // in the report (kListed) or among the strays (kStray)
-};
-
-// The answers for the texts of slots already seen, by the texts' places in
-// the grid. A name that many rows use is one of the grid's shared words, so
-// all its cells are one view, and the second and later rows find it with a
-// comparison instead of building and hashing a key. While the grid does not
-// change, one place always holds the same text, so an answer kept by place
-// is always right; a text in a place of its own is looked up as before.
-class SlotMemo {
- public:
-  template <class LookUp>
-  SlotUse Find(MaterialKind kind, std::string_view name, std::string_view pattern,
-               LookUp&& lookUp) {
-    const auto place = [](std::string_view text) { return reinterpret_cast<std::uintptr_t>(text.data()); };
-    std::uintptr_t h = place(name) * 0x9E3779B97F4A7C15u ^ place(pattern) * 0xBF58476D1CE4E5B9u;
-    h ^= static_cast<std::uintptr_t>(kind) * 0x94D049BB133111EBu;
-    Entry& e = entries_[(h ^ (h >> 29)) & (kEntries - 1)];
-    if (e.filled && e.kind == kind && e.name.data() == name.data() &&
-        e.name.size() == name.size() && e.pattern.data() == pattern.data() &&
-        e.pattern.size() == pattern.size()) {
-      return e.use;
-    }
-    const SlotUse use = lookUp();
-    e = {true, kind, name, pattern, use};
-    return use;
-  }
-
- private:
-  struct Entry {
-    bool filled = false;
-    MaterialKind kind = MaterialKind::Bgp;
-    std::string_view name, pattern;
-    SlotUse use{SlotUse::kNothing, 0};
-  };
-  static constexpr size_t kEntries = 4096;
-  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
+  enum What : unsigned char { kListed, kStray, kNothing } what = kNothing;
+  size_t index = 0;  // in the report (kListed) or among the strays (kStray)
 };
 
 }  // namespace
@@ -152,7 +116,8 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
     }
     return {SlotUse::kStray, at->second};
   };
-  SlotMemo memo;
+  // What a slot's texts name, by the cells' places (see CellMemo).
+  CellMemo<SlotUse> memo;
   // Only the cells the slots read, each at its slot's place among them.
   std::array<int, 1 + 2 * std::size(slots)> columns{col::kPage};
   for (size_t s = 0; s < std::size(slots); ++s) {
@@ -172,7 +137,7 @@ std::vector<MaterialUse> BuildMaterialReport(const Grid& page, const MaterialLis
       if (IsBlankCell(name)) continue;
       const std::string_view pattern =
           slot.patternColumn >= 0 ? cells[2 + 2 * s] : std::string_view();
-      const SlotUse use = memo.Find(slot.kind, name, pattern, [&] {
+      const SlotUse use = memo.Find(static_cast<int>(slot.kind), name, pattern, [&] {
         return lookUp(slot, name, pattern);
       });
       if (use.what == SlotUse::kNothing) continue;

@@ -67,6 +67,8 @@ StageScene StageSceneOf(const Grid& page, const MaterialLists& lists, int row, i
   scene.windowOpacity = window.opacity;
   scene.darkText = DarkTextOn(scene.windowColor, scene.windowOpacity, scene.windowShown);
 
+  // No lines asked for: the page's text is not laid out.
+  if (windowLines <= 0) return scene;
   const int top = PageTopOf(page, row);
   const std::string text = PageTextFromStored(page.Cell(col::kText, top));
   const int section = row - top + 1;

@@ -12,6 +12,7 @@
 
 #include "core/scenario/vocabulary.h"
 #include "core/publish/chara_aliases.h"
+#include "core/scenario/cell_memo.h"
 #include "core/scenario/columns.h"
 #include "core/scenario/page_operations.h"
 #include "core/scenario/row_helpers.h"
@@ -262,9 +263,9 @@ class ElementWriter {
       out.Ascii(a.name);
       const std::string_view value = cell(a.column);
       switch (a.column) {
-        case col::kBgp: Material(out, "bgp", ids_.BgpId(value), value); break;
-        case col::kBgm: Material(out, "bgm", ids_.BgmId(value), value); break;
-        case col::kSe: Material(out, "se", ids_.SeId(value), value); break;
+        case col::kBgp: Material(out, "bgp", IdOf(a.column, value), value); break;
+        case col::kBgm: Material(out, "bgm", IdOf(a.column, value), value); break;
+        case col::kSe: Material(out, "se", IdOf(a.column, value), value); break;
         case col::kLeftName:
         case col::kCenterName:
         case col::kRightName: Chara(out, a.column, cell); break;
@@ -288,6 +289,14 @@ class ElementWriter {
   }
 
  private:
+  // The id of a background, music or sound-effect cell.
+  int IdOf(int column, std::string_view cell) {
+    return idMemo_.Find(column, cell, {}, [&] {
+      return column == col::kBgp ? ids_.BgpId(cell) : column == col::kBgm ? ids_.BgmId(cell)
+                                                                          : ids_.SeId(cell);
+    });
+  }
+
   static void Material(Output& out, std::string_view kind, int id, std::string_view cell) {
     if (id == 0) {
       out.Text(cell);
@@ -304,7 +313,9 @@ class ElementWriter {
                                     : nameColumn == col::kRightName ? kRightAliasPrefix
                                                                     : std::string_view();
     const std::string_view name = cell(nameColumn);
-    const IdTables::Slot slot = ids_.CharaOf(name, cell(nameColumn + 1), prefix, left, key_);
+    const std::string_view pattern = cell(nameColumn + 1);
+    const IdTables::Slot slot = charaMemo_.Find(
+        nameColumn, name, pattern, [&] { return ids_.CharaOf(name, pattern, prefix, left, key_); });
     if (slot.id != 0) {
       out.Ascii("cha");
       out.Number(slot.id);
@@ -342,6 +353,10 @@ class ElementWriter {
   }
 
   const IdTables& ids_;
+  // The ids found, by the cells' places: the page table does not change
+  // while it is written.
+  CellMemo<int> idMemo_;
+  CellMemo<IdTables::Slot> charaMemo_;
   int maxTextLines_;
   std::string key_;   // scratch for character keys
   std::string text_;  // scratch for the page text with real line breaks

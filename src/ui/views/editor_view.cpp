@@ -554,10 +554,43 @@ void Editor::ShowStage() {
   ShowTextWindowPanel();
 }
 
+void Editor::ShowStagePictures() {
+  const Grid& t = f.mainDataGrid;
+  const int row = f.Row();
+  // What the row's stage shows, from the document; a picture the box shows
+  // or is loading already, or could not read, is not asked for again.
+  const StageScene scene = StageSceneOf(t, f.materials, row, 0);
+  const auto show = [this](ImageBox& box, MaterialKind kind, const std::string& file,
+                           const std::string& unregistered, const std::string& name) {
+    if (!unregistered.empty()) {
+      if (box.MissingFile() != unregistered) f.ShowUnregisteredMaterial(box, kind, name);
+      return;
+    }
+    if (!file.empty() &&
+        (((box.Image() || box.Pending()) && box.Path() == MaterialPath(f.programFolder, kind, file)) ||
+         box.MissingFile() == file)) {
+      return;
+    }
+    f.ShowMaterialPicture(box, kind, file);
+  };
+  show(BGPImage, MaterialKind::Bgp, scene.background, scene.unregisteredBackground,
+       std::string(t.Cell(col::kBgp, row)));
+  for (int i = 0; i < 3; ++i) {
+    const SlotColumns c = ColumnsOf(Slot(i));
+    show(slots[i].image, MaterialKind::Cha, scene.figures[i].file, scene.figures[i].unregistered,
+         SlotMaterialName(t.Cell(c.name, row), t.Cell(c.pattern, row)));
+  }
+}
+
 void Editor::ShowStageChanges(const ProjectChanges& changes) {
   bool shown = changes.PageCell(col::kWindowCheck, 0);
   for (const int column : kStageColumns) shown = shown || changes.PageCell(column, f.Row());
-  if (shown) ShowStage();
+  if (!shown && !changes.MaterialList(static_cast<int>(MaterialKind::Bgp)) &&
+      !changes.MaterialList(static_cast<int>(MaterialKind::Cha))) {
+    return;
+  }
+  ShowStagePictures();
+  ShowStage();
 }
 
 void Editor::ShowTextWindowPanel() {

@@ -148,7 +148,10 @@ class Editor {
   // characters' opacity and the text window's panel (the pictures are
   // loaded with the row).
   void ShowStage();
-  // Shows the stage again when a cell it shows changed.
+  // The current row's pictures from the document, loading only those the
+  // stage does not show yet.
+  void ShowStagePictures();
+  // Shows the stage again when a cell it shows or a picture list changed.
   void ShowStageChanges(const ProjectChanges& changes);
   // The text window of the current row into textWindowPanel, under the
   // text box and with it.

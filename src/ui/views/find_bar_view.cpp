@@ -3,6 +3,8 @@
 // current one on the main tab and replaces.
 #include "ui/views/find_bar_view.h"
 
+#include <optional>
+
 #include "ui/edit_scope.h"
 #include "app/messages.h"
 #include "ui/main_model.h"
@@ -60,12 +62,26 @@ void FindBar::Search() {
   if (revision == revision_ && needle_ == findEdit.Text() && folded_ == foldCheckBox.Checked()) {
     return;
   }
+  // The same search over changed pages keeps its current match where it
+  // still is one (an unrelated edit never sends "次へ" back to the start).
+  std::optional<TextMatch> kept;
+  if (needle_ == findEdit.Text() && folded_ == foldCheckBox.Checked() && current_ >= 0 &&
+      current_ < static_cast<int>(matches_.size())) {
+    kept = matches_[current_];
+  }
   // Every match is counted; the place of one is worked out when it is shown.
   matches_ = FindInPages(f.mainDataGrid, findEdit.Text(), Options(), false);
   revision_ = revision;
   needle_ = findEdit.Text();
   folded_ = foldCheckBox.Checked();
   current_ = -1;
+  for (size_t i = 0; kept && i < matches_.size(); ++i) {
+    if (matches_[i].row == kept->row && matches_[i].begin == kept->begin) {
+      current_ = static_cast<int>(i);
+      // Its section may have changed with the pages.
+      PlaceMatch(f.mainDataGrid, matches_[i]);
+    }
+  }
 }
 
 const std::vector<TextMatch>& FindBar::Matches() {

@@ -3,13 +3,17 @@
 // result.
 #include "ui/views/import_view.h"
 
+#include <algorithm>
 
 #include "app/messages.h"
+#include "core/editor/find_replace.h"
 #include "core/import/import_text.h"
 #include "core/scenario/page_operations.h"
+#include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
 #include "core/text/display_lines.h"
 #include "core/text/files.h"
+#include "core/text/numbers.h"
 #include "core/text/system_calls.h"
 #include "ui/main_model.h"
 
@@ -161,9 +165,14 @@ void ImportTab::importButtonClick() {
   const auto viewBack = std::make_shared<ViewBack>(*this);
   viewBack->text = ImportTxt.Text();
   viewBack->breaks = importBreaks;
-  // The cut takes the flags of the lines it turns into pages.
-  const std::vector<std::string> pages = CutImportPages(
-      ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(), ImportTxt.WrapCells());
+  // The cut takes the flags of the lines it turns into pages. A page never
+  // holds more lines than the text window shows: where the flags leave more,
+  // the rest goes on the next page, and the author is told where.
+  const int windowLines = WindowLinesOf(f.mainDataGrid);
+  std::vector<int> endedAtLimit;
+  const std::vector<std::string> pages =
+      CutImportPages(ImportTxt.Text(), importBreaks, spaceCheckBox.Checked(),
+                     ImportTxt.WrapCells(), windowLines, &endedAtLimit);
   if (pages.empty()) return;
   f.project.Journal().Label("インポート");
   f.project.Journal().Attach(viewBack);
@@ -174,13 +183,22 @@ void ImportTab::importButtonClick() {
   ShowMarkers();
   viewBack->textAfter = ImportTxt.Text();
   viewBack->breaksAfter = importBreaks;
+  if (!endedAtLimit.empty()) {
+    const int firstPage = NumberIn(f.mainDataGrid, col::kPage, first);
+    std::string list;
+    constexpr size_t kListed = 10;
+    for (size_t i = 0; i < std::min(endedAtLimit.size(), kListed); ++i) {
+      list += (i == 0 ? "" : ", ") + IntToText(firstPage + endedAtLimit[i]);
+    }
+    if (endedAtLimit.size() > kListed) list += " ほか";
+    f.status.Show(StatusCause::Notice, IntToText(windowLines) +
+                                           " 行を超える分を次のページに送りました（ページ " +
+                                           list + "）");
+  }
   // Saving refuses a page this long; said now, not when the author saves.
   const std::vector<std::string> overlong = OverlongPages(f.mainDataGrid, first);
   if (!overlong.empty()) {
-    std::string list;
-    for (const std::string& page : overlong) list += (list.empty() ? "" : ", ") + page;
-    f.platform.ShowMessage("次のページの文字数が保存できる量（1000バイト）を超えています: " + list +
-                               "\r450文字程度に収めて下さい。",
+    f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kOverlongPages, {.items = overlong})),
                            MessageIcon::Warning, MessageButtons::Ok);
   }
 }

@@ -1,6 +1,7 @@
 // The material tab's previews: the picture of the selected background or
 // character, and the sound of the selected music or sound effect in the
 // platform's player.
+#include "app/messages.h"
 #include "core/materials/material_lists.h"
 #include "ui/main_model.h"
 #include "ui/views/material_tab_view.h"
@@ -9,9 +10,10 @@ namespace kestrel {
 
 void MaterialTab::ReportSoundFailure(AudioPlayer::Failure failure, const std::string& path) {
   // Like a picture that cannot be shown, said without stopping the author.
-  f.status.Show(StatusCause::Sound, failure == AudioPlayer::Failure::NoOutput
-                                        ? "音声を再生できる出力装置がありません。"
-                                        : "音声ファイルを読み込めませんでした。 " + path);
+  f.status.Show(StatusCause::Sound,
+                Message(failure == AudioPlayer::Failure::NoOutput
+                            ? Status::Fail(ErrorCode::kNoSoundOutput)
+                            : Status::Fail(ErrorCode::kSoundUnreadable, {.path = path})));
 }
 
 void MaterialTab::BGPMaterialGridClick() {
@@ -33,7 +35,13 @@ void MaterialTab::PreviewSound(MaterialKind kind) {
   const Grid& list = f.materials.Of(kind);
   materialNameEdit.SetText(list.Cell(view.Col(), view.Row()));
   const std::string& file = list.Cell(col::kMaterialFile, view.Row());
-  if (IsBlankCell(file)) return;
+  // A row without a sound (the empty row) leaves nothing to play, and
+  // nothing said of the row selected before.
+  if (IsBlankCell(file)) {
+    ClosePreviewSound();
+    f.status.End(StatusCause::Sound);
+    return;
+  }
   const std::string path = MaterialPath(f.programFolder, kind, file);
   // Opened only, never started: the user presses play. A link out of the
   // kind's folder is never followed.

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "app/messages.h"
-#include "core/materials/stage_scene.h"
 #include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
@@ -232,8 +231,7 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // kind's folder can be registered: the dialog opens there, and keeps the
   // last name only when that name lies there.
   const std::string shownName =
-      normal(FolderPartOf(lastName)) == normal(folder) ? lastName
-                                                                                   : std::string();
+      normal(FolderPartOf(lastName)) == normal(folder) ? lastName : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return report;
@@ -284,8 +282,8 @@ void MaterialTab::RefillAllChoices() {
 
 namespace {
 
-void Warn(Platform& platform, const char* text) {
-  platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+void Warn(Platform& platform, ErrorCode refusal) {
+  platform.ShowMessage(Message(Status::Fail(refusal)), MessageIcon::Warning, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -295,10 +293,10 @@ bool MaterialTab::ReportRename(RenameOutcome outcome) {
     case RenameOutcome::Done:
       return true;
     case RenameOutcome::NameTaken:
-      Warn(f.platform, "同一名称は登録できません");
+      Warn(f.platform, ErrorCode::kSameMaterialName);
       break;
     case RenameOutcome::NotRenamable:
-      Warn(f.platform, "その名称は変更できません");
+      Warn(f.platform, ErrorCode::kNameNotRenamable);
       break;
   }
   return false;
@@ -309,7 +307,7 @@ void MaterialTab::renameMaterialButtonClick() {
   // A project file stores an empty cell as a single space, so a name of one
   // space would come back empty from the next save and load.
   if (IsBlankCell(text)) {
-    Warn(f.platform, "文字を入力して下さい");
+    Warn(f.platform, ErrorCode::kNoMaterialName);
     return;
   }
   const MaterialKind kind = ActiveKind();
@@ -381,49 +379,23 @@ void MaterialTab::deleteMaterialButtonClick() {
       f.ShowMaterialPicture(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
       materialNameEdit.SetText(selected);
       break;
+    // The sound of the row now selected, never the deleted one's.
     case MaterialKind::Bgm:
       RefillChoices(kind);
-      materialNameEdit.SetText(selected);
+      ClosePreviewSound();
+      PreviewSound(kind);
       f.editor.SetMainDataToBGM();
       break;
     case MaterialKind::Se:
       RefillChoices(kind);
-      materialNameEdit.SetText(selected);
+      ClosePreviewSound();
+      PreviewSound(kind);
       f.editor.SetMainDataToSE();
       break;
   }
-  RedrawStage();
+  f.editor.ShowStagePictures();
   f.editor.SetTmpImages();
   RefreshViews();
-}
-
-void MaterialTab::RedrawStage() {
-  Editor& e = f.editor;
-  const Grid& t = f.mainDataGrid;
-  const int row = f.Row();
-  // What the row's stage shows, from the document. The kind's SetMainDataTo
-  // action may have loaded a picture already.
-  const StageScene scene = StageSceneOf(t, f.materials, row, 0);
-  const auto ShowUnlessShown = [this](ImageBox& box, MaterialKind kind, const std::string& file,
-                                      const std::string& unregistered, const std::string& name) {
-    if (!unregistered.empty()) {
-      if (box.MissingFile() != unregistered) f.ShowUnregisteredMaterial(box, kind, name);
-      return;
-    }
-    if (!file.empty() && (box.Image() || box.Pending()) &&
-        box.Path() == MaterialPath(f.programFolder, kind, file)) {
-      return;
-    }
-    f.ShowMaterialPicture(box, kind, file);
-  };
-  ShowUnlessShown(e.BGPImage, MaterialKind::Bgp, scene.background, scene.unregisteredBackground,
-                  t.Cell(col::kBgp, row));
-  for (int i = 0; i < 3; ++i) {
-    const SlotColumns c = ColumnsOf(Slot(i));
-    ShowUnlessShown(e.slots[i].image, MaterialKind::Cha, scene.figures[i].file,
-                    scene.figures[i].unregistered,
-                    SlotMaterialName(t.Cell(c.name, row), t.Cell(c.pattern, row)));
-  }
 }
 
 void MaterialTab::MoveSelectedMaterial(int delta) {
@@ -540,8 +512,16 @@ void MaterialTab::ForgetShiftedSelection() {
   const Grid& list = f.materials.Of(kind);
   const std::string& shown = materialNameEdit.Text();
   if (shown.empty()) return;
+  // A character's name repeats over its faces: the picture shown tells
+  // those rows apart.
+  const ImageBox* preview = kind == MaterialKind::Bgp   ? &MaterialBGPImage
+                            : kind == MaterialKind::Cha ? &MaterialCHARAImage
+                                                        : nullptr;
   if (view.Row() >= 0 && view.Row() < list.RowCount() &&
-      list.Cell(view.Col(), view.Row()) == shown) {
+      list.Cell(view.Col(), view.Row()) == shown &&
+      (!preview || preview->Path().empty() ||
+       preview->Path() == MaterialPath(f.programFolder, kind,
+                                       list.Cell(KindInfo(kind).fileColumn, view.Row())))) {
     return;
   }
   // Rows moved under the selected cell (an undo, a redo): emptied, the
@@ -549,6 +529,10 @@ void MaterialTab::ForgetShiftedSelection() {
   materialNameEdit.SetText({});
   MaterialBGPImage.ClearPicture();
   MaterialCHARAImage.ClearPicture();
+  // The sound previewed goes with it, as when the tab changes: 再生 never
+  // plays, and the status bar never speaks of, a row no longer shown.
+  if (MediaPlayer.Visible()) ClosePreviewSound();
+  f.status.End(StatusCause::Sound);
 }
 
 void FillPatternChoices(ComboBox& patterns, const Grid& charaList, const Grid& page, int nameColumn,

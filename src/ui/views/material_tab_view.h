@@ -151,7 +151,6 @@ class MaterialTab {
   void ReselectCurrentRow(MaterialKind kind);
   // Shows the outcome of a rename; true when it was done.
   bool ReportRename(RenameOutcome outcome);
-  void RedrawStage();
   // The double-byte filter on one list; true when it removed rows.
   bool DropFilesAndForgetShiftedSelection(MaterialKind kind, RegistrationReport& report);
   // Says in the status bar which files a registration copied or left out,

@@ -99,8 +99,9 @@ void OptionsTab::SetMainDataToOption(bool tellProblems, std::optional<int> shown
     if (*v == 0 || *v == 1) {
       txtTypeRadio.SetItemIndex(*v);
     } else {
-      problems.push_back("「文章表示タイプ」(行 0, 列 " + IntToText(col::kTxtType) + "): '" +
-                         IntToText(*v) + "' は 0 か 1 ではありません");
+      problems.push_back(Message(Status::Fail(
+          ErrorCode::kOptionNotZeroOrOne,
+          {.name = "文章表示タイプ", .number = 0, .low = col::kTxtType, .high = *v})));
     }
   }
   if (const auto v = number(col::kTxtSpeed, row(), "文章表示の速度")) {
@@ -130,6 +131,8 @@ void OptionsTab::SetMainDataToOption(bool tellProblems, std::optional<int> shown
 }
 
 void OptionsTab::ShowChanges(const ProjectChanges& changes) {
+  // The start bar offers the pages there are.
+  if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) ShowPublishStart();
   for (const ShownCell& shown : kShownCells) {
     if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.Row())) {
       // Cells that are not numbers were told of when the row was shown.

@@ -358,13 +358,13 @@ TEST_F(CarryTest, CharacterNameThenPattern) {
   ed.SetMainDataToEdit();
   ASSERT_EQ(ed.charaLeftImage.Path(), ChaPath("x1.png"));
 
-  // A name empties this row's pattern and action only.
+  // A name empties this row's pattern and action only. AB's one pattern
+  // is the empty one: the stage shows its picture, as it shows the row
+  // when it comes back to it.
   Choose(ed.charaLeftCombo, "AB");
   EXPECT_EQ(t.Cell(col::kLeftName, 1), "AB");
   EXPECT_EQ(t.Cell(col::kLeftPattern, 1), "");
   EXPECT_EQ(t.Cell(col::kLeftAct, 1), "");
-  // The stage shows what the row holds, as when the row is shown afresh:
-  // AB's picture has no pattern.
   EXPECT_EQ(ed.charaLeftImage.Path(), ChaPath("ab.png"));
   EXPECT_EQ(ed.charaLeftPatternCombo.Items(), (std::vector<std::string>{""}));
   EXPECT_EQ(ed.charaLeftPatternCombo.ItemIndex(), 0) << "the empty pattern is selected";

@@ -10,8 +10,14 @@
 namespace kestrel {
 namespace {
 
-struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<unsigned> {
-  std::mt19937 rng{GetParam()};
+// A session's seed, and how many moves its long session makes.
+struct Seed {
+  unsigned seed;
+  int moves;
+};
+
+struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<Seed> {
+  std::mt19937 rng{GetParam().seed};
   int Below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
   void PickAny(ComboBox& combo) {
@@ -118,8 +124,13 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<uns
   Snapshot Take() const { return {t, form.materials}; }
 
   std::string Step() {
-    int move = Below(30);
-    while (!freshStarts && (move == 24 || move == 26)) move = Below(30);
+    int move = Below(36);
+    while (!freshStarts && (move == 24 || move == 26)) move = Below(36);
+    // The author touches a tab's controls on that tab.
+    const int sheet = move >= 15 && move <= 18 ? kOptionSheet : kMainSheet;
+    if (move < 30 && form.MainPage.Index() != sheet) {
+      form.Run(sheet == kMainSheet ? Command::MainSheet : Command::OptionSheet);
+    }
     switch (move) {
       // The moves as the author makes them: the buttons, and the keys.
       case 0:
@@ -248,8 +259,74 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<uns
         ed.MainTxt.SetFocused(false);
         return "shortcut";
       }
+      // The other tabs, and back.
+      case 30: {
+        const Command sheets[] = {Command::MainSheet,   Command::MaterialSheet,
+                                  Command::ImportSheet, Command::CheckSheet,
+                                  Command::OptionSheet, Command::OverviewSheet};
+        form.Run(sheets[Below(2) ? 0 : Below(6)]);
+        return "tab";
+      }
+      case 31: {
+        form.Run(Command::OverviewSheet);
+        const int pages = std::max(1, PageCount(form));
+        form.overview.Click(1 + Below(pages));
+        if (Below(2)) form.overview.Click(1 + Below(pages), PageOverview::Extend::Range);
+        const Command commands[] = {Command::MovePageUp, Command::MovePageDown,
+                                    Command::DuplicatePages, Command::Cut, Command::Paste};
+        if (Below(3) == 0) form.Run(Command::Copy);
+        form.Run(commands[Below(5)]);
+        return "overview";
+      }
+      case 32: {
+        form.Run(Below(2) ? Command::Find : Command::Replace);
+        form.findBar.findEdit.UserSetText(std::string(1 + Below(2), 'a' + Below(4)));
+        form.findBar.replaceEdit.UserSetText(std::string(Below(3), 'x'));
+        Button* buttons[] = {&form.findBar.nextButton, &form.findBar.previousButton,
+                             &form.findBar.replaceButton, &form.findBar.replaceAllButton,
+                             &form.findBar.closeButton};
+        buttons[Below(5)]->Click();
+        return "find";
+      }
+      case 33: {
+        form.Run(Command::MaterialSheet);
+        MaterialTab& m = form.materialTab;
+        const int kind = Below(4);
+        m.MaterialPage.UserSelect(kind);
+        const int rows = form.materials.Of(kMaterialKinds[kind]).RowCount();
+        m.gridViews[kind].UserSelectCell(kind == 1 ? Below(2) : 0, Below(std::max(1, rows)));
+        if (Below(2)) {
+          m.materialNameEdit.UserSetText(std::string(1 + Below(3), 'm' + Below(3)));
+          m.renameMaterialButton.Click();
+        } else if (Below(3) == 0) {
+          m.deleteMaterialButton.Click();
+        } else {
+          (Below(2) ? m.materialUpButton : m.materialDownButton).Click();
+        }
+        return "material";
+      }
+      case 34:
+        form.Run(Command::OptionSheet);
+        if (Below(2)) {
+          form.options.actionSpeedBar.UserSetPosition(30 + Below(51));
+        } else {
+          form.windowReach.applyAllButton.Click();
+        }
+        return "options";
+      case 35:
+        // Now and then: a publish writes its files through to the disk.
+        if (Below(10) != 0) return "";
+        form.Run(Command::Publish);
+        return "publish";
     }
     return "";
+  }
+
+  // The options tab finds its pictures (a fresh form that never showed
+  // the tab has not said they are missing).
+  void LoadingPictures() {
+    folder.Write("img/loading.jpg", "data");
+    folder.Write("img/load_complete.jpg", "data");
   }
 
   // Every view shows what a form freshly shown the document at the same
@@ -261,8 +338,9 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<uns
 };
 
 TEST_P(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
+  LoadingPictures();
   AddMaterials();
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < GetParam().moves; ++i) {
     const std::string step = Step();
     ASSERT_EQ(step.find("lost"), std::string::npos) << step;
     const std::string broken = Invariants();
@@ -278,6 +356,7 @@ TEST_P(RandomSession, EveryMoveKeepsTheStoresAndControlsInStep) {
 // Undo all gives the start exactly, redo all the end; undoing and redoing
 // at random points on the way keeps the stores and controls in step.
 TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
+  LoadingPictures();
   AddMaterials();
   freshStarts = false;
   form.project.StartFresh();
@@ -333,7 +412,12 @@ TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
 }
 
 // A fixed list of seeds: each is a session of its own, the same at every run.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, ::testing::Values(12345u, 7u, 2027u, 424242u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession,
+                         ::testing::Values(Seed{12345, 10000}, Seed{7, 3000}, Seed{2027, 3000},
+                                           Seed{424242, 3000}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                           return "seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace kestrel

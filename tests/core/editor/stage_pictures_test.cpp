@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/editor/editor_fixture.h"
+#include "core/materials/stage_scene.h"
 
 namespace kestrel {
 namespace {
@@ -234,6 +235,76 @@ TEST_F(StagePictures, AMaterialLinkedOutOfItsFolderIsNeverRead) {
       << platform.statusMessages.back();
 }
 #endif  // !_WIN32
+
+// The stage shows the current row's scene whatever changed the row: an
+// edit that never went through the editor's lists (as a paste on the page
+// overview makes), an undo, a redo, a material renamed or deleted.
+TEST_F(StagePictures, TheStageShowsTheRowsSceneAfterEveryChange) {
+  platform.deferPictures = false;
+  const auto write = [this](std::vector<std::pair<int, std::string>> cells) {
+    form.BeginEdit();
+    for (const auto& [column, text] : cells) t.SetCell(column, form.Row(), text);
+    form.EndEdit();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a background", [&] { write({{col::kBgp, "B"}, {col::kStageColor, "255"}}); }},
+      {"a character", [&] { write({{col::kLeftName, "X"}, {col::kLeftPattern, "cry"}}); }},
+      {"leaving", [&] { write({{col::kLeftAct, FO}}); }},
+      {"a name no list holds", [&] { write({{col::kBgp, "ghost"}, {col::kRightName, "Y"}}); }},
+      {"the window", [&] { write({{col::kWindowColor, "65280"}, {col::kWindowAlpha, "30"}}); }},
+      {"not coloured",
+       [&] {
+         form.BeginEdit();
+         t.SetCell(col::kWindowCheck, 0, "1");
+         form.EndEdit();
+       }},
+      {"undo", [&] { form.Run(Command::Undo); }},
+      {"undo again", [&] { form.Run(Command::Undo); }},
+      {"redo", [&] { form.Run(Command::Redo); }},
+      {"a background renamed",
+       [&] {
+         write({{col::kBgp, "B"}});
+         form.materialTab.MaterialPage.UserSelect(static_cast<int>(MaterialKind::Bgp));
+         form.materialTab.ViewOf(MaterialKind::Bgp).UserSelectCell(0, 1);
+         form.materialTab.materialNameEdit.UserSetText("Bee");
+         form.materialTab.renameMaterialButton.Click();
+         ASSERT_EQ(t.Cell(col::kBgp, form.Row()), "Bee");
+       }},
+      {"a pattern deleted",
+       [&] {
+         form.materialTab.MaterialPage.UserSelect(static_cast<int>(MaterialKind::Cha));
+         form.materialTab.ViewOf(MaterialKind::Cha).UserSelectCell(1, 1);
+         form.materialTab.deleteMaterialButton.Click();
+         ASSERT_EQ(t.Cell(col::kLeftName, form.Row()), "");
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const StageScene scene = StageSceneOf(t, form.materials, form.Row(), 0);
+    const auto expect = [&](const ImageBox& box, MaterialKind kind, const std::string& file,
+                            const std::string& unregistered, int opacity) {
+      EXPECT_EQ(box.MissingFile(), unregistered) << step.name;
+      EXPECT_EQ(box.Path(), file.empty() ? std::string()
+                                         : MaterialPath(form.programFolder, kind, file))
+          << step.name;
+      EXPECT_EQ(box.Opacity(), opacity) << step.name;
+    };
+    expect(ed.BGPImage, MaterialKind::Bgp, scene.background, scene.unregisteredBackground, 100);
+    for (int i = 0; i < 3; ++i) {
+      const StageScene::Figure& figure = scene.figures[i];
+      expect(ed.slots[i].image, MaterialKind::Cha, figure.file, figure.unregistered,
+             figure.opacity);
+    }
+    EXPECT_EQ(ed.StagePanel.Color(), scene.stageColor) << step.name;
+    EXPECT_EQ(ed.textWindowPanel.Color(), scene.windowColor) << step.name;
+    EXPECT_EQ(ed.textWindowPanel.Opacity(), scene.windowOpacity) << step.name;
+    EXPECT_EQ(ed.textWindowPanel.Visible(), scene.windowShown) << step.name;
+  }
+}
 
 }  // namespace
 }  // namespace kestrel

@@ -6,6 +6,8 @@
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/columns.h"
+#include "core/scenario/page_operations.h"
+#include "core/scenario/sections.h"
 #include "support/form_fixture.h"
 #include "core/text/sjis.h"
 
@@ -62,6 +64,32 @@ TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
   EXPECT_FALSE(tab.ImportLines[0].Visible());
   tab.importTimer.Tick();
   EXPECT_FALSE(tab.importButton.Enabled());
+}
+
+// Lines the flags leave together beyond what the text window shows go on
+// to the next page, and the status bar says where: four lines with the
+// blank first one, ten in the 10-line layout.
+TEST_F(ImportForm, APageNeverHoldsMoreLinesThanTheWindowShows) {
+  Grid& t = form.project.EditPage();
+  Type("1\n2\n3\n4\n5\n6\n7");
+  tab.importButton.Click();
+  ASSERT_EQ(t.RowCount(), 5);
+  EXPECT_EQ(t.Cell(col::kText, 2), "\\n1\\n2\\n3");
+  EXPECT_EQ(t.Cell(col::kText, 3), "\\n4\\n5\\n6");
+  EXPECT_EQ(t.Cell(col::kText, 4), "\\n7");
+  EXPECT_EQ(form.status.Text(), "4 行を超える分を次のページに送りました（ページ 2, 3）");
+  form.Undo();
+  EXPECT_EQ(t.RowCount(), 2);
+
+  // Ten lines, the blank one counted.
+  t.SetCell(col::kTxtType, 0, "1");
+  tab.spaceCheckBox.SetChecked(false);
+  Type("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11");
+  tab.importButton.Click();
+  ASSERT_EQ(t.RowCount(), 4);
+  EXPECT_EQ(t.Cell(col::kText, 2), "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10");
+  EXPECT_EQ(t.Cell(col::kText, 3), "11");
+  EXPECT_EQ(form.status.Text(), "10 行を超える分を次のページに送りました（ページ 2）");
 }
 
 // Undoing an import gives the view back the text and the flags it took;
@@ -335,20 +363,21 @@ TEST_F(ImportForm, APlainTextOpensWithoutBreaksWhenTheAuthorSaysSo) {
   EXPECT_EQ(folder.Read("plain.txt"), *EncodeCp932("一行目\r\n\r\n三行目\r\n"));
 }
 
-// Pages that a save would refuse are named when they are made.
-TEST_F(ImportForm, TheImportNamesThePagesTooLongToSave) {
+// A long run of full lines is spread over pages that the text window
+// shows whole and a save takes: none is refused, so none is named.
+TEST_F(ImportForm, ALongRunMakesNoPageTooLongToSave) {
   std::string longLine;
   for (int i = 0; i < 26; ++i) longLine += "あ";  // one display line of 52 bytes
   std::string text;
   for (int i = 0; i < 20; ++i) text += longLine + "\n";  // 20 lines of 52 bytes + breaks
+  form.project.EditPage().SetCell(col::kTxtType, 0, "1");
   Type("short\n" + text + "short");
   tab.importTimer.Tick();
-  tab.importBreaks[0] = 1;  // page 2 holds the long run, page 3 the last line
+  tab.importBreaks[0] = 1;  // page 2 holds the short line, the long run follows
   tab.importButton.Click();
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
-  EXPECT_NE(platform.messages[0].text.find(": 3\r"), std::string::npos)
-      << platform.messages[0].text;
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(OverlongPages(form.mainDataGrid, 2).empty());
+  EXPECT_EQ(form.mainDataGrid.RowCount(), 2 + 4);  // short | 9 | 9 | 2 + short
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // After each step the stores are checked against the text's display lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/columns.h"
@@ -147,7 +149,18 @@ TEST_F(ImportSession, PasteBreakImportExportSaveAndReopen) {
   tab.spaceCheckBox.SetChecked(false);
   tab.importButton.Click();
   ASSERT_TRUE(platform.messages.empty());
-  const int pages = static_cast<int>(flagged.size()) + 1;  // the last line ends one more
+  // A page ends at a flag, where the text window's four lines are full,
+  // and at the last line.
+  std::vector<int> ends;
+  for (int i = 0, held = 0; i < lines; ++i) {
+    ++held;
+    if (i == lines - 1 || std::binary_search(flagged.begin(), flagged.end(), i) || held == 4) {
+      ends.push_back(i);
+      held = 0;
+    }
+  }
+  const int pages = static_cast<int>(ends.size());
+  ASSERT_GT(pages, static_cast<int>(flagged.size()) + 1) << "the text has stretches too long";
   ASSERT_EQ(t.RowCount(), 2 + pages);
   EXPECT_EQ(t.Cell(col::kPageCount, 1), std::to_string(1 + pages));
   EXPECT_EQ(form.navigation.jumpBar.Max(), 1 + pages);
@@ -161,7 +174,7 @@ TEST_F(ImportSession, PasteBreakImportExportSaveAndReopen) {
   std::string joined;
   for (int k = 0; k < pages; ++k) {
     const int row = 2 + k;
-    const int to = k + 1 < pages ? flagged[k] : lines - 1;
+    const int to = ends[k];
     EXPECT_EQ(t.Cell(col::kPage, row), std::to_string(2 + k));
     EXPECT_EQ(t.Cell(col::kSection, row), "1");
     EXPECT_EQ(t.Cell(col::kSectionCount, row), "1");

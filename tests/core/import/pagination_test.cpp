@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/scenario/columns.h"
+#include "core/scenario/page_operations.h"
 #include "core/scenario/page_operations_fixture.h"
 
 namespace kestrel {
@@ -135,6 +136,49 @@ TEST(CutImportPages, CutsAtFlagsAndConsumesThem) {
   BreakFlags beyond = Flags({5});
   CutImportPages("A", beyond, false);
   EXPECT_EQ(beyond[5], 1);
+}
+
+// A page never holds more display lines than the text window shows (the
+// blank first line counted): the rest goes on to the next page, and the
+// pages so ended are named.
+TEST(CutImportPages, EndsAPageWhereTheWindowIsFull) {
+  struct Case {
+    std::string text;
+    int cells;
+    int maxLines;
+    std::initializer_list<int> flags;
+    bool blank;
+    Strings pages;
+    Ints endedAtLimit;
+  } cases[] = {
+      {"A\nB\nC\nD\nE", 52, 4, {}, true, {"\\nA\\nB\\nC", "\\nD\\nE"}, {0}},
+      {"A\nB\nC\nD\nE", 52, 4, {}, false, {"A\\nB\\nC\\nD", "E"}, {0}},
+      // A flag where the window is full ends the page as the author said.
+      {"A\nB\nC\nD\nE", 52, 4, {2}, true, {"\\nA\\nB\\nC", "\\nD\\nE"}, {}},
+      {"A\nB\nC\nD\nE", 52, 4, {0}, true, {"\\nA", "\\nB\\nC\\nD", "\\nE"}, {1}},
+      // A wrapped line goes on, unseparated, on the next page.
+      {"ABCDEFGHIJ", 2, 4, {}, false, {"ABCDEFGH", "IJ"}, {0}},
+      // Empty lines count as lines.
+      {"A\n\n\n\nB", 52, 4, {}, true, {"\\nA\\n\\n", "\\n\\nB"}, {0}},
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11", 52, 10, {}, true,
+       {"\\n1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9", "\\n10\\n11"}, {0}},
+      // A window of one line still takes a line of the text per page.
+      {"A\nB", 52, 1, {}, true, {"\\nA", "\\nB"}, {0}},
+      {"A\nB", 52, 0, {}, true, {"\\nA\\nB"}, {}},
+  };
+  for (const Case& c : cases) {
+    BreakFlags flags = Flags(c.flags);
+    Ints ended;
+    const Strings pages = CutImportPages(c.text, flags, c.blank, c.cells, c.maxLines, &ended);
+    EXPECT_EQ(pages, c.pages) << c.text << " in " << c.maxLines;
+    EXPECT_EQ(ended, c.endedAtLimit) << c.text << " in " << c.maxLines;
+    for (const std::string& page : pages) {
+      if (c.maxLines == 0) continue;
+      EXPECT_LE(DisplayLines(PageTextFromStored(page), c.cells).size(),
+                static_cast<size_t>(std::max(c.maxLines, 2)))
+          << page;
+    }
+  }
 }
 
 TEST(AppendImportedPages, NewPagesCarryTheStageAndContinueTheNumbering) {

@@ -402,10 +402,15 @@ TEST_F(MaterialCommandsTest, SoundPreviewOpensWithoutPlaying) {
   EXPECT_TRUE(platform.messages.empty());
 
   platform.audio.calls.clear();
-  Click(MaterialKind::Bgm, 0, 2);  // a single-space file cell: nothing opened
+  // A single-space file cell: nothing opened, and the tune before it closed:
+  // 再生 never plays a row that is not selected.
+  Click(MaterialKind::Bgm, 0, 2);
+  EXPECT_EQ(platform.audio.calls, (Items{"stop", "close"}));
+  EXPECT_FALSE(tab.playButton.Enabled());
   Click(MaterialKind::Bgm, 0, 3);  // trailing empty row
-  EXPECT_TRUE(platform.audio.calls.empty());
   EXPECT_TRUE(platform.messages.empty());
+  Click(MaterialKind::Bgm, 0, 0);
+  platform.audio.calls.clear();
   // A missing file: not opened, the tune before it closed, the status bar tells.
   Click(MaterialKind::Bgm, 0, 1);
   EXPECT_EQ(platform.audio.calls, (Items{"stop", "close"}));

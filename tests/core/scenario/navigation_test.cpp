@@ -249,6 +249,7 @@ TEST_F(NavigationTest, StageColourCarry) {
   form.Run(Command::PreviousPage);
   platform.colorAnswers = {255};
   ed.StageColorPanel.Click();
+  EXPECT_EQ(ed.StagePanel.Color(), 255) << "the stage shows the colour stored";
   nav.stageColorCheckBox.UserToggle();
   form.Run(Command::NextPage);
   EXPECT_EQ(t.Cell(col::kStageColor, 2), "255");

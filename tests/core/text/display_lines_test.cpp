@@ -31,6 +31,11 @@ TEST(DisplayLines, BreaksAndWrapping) {
       {"a\n\n", {"a", ""}},
       {"a\r\nb", {"a", "b"}},
       {full + "い", {full, "い"}},
+      {Repeat("あ", 25) + "いﾞう", {Repeat("あ", 25), "いﾞう"}},  // 2 + 1 cells do not fit in 2
+      {Repeat("あ", 24) + "いﾞう", {Repeat("あ", 24) + "いﾞ", "う"}},
+      {full + "　い", {full + "　", "い"}},                          // the ideographic space hangs
+      {Repeat("あ", 25) + "a" + "い", {Repeat("あ", 25) + "a", "い"}},
+      {"漢字\tかな\nカナ", {"漢字\tかな", "カナ"}},
       {Repeat("a", 51) + "あ", {Repeat("a", 51), "あ"}},           // 2 cells do not fit in 1
       {Repeat("a", 52) + "   b", {Repeat("a", 52) + "   ", "b"}},  // spaces hang
       {full + "\u3000x", {full + "\u3000", "x"}},
