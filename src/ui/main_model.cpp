@@ -88,8 +88,10 @@ void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
   editor.ShowStageChanges(changes);
+  // A match is named by its page and section: the sections' marks move it.
   if (findBar.bar.Visible() &&
-      (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
+      (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText) ||
+       changes.page.TouchesColumn(col::kSectionPoints))) {
     findBar.Recount();
   }
   if (changes.MaterialList(static_cast<int>(materialTab.ActiveKind()))) {
