@@ -130,6 +130,20 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   }
 }
 
+// A file of the player folder that is a link to another one inside it is
+// copied under its own name, with the bytes it leads to.
+TEST_F(ExportForm, APlayerFileLinkedWithinItsFolderKeepsItsOwnName) {
+  std::error_code ec;
+  fs::create_symlink("kpw.js", PathFromUtf8(folder / "player/alias.js"), ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+
+  ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
+  const std::set<std::string> files = FilesUnder(Out() + "/player");
+  EXPECT_EQ(files, (std::set<std::string>{"alias.js", "kpw.js", "lib/extra.css"}));
+  EXPECT_EQ(dest.Read("game/player/alias.js"), "play();");
+  EXPECT_EQ(KindOf(Out() + "/player/alias.js"), FileKind::Regular);
+}
+
 TEST_F(ExportForm, MissingMaterialFilesAreAllListedAndNothingIsWritten) {
   fs::remove(folder / "bgp/sky.jpg");
   fs::remove(folder / "se/bell.mp3");
