@@ -165,7 +165,10 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
     std::string error;
     for (const std::string& relative : PathsInFolderTree(source, &error)) {
       const std::string path = JoinPath(source, relative);
-      if (KindBehindLinks(path) != FileKind::Regular) continue;
+      // A link that leads nowhere is a file of the game that is missing.
+      const FileKind kind = KindBehindLinks(path);
+      if (kind != FileKind::Regular && (kind != FileKind::Missing || KindOf(path) != FileKind::Link))
+        continue;
       const FileInFolder state = CheckFileInFolder(source, relative);
       if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, path));
       found.push_back({inside + "/" + relative, nullptr, path, source, relative});

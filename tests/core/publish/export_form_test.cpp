@@ -142,6 +142,14 @@ TEST_F(ExportForm, APlayerFileLinkedWithinItsFolderKeepsItsOwnName) {
   EXPECT_EQ(files, (std::set<std::string>{"alias.js", "kpw.js", "lib/extra.css"}));
   EXPECT_EQ(dest.Read("game/player/alias.js"), "play();");
   EXPECT_EQ(KindOf(Out() + "/player/alias.js"), FileKind::Regular);
+
+  // One that leads nowhere is a missing file: nothing is written.
+  fs::create_symlink("gone.js", PathFromUtf8(folder / "player/lost.js"));
+  const Status lost = form.publisher.Export(dest / "second");
+  EXPECT_FALSE(lost.ok());
+  EXPECT_NE(platform.MessageTexts().back().find("lost.js"), std::string::npos)
+      << platform.MessageTexts().back();
+  EXPECT_EQ(KindOf(dest / "second"), FileKind::Missing);
 }
 
 TEST_F(ExportForm, MissingMaterialFilesAreAllListedAndNothingIsWritten) {
