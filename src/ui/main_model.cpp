@@ -87,8 +87,11 @@ void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
   editor.ShowStageChanges(changes);
+  // The count, and the section of the current match (which the section
+  // points of its page decide).
   if (findBar.bar.Visible() &&
-      (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText))) {
+      (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText) ||
+       changes.page.TouchesColumn(col::kSectionPoints))) {
     findBar.Recount();
   }
   if (changes.MaterialList(static_cast<int>(materialTab.ActiveKind()))) {
