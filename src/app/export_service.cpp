@@ -3,7 +3,6 @@
 // files, as one folder or one ZIP file for readers.
 #include "app/export_service.h"
 
-
 #include "app/messages.h"
 #include "app/publish_service.h"
 #include "core/materials/material_report.h"
@@ -111,7 +110,8 @@ Status ExportGame(const ExportRequest& request, const ExportHooks& hooks) {
       } else if (state == FileInFolder::Missing) {
         missing.push_back(path.empty() ? key + kPathSeparator + file : path);
       } else {
-        unusable.push_back(path + "（" + std::string(FileProblemText(state)) + "）");
+        unusable.push_back(Message(Status::Fail(ErrorCode::kUnusableMaterialFile,
+                                                {.path = path, .number = static_cast<int>(state)})));
       }
     }
   }

@@ -125,8 +125,14 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kBadMaterialFileName: return "ファイル名が正しくありません" + OnFile(d);
     case ErrorCode::kMaterialNameTaken:
       return d.name + " フォルダには「" + d.path + "」という別のファイルがあるため、コピーしませんでした。";
+    case ErrorCode::kSameMaterialName: return "同一名称は登録できません";
+    case ErrorCode::kNameNotRenamable: return "その名称は変更できません";
+    case ErrorCode::kNoMaterialName: return "文字を入力して下さい";
     case ErrorCode::kMaterialNotCopied:
       return "ファイルをコピーできませんでした。\r\n" + d.path + "\r\n" + CauseMessage(s);
+    case ErrorCode::kUnusableMaterialFile:
+      return d.path + "（" + std::string(FileProblemText(static_cast<FileInFolder>(d.number))) +
+             "）";
     case ErrorCode::kPictureNotShown: return "画像を読み込めませんでした: " + d.path;
     case ErrorCode::kBadMaterialFile: return "素材のファイル名が正しくありません: " + d.path;
     case ErrorCode::kMaterialFileNotRead:
@@ -244,6 +250,9 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kOptionNotANumber:
       return "「" + d.name + "」(行 " + IntToText(d.number) + ", 列 " + IntToText(d.low) +
              "): " + NotANumberMessage(d.text);
+    case ErrorCode::kOptionNotZeroOrOne:
+      return "「" + d.name + "」(行 " + IntToText(d.number) + ", 列 " + IntToText(d.low) + "): '" +
+             IntToText(d.high) + "' は 0 か 1 ではありません";
     case ErrorCode::kPageNumberNotANumber:
       return "行 " + IntToText(d.number) + " のページ番号: " + NotANumberMessage(d.text);
     case ErrorCode::kPagesNotInOrder:
@@ -277,6 +286,8 @@ std::string Words::Of(const Status& s) const {
     case ErrorCode::kClipSameMaterial: return "同じ名前の素材が2つあります: " + d.name;
 
     case ErrorCode::kUnusableCharacter: return "この文字は使用できません: " + d.name;
+    case ErrorCode::kCharacterNotTyped:
+      return "「" + d.name + "」は Shift-JIS で保存できない文字のため入力できません。";
     case ErrorCode::kStoredBreak: return "\\n は使用できません";
     case ErrorCode::kLineBreakInReplacement: return "置換する文字列に改行は使用できません";
 

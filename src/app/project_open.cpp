@@ -1,7 +1,6 @@
 // Reading a project file without a window.
 #include "app/project_open.h"
 
-
 #include "core/options/option_rules.h"
 #include "core/project/legacy_reader.h"
 #include "core/project/save_file.h"

@@ -1,7 +1,6 @@
 // Publishing without a window.
 #include "app/publish_service.h"
 
-
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/session.h"
 #include "app/export_service.h"
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel::cli {

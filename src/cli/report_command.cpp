@@ -9,6 +9,7 @@
 #include "cli/session.h"
 #include "core/materials/material_report.h"
 #include "core/scenario/story_statistics.h"
+#include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/system_calls.h"
 

@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/text/files.h"
 #include "qt/export_dialog.h"
 #include "qt/game_folder.h"
 #include "qt/qt_text.h"
@@ -288,7 +289,8 @@ MessageAnswer QtPlatform::ShowMessage(const std::string& text, MessageIcon icon,
                                       MessageButtons buttons, const std::string& title) {
   QMessageBox box(window_);
   box.setWindowTitle(ToQ(title.empty() ? std::string(kDefaultMessageTitle) : title));
-  QString shown = ToQ(text);
+  // Paths as the system writes them (backslashes on Windows).
+  QString shown = ToQ(NativePathsIn(text));
   shown.replace("\r\n", "\n");
   // Some texts break their lines with a carriage return alone.
   shown.replace('\r', '\n');

@@ -6,14 +6,16 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "core/text/files.h"
 #include "qt/qt_text.h"
 #include "ui/status_messages.h"
 
 namespace kestrel::qt {
 namespace {
 
+// On one line, with paths as the system writes them.
 QString OneLine(const std::string& text) {
-  QString line = ToQ(text);
+  QString line = ToQ(NativePathsIn(text));
   line.replace("\r\n", " ");
   line.replace('\r', ' ');
   line.replace('\n', ' ');
@@ -49,7 +51,7 @@ QString StatusArea::ShownText() const { return label_->text(); }
 
 void StatusArea::ShowModel() {
   message_ = OneLine(model_.Text());
-  label_->setToolTip(ToQ(model_.Detail()));
+  label_->setToolTip(ToQ(NativePathsIn(model_.Detail())));
   logButton_->setEnabled(!model_.Log().empty());
   Elide();
 }

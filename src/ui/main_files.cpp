@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/project_save.h"
 #include "core/project/program_folder.h"
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 #include "ui/edit_scope.h"
 
@@ -61,8 +62,8 @@ void MainForm::SetProgramFolder(std::string folder) {
       [this, alive] {
         if (!alive.expired()) PictureFilesChanged();
       });
-  programFolderLabel.SetCaption("ゲームフォルダ: " + programFolder);
-  programFolderLabel.SetToolTip(programFolder);
+  programFolderLabel.SetCaption("ゲームフォルダ: " + NativePath(programFolder));
+  programFolderLabel.SetToolTip(NativePath(programFolder));
 }
 
 void MainForm::FollowProjectFolder(const std::string& project) {

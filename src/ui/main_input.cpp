@@ -130,7 +130,7 @@ bool MainForm::AcceptInputText(std::string& text) {
   std::string bad;
   auto normalized = NormalizeCp932(text, &bad);
   if (!normalized) {
-    ShowMessageAfterInput("「" + bad + "」は Shift-JIS で保存できない文字のため入力できません。",
+    ShowMessageAfterInput(Message(Status::Fail(ErrorCode::kCharacterNotTyped, {.name = bad})),
                           MessageIcon::Warning);
     return false;
   }

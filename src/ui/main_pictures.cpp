@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
+#include "core/text/files.h"
 #include "core/text/numbers.h"
 #include "core/text/system_calls.h"
 

@@ -13,6 +13,7 @@
 
 #include "app/messages.h"
 #include "core/project/save_file.h"
+#include "core/text/system_calls.h"
 
 namespace kestrel::testing {
 namespace {
@@ -235,7 +236,11 @@ std::vector<std::string> ShownState(const MainForm& form) {
   }
   out.push_back("editor place: tab " + std::to_string(f.Place().tab) + " row " +
                 std::to_string(f.Place().currentRow) + " top " + std::to_string(f.Place().pageTopRow));
-  for (std::string& line : out) ReplaceAll(line, f.programFolder, "{program}/");
+  // The folder as the form shows it, also with the system's separators.
+  for (std::string& line : out) {
+    ReplaceAll(line, f.programFolder, "{program}/");
+    ReplaceAll(line, NativePath(f.programFolder), "{program}/");
+  }
   return out;
 }
 

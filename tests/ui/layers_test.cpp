@@ -106,16 +106,12 @@ TEST(Layers, IncludesPointDownwards) {
 
 // Only the file layer calls the operating system: the system's own headers
 // are included by its two system files alone, and std::filesystem is used
-// by the file layer (core/text) and by the files still to be moved onto it,
+// by the file layer (core/text) and by the file still to be moved onto it,
 // named here; any other file goes through files.h.
 TEST(Layers, OnlyTheFileLayerCallsTheSystem) {
   const std::set<std::string> systemFiles = {"core/text/system_calls_posix.cpp",
                                              "core/text/system_calls_win32.cpp"};
-  const std::set<std::string> filesystemUsers = {
-      "core/publish/game_folder.cpp",  "core/publish/published_folder.cpp",
-      "core/project/program_folder.cpp", "core/project/project_lock.cpp",
-      "core/materials/material_edits.cpp", "ui/services/recovery.cpp",
-      "ui/services/recovery.h"};
+  const std::set<std::string> filesystemUsers = {"core/publish/game_folder.cpp"};
   const std::regex systemHeader(
       R"re(^\s*#\s*include\s*<(unistd|fcntl|signal|dirent|pwd|grp|poll|dlfcn|spawn|termios|utime|io|direct|process|windows|winbase|shellapi|shlobj|winsock2?|ws2tcpip|sys/[a-z_]+)\.h>)re");
   const std::regex filesystemUse(R"re(#\s*include\s*<filesystem>|std::filesystem)re");

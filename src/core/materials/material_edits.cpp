@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <span>
 #include <system_error>
 
@@ -193,7 +192,6 @@ std::string_view ScannedTypesText(MaterialKind kind) {
 
 std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, MaterialKind kind,
                                             FolderScanLeftOut* leftOut) {
-  namespace fs = std::filesystem;
   static constexpr std::string_view kJpgPng[] = {".jpg", ".png"};
   static constexpr std::string_view kPng[] = {".png"};
   static constexpr std::string_view kMp3[] = {".mp3"};
@@ -211,12 +209,9 @@ std::vector<std::string> ScanMaterialFolder(const std::string& programFolder, Ma
       break;
   }
   std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator it(PathFromUtf8(programFolder) / PathFromUtf8(KindInfo(kind).key), error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    std::string name = Utf8FromPath(it->path().filename());
+  const std::string folder = JoinPath(programFolder, std::string(KindInfo(kind).key));
+  for (std::string& name : NamesInFolder(folder)) {
+    if (KindBehindLinks(JoinPath(folder, name)) != FileKind::Regular) continue;
     if (StorableFileName(name)) {
       names.push_back(std::move(name));
     } else if (leftOut) {
@@ -283,8 +278,7 @@ int RegisterMaterialFiles(Grid& list, MaterialKind kind, const std::vector<std::
 
 CopyOutcome CopyIntoMaterialFolder(const std::string& programFolder, MaterialKind kind,
                                    const std::string& source, Status* error) {
-  namespace fs = std::filesystem;
-  const std::string file = Utf8FromPath(PathFromUtf8(source).filename());
+  const std::string file = NamePartOf(source);
   const std::string target = MaterialPath(programFolder, kind, file);
   const auto fail = [&](Status why) {
     if (error) *error = std::move(why);

@@ -2,14 +2,11 @@
 #include "core/project/program_folder.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel {
-
-namespace fs = std::filesystem;
 
 std::string WithTrailingSeparator(std::string folder) {
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
@@ -19,9 +16,8 @@ std::string WithTrailingSeparator(std::string folder) {
 
 bool IsGameFolder(const std::string& folder) {
   if (folder.empty()) return false;
-  std::error_code error;
   for (int i = 0; i < 4; ++i) {
-    if (!fs::is_directory(PathFromUtf8(folder) / kGameFolders[i], error)) return false;
+    if (KindBehindLinks(JoinPath(folder, kGameFolders[i])) != FileKind::Folder) return false;
   }
   return true;
 }
@@ -30,10 +26,8 @@ std::string FindProgramFolder(const std::string& executableFolder, const std::st
                               const std::string& remembered) {
   if (IsGameFolder(executableFolder)) return WithTrailingSeparator(executableFolder);
   if (!project.empty()) {
-    std::error_code error;
-    const fs::path folder = fs::absolute(PathFromUtf8(project), error).parent_path();
-    if (!error && IsGameFolder(Utf8FromPath(folder)))
-      return WithTrailingSeparator(Utf8FromPath(folder));
+    const std::string folder = FolderPartOf(AbsolutePath(project));
+    if (IsGameFolder(folder)) return WithTrailingSeparator(folder);
   }
   if (IsGameFolder(remembered)) return WithTrailingSeparator(remembered);
   return {};
@@ -55,36 +49,18 @@ std::string GameFolderFromSettings(const std::string& stored) {
 }
 
 Status CreateGameFolder(const std::string& folder, const std::string& templateFolder) {
-  std::error_code error;
   for (const char* sub : kGameFolders) {
-    fs::create_directories(PathFromUtf8(folder) / sub, error);
-    if (error) {
+    if (const int error = MakeFolders(JoinPath(folder, sub)); error != 0) {
       return Status::Fail(ErrorCode::kCannotCreateGameFolder,
-                          {.path = Utf8FromPath((PathFromUtf8(folder) / sub)),
-                           .text = error.message()});
+                          {.path = JoinPath(folder, sub), .text = ErrorText(error)});
     }
   }
-  const fs::path from = PathFromUtf8(templateFolder);
-  if (templateFolder.empty() || !fs::is_directory(from, error)) return Status::Ok();
-#ifdef _WIN32
-  // mingw's fs::copy refuses to copy a tree into a folder that exists.
-  const fs::path to = PathFromUtf8(folder);
-  for (auto it = fs::recursive_directory_iterator(from, error); !error && it != fs::end(it);
-       it.increment(error)) {
-    const fs::path target = to / fs::relative(it->path(), from, error);
-    if (it->is_directory(error)) {
-      fs::create_directories(target, error);
-    } else if (!fs::exists(target, error)) {
-      fs::copy_file(it->path(), target, fs::copy_options::skip_existing, error);
-    }
-    if (error) break;
+  if (templateFolder.empty() || KindBehindLinks(templateFolder) != FileKind::Folder) {
+    return Status::Ok();
   }
-#else
-  fs::copy(from, PathFromUtf8(folder),
-           fs::copy_options::recursive | fs::copy_options::skip_existing, error);
-#endif
-  if (error) {
-    return Status::Fail(ErrorCode::kCannotCopyPlayer, {.path = folder, .text = error.message()});
+  if (const std::string failed = CopyFolderKeepingWhatIsThere(templateFolder, folder);
+      !failed.empty()) {
+    return Status::Fail(ErrorCode::kCannotCopyPlayer, {.path = folder, .text = failed});
   }
   return Status::Ok();
 }

@@ -4,15 +4,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kMaxLockBytes = 4096;
 
@@ -32,14 +29,10 @@ std::optional<LockHolder> Parse(const std::string& text) {
   return holder;
 }
 
-bool Alive(long pid) { return ProcessIsAlive(pid); }
-
 }  // namespace
 
 std::string LockFileOf(const std::string& project) {
-  const fs::path path = PathFromUtf8(project);
-  return Utf8FromPath(path.parent_path() /
-                      PathFromUtf8("." + Utf8FromPath(path.filename()) + ".lock"));
+  return JoinPath(FolderPartOf(project), "." + NamePartOf(project) + ".lock");
 }
 
 LockHolder ThisEditor() { return {CurrentProcessId(), HostName()}; }
@@ -68,10 +61,9 @@ std::optional<LockHolder> TakeProjectLock(const std::string& project, Status* se
       continue;
     }
     if (holder && holder->host == me.host && holder->pid == me.pid) return std::nullopt;
-    if (holder && (holder->host != me.host || Alive(holder->pid))) return holder;
+    if (holder && (holder->host != me.host || ProcessIsAlive(holder->pid))) return holder;
     // The editor that wrote it is gone (or it is no lock at all).
-    std::error_code ignored;
-    fs::remove(PathFromUtf8(lock), ignored);
+    (void)RemoveFile(PathFromUtf8(lock));
   }
   return std::nullopt;
 }
@@ -84,8 +76,7 @@ void ReleaseProjectLock(const std::string& project) {
   const auto holder = Parse(*bytes);
   const LockHolder me = ThisEditor();
   if (holder && holder->pid == me.pid && holder->host == me.host) {
-    std::error_code ignored;
-    fs::remove(PathFromUtf8(lock), ignored);
+    (void)RemoveFile(PathFromUtf8(lock));
   }
 }
 

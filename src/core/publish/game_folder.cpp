@@ -1,7 +1,6 @@
 // The game folder for readers.
 #include "core/publish/game_folder.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>

@@ -4,75 +4,68 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 #include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel {
-namespace fs = std::filesystem;
-
 namespace {
 
 // The published files could not be written at `folder`, for the system's
-// reason `error` or the words of an error code.
-Status Fail(const fs::path& folder, int error) {
-  return Status::Fail(ErrorCode::kCannotPublish,
-                      {.path = Utf8FromPath(folder), .systemError = error});
+// reason `error` or the words `text` of a library's error.
+Status Fail(const std::string& folder, int error) {
+  return Status::Fail(ErrorCode::kCannotPublish, {.path = folder, .systemError = error});
 }
-Status Fail(const fs::path& folder, const std::error_code& ec) {
-  return Status::Fail(ErrorCode::kCannotPublish, {.path = Utf8FromPath(folder), .text = ec.message()});
+Status Fail(const std::string& folder, const std::string& text) {
+  return Status::Fail(ErrorCode::kCannotPublish, {.path = folder, .text = text});
 }
 
-void Sync(const fs::path& path) { (void)FlushToDisk(path); }
+void Sync(const std::string& path) { (void)FlushToDisk(PathFromUtf8(path)); }
 
-Status WriteFilesOneByOne(const fs::path& folder, const std::vector<PublishedFile>& files) {
+Status WriteFilesOneByOne(const std::string& folder, const std::vector<PublishedFile>& files) {
   std::vector<FileContent> contents;
-  for (const PublishedFile& file : files) {
-    contents.push_back({Utf8FromPath(folder / PathFromUtf8(file.name)), file.bytes});
-  }
+  for (const PublishedFile& file : files)
+    contents.push_back({JoinPath(folder, file.name), file.bytes});
   // A link under a published name is replaced, never written through.
   return WriteFileSetAtomic(contents, LinkRule::Replace);
 }
 
 // Fills the fresh folder: what else the published folder holds, then the
 // new files with the modes the old ones had.
-Status Fill(const fs::path& temp, const fs::path& real, const std::vector<PublishedFile>& files) {
+Status Fill(const std::string& temp, const std::string& real,
+            const std::vector<PublishedFile>& files) {
   std::set<std::string> names;
   for (const PublishedFile& file : files) names.insert(file.name);
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(real, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = Utf8FromPath(it->path().filename());
+  std::string unread;
+  for (const std::string& name : NamesInFolder(real, &unread)) {
     if (names.contains(name) || IsTemporaryName(name)) continue;
-    if (it->is_symlink(ec) || !it->is_regular_file(ec)) {
-      fs::copy(it->path(), temp / PathFromUtf8(name),
-               fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-      if (ec) return Fail(real / PathFromUtf8(name), ec);
-    } else if (Status copied = CopyFileAtomic(Utf8FromPath(it->path()),
-                                              Utf8FromPath(temp / PathFromUtf8(name)));
-               !copied.ok()) {
+    const std::string from = JoinPath(real, name), to = JoinPath(temp, name);
+    if (KindOf(from) != FileKind::Regular) {
+      if (const std::string failed = CopyPathAsIs(from, to); !failed.empty()) {
+        return Fail(from, failed);
+      }
+    } else if (Status copied = CopyFileAtomic(from, to); !copied.ok()) {
       return copied;
     }
   }
-  if (ec) return Fail(real, ec);
+  if (!unread.empty()) return Fail(real, unread);
   CrashPoint("publish-others-copied");
   for (const PublishedFile& file : files) {
-    const fs::path path = temp / PathFromUtf8(file.name);
-    if (Status written = WriteFileAtomic(Utf8FromPath(path), file.bytes); !written.ok()) {
+    const std::string path = JoinPath(temp, file.name);
+    const std::string standsFor = JoinPath(real, file.name);
+    if (Status written = WriteFileAtomic(path, file.bytes); !written.ok()) {
       // Named as the file it stands for.
-      if (written.details.path == Utf8FromPath(path)) {
-        written.details.path = Utf8FromPath(real / PathFromUtf8(file.name));
-      }
+      if (written.details.path == path) written.details.path = standsFor;
       return written;
     }
-    if (const auto mode = FileModeOf(real / PathFromUtf8(file.name))) SetFileMode(path, *mode);
+    if (const auto mode = FileModeOf(PathFromUtf8(standsFor))) {
+      SetFileMode(PathFromUtf8(path), *mode);
+    }
     if (&file == &files.front()) CrashPoint("publish-file-written");
   }
   CrashPoint("publish-files-written");
-  for (auto it = fs::directory_iterator(temp, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    Sync(it->path());
-  }
+  for (const std::string& name : NamesInFolder(temp)) Sync(JoinPath(temp, name));
   Sync(temp);
   return Status::Ok();
 }
@@ -85,21 +78,20 @@ Status Fill(const fs::path& temp, const fs::path& real, const std::vector<Publis
 // the next tidying of the folder beside it (RemoveStaleTemporaries, also
 // at the editor's start) completes the swap, or takes it back when the
 // fresh folder is gone.
-Status SwapByRenames(const fs::path& temp, const fs::path& real) {
-  std::error_code ec;
-  const fs::path aside = PathFromUtf8(Utf8FromPath(temp) + ".old");
-  if (const int error = RenameReplacing(real, aside); error != 0) {
-    fs::remove_all(temp, ec);
+Status SwapByRenames(const std::string& temp, const std::string& real) {
+  const std::string aside = temp + ".old";
+  if (const int error = RenameReplacing(PathFromUtf8(real), PathFromUtf8(aside)); error != 0) {
+    (void)RemovePath(temp);
     return Fail(real, error);
   }
   CrashPoint("publish-moved-aside");
-  if (const int error = RenameReplacing(temp, real); error != 0) {
-    (void)RenameReplacing(aside, real);
-    fs::remove_all(temp, ec);
+  if (const int error = RenameReplacing(PathFromUtf8(temp), PathFromUtf8(real)); error != 0) {
+    (void)MovePath(aside, real);
+    (void)RemovePath(temp);
     return Fail(real, error);
   }
   // The earlier set takes the fresh folder's name, which the caller removes.
-  if (RenameReplacing(aside, temp) != 0) fs::remove_all(aside, ec);
+  if (!MovePath(aside, temp)) (void)RemovePath(aside);
   return Status::Ok();
 }
 #endif
@@ -107,48 +99,51 @@ Status SwapByRenames(const fs::path& temp, const fs::path& real) {
 }  // namespace
 
 Status WritePublishedFolder(const std::string& folder, const std::vector<PublishedFile>& files) {
+  // What a killed publish left beside the folder goes first; a swap killed
+  // between its two renames is finished, which brings the folder back.
+  std::string given = folder;
+  while (given.size() > 1 && given.back() == kPathSeparator) given.pop_back();
+  const std::string beside = FolderPartOf(given);
+  RemoveStaleTemporaries(beside.empty() ? "." : beside);
   // The folder itself is written into only when it is one: a link in its
   // place could lead anywhere (the reader's own documents), and swapping
   // in a folder there would replace whatever it leads to.
-  // What a killed publish left beside the folder goes first; a swap killed
-  // between its two renames is finished, which brings the folder back.
-  fs::path given = PathFromUtf8(folder);
-  if (!given.has_filename()) given = given.parent_path();
-  RemoveStaleTemporaries(Utf8FromPath(given.has_parent_path() ? given.parent_path() : "."));
   if (KindOf(folder) == FileKind::Link) {
     return Status::Fail(ErrorCode::kPublishFolderIsLink, {.path = folder});
   }
-  std::error_code ec;
-  const fs::path real = fs::canonical(PathFromUtf8(folder), ec);
-  if (ec || !fs::is_directory(real, ec)) return Fail(PathFromUtf8(folder), ENOTDIR);
-  const fs::path parent = real.parent_path();
+  const auto resolved = ResolvedPath(PathFromUtf8(folder));
+  if (!resolved || KindBehindLinks(Utf8FromPath(*resolved)) != FileKind::Folder) {
+    return Fail(folder, ENOTDIR);
+  }
+  const std::string real = Utf8FromPath(*resolved);
+  const std::string parent = FolderPartOf(real);
   for (const PublishedFile& file : files) {
-    const FileKind kind = KindOf(real / PathFromUtf8(file.name));
+    const FileKind kind = KindOf(JoinPath(real, file.name));
     if (kind == FileKind::Missing) continue;
     // A folder under a published file's name is never swapped away with
     // the folder; a link or anything else there is replaced by the file.
     if (kind == FileKind::Folder) {
       return Status::Fail(ErrorCode::kCannotCreateFile,
-                          {.path = Utf8FromPath(real / PathFromUtf8(file.name)), .systemError = EISDIR});
+                          {.path = JoinPath(real, file.name), .systemError = EISDIR});
     }
   }
 
   // A parent that takes no new folder still lets the files be replaced.
-  auto made = MakeTemporaryFolder(Utf8FromPath(parent), Utf8FromPath(real.filename()), "publish");
+  auto made = MakeTemporaryFolder(parent, NamePartOf(real), "publish");
   if (!made) return WriteFilesOneByOne(real, files);
-  const fs::path temp = PathFromUtf8(*made);
-  if (const auto mode = FileModeOf(real)) SetFileMode(temp, *mode);
+  const std::string temp = *made;
+  if (const auto mode = FileModeOf(PathFromUtf8(real))) SetFileMode(PathFromUtf8(temp), *mode);
   CrashPoint("publish-folder-made");
 
   if (Status filled = Fill(temp, real, files); !filled.ok()) {
-    fs::remove_all(temp, ec);
+    (void)RemovePath(temp);
     return filled;
   }
 #ifdef _WIN32
   if (Status swapped = SwapByRenames(temp, real); !swapped.ok()) return swapped;
 #else
-  if (const int error = ExchangeFolders(temp, real); error != 0) {
-    fs::remove_all(temp, ec);
+  if (const int error = ExchangeFolders(PathFromUtf8(temp), PathFromUtf8(real)); error != 0) {
+    (void)RemovePath(temp);
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EXDEV ||
         error == EBUSY) {
       return WriteFilesOneByOne(real, files);
@@ -157,7 +152,7 @@ Status WritePublishedFolder(const std::string& folder, const std::vector<Publish
   }
 #endif
   CrashPoint("publish-exchanged");
-  fs::remove_all(temp, ec);  // the earlier set
+  (void)RemovePath(temp);  // the earlier set
   CrashPoint("publish-old-removed");
   Sync(parent);
   return Status::Ok();

@@ -153,9 +153,7 @@ Result<PendingFile> WriteTemporary(const std::string& path, std::string_view byt
 
 // Makes the renames in a folder durable; a failure here loses nothing that
 // the rename has not already made visible, so it is not reported.
-void SyncFolder(const std::string& file) {
-  (void)FlushToDisk(FolderOf(PathFromUtf8(file)));
-}
+void SyncFolder(const std::string& file) { (void)FlushToDisk(FolderOf(PathFromUtf8(file))); }
 
 // Renames a finished temporary file over its target: 0 or the error.
 int Replace(const PendingFile& pending) {
@@ -427,8 +425,7 @@ Result<bool> CreateFileAtomic(const std::string& path, const std::string& bytes)
 namespace {
 
 bool AllOf(std::string_view text, const char* letters) {
-  return !text.empty() &&
-         text.find_first_not_of(letters) == std::string_view::npos;
+  return !text.empty() && text.find_first_not_of(letters) == std::string_view::npos;
 }
 
 constexpr const char* kTempLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -506,7 +503,7 @@ std::optional<Marker> ReadMarker(std::string_view tag, std::string_view base,
 struct TemporaryInfo {
   bool folder = false;
   Marker marker;
-  std::string base;      // the name it stands for, maybe cut
+  std::string base;       // the name it stands for, maybe cut
   bool setAside = false;  // a folder's ".old": the earlier one, moved aside
 };
 
@@ -564,7 +561,6 @@ std::string TemporaryName(std::string_view base, std::string_view kind, long pid
 
 bool IsTemporaryName(std::string_view name) { return ReadTemporaryName(name).has_value(); }
 
-
 bool IsLeftover(const std::string& path) {
   const auto info = ReadTemporaryName(FileNameOf(path));
   if (!info) return false;
@@ -574,8 +570,7 @@ bool IsLeftover(const std::string& path) {
   if (info->marker.host == HostTag()) {
     return info->marker.pid != CurrentProcessId() && !ProcessIsAlive(info->marker.pid);
   }
-  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >=
-         kStaleTemporarySeconds;
+  return std::time(nullptr) - found->modifiedNanoseconds / 1'000'000'000 >= kStaleTemporarySeconds;
 }
 
 namespace {
@@ -799,7 +794,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 bool HasFileExtension(const std::string& path, std::string_view extension) {
-  return Utf8FromPath(PathFromUtf8(path).extension()) == extension;
+  return ExtensionOf(path) == extension;
 }
 
 std::string WithFileExtension(const std::string& path, std::string_view extension) {
@@ -833,6 +828,20 @@ std::string NamePartOf(const std::string& path) {
   return Utf8FromPath(PathFromUtf8(path).filename());
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+}
+
+std::string ExtensionOf(const std::string& path) {
+  return Utf8FromPath(PathFromUtf8(path).extension());
+}
+
+std::string StemOf(const std::string& path) { return Utf8FromPath(PathFromUtf8(path).stem()); }
+
+std::string WithExtensionReplaced(const std::string& path, std::string_view extension) {
+  return Utf8FromPath(PathFromUtf8(path).replace_extension(PathFromUtf8(extension)));
+}
+
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
@@ -850,13 +859,43 @@ int MakeFolders(const std::string& path) {
   return KindBehindLinks(path) == FileKind::Folder ? 0 : EEXIST;
 }
 
-std::vector<std::string> NamesInFolder(const std::string& folder) {
+std::string CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to) {
+  std::error_code error;
+#ifdef _WIN32
+  // mingw's fs::copy refuses to copy a tree into a folder that exists.
+  const fs::path source = PathFromUtf8(from), target = PathFromUtf8(to);
+  for (auto it = fs::recursive_directory_iterator(source, error); !error && it != fs::end(it);
+       it.increment(error)) {
+    const fs::path copy = target / fs::relative(it->path(), source, error);
+    if (it->is_directory(error)) {
+      fs::create_directories(copy, error);
+    } else if (!fs::exists(copy, error)) {
+      fs::copy_file(it->path(), copy, fs::copy_options::skip_existing, error);
+    }
+    if (error) break;
+  }
+#else
+  fs::copy(PathFromUtf8(from), PathFromUtf8(to),
+           fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+#endif
+  return error ? error.message() : std::string();
+}
+
+std::string CopyPathAsIs(const std::string& from, const std::string& to) {
+  std::error_code error;
+  fs::copy(PathFromUtf8(from), PathFromUtf8(to),
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+  return error ? error.message() : std::string();
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder, std::string* error) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto it = fs::directory_iterator(PathFromUtf8(folder), ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     names.push_back(Utf8FromPath(it->path().filename()));
   }
+  if (ec && error) *error = ec.message();
   return names;
 }
 
@@ -864,6 +903,51 @@ int RemovePath(const std::string& path) {
   std::error_code ec;
   fs::remove_all(PathFromUtf8(path), ec);
   return ec ? ec.default_error_condition().value() : 0;
+}
+
+namespace {
+
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Where an absolute path starts in text[from, end): a drive letter with
+// ":/" or a "//" of a network name, not inside a word or a URL.
+size_t PathStart(std::string_view text, size_t from, size_t end) {
+  for (size_t i = from; i + 1 < end; ++i) {
+    const bool afterWord =
+        i > from && (IsAsciiLetterOrDigit(text[i - 1]) || text[i - 1] == ':' || text[i - 1] == '/');
+    if (afterWord) continue;
+    const bool letter = (text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z');
+    if (letter && i + 2 < end && text[i + 1] == ':' && text[i + 2] == '/') return i;
+    if (text[i] == '/' && text[i + 1] == '/') return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string PathsWithBackslashes(std::string_view text) {
+  std::string shown(text);
+  for (size_t line = 0; line < shown.size();) {
+    size_t end = shown.find_first_of("\r\n", line);
+    if (end == std::string::npos) end = shown.size();
+    if (size_t start = PathStart(shown, line, end); start != std::string::npos) {
+      size_t stop = end;
+      if (shown[end - 1] == ')') {
+        if (const size_t reason = shown.rfind(" (", end);
+            reason != std::string::npos && reason > start) {
+          stop = reason;
+        }
+      }
+      stop = std::min(stop, shown.find_first_of("<>\"|?*", start));
+      for (size_t i = start; i < stop; ++i) {
+        if (shown[i] == '/') shown[i] = '\\';
+      }
+    }
+    line = end + 1;
+  }
+  return shown;
 }
 
 }  // namespace kestrel

@@ -209,6 +209,14 @@ FileKind KindBehindLinks(const std::string& path);
 // name, as the system splits them; on Windows '\\' separates too.
 std::string FolderPartOf(const std::string& path);
 std::string NamePartOf(const std::string& path);
+// `name` inside `folder`, with one separator between them.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The last name's extension with its dot (".kps"; empty for none), the
+// last name without it, and the path with the extension replaced by
+// `extension` (or added when there is none).
+std::string ExtensionOf(const std::string& path);
+std::string StemOf(const std::string& path);
+std::string WithExtensionReplaced(const std::string& path, std::string_view extension);
 // The path made absolute against the working folder.
 std::string AbsolutePath(const std::string& path);
 // The path with "." and ".." steps and doubled separators folded away,
@@ -217,11 +225,30 @@ std::string NormalPath(const std::string& path);
 // Makes the folder and the folders above it that are missing: 0 or the
 // error (EEXIST when something else than a folder has the name).
 int MakeFolders(const std::string& path);
-// The names directly inside a folder (none when it cannot be read).
-std::vector<std::string> NamesInFolder(const std::string& folder);
+// Copies what the folder `from` holds into `to`, folders within folders,
+// leaving every file that is there already: empty, or the system's words
+// for what failed.
+std::string CopyFolderKeepingWhatIsThere(const std::string& from, const std::string& to);
+// Copies what is at `from` to `to` as it is, a folder with all it holds,
+// a link as a link: empty, or the system's words for what failed.
+std::string CopyPathAsIs(const std::string& from, const std::string& to);
+// The names directly inside a folder (none when it cannot be read); when
+// `error` is given, it gets the system's text of a failure to read the
+// folder, wholly or in part, and stays as it was otherwise.
+std::vector<std::string> NamesInFolder(const std::string& folder, std::string* error = nullptr);
 // Removes a file, or a folder with all it holds; what is not there is no
 // error: 0 or the error.
 int RemovePath(const std::string& path);
+
+// A message with the absolute paths in it ("C:/…", "//server/…") written
+// with backslashes: each from its start to the end of its line, or, on a
+// line that ends in ")", to the last " (" where the reason follows, and
+// never past a character no Windows path holds. What a Windows user is
+// shown (NativePathsIn); the same on every system.
+std::string PathsWithBackslashes(std::string_view text);
+// The paths in a message to show with the system's own separators: with
+// backslashes on Windows (PathsWithBackslashes), as they are elsewhere.
+std::string NativePathsIn(std::string_view text);
 
 // The longest path the program takes from its own files (recovery names,
 // settings): the system's own limit.

@@ -21,7 +21,7 @@ enum class ErrorCode {
 
   // The file layer. `path` is the file or folder; `systemError` the errno
   // value when the system gave one (0: none to tell), or `text` the words of
-// a library's error code.
+  // a library's error code.
   kFileNotFound,         // ファイルが見つかりません
   kCannotCreateFile,     // ファイルを作成できません
   kCannotWriteFile,      // ファイルに書き込めません
@@ -52,6 +52,9 @@ enum class ErrorCode {
   // Materials.
   kBadMaterialFileName,  // `path`: a file name that names no file of the folder
   kMaterialNameTaken,    // the `name` folder holds another file named `path`
+  kSameMaterialName,     // a list holds the name already
+  kNameNotRenamable,     // the row's name cannot be changed
+  kNoMaterialName,       // a name field left empty
   kMaterialNotCopied,    // `path` was not copied because of `cause`
   kUnregisteredMaterials,  // `items`: the uses of names no list holds
   kPictureNotShown,        // the picture `path` could not be shown
@@ -59,7 +62,9 @@ enum class ErrorCode {
   kMaterialFileNotRead,    // `path` is not read; `number`: its FileInFolder state
   kNoSoundOutput,          // no device plays sound
   kSoundUnreadable,        // the sound file `path`
-  kMaterialFilesMissing,   // `items`: files missing, `others`: files unusable
+  kMaterialFilesMissing,   // `items`: files missing, `others`: the words of
+                           // each file unusable (kUnusableMaterialFile)
+  kUnusableMaterialFile,   // `path`; `number`: its FileInFolder state
 
   // Publishing and exporting. `path` is the target, or the file.
   kNoStartPage,             // `number`: the page to start at
@@ -110,6 +115,7 @@ enum class ErrorCode {
   // Pages: moving, deleting, inserting, the clipboard.
   kPageNumberNotANumber,  // row `number`'s page cell `text`
   kOptionNotANumber,      // option `name` in row `number`, column `low`: `text`
+  kOptionNotZeroOrOne,    // option `name` in row `number`, column `low`: `high`
   kPagesNotInOrder,       // row `number`'s page cell `text` does not follow
   kPageCountNotANumber,   // `text`: the page count cell
   kWrongPageOrder,
@@ -141,6 +147,7 @@ enum class ErrorCode {
 
   // Finding and replacing.
   kUnusableCharacter,     // `name`: a character the project cannot store
+  kCharacterNotTyped,     // `name`: a typed character the project cannot store
   kStoredBreak,           // the two characters of a stored line break
   kLineBreakInReplacement,
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 
 namespace kestrel {
@@ -49,6 +50,8 @@ std::string Utf8FromPath(const std::filesystem::path& path) { return path.string
 
 std::string NativePath(std::string_view utf8) { return std::string(utf8); }
 
+std::string NativePathsIn(std::string_view text) { return std::string(text); }
+
 std::string ErrorText(int error) { return std::strerror(error); }
 
 int FlushToDisk(const std::filesystem::path& path) {
@@ -64,8 +67,8 @@ int RenameReplacing(const std::filesystem::path& from, const std::filesystem::pa
 }
 
 int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const int error = ErrorOf(
-      ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+  const int error =
+      ErrorOf(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
   if (error != EINVAL && error != ENOSYS) return error;
   // No such rename here (an older kernel, some file systems): the name is
   // looked at first instead.
@@ -142,8 +145,8 @@ SystemFile OpenForReading(const std::filesystem::path& path, int& error) {
 
 SystemFile CreateNewFile(const std::filesystem::path& path, int& error) {
   // O_EXCL with O_CREAT never opens an existing name, a link included.
-  return Opened(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666), error);
+  return Opened(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666),
+                error);
 }
 
 SystemFile OpenForFlushing(const std::filesystem::path& path, int& error) {

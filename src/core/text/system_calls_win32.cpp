@@ -2,10 +2,12 @@
 // calls with long paths. Files are always binary; a replace is MoveFileExW
 // with write-through.
 #ifdef _WIN32
+// windows.h first: the other headers of the system build on it.
 #include <windows.h>
-#include <shellapi.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/text/files.h"
 #include "core/text/system_calls.h"
 #include "core/text/win32_paths.h"
 
@@ -44,6 +47,8 @@ std::string NativePath(std::string_view utf8) {
   }
   return native;
 }
+
+std::string NativePathsIn(std::string_view text) { return PathsWithBackslashes(text); }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 

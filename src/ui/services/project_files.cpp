@@ -250,7 +250,7 @@ bool ProjectFiles::CloseExe() {
 
 void ProjectFiles::OpenSample() {
   const std::string folder = f.sampleFolder.empty() ? f.programFolder + "sample" : f.sampleFolder;
-  const std::string project = Utf8FromPath((PathFromUtf8(folder) / "sample.kps"));
+  const std::string project = JoinPath(folder, "sample.kps");
   if (KindBehindLinks(project) != FileKind::Regular) {
     f.platform.ShowMessage(Message(Status::Fail(ErrorCode::kSampleMissing, {.path = project})),
                            MessageIcon::Error, MessageButtons::Ok);
@@ -263,9 +263,9 @@ void ProjectFiles::OpenSample() {
   // of the same name is never replaced.
   std::vector<std::string> notCopied;
   for (MaterialKind kind : kMaterialKinds) {
-    const std::string kindFolder = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(KindInfo(kind).key));
+    const std::string kindFolder = JoinPath(folder, std::string(KindInfo(kind).key));
     for (const std::string& name : NamesInFolder(kindFolder)) {
-      const std::string path = Utf8FromPath(PathFromUtf8(kindFolder) / PathFromUtf8(name));
+      const std::string path = JoinPath(kindFolder, name);
       if (KindBehindLinks(path) != FileKind::Regular) continue;
       const CopyOutcome outcome = CopyIntoMaterialFolder(f.programFolder, kind, path);
       if (outcome == CopyOutcome::NameTaken || outcome == CopyOutcome::Failed) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/messages.h"
 #include "core/project/project_lock.h"
@@ -18,8 +17,6 @@
 
 namespace kestrel {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kRecoveryTitle = "復元";
 
@@ -45,12 +42,12 @@ std::string ReadText(const std::string& path) {
 // empty for an unnamed project, else an absolute path to a project file.
 // The file's key is derived from that path, so a `.path` that does not
 // give the key back belongs to another recovery file (or to none).
-Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& key) {
+Result<std::string> ReadRecoveryPath(const std::string& file, const std::string& key) {
   using R = Result<std::string>;
-  const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxRecoveryPathBytes);
+  const auto bytes = ReadFileBytes(file, kMaxRecoveryPathBytes);
   if (!bytes) return R::Fail(bytes);
   const std::string& path = *bytes;
-  const auto wrong = [&](ErrorCode why) { return R::Fail(why, {.path = Utf8FromPath(file)}); };
+  const auto wrong = [&](ErrorCode why) { return R::Fail(why, {.path = file}); };
   if (key.rfind("untitled-", 0) == 0) {
     return path.empty() ? R::Ok(path) : wrong(ErrorCode::kUntitledRecoveryNamed);
   }
@@ -62,15 +59,13 @@ Result<std::string> ReadRecoveryPath(const fs::path& file, const std::string& ke
   return R::Ok(path);
 }
 
-void RemoveQuietly(const std::string& path) {
-  std::error_code ignored;
-  fs::remove(PathFromUtf8(path), ignored);
-}
+void RemoveQuietly(const std::string& path) { (void)RemoveFile(PathFromUtf8(path)); }
 
-// In full resolution: mingw's fs::last_write_time has whole seconds only.
-bool NewerThan(const fs::path& a, const fs::path& b) {
-  const auto ta = VersionOfFile(Utf8FromPath(a));
-  const auto tb = VersionOfFile(Utf8FromPath(b));
+// In full resolution: mingw's last_write_time of the standard library has
+// whole seconds only.
+bool NewerThan(const std::string& a, const std::string& b) {
+  const auto ta = VersionOfFile(a);
+  const auto tb = VersionOfFile(b);
   if (!tb) return true;  // no project file (any more): the recovery is all there is
   return ta && ta->modifiedNanoseconds > tb->modifiedNanoseconds;
 }
@@ -86,11 +81,10 @@ bool WrittenByAnotherLiveRun(const std::string& key) {
 }
 
 // A name under `folder` that is free, made from `name`.
-fs::path FreeNameIn(const fs::path& folder, const std::string& name) {
-  fs::path candidate = folder / PathFromUtf8(name);
-  std::error_code error;
-  for (int i = 2; fs::exists(fs::symlink_status(candidate, error)); ++i) {
-    candidate = folder / PathFromUtf8(name + "." + std::to_string(i));
+std::string FreeNameIn(const std::string& folder, const std::string& name) {
+  std::string candidate = JoinPath(folder, name);
+  for (int i = 2; KindOf(candidate) != FileKind::Missing; ++i) {
+    candidate = JoinPath(folder, name + "." + std::to_string(i));
   }
   return candidate;
 }
@@ -139,7 +133,7 @@ Recovery::~Recovery() { ReleaseLock(); }
 std::string Recovery::RecoveryFolder() const {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  return Utf8FromPath((PathFromUtf8(data) / "recovery"));
+  return JoinPath(data, "recovery");
 }
 
 std::string Recovery::VersionsFolder(const std::string& target) const {
@@ -153,15 +147,14 @@ std::string Recovery::VersionsFolder(const std::string& target) const {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }
-  return Utf8FromPath(
-      (PathFromUtf8(data) / "versions" / PathFromUtf8(HashName(target) + "-" + name)));
+  return JoinPath(JoinPath(data, "versions"), HashName(target) + "-" + name);
 }
 
 std::string Recovery::VersionsFolderOrUnnamed(const std::string& target) const {
   if (!target.empty()) return VersionsFolder(target);
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  return Utf8FromPath((PathFromUtf8(data) / "versions" / "untitled"));
+  return JoinPath(JoinPath(data, "versions"), "untitled");
 }
 
 std::string RecoveryFileKey(const std::string& project, long pid) {
@@ -207,21 +200,17 @@ void Recovery::Terminate() {
 }
 
 Status Recovery::WriteRecovery(const std::string& folder, const std::string& bytes) {
-  std::error_code error;
-  fs::create_directories(PathFromUtf8(folder), error);
-  if (error || !fs::is_directory(PathFromUtf8(folder), error)) {
-    return Status::Fail(ErrorCode::kCannotCreateFolder,
-                        {.path = folder, .text = error ? error.message() : std::string()});
+  if (const int error = MakeFolders(folder); error != 0) {
+    return Status::Fail(ErrorCode::kCannotCreateFolder, {.path = folder, .text = ErrorText(error)});
   }
   std::string project;
-  if (!f.currentFileName.empty())
-    project = Utf8FromPath(fs::absolute(PathFromUtf8(f.currentFileName), error));
-  const std::string base = Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(KeyOf(project))));
+  if (!f.currentFileName.empty()) project = AbsolutePath(f.currentFileName);
+  const std::string base = JoinPath(folder, KeyOf(project));
   if (!written_.empty() && written_ != base) Discard();
   // The pair is one set: the key of both names is made from the path the
   // `.path` holds, so the path never changes under a key and is written
   // before the first `.kps`; the `.kps` appearing is what makes the set.
-  if (ReadText(base + ".path") != project || !fs::exists(PathFromUtf8(base + ".path"), error)) {
+  if (ReadText(base + ".path") != project || KindBehindLinks(base + ".path") == FileKind::Missing) {
     const Status named = WriteFileAtomic(base + ".path", project);
     if (!named.ok()) return named;
   }
@@ -240,22 +229,17 @@ void Recovery::Discard() {
   writtenRevision_ = 0;
 }
 
-Status Recovery::PutAside(const fs::path& file, const Status& reason) {
-  const fs::path aside = PathFromUtf8(RecoveryFolder()) / "unreadable";
-  std::error_code error;
-  fs::create_directories(aside, error);
-  fs::path named = file;
-  named.replace_extension(".path");
-  const fs::path target = FreeNameIn(aside, Utf8FromPath(file.filename()));
-  fs::rename(file, target, error);
-  if (!error) {
-    std::error_code ignored;
-    fs::path targetName = target;
-    targetName += ".path";
-    if (fs::exists(fs::symlink_status(named, ignored))) fs::rename(named, targetName, ignored);
+Status Recovery::PutAside(const std::string& file, const Status& reason) {
+  const std::string aside = JoinPath(RecoveryFolder(), "unreadable");
+  (void)MakeFolders(aside);
+  const std::string named = WithExtensionReplaced(file, ".path");
+  const std::string target = FreeNameIn(aside, NamePartOf(file));
+  const int error = RenameReplacing(PathFromUtf8(file), PathFromUtf8(target));
+  if (error == 0 && KindOf(named) != FileKind::Missing) {
+    (void)RenameReplacing(PathFromUtf8(named), PathFromUtf8(target + ".path"));
   }
   return Status::Because(ErrorCode::kRecoveryPutAside, reason,
-                         {.path = Utf8FromPath(file), .text = error ? error.message() : ""});
+                         {.path = file, .text = error != 0 ? ErrorText(error) : std::string()});
 }
 
 bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes) {
@@ -265,13 +249,11 @@ bool Recovery::KeepDeclined(const std::string& project, const std::string& bytes
 std::string Recovery::ExportBegins(const std::string& target) {
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return {};
-  const fs::path folder = PathFromUtf8(data) / "exports";
-  std::error_code error;
-  fs::create_directories(folder, error);
-  std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(target), error).lexically_normal());
+  const std::string folder = JoinPath(data, "exports");
+  (void)MakeFolders(folder);
+  std::string absolute = NormalPath(AbsolutePath(target));
   if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
-  const std::string note =
-      Utf8FromPath((folder / PathFromUtf8(std::to_string(CurrentProcessId()) + ".path")));
+  const std::string note = JoinPath(folder, std::to_string(CurrentProcessId()) + ".path");
   return WriteFileAtomic(note, absolute).ok() ? note : std::string();
 }
 
@@ -283,61 +265,52 @@ void Recovery::FinishInterruptedWork() {
   RemoveStaleTemporaries(f.programFolder);
   const std::string data = f.platform.UserDataFolder();
   if (data.empty()) return;
-  const fs::path folder = PathFromUtf8(data) / "exports";
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return;
-  std::vector<fs::path> notes;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".path") notes.push_back(entry.path());
-  }
-  for (const fs::path& note : notes) {
-    const long pid = std::strtol(Utf8FromPath(note.stem()).c_str(), nullptr, 10);
+  const std::string folder = JoinPath(data, "exports");
+  for (const std::string& name : NamesInFolder(folder)) {
+    if (ExtensionOf(name) != ".path") continue;
+    const std::string note = JoinPath(folder, name);
+    const long pid = std::strtol(StemOf(name).c_str(), nullptr, 10);
     if (pid <= 0 || pid == CurrentProcessId() || ProcessIsAlive(pid)) continue;
-    const std::string target = ReadText(Utf8FromPath(note));
+    const std::string target = ReadText(note);
     if (IsPlainAbsolutePath(target)) FinishInterruptedExport(target);
-    RemoveQuietly(Utf8FromPath(note));
+    RemoveQuietly(note);
   }
 }
 
 void Recovery::OfferRecovery() {
   FinishInterruptedWork();
   const std::string folder = RecoveryFolder();
-  std::error_code error;
-  if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
-    const fs::path& path = entry.path();
-    if (path.extension() == ".kps") {
+  if (folder.empty() || KindBehindLinks(folder) != FileKind::Folder) return;
+  std::vector<std::string> files;
+  for (const std::string& name : NamesInFolder(folder)) {
+    const std::string path = JoinPath(folder, name);
+    if (ExtensionOf(name) == ".kps") {
       files.push_back(path);
-    } else if (path.extension() == ".path") {
+    } else if (ExtensionOf(name) == ".path") {
       // A name whose recovery file went (or never came): left by a run
       // that died between the two.
-      fs::path project = path;
-      project.replace_extension(".kps");
-      std::error_code ignored;
-      if (!WrittenByAnotherLiveRun(Utf8FromPath(path.stem())) &&
-          !fs::exists(fs::symlink_status(project, ignored))) {
-        RemoveQuietly(Utf8FromPath(path));
+      if (!WrittenByAnotherLiveRun(StemOf(name)) &&
+          KindOf(WithExtensionReplaced(path, ".kps")) == FileKind::Missing) {
+        RemoveQuietly(path);
       }
     }
   }
   std::sort(files.begin(), files.end(),
-            [](const fs::path& a, const fs::path& b) { return NewerThan(a, b); });
+            [](const std::string& a, const std::string& b) { return NewerThan(a, b); });
 
   // Every file is read and checked whole before anything is asked or
   // changed; one that cannot be restored is put aside, never offered again,
   // and all of them are named in one message.
   struct Offer {
-    fs::path file;
+    std::string file;
     std::string original;
   };
   std::vector<Offer> offers;
   std::vector<std::string> putAside;  // the words of each
-  for (const fs::path& file : files) {
-    const std::string key = Utf8FromPath(file.stem());
+  for (const std::string& file : files) {
+    const std::string key = StemOf(file);
     if (WrittenByAnotherLiveRun(key)) continue;
-    fs::path named = file;
-    named.replace_extension(".path");
+    const std::string named = WithExtensionReplaced(file, ".path");
     const auto original = ReadRecoveryPath(named, key);
     if (!original) {
       putAside.push_back(Message(PutAside(file, original.AsStatus())));
@@ -347,33 +320,31 @@ void Recovery::OfferRecovery() {
     // of the file at a time.
     Grid page(f.mainDataGrid.ColumnCount(), 0);
     MaterialLists lists;
-    const auto header = ReadProjectFileAt(Utf8FromPath(file), page, lists);
+    const auto header = ReadProjectFileAt(file, page, lists);
     if (!header) {
       putAside.push_back(Message(PutAside(file, header.AsStatus())));
       continue;
     }
-    if (!original->empty() && !NewerThan(file, PathFromUtf8(*original))) {
+    if (!original->empty() && !NewerThan(file, *original)) {
       // The project was saved after this was written: nothing to restore.
-      RemoveQuietly(Utf8FromPath(file));
-      RemoveQuietly(Utf8FromPath(named));
+      RemoveQuietly(file);
+      RemoveQuietly(named);
       continue;
     }
     offers.push_back({file, *original});
   }
   if (!putAside.empty()) {
-    const Status moved =
-        Status::Fail(ErrorCode::kRecoveriesPutAside,
-                     {.path = Utf8FromPath((PathFromUtf8(folder) / "unreadable")), .items = putAside});
+    const Status moved = Status::Fail(ErrorCode::kRecoveriesPutAside,
+                                      {.path = JoinPath(folder, "unreadable"), .items = putAside});
     f.platform.ShowMessage(Message(moved), MessageIcon::Warning, MessageButtons::Ok, kRecoveryTitle);
   }
 
   for (const Offer& offer : offers) {
-    const fs::path& file = offer.file;
+    const std::string& file = offer.file;
     const std::string& original = offer.original;
-    fs::path named = file;
-    named.replace_extension(".path");
+    const std::string named = WithExtensionReplaced(file, ".path");
     const std::string shown = original.empty() ? std::string("無題") : original;
-    const std::string when = FileModifiedText(Utf8FromPath(file));
+    const std::string when = FileModifiedText(file);
     const auto answer = f.platform.ShowMessage(
         "保存されていない作業内容が残っています。復元しますか？\r\n" + shown +
             (when.empty() ? std::string() : "\r\n（" + when + " までの作業）") +
@@ -383,10 +354,10 @@ void Recovery::OfferRecovery() {
     if (answer != MessageAnswer::Yes) {
       // Kept among the project's earlier versions for a while, in case the
       // answer was a slip; the recovery file itself goes.
-      const auto bytes = ReadFileBytes(Utf8FromPath(file), kMaxProjectFileBytes);
+      const auto bytes = ReadFileBytes(file, kMaxProjectFileBytes);
       if (bytes && KeepDeclined(original, *bytes)) {
-        RemoveQuietly(Utf8FromPath(file));
-        RemoveQuietly(Utf8FromPath(named));
+        RemoveQuietly(file);
+        RemoveQuietly(named);
         f.status.Show(StatusCause::Notice,
                       "復元しなかった作業内容は以前の版として残しました: " + shown);
       }
@@ -394,7 +365,7 @@ void Recovery::OfferRecovery() {
     }
     // Read whole first: a file changed since it was checked is refused and
     // leaves the project that was open as it was.
-    auto read = f.projectFiles.ReadKPSFile(Utf8FromPath(file));
+    auto read = f.projectFiles.ReadKPSFile(file);
     if (read) {
       // The work belongs to its project's game folder, as when it is opened.
       if (!original.empty()) f.FollowProjectFolder(original);
@@ -406,7 +377,7 @@ void Recovery::OfferRecovery() {
         f.editor.SetMainDataToEdit();
       }
       // The restored work stays in this file until it is saved.
-      written_ = Utf8FromPath((file.parent_path() / file.stem()));
+      written_ = JoinPath(FolderPartOf(file), StemOf(file));
       f.status.Show(StatusCause::Notice, "復元しました: " + shown);
       if (!original.empty()) ProjectOpened(original);
     }
@@ -430,11 +401,9 @@ void Recovery::KeepVersion(const std::string& target, const std::string* written
 bool Recovery::StoreVersion(const std::string& folder, const std::string& target,
                             const std::string& bytes) {
   if (folder.empty()) return false;
-  std::error_code error;
-  fs::create_directories(PathFromUtf8(folder), error);
-  if (error) return false;
+  if (MakeFolders(folder) != 0) return false;
   // The folder's project name is written once, not at every save.
-  const std::string pathFile = Utf8FromPath((PathFromUtf8(folder) / "project.path"));
+  const std::string pathFile = JoinPath(folder, "project.path");
   const auto named = ReadFileBytes(pathFile, kMaxRecoveryPathBytes);
   if ((!named || *named != target) && !WriteFileAtomic(pathFile, target).ok()) return false;
   std::vector<std::string> versions = VersionsIn(folder);
@@ -442,8 +411,7 @@ bool Recovery::StoreVersion(const std::string& folder, const std::string& target
   // Never over another version: one that another editor kept meanwhile
   // under the same number moves this one up.
   for (int attempt = 0;; ++attempt, ++number) {
-    const auto created = CreateFileAtomic(
-        Utf8FromPath((PathFromUtf8(folder) / PathFromUtf8(VersionName(number)))), bytes);
+    const auto created = CreateFileAtomic(JoinPath(folder, VersionName(number)), bytes);
     if (!created || attempt >= 100) return false;
     if (*created) break;
   }
@@ -472,8 +440,7 @@ std::string StaleLockText(const std::string& absolute) {
 
 bool Recovery::MayOpen(const std::string& project) {
   if (!f.lockOpenProjects || project.empty()) return true;
-  std::error_code error;
-  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
+  const std::string absolute = AbsolutePath(project);
   if (absolute == locked_ || absolute == lockedElsewhere_) return true;
   const auto holder = HolderOf(absolute);
   if (!holder) return true;
@@ -502,8 +469,7 @@ std::optional<LockHolder> Recovery::HolderOf(const std::string& absolute) {
 
 void Recovery::ProjectOpened(const std::string& project, bool saved) {
   if (!f.lockOpenProjects || project.empty()) return;
-  std::error_code error;
-  const std::string absolute = Utf8FromPath(fs::absolute(PathFromUtf8(project), error));
+  const std::string absolute = AbsolutePath(project);
   const bool asked = !saved && absolute == asked_;
   asked_.clear();
   if (absolute == locked_) return;
@@ -541,10 +507,9 @@ void Recovery::ReleaseLock() {
 
 std::vector<std::string> Recovery::VersionsIn(const std::string& folder) const {
   std::vector<std::string> versions;
-  std::error_code error;
-  if (folder.empty() || !fs::is_directory(PathFromUtf8(folder), error)) return versions;
-  for (const auto& entry : fs::directory_iterator(PathFromUtf8(folder), error)) {
-    if (entry.path().extension() == ".kps") versions.push_back(Utf8FromPath(entry.path()));
+  if (folder.empty()) return versions;
+  for (const std::string& name : NamesInFolder(folder)) {
+    if (ExtensionOf(name) == ".kps") versions.push_back(JoinPath(folder, name));
   }
   // By number, oldest first; names of the same number (those of earlier
   // editions) by their time.
@@ -564,13 +529,12 @@ void Recovery::OpenSavedVersion() {
   if (folder.empty()) {
     const std::string data = f.platform.UserDataFolder();
     if (data.empty()) return;
-    folder = Utf8FromPath((PathFromUtf8(data) / "versions"));
+    folder = JoinPath(data, "versions");
   }
   if (!f.projectFiles.AskToSaveChanges()) return;
   const auto chosen = f.platform.ShowOpenDialog({"kpsファイル|*.kps", std::string(), folder, {}});
   if (!chosen) return;
-  std::string original =
-      ReadText(Utf8FromPath((PathFromUtf8(*chosen).parent_path() / "project.path")));
+  std::string original = ReadText(JoinPath(FolderPartOf(*chosen), "project.path"));
   // A damaged name is no project's: the version opens unnamed.
   if (!IsPlainAbsolutePath(original) ||
       !(HasFileExtension(original, ".kps") || HasFileExtension(original, ".kpw"))) {

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,7 +98,7 @@ class Recovery {
   Status WriteRecovery(const std::string& folder, const std::string& bytes);
   // Moves a recovery file that cannot be restored out of the way; gives the
   // lines that name it for the message.
-  Status PutAside(const std::filesystem::path& file, const Status& reason);
+  Status PutAside(const std::string& file, const Status& reason);
   // Who holds the lock of `absolute`, without keeping it.
   std::optional<LockHolder> HolderOf(const std::string& absolute);
   // Keeps a declined recovery among its project's versions.

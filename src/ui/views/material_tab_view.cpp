@@ -232,8 +232,7 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // kind's folder can be registered: the dialog opens there, and keeps the
   // last name only when that name lies there.
   const std::string shownName =
-      normal(FolderPartOf(lastName)) == normal(folder) ? lastName
-                                                                                   : std::string();
+      normal(FolderPartOf(lastName)) == normal(folder) ? lastName : std::string();
   const auto chosen =
       f.platform.ShowOpenDialog({std::string(info.dialogFilter), shownName, folder, {}});
   if (!chosen) return report;
@@ -284,8 +283,8 @@ void MaterialTab::RefillAllChoices() {
 
 namespace {
 
-void Warn(Platform& platform, const char* text) {
-  platform.ShowMessage(text, MessageIcon::Warning, MessageButtons::Ok);
+void Warn(Platform& platform, ErrorCode refusal) {
+  platform.ShowMessage(Message(Status::Fail(refusal)), MessageIcon::Warning, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -295,10 +294,10 @@ bool MaterialTab::ReportRename(RenameOutcome outcome) {
     case RenameOutcome::Done:
       return true;
     case RenameOutcome::NameTaken:
-      Warn(f.platform, "同一名称は登録できません");
+      Warn(f.platform, ErrorCode::kSameMaterialName);
       break;
     case RenameOutcome::NotRenamable:
-      Warn(f.platform, "その名称は変更できません");
+      Warn(f.platform, ErrorCode::kNameNotRenamable);
       break;
   }
   return false;
@@ -309,7 +308,7 @@ void MaterialTab::renameMaterialButtonClick() {
   // A project file stores an empty cell as a single space, so a name of one
   // space would come back empty from the next save and load.
   if (IsBlankCell(text)) {
-    Warn(f.platform, "文字を入力して下さい");
+    Warn(f.platform, ErrorCode::kNoMaterialName);
     return;
   }
   const MaterialKind kind = ActiveKind();

@@ -98,8 +98,9 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
     if (*v == 0 || *v == 1) {
       txtTypeRadio.SetItemIndex(*v);
     } else {
-      problems.push_back("「文章表示タイプ」(行 0, 列 " + IntToText(col::kTxtType) + "): '" +
-                         IntToText(*v) + "' は 0 か 1 ではありません");
+      problems.push_back(Message(Status::Fail(
+          ErrorCode::kOptionNotZeroOrOne,
+          {.name = "文章表示タイプ", .number = 0, .low = col::kTxtType, .high = *v})));
     }
   }
   if (const auto v = number(col::kTxtSpeed, f.currentRow, "文章表示の速度")) {

@@ -126,7 +126,8 @@ TEST(ProgramFolder, OpeningAProjectBringsItsGameFolderWhenTheProgramFollows) {
     ASSERT_TRUE(form.projectFiles.OpenNamedProject(root / "other/story.kps").ok());
     const std::string expected = follows ? root / "other/" : root / "own/";
     EXPECT_EQ(form.programFolder, expected);
-    EXPECT_EQ(form.programFolderLabel.Caption(), "ゲームフォルダ: " + expected);
+    // Shown with the system's own separators.
+    EXPECT_EQ(form.programFolderLabel.Caption(), "ゲームフォルダ: " + NativePath(expected));
   }
 }
 

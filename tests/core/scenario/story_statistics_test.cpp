@@ -63,6 +63,14 @@ TEST(StoryStatistics, CharactersAreCountedWhateverTheirPlaceInTheText) {
       }
     }
   }
+  // Long texts too: thousands of words.
+  for (const int times : {255, 256, 1000, 3001}) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += "あa\\nｶ";
+    Grid t = testing::PageTable({1});
+    t.SetCell(col::kText, 1, text);
+    EXPECT_EQ(ComputeStoryStatistics(t).characters, 3 * times) << times;
+  }
 }
 
 // Stored texts keep a break as a backslash and "n"; other backslashes are

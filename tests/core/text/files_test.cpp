@@ -382,8 +382,8 @@ TEST(AtomicWrite, TheNextTidyingFinishesASwapKilledBetweenItsRenames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempFolder folder;
-    const std::string fresh = TemporaryName("xml", "publish", c.ended ? testing::EndedProcessId()
-                                                                      : ::getpid());
+    const std::string fresh =
+        TemporaryName("xml", "publish", c.ended ? testing::EndedProcessId() : ::getpid());
     folder.Write(fresh + ".old/data.xml", "old");
     folder.Write(fresh + ".old/notes.txt", "the author's");
     if (c.fresh) folder.Write(fresh + "/data.xml", "new");
