@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/scenario/row_helpers.h"
 #include "core/scenario/vocabulary.h"
 #include "ui/commands.h"
 #include "ui/main_model.h"
@@ -22,7 +23,7 @@ struct BigEditor {
   MainForm form{platform, folder.path()};
   Editor& ed = form.editor;
   Navigation& nav = form.navigation;
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
 
   BigEditor() {
     platform.decodePictures = false;
@@ -33,9 +34,7 @@ struct BigEditor {
     GoToPage(5000);
   }
   void GoToPage(int page) {
-    nav.JumpToPageRow(page);
-    ed.SetMainDataToEdit();
-    nav.ShowSectionEndMarker();
+    if (const auto row = FindPageRow(t, page)) form.MoveTo(AtPageTop(*row));
   }
   // The user's choice of the item with this text.
   static void Choose(ComboBox& combo, const std::string& text) {
@@ -222,7 +221,7 @@ void BM_InsertPageEX(benchmark::State& state) {
   for (int i = 1; i <= 14; ++i) text += (i > 1 ? "\\n" : "") + std::string(60, 'a');
   for (auto _ : state) {
     state.PauseTiming();
-    big.t.SetCell(col::kText, big.form.pageTopRow, text);
+    big.t.SetCell(col::kText, big.form.PageTop(), text);
     big.ed.SetMainDataToEdit();
     state.ResumeTiming();
     big.form.Run(Command::InsertPageEX);
@@ -243,7 +242,7 @@ void BM_ApplySectionMarkers(benchmark::State& state) {
   for (auto _ : state) {
     big.nav.SectionReset();
     for (int m : {1, 2, 3, 4}) {
-      if (five || m <= 2) big.nav.Lines[m - 1].SetVisible(true);
+      if (five || m <= 2) big.nav.SetMark(m, true);
     }
     big.nav.SetButton.Click();
     five = !five;

@@ -158,9 +158,8 @@ void GenerateProject(const ProjectShape& shape, Grid& page, MaterialLists& lists
 void GenerateProject(const ProjectShape& shape, MainForm& form) {
   // Made, not edited: the project starts its history here, as one opened.
   form.project.Journal().Suspend();
-  GenerateProject(shape, form.mainDataGrid, form.materials);
-  form.currentRow = 1;
-  form.pageTopRow = 1;
+  GenerateProject(shape, form.project.EditPage(), form.project.EditMaterials());
+  form.project.SetCursor({});
   form.currentFileName.clear();
   form.project.StartFresh();
 }

@@ -24,7 +24,7 @@ struct BigHistory {
   ScratchFolder folder;
   RecordingPlatform platform;
   MainForm form{platform, folder.path()};
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
 
   BigHistory() {
     platform.decodePictures = false;

@@ -366,6 +366,10 @@ std::optional<EditPlace> History::Redo() {
   return step.after;
 }
 
+void History::NoteWriteAccess(const Grid& grid) {
+  if (depth_ == 0 && !replaying_ && grid.Observer() == this) changedOutsideScope_ = true;
+}
+
 void History::Suspend() {
   for (Grid* table : tables_) table->SetObserver(nullptr);
 }

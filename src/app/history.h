@@ -99,6 +99,7 @@ class History final : public GridObserver {
   // between does not watch them again (the next Clear after Resume does).
   void Pause();
   void Resume();
+  bool Paused() const { return paused_ > 0; }
 
   // Names the state of the tables: every change gives a new revision, undo
   // and redo return to the revisions the states had.
@@ -109,6 +110,9 @@ class History final : public GridObserver {
   // True once a table changed outside every scope since the last Clear
   // (such changes are kept as a step of their own).
   bool ChangedOutsideScope() const { return changedOutsideScope_; }
+  // Someone takes a watched table to write it: outside every scope that is
+  // the same fault as a change there, whether or not a change follows.
+  void NoteWriteAccess(const Grid& grid);
 
   // Told of every change of a watched table, also of those undo and redo
   // make: the table's index, the column of a cell write (-1 for a whole

@@ -18,7 +18,19 @@ void TableChanges::Add(int column, int from, int to, bool rows) {
   }
 }
 
-bool ProjectChanges::Any() const { return everything || page.Any() || Materials(); }
+bool ProjectChanges::Any() const {
+  return everything || cursor || pictures || page.Any() || Materials();
+}
+
+bool ProjectChanges::Options() const {
+  if (everything) return true;
+  for (int column :
+       {col::kWindowColor, col::kWindowAlpha, col::kOwnOptions, col::kTxtSpeed, col::kActionSpeed,
+        col::kActionWait, col::kLoadCheck, col::kWindowCheck, col::kTxtType}) {
+    if (page.TouchesColumn(column)) return true;
+  }
+  return false;
+}
 
 bool ProjectChanges::Materials() const {
   if (everything) return true;
@@ -65,6 +77,22 @@ Project::Project(HistoryLimits limits)
   history_.SetChangeSink([this](int table, int column, int first, int last, bool rows) {
     listeners_.Gather(table, column, first, last, rows);
   });
+}
+
+Grid& Project::EditPage() {
+  history_.NoteWriteAccess(page_);
+  return page_;
+}
+
+MaterialLists& Project::EditMaterials() {
+  history_.NoteWriteAccess(materials_.BGPMaterialGrid);
+  return materials_;
+}
+
+void Project::SetCursor(kestrel::Cursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  listeners_.GatherCursor();
 }
 
 void Project::MarkSaved() {

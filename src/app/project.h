@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/materials/material_lists.h"
+#include "app/cursor.h"
 #include "app/history.h"
+#include "core/materials/material_lists.h"
 #include "core/scenario/columns.h"
 #include "core/scenario/grid.h"
 
@@ -46,6 +47,8 @@ struct ProjectChanges {
   bool everything = false;
   TableChanges page;
   std::array<TableChanges, 4> materials;  // in MaterialKind order
+  bool cursor = false;                    // the editor stands elsewhere
+  bool pictures = false;                  // a picture file came, went or changed on disk
 
   bool Any() const;
   bool PageRow(int row) const { return everything || page.Touches(row); }
@@ -53,6 +56,10 @@ struct ProjectChanges {
   bool PageRowsMoved() const { return everything || page.rowsMoved; }
   bool Materials() const;
   bool MaterialList(int kind) const { return everything || materials[kind].Any(); }
+  bool CursorMoved() const { return everything || cursor; }
+  // The player options: the project's (header row) or a page's own.
+  bool Options() const;
+  bool PictureFiles() const { return everything || pictures; }
 };
 
 // The document's listeners: each tab refreshes the controls that show the
@@ -66,6 +73,8 @@ class ProjectListeners {
   // Gathers one change (from the history's sink).
   void Gather(int table, int column, int first, int last, bool rows);
   void GatherEverything() { pending_.everything = true; }
+  void GatherCursor() { pending_.cursor = true; }
+  void GatherPictures() { pending_.pictures = true; }
   const ProjectChanges& Pending() const { return pending_; }
   // Tells every listener what changed since the last time, when anything did.
   void Tell();
@@ -83,14 +92,24 @@ class Project {
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  Grid& Page() { return page_; }
+  // The tables, to read.
   const Grid& Page() const { return page_; }
-  MaterialLists& Materials() { return materials_; }
   const MaterialLists& Materials() const { return materials_; }
+  // The tables, to write: inside an edit scope of the history (or while a
+  // ProjectReading reads), where every change is journaled as part of a
+  // step. Taken anywhere else it is a fault the history records
+  // (History::ChangedOutsideScope), a change made or not.
+  Grid& EditPage();
+  MaterialLists& EditMaterials();
   History& Journal() { return history_; }
   const History& Journal() const { return history_; }
   // Whoever shows the document listens here.
   ProjectListeners& Listeners() { return listeners_; }
+
+  // Where the editor stands. Moving it is no edit (each undo step keeps
+  // where the editor stood), but its listeners are told.
+  const kestrel::Cursor& Cursor() const { return cursor_; }
+  void SetCursor(kestrel::Cursor cursor);
 
   // The path of the project file; empty for a project never saved or loaded.
   std::string fileName;
@@ -118,6 +137,7 @@ class Project {
   MaterialLists materials_;
   History history_;
   ProjectListeners listeners_;
+  kestrel::Cursor cursor_;
   uint64_t savedRevision_ = 0;
 };
 

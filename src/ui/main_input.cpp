@@ -84,7 +84,7 @@ void MainForm::BeginUserInput(const Observable& source) {
     return;
   }
   // One step per burst of typing into one page's text.
-  const int key = pageTopRow + 1;
+  const int key = PageTop() + 1;
   const auto now = clock();
   if (history.OpenBurstKey() == key &&
       typingBurst_.StartsNewStep(editor.MainTxt.SelStart(), now, typingPause)) {

@@ -6,6 +6,7 @@
 
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
+#include "ui/edit_scope.h"
 
 namespace kestrel {
 bool ColorDialogModel::Execute(Platform& platform, int current) {
@@ -68,8 +69,6 @@ MainForm::MainForm(Platform& p, std::string folder)
     button.SetToolTip("この行の下のセクションの印を付ける・外す（カーソルの行は " +
                       KeyText(Command::SectionLineShortCut) + "）");
   }
-  options.optionCheckBox.Subscribe(
-      [this] { editor.ownOptionsLabel.SetVisible(options.optionCheckBox.Checked()); });
   project.Listeners().Listen([this](const ProjectChanges& changes) { ProjectChanged(changes); });
   NameSteps();
   newControls_.Release();
@@ -84,6 +83,8 @@ std::string MainForm::HistoryCaption(Command command) const {
 }
 
 void MainForm::ProjectChanged(const ProjectChanges& changes) {
+  editor.ShowChanges(changes);
+  if (changes.Materials()) materialTab.RefreshViews();
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
   editor.ShowStageChanges(changes);
@@ -107,6 +108,11 @@ void MainForm::ProjectChanged(const ProjectChanges& changes) {
 
 void MainForm::TellListeners() { project.Listeners().Tell(); }
 
+void MainForm::TellListenersOutsideInput() {
+  // Inside an input its end tells; inside a reading, whoever reads.
+  if (!project.Journal().InScope() && !project.Journal().Paused()) TellListeners();
+}
+
 MainForm::~MainForm() = default;
 
 void MainForm::FormCreate(const std::vector<std::string>& args) {
@@ -115,9 +121,12 @@ void MainForm::FormCreate(const std::vector<std::string>& args) {
 }
 
 void MainForm::FormStart() {
-  StartEXE();
-  options.SwitchToFourLines();
-  project.StartFresh();
+  {
+    // The fresh project is the start of the history, as a file read is.
+    ProjectReading reading(project);
+    StartEXE();
+    options.SwitchToFourLines();
+  }
   TellListeners();
   RefreshEditState();
 }
@@ -138,10 +147,9 @@ void MainForm::OpenStartFiles(const std::vector<std::string>& args) {
 }
 
 void MainForm::StartEXE() {
-  currentRow = 1;
-  pageTopRow = 1;
+  project.SetCursor({});
   currentFileName.clear();
-  Grid& t = mainDataGrid;
+  Grid& t = project.EditPage();
   t.SetCell(col::kPage, 1, "1");
   t.SetCell(col::kSection, 1, "1");
   t.SetCell(col::kPageCount, 1, "1");
@@ -173,10 +181,10 @@ void MainForm::ResetData() {
   status.End(StatusCause::Sound);
   reportedFiles_.clear();
   editor.ClearTmpImages();
-  mainDataGrid.SetRowCount(2);
-  mainDataGrid.ClearRow(0);
-  mainDataGrid.ClearRow(1);
-  for (MaterialKind kind : kMaterialKinds) ClearAllRows(materials.Of(kind));
+  project.EditPage().SetRowCount(2);
+  project.EditPage().ClearRow(0);
+  project.EditPage().ClearRow(1);
+  for (MaterialKind kind : kMaterialKinds) ClearAllRows(project.EditMaterials().Of(kind));
   for (ImageBox* box :
        {&materialTab.MaterialBGPImage, &materialTab.MaterialCHARAImage, &editor.BGPImage,
         &editor.charaLeftImage, &editor.charaCenterImage, &editor.charaRightImage}) {
@@ -186,8 +194,8 @@ void MainForm::ResetData() {
   materialTab.RefreshViews();
   importTab.Reset();
   StartEXE();
-  editor.SetMainDataToEdit();
   project.StartFresh();
+  TellListenersOutsideInput();
 }
 
 void MainForm::NewClick() {
@@ -264,7 +272,23 @@ void MainForm::MainPageChange() {
   }
 }
 
-EditPlace MainForm::Place() const { return {MainPage.Index(), currentRow, pageTopRow}; }
+EditPlace MainForm::Place() const { return {MainPage.Index(), Row(), PageTop()}; }
+
+void MainForm::MoveTo(Cursor to, MoveCarry carry) {
+  EditScope scope(*this);
+  if (carry == MoveCarry::Tracks || carry == MoveCarry::TracksAndStageColor) {
+    editor.ChangeNextCombos();
+  }
+  const int left = Row();
+  project.SetCursor({ClampedRow(mainDataGrid, to.row), to.pageTop});
+  if (carry == MoveCarry::StageColor || carry == MoveCarry::TracksAndStageColor) {
+    navigation.CarryStageColor(left);
+  }
+  // The move is complete: the views show the row arrived at now, also
+  // inside a longer input.
+  TellListeners();
+  scope.Commit();
+}
 
 void MainForm::RefreshEditState() {
   std::string title = WindowTitle();
@@ -292,29 +316,15 @@ void MainForm::Redo() {
 
 void MainForm::GoTo(const std::optional<EditPlace>& place) {
   if (!place) return;
-  currentRow = place->currentRow;
-  pageTopRow = place->pageTopRow;
-  ShowProject();
+  // The rows where the step was made may be gone: stand on the nearest.
+  const int row = ClampedRow(mainDataGrid, place->currentRow);
+  project.SetCursor({row, PageTopOf(mainDataGrid, row)});
+  TellListeners();
+  RefreshEditState();
   if (MainPage.Index() != place->tab) {
     MainPage.SetIndex(place->tab);
     MainPageChange();
   }
-}
-
-void MainForm::ShowProject() {
-  // The rows where the step was made may be gone: stand on the nearest.
-  const int last = std::max(mainDataGrid.RowCount() - 1, 1);
-  currentRow = std::clamp(currentRow, 1, last);
-  pageTopRow = PageTopOf(mainDataGrid, currentRow);
-  // What the stage shows belongs to no row now.
-  editor.ForgetShownPictures();
-  for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
-    editor.RefillChoices(kind);
-  }
-  materialTab.RefreshViews();
-  editor.SetMainDataToEdit();
-  TellListeners();
-  RefreshEditState();
 }
 
 std::string MainForm::WindowTitle() const {

@@ -67,6 +67,12 @@ struct ColorDialogModel {
   void KeepInCustomSlot(int slot);
 };
 
+// What a move of the editor carries from the row it leaves: the tracks (the
+// background, the music and the characters go on into the next row), and
+// with navigation.stageColorCheckBox ticked the stage colour into the row
+// arrived at.
+enum class MoveCarry { Nothing, Tracks, StageColor, TracksAndStageColor };
+
 class MainForm final : public InputGate {
  public:
   // `programFolder` ends with a path separator.
@@ -120,8 +126,6 @@ class MainForm final : public InputGate {
   bool TextUndoHasFocus() const;
   // Where the editor stands now.
   EditPlace Place() const;
-  // Shows every control afresh from the project (after undo, redo, open).
-  void ShowProject();
   // "name.kps* - Kestrel Page Work": the file name, or "無題", and a mark
   // while there are unsaved changes.
   std::string WindowTitle() const;
@@ -158,6 +162,8 @@ class MainForm final : public InputGate {
   // Tells the document's listeners what changed since they were last told;
   // runs when an input, undo, redo or load is complete.
   void TellListeners();
+  // The same when no input or reading is open (their end tells).
+  void TellListenersOutsideInput();
   // An edit scope for input that enters elsewhere than a control.
   void BeginEdit(int mergeKey = 0);
   void EndEdit();
@@ -232,15 +238,22 @@ class MainForm final : public InputGate {
 
   // The project document and its stores.
   Project project;
-  Grid& mainDataGrid = project.Page();
-  MaterialLists& materials = project.Materials();
-  Grid& BGPMaterialGrid = materials.BGPMaterialGrid;
-  Grid& charaMaterialGrid = materials.charaMaterialGrid;
-  Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
-  Grid& SEMaterialGrid = materials.SEMaterialGrid;
+  // The document's tables to read; writes go through project.EditPage()
+  // and project.EditMaterials() inside an edit scope.
+  const Grid& mainDataGrid = project.Page();
+  const MaterialLists& materials = project.Materials();
+  const Grid& BGPMaterialGrid = materials.BGPMaterialGrid;
+  const Grid& charaMaterialGrid = materials.charaMaterialGrid;
+  const Grid& BGMMaterialGrid = materials.BGMMaterialGrid;
+  const Grid& SEMaterialGrid = materials.SEMaterialGrid;
 
-  int currentRow = 1;
-  int pageTopRow = 1;
+  // Where the editor stands (the document's cursor).
+  int Row() const { return project.Cursor().row; }
+  int PageTop() const { return project.Cursor().pageTop; }
+  // Moves the editor to `to` (kept inside the table) as one edit, carrying
+  // what `carry` names first, and shows the row arrived at. Inside an input
+  // the move is part of the input's step.
+  void MoveTo(Cursor to, MoveCarry carry = MoveCarry::Nothing);
   std::string& currentFileName = project.fileName;
   std::string programFolder;
   // Set when the program folder is a game folder of the author's rather

@@ -48,7 +48,7 @@ void MainForm::PrepareNeighbourPictures() {
     }
   };
   const auto addRow = [&](int row) {
-    if (row < 1 || row >= t.RowCount() || row == currentRow) return;
+    if (row < 1 || row >= t.RowCount() || row == Row()) return;
     const std::string_view background = t.Cell(col::kBgp, row);
     if (!IsBlankCell(background))
       add(MaterialKind::Bgp, MaterialFileOf(background, BGPMaterialGrid));
@@ -63,12 +63,12 @@ void MainForm::PrepareNeighbourPictures() {
   };
   // Ahead in the direction the author moves; both ways when standing.
   const bool fresh = neighboursShownFor_ < 0;
-  const bool forward = !fresh && currentRow > neighboursShownFor_;
-  const bool backward = !fresh && currentRow < neighboursShownFor_;
+  const bool forward = !fresh && Row() > neighboursShownFor_;
+  const bool backward = !fresh && Row() < neighboursShownFor_;
   const bool standing = !forward && !backward;
-  neighboursShownFor_ = currentRow;
-  if (forward || standing) addRow(NextChangeRow(col::kPage, currentRow, t));
-  if (backward || standing) addRow(PreviousPage(t, currentRow).last);
+  neighboursShownFor_ = Row();
+  if (forward || standing) addRow(NextChangeRow(col::kPage, Row(), t));
+  if (backward || standing) addRow(PreviousPage(t, Row()).last);
   if (!paths.empty()) platform.PreparePictures(paths);
 }
 
@@ -140,6 +140,8 @@ void MainForm::PictureFilesChanged() {
     if (!box->MissingFile().empty()) ShowPicture(*box, path);
   }
   pictureFiles.Raise();
+  project.Listeners().GatherPictures();
+  TellListenersOutsideInput();
 }
 
 void MainForm::LookForReturnedPictures() {

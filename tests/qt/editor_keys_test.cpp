@@ -63,11 +63,11 @@ TEST_F(EditorKeys, SectionKeysToggleAndApplyMarkersWithoutABreak) {
   EXPECT_EQ(Find<qt::StageMark>("Line3")->Color(), qt::ColorOf(kSectionEndColor));
 
   Key(Qt::Key_Right, Qt::AltModifier);
-  EXPECT_EQ(form->currentRow, 2);
+  EXPECT_EQ(form->Row(), 2);
   EXPECT_EQ(form->navigation.currentSectionLabel.Caption(), "2");
   EXPECT_TRUE(Find<qt::StageMark>("FinalLine")->Visible());
   Key(Qt::Key_Left, Qt::AltModifier);
-  EXPECT_EQ(form->currentRow, 1);
+  EXPECT_EQ(form->Row(), 1);
   EXPECT_EQ(text->toPlainText(), original);
 }
 
@@ -75,13 +75,13 @@ TEST_F(EditorKeys, PageKeysMoveAndAppendPages) {
   const QString original = text->toPlainText();
   CaretAt(1);
   Key(Qt::Key_Right, Qt::ControlModifier);
-  EXPECT_EQ(form->currentRow, 2);
+  EXPECT_EQ(form->Row(), 2);
   EXPECT_EQ(PageCount(*form), 2);
   EXPECT_EQ(text->toPlainText(), "") << "the new page's text";
   QTest::keyClicks(text, "next");
   EXPECT_EQ(t().Cell(col::kText, 2), "next");
   Key(Qt::Key_Left, Qt::ControlModifier);
-  EXPECT_EQ(form->currentRow, 1);
+  EXPECT_EQ(form->Row(), 1);
   EXPECT_EQ(text->toPlainText(), original);
   EXPECT_EQ(t().Cell(col::kText, 1), "一行目\\n二行目\\n三行目\\n四行目");
 
@@ -99,7 +99,7 @@ TEST_F(EditorKeys, APageShownAMomentAgoComesBackLaidOut) {
     Key(Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClicks(text, QString("page %1").arg(page));
   }
-  ASSERT_EQ(form->currentRow, 8);
+  ASSERT_EQ(form->Row(), 8);
   const auto layoutOf = [this] {
     return dynamic_cast<qt::PageTextLayout*>(text->document()->documentLayout());
   };
@@ -171,7 +171,7 @@ TEST_F(EditorKeys, ACompositionIsCommittedWhereItWasTyped) {
     platform.messageAnswers = {MessageAnswer::Yes};
     compose();
     Key(c.key, c.modifiers);
-    EXPECT_EQ(t().Cell(col::kPage, form->currentRow), std::to_string(c.page));
+    EXPECT_EQ(t().Cell(col::kPage, form->Row()), std::to_string(c.page));
     EXPECT_EQ(t().Cell(col::kText, 1), c.page1);
     if (c.page2 == "-") {
       EXPECT_EQ(PageCount(*form), 1);

@@ -11,6 +11,7 @@
 #include "qt/qt_text.h"
 #include "qt/stage_view.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel::testing {
 namespace {
@@ -23,10 +24,11 @@ struct EditorStage : WindowTest {
     SavePicture("bgp/sea.png", QColor(10, 160, 90), QSize(64, 48));
     SavePicture("cha/hero_smile.png", QColor(230, 60, 40), QSize(30, 48));
     SavePicture("cha/hero_cry.png", QColor(90, 40, 200), QSize(30, 48));
-    AppendListRow(form->BGPMaterialGrid, {"sky", "sky.png"});
-    AppendListRow(form->BGPMaterialGrid, {"sea", "sea.png"});
-    AppendListRow(form->charaMaterialGrid, {"hero", "smile", "hero_smile.png"});
-    AppendListRow(form->charaMaterialGrid, {"hero", "cry", "hero_cry.png"});
+    AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"sky", "sky.png"});
+    AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
+    AppendListRow(form->project.EditMaterials().charaMaterialGrid,
+                  {"hero", "smile", "hero_smile.png"});
+    AppendListRow(form->project.EditMaterials().charaMaterialGrid, {"hero", "cry", "hero_cry.png"});
     form->materialTab.RefillAllChoices();
     QApplication::processEvents();
   }
@@ -99,7 +101,7 @@ TEST_F(EditorStage, CharacterPicturesFollowNameAndPattern) {
   // The next page keeps the character; going back and forth shows it.
   window->RunCommand(Command::NextPage);
   QApplication::processEvents();
-  EXPECT_EQ(form->currentRow, 2);
+  EXPECT_EQ(form->Row(), 2);
   EXPECT_EQ(Find<QComboBox>("charaRightActCombo")->currentText(), "キープ");
   EXPECT_EQ(Shown("charaRightImage"), QColor(90, 40, 200));
 }
@@ -110,8 +112,9 @@ TEST_F(EditorStage, CharacterPicturesFollowNameAndPattern) {
 // strokes a pixel wide, so it reads on the small stage too.
 TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
   SavePicture("cha/tall.png", QColor(250, 220, 40), QSize(40, 96));
-  AppendListRow(form->charaMaterialGrid, {"tall", "x", "tall.png"});
-  AppendListRow(form->charaMaterialGrid, {"lost", "x", "lost.png"});  // no such file
+  AppendListRow(form->project.EditMaterials().charaMaterialGrid, {"tall", "x", "tall.png"});
+  AppendListRow(form->project.EditMaterials().charaMaterialGrid,
+                {"lost", "x", "lost.png"});  // no such file
   form->materialTab.RefillAllChoices();
   const auto distance = [](QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
@@ -120,7 +123,7 @@ TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
   for (const bool tenLines : {false, true}) {
     if (tenLines) form->options.txtTypeRadio.UserSelect(1);
     form->BeginEdit();
-    Grid& t = form->mainDataGrid;
+    Grid& t = form->project.EditPage();
     // A purple character on the left, a missing one in the centre (seen
     // between the other two), a yellow one leaving on the right.
     for (const auto& [column, text] :
@@ -133,7 +136,7 @@ TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
       t.SetCell(column, 1, text);
     }
     form->EndEdit();
-    form->ShowProject();
+    testing::ShowAfresh(*form);
     SettlePictures();
     QApplication::processEvents();
     const QImage stage = Find<QWidget>("StagePanel")->grab().toImage();
@@ -143,8 +146,8 @@ TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
     qt::ThumbnailCache thumbnails(small, nullptr, {});
     const QImage thumbnail =
         thumbnails
-            .Draw(1, StageSceneOf(t, form->materials, 1, form->options.TextLines()),
-                  folder.path(), tenLines)
+            .Draw(1, StageSceneOf(t, form->materials, 1, form->options.TextLines()), folder.path(),
+                  tenLines)
             .toImage();
     const QImage scaled = stage.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The centre character's box shows right of the left one, the right
@@ -176,9 +179,9 @@ TEST_F(EditorStage, AThumbnailIsTheEditorsStageScaledDown) {
     EXPECT_GT(stripes(stage, 1), 0.08) << tenLines;
     EXPECT_GT(stripes(thumbnail, 4), 0.08) << tenLines;
     const QRect window = qt::StageQRect(StageWindowBox(tenLines));
-    for (const QPoint at : {QPoint(615, 40), QPoint(100, 100), QPoint(480, 200),
-                            QPoint(620, 300), window.topLeft() + QPoint(40, 8),
-                            window.topRight() + QPoint(-100, 8)}) {
+    for (const QPoint at :
+         {QPoint(615, 40), QPoint(100, 100), QPoint(480, 200), QPoint(620, 300),
+          window.topLeft() + QPoint(40, 8), window.topRight() + QPoint(-100, 8)}) {
       EXPECT_LE(distance(stage.pixelColor(at), thumbnail.pixelColor(at / 4)), 6)
           << tenLines << " at " << at.x() << "," << at.y() << ": "
           << stage.pixelColor(at).name().toStdString() << " "

@@ -51,7 +51,7 @@ TEST_F(WindowTest, EveryControlFitsOnItsPageAboveTheStatusBar) {
 // stage shows the name on a placeholder, the status bar and a list the
 // author can keep open say what is missing.
 TEST_F(WindowTest, MissingPicturesShowPlaceholdersNotMessageBoxes) {
-  AppendMaterial(MaterialKind::Bgp, form->BGPMaterialGrid, "room.jpg");
+  AppendMaterial(MaterialKind::Bgp, form->project.EditMaterials().BGPMaterialGrid, "room.jpg");
   form->materialTab.RefillAllChoices();
   form->editor.BGPCombo.UserSelect(0);
   form->currentFileName = folder / "story.kps";
@@ -126,7 +126,7 @@ TEST_F(WindowTest, MenusAndButtonsShowTheirKeys) {
 TEST_F(WindowTest, CharacterSheetHasHeadersAndEnterRenames) {
   window->MainPage()->setCurrentIndex(kMaterialSheet);
   form->materialTab.MaterialPage.UserSelect(1);
-  AppendMaterial(MaterialKind::Cha, form->charaMaterialGrid, "a.png");
+  AppendMaterial(MaterialKind::Cha, form->project.EditMaterials().charaMaterialGrid, "a.png");
   form->materialTab.RefreshViews();
   auto* grid = Find<QTableWidget>("charaMaterialGrid");
   ASSERT_TRUE(grid->horizontalHeader()->isVisible());
@@ -161,7 +161,7 @@ void DropFiles(QWidget* target, const QStringList& files) {
 // page text box, which would otherwise take the file's name as text.
 TEST_F(WindowTest, ADroppedProjectOpens) {
   folder.Write("bgp/room.jpg", "x");
-  AppendMaterial(MaterialKind::Bgp, form->BGPMaterialGrid, "room.jpg");
+  AppendMaterial(MaterialKind::Bgp, form->project.EditMaterials().BGPMaterialGrid, "room.jpg");
   form->currentFileName = folder / "story.kps";
   form->projectFiles.ClobberData();
   form->ResetData();
@@ -222,7 +222,7 @@ TEST_F(WindowTest, ASoundThePlayerCannotDecodeIsReported) {
   std::string noise;
   for (int i = 0; i < 4096; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
   folder.Write("bgm/noise.mp3", noise);
-  AppendMaterial(MaterialKind::Bgm, form->BGMMaterialGrid, "noise.mp3");
+  AppendMaterial(MaterialKind::Bgm, form->project.EditMaterials().BGMMaterialGrid, "noise.mp3");
   form->materialTab.MaterialPage.UserSelect(2);
   form->materialTab.RefreshViews();
   form->materialTab.ViewOf(MaterialKind::Bgm).UserSelectCell(0, 0);

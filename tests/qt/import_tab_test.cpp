@@ -122,7 +122,7 @@ TEST_F(ImportTabWindow, JapaneseTextFlagsTheLineTheCaretIsShownOn) {
 
   Find<QPushButton>("importButton")->click();
   QApplication::processEvents();
-  Grid& t = form->mainDataGrid;
+  Grid& t = form->project.EditPage();
   // Display lines 2 to 6 are one line more than the text window shows: the
   // last of them goes on to a page of its own (as the rest, after line 8,
   // goes on in pages of four).

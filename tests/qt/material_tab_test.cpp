@@ -58,7 +58,7 @@ TEST_F(MaterialTabWindowTest, AllKindsBoxLocksTheKindBoxesInTheWindow) {
 }
 
 TEST_F(MaterialTabWindowTest, DeletingTheChosenCellUpdatesTheGridAndTheEditor) {
-  Grid& list = form->BGPMaterialGrid;
+  Grid& list = form->project.EditMaterials().BGPMaterialGrid;
   list.SetRowCount(3);
   list.SetRow(0, {"a", "a.jpg"});
   list.SetRow(1, {"b", "b.jpg"});

@@ -81,9 +81,8 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
   wide.fill(Qt::red);
   ASSERT_TRUE(wide.save(QString::fromStdString(folder / "img/loading.jpg"), "JPEG"));
   ASSERT_TRUE(wide.save(QString::fromStdString(folder / "img/load_complete.jpg"), "JPEG"));
-  form->mainDataGrid = PageTable(std::vector<int>(12, 1));
-  form->currentRow = 5;
-  form->pageTopRow = 5;
+  form->project.EditPage() = PageTable(std::vector<int>(12, 1));
+  form->project.SetCursor({5, 5});
 
   QTest::keyClick(window.get(), Qt::Key_F5);
   EXPECT_EQ(window->MainPage()->currentIndex(), kOptionSheet);
@@ -102,11 +101,9 @@ TEST_F(WindowTest, F5RefreshesTheStartBarAndFitsTheLoadingPicturesIntoTheirBoxes
 }
 
 TEST_F(WindowTest, MissingLoadingPicturesAreReportedOnTheTabClick) {
-  form->mainDataGrid = PageTable(std::vector<int>(3, 1));
-  form->currentRow = 3;
-  form->pageTopRow = 3;
-  // Shown as a loaded project is, before the tab is clicked.
-  form->ShowProject();
+  form->project.EditPage() = PageTable(std::vector<int>(3, 1));
+  form->project.SetCursor({3, 3});
+  form->TellListeners();
   window->MainPage()->setCurrentIndex(kOptionSheet);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(StatusText().contains("loading.jpg"));

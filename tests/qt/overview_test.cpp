@@ -11,6 +11,7 @@
 
 #include "qt/qt_text.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 #include "qt/overview_view.h"
 #include "qt/qt_fixture.h"
@@ -28,9 +29,9 @@ struct OverviewWindow : testing::WindowTest {
     WindowTest::SetUp();
     Grid t = testing::PageTable({1, 2, 1, 1});
     t.SetCell(col::kStageColor, 4, "255");  // page 3: a red stage
-    form->mainDataGrid = t;
+    form->project.EditPage() = t;
     form->project.StartFresh();
-    form->ShowProject();
+    testing::ShowAfresh(*form);
     QTest::keyClick(window.get(), Qt::Key_F6);
     view = window->Overview();
     ASSERT_NE(view, nullptr);
@@ -104,7 +105,7 @@ TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
   ASSERT_NE(hatched, nullptr);
   EXPECT_NE(hatched->toImage().pixelColor(2, 2), QColor(255, 0, 0));
   form->BeginEdit();
-  form->mainDataGrid.SetCell(col::kBgp, 4, "");
+  form->project.EditPage().SetCell(col::kBgp, 4, "");
   form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Count(), 4);
@@ -114,7 +115,7 @@ TEST_F(OverviewWindow, ThumbnailsAreDrawnForTheTilesOnScreen) {
   EXPECT_EQ(red->toImage().pixelColor(2, 2), QColor(255, 0, 0));
   // A changed stage is drawn again.
   form->BeginEdit();
-  form->mainDataGrid.SetCell(col::kStageColor, 4, "65280");
+  form->project.EditPage().SetCell(col::kStageColor, 4, "65280");
   form->EndEdit();
   view->DrawPendingThumbnails();
   EXPECT_EQ(view->Thumbnails().Stale(3)->toImage().pixelColor(2, 2), QColor(0, 255, 0));
@@ -131,8 +132,8 @@ TEST_F(OverviewWindow, AThumbnailShowsTheNewVersionOfAReplacedPicture) {
   };
   paint(Qt::blue);
   form->BeginEdit();
-  testing::AppendListRow(form->BGPMaterialGrid, {"hall", "hall.png"});
-  form->mainDataGrid.SetCell(col::kBgp, 1, "hall");
+  testing::AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
+  form->project.EditPage().SetCell(col::kBgp, 1, "hall");
   form->EndEdit();
   view->DrawPendingThumbnails();
   const QPoint middle(qt::OverviewView::kThumbnailSize.width() / 2,
@@ -169,7 +170,7 @@ TEST_F(OverviewWindow, TheFindBarFindsAndSelectsTheMatchInThePageText) {
   QTest::keyClicks(find, "text 4");
   QTest::keyClick(find, Qt::Key_Return);
   EXPECT_EQ(form->MainPage.Index(), kMainSheet);
-  EXPECT_EQ(form->pageTopRow, 5);
+  EXPECT_EQ(form->PageTop(), 5);
   auto* page = Find<QTextEdit>("MainTxt");
   EXPECT_EQ(page->textCursor().selectedText(), "text 4");
   EXPECT_EQ(Find<QLabel>("findCountLabel")->text(), "1 / 1 件　4ページ 1セクション");

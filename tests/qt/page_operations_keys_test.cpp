@@ -16,10 +16,9 @@ using Strings = std::vector<std::string>;
 class PageKeysTest : public WindowTest {
  protected:
   void Load(const std::vector<int>& sections, int row) {
-    form->mainDataGrid = PageTable(sections);
-    form->mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
-    form->currentRow = row;
-    form->pageTopRow = row;
+    form->project.EditPage() = PageTable(sections);
+    form->project.EditPage().SetCell(col::kTxtType, 0, "0");  // 4 lines
+    form->project.SetCursor({row, row});
     form->editor.SetMainDataToEdit();
     text = Find<QTextEdit>("MainTxt");
     text->setFocus();
@@ -34,19 +33,19 @@ TEST_F(PageKeysTest, CtrlInsertAndCtrlDeleteInsertAndDeletePages) {
   QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(Pages(), (Strings{"1", "2", "3", "4"}));
   EXPECT_EQ(SectionColumn(form->mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p2s1", "p3s1"}));
-  EXPECT_EQ(form->currentRow, 1);
+  EXPECT_EQ(form->Row(), 1);
 
-  form->currentRow = form->pageTopRow = 3;
+  form->project.SetCursor(AtPageTop(3));
   form->editor.SetMainDataToEdit();
   QTest::keyClick(text, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(SectionColumn(form->mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p3s1"}));
-  EXPECT_EQ(form->currentRow, 3);
+  EXPECT_EQ(form->Row(), 3);
   EXPECT_EQ(text->toPlainText(), "text 3");
 }
 
 TEST_F(PageKeysTest, CtrlShiftInsertMovesTheOverflowLinesWithoutEditingTheText) {
   Load({1}, 1);
-  form->editor.MainTxt.SetText("1\n2\n3\n4\n5\n6");
+  form->editor.MainTxt.UserSetText("1\n2\n3\n4\n5\n6");
   QTest::keyClick(text, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Pages(), (Strings{"1", "2"}));
   EXPECT_EQ(form->mainDataGrid.Cell(col::kText, 1), "1\\n2\\n3\\n4");

@@ -64,9 +64,9 @@ TEST_F(SlowPicture, TheWindowAnswersWhileABackgroundIsDecoded) {
   Gate gate;
   platform.Pictures().SetDecoder(gate.Decoder());
   SaveColour(folder / "bgp/huge.png", QColor(200, 30, 30), QSize(64, 48));
-  AppendListRow(form->BGPMaterialGrid, {"huge", "huge.png"});
+  AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"huge", "huge.png"});
   form->materialTab.RefillAllChoices();
-  form->mainDataGrid.SetCell(col::kBgp, 1, "huge");
+  form->project.EditPage().SetCell(col::kBgp, 1, "huge");
   form->editor.SetMainDataToEdit();
 
   auto* stage = Find<qt::StagePicture>("BGPImage");

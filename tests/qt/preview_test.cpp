@@ -185,8 +185,8 @@ class PlayerPreviewTest : public WindowTest {
 };
 
 TEST_F(PlayerPreviewTest, PublishedProjectPlaysPageByPageOnClicks) {
-  testing::AppendListRow(form->BGPMaterialGrid, {"sky", "sky.jpg"});
-  Grid& t = form->mainDataGrid;
+  testing::AppendListRow(form->project.EditMaterials().BGPMaterialGrid, {"sky", "sky.jpg"});
+  Grid& t = form->project.EditPage();
   t = testing::NewProjectPages(2);
   t.SetCell(col::kBgp, 1, "sky");
   t.SetCell(col::kBgpAct, 1, "カットイン");

@@ -11,6 +11,15 @@
 
 namespace kestrel::testing {
 
+// The page table for a test to write directly. Taken inside a scope: the
+// writes themselves still count as outside one when they are made outside.
+inline Grid& PageForTests(MainForm& form) {
+  form.BeginEdit();
+  Grid& page = form.project.EditPage();
+  form.EndEdit();
+  return page;
+}
+
 struct FormFixture : ::testing::Test {
   TempFolder folder;
   RecordingPlatform platform;

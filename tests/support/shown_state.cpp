@@ -1,5 +1,6 @@
 // What a form shows, as text, model by model.
 #include "support/shown_state.h"
+#include "support/show_afresh.h"
 
 #include <algorithm>
 #include <deque>
@@ -319,10 +320,9 @@ namespace {
 
 // Moves `copy` to the row `form` stands on, and shows it.
 void StandWhere(const MainForm& form, MainForm& copy) {
-  if (copy.currentRow == form.currentRow && copy.pageTopRow == form.pageTopRow) return;
-  copy.currentRow = form.currentRow;
-  copy.pageTopRow = form.pageTopRow;
-  copy.ShowProject();
+  if (copy.project.Cursor() == form.project.Cursor()) return;
+  copy.project.SetCursor(form.project.Cursor());
+  ShowAfresh(copy);
 }
 
 }  // namespace
@@ -410,8 +410,8 @@ FreshlyShown::FreshlyShown(const MainForm& form, const std::string& scratchFile,
     copy.options.ShowPublishStart();
   }
   if (carry.markerDraft) {
-    for (size_t i = 0; i < form.navigation.Lines.size(); ++i) {
-      copy.navigation.Lines[i].SetVisible(form.navigation.Lines[i].Visible());
+    for (int line = 1; line <= static_cast<int>(form.navigation.Lines.size()); ++line) {
+      copy.navigation.SetMark(line, form.navigation.Marked(line));
     }
     copy.navigation.ShowSectionEndMarker();
   }

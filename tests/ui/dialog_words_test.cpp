@@ -12,6 +12,7 @@
 #include "support/form_fixture.h"
 #include "support/tables.h"
 #include "ui/main_model.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -42,7 +43,7 @@ struct DialogWords : testing::FormFixture {
   // A saved project of two pages, the second showing the background sky.
   std::string SavedProject() {
     form.BeginEdit();
-    form.mainDataGrid = testing::NewProjectPages(2);
+    form.project.EditPage() = testing::NewProjectPages(2);
     form.EndEdit();
     platform.saveAnswers = {folder / "story.kps"};
     form.Run(Command::SaveAs);
@@ -108,9 +109,9 @@ TEST_F(DialogWords, EveryQuestionNamesItsSubjectAndWhatEachAnswerDoes) {
       {"switching to four lines",
        [](DialogWords& d) {
          d.form.BeginEdit();
-         d.form.mainDataGrid = testing::PageTable({2, 1});  // ten lines, two sections
+         d.form.project.EditPage() = testing::PageTable({2, 1});  // ten lines, two sections
          d.form.EndEdit();
-         d.form.ShowProject();
+         testing::ShowAfresh(d.form);
          d.platform.messageAnswers = {MessageAnswer::Cancel};
          d.form.options.txtTypeRadio.UserSelect(0);
        },
@@ -200,14 +201,14 @@ TEST_F(DialogWords, ARefusedOpenNamesTheFileAndWhy) {
 // summary, the status after applying the window to every page.
 TEST_F(DialogWords, KindsAndSectionsInTheAuthorsWords) {
   form.BeginEdit();
-  form.mainDataGrid = testing::NewProjectPages(2);
-  testing::AppendListRow(form.BGPMaterialGrid, {"sky", "sky.jpg"});
-  testing::AppendListRow(form.charaMaterialGrid, {"A", "smile", "a.png"});
-  testing::AppendListRow(form.BGMMaterialGrid, {"theme", "theme.mp3"});
-  testing::AppendListRow(form.SEMaterialGrid, {"bell", "bell.mp3"});
-  form.mainDataGrid.SetCell(col::kBgp, 1, "sky");
-  form.mainDataGrid.SetCell(col::kBgp, 2, "sky");
-  form.mainDataGrid.SetCell(col::kWindowAlpha, 2, "10");
+  form.project.EditPage() = testing::NewProjectPages(2);
+  testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sky", "sky.jpg"});
+  testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid, {"A", "smile", "a.png"});
+  testing::AppendListRow(form.project.EditMaterials().BGMMaterialGrid, {"theme", "theme.mp3"});
+  testing::AppendListRow(form.project.EditMaterials().SEMaterialGrid, {"bell", "bell.mp3"});
+  form.project.EditPage().SetCell(col::kBgp, 1, "sky");
+  form.project.EditPage().SetCell(col::kBgp, 2, "sky");
+  form.project.EditPage().SetCell(col::kWindowAlpha, 2, "10");
   form.EndEdit();
   folder.Write("bgp/sky.jpg", "x");
   form.materialReport.Refresh();
@@ -234,7 +235,7 @@ TEST_F(DialogWords, BulkRegistrationSaysWhichFilesItSkippedAndWhy) {
     folder.Write(file, "x");
   }
   form.BeginEdit();
-  testing::AppendListRow(form.BGPMaterialGrid, {"sky", "sky.jpg"});
+  testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sky", "sky.jpg"});
   form.EndEdit();
   form.Run(Command::MaterialSheet);
   form.materialTab.materialCheckBox.UserToggle();

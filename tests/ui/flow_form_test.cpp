@@ -58,10 +58,11 @@ TEST_F(FlowForm, StatusBarTellsWhatWasDoneWithoutAsking) {
 
 TEST_F(FlowForm, AnOpenedProjectListsItsMissingMaterialsOnce) {
   folder.Write("bgp/here.jpg", "x");
-  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "here.jpg");
-  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "gone.jpg");
-  AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "gone.jpg");  // registered twice
-  AppendMaterial(MaterialKind::Cha, form.charaMaterialGrid, "face.png");
+  AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid, "here.jpg");
+  AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid, "gone.jpg");
+  AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid,
+                 "gone.jpg");  // registered twice
+  AppendMaterial(MaterialKind::Cha, form.project.EditMaterials().charaMaterialGrid, "face.png");
   platform.saveAnswers.push_back(folder / "story.kps");
   form.Run(Command::SaveAs);
   form.ResetData();
@@ -142,7 +143,7 @@ TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
   form.Run(Command::DisplayWindow);  // the text window hidden
   EXPECT_FALSE(panel.Visible());
 
-  AppendMaterial(MaterialKind::Cha, form.charaMaterialGrid, "a.png");
+  AppendMaterial(MaterialKind::Cha, form.project.EditMaterials().charaMaterialGrid, "a.png");
   form.editor.SetMainDataToEdit();
   CharaSlotControls& left = form.editor.slots[0];
   left.name.UserSelect(0);
@@ -158,7 +159,7 @@ TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
   };
   const auto write = [&](std::string_view word) {
     form.BeginEdit();
-    form.mainDataGrid.SetCell(col::kLeftAct, form.currentRow, std::string(word));
+    form.project.EditPage().SetCell(col::kLeftAct, form.Row(), std::string(word));
     form.EndEdit();
   };
   struct Step {
@@ -166,18 +167,16 @@ TEST_F(FlowForm, TheStageShowsTheTextWindowAndLeavingCharacters) {
     bool chosen;
     int opacity;
   };
-  for (const Step& step : {Step{kFadeOut, true, Editor::kLeavingOpacity},
-                           Step{kKeep, false, 100},
-                           Step{kCutOut, false, Editor::kLeavingOpacity},
-                           Step{kKeep, true, 100},
+  for (const Step& step : {Step{kFadeOut, true, Editor::kLeavingOpacity}, Step{kKeep, false, 100},
+                           Step{kCutOut, false, Editor::kLeavingOpacity}, Step{kKeep, true, 100},
                            Step{kCutOut, true, Editor::kLeavingOpacity}}) {
     step.chosen ? choose(step.action) : write(step.action);
     EXPECT_EQ(left.image.Opacity(), step.opacity) << step.action << (step.chosen ? " chosen" : "");
   }
   // Another window colour written to the row shows on the panel.
   form.BeginEdit();
-  form.mainDataGrid.SetCell(col::kWindowColor, form.currentRow, "255");
-  form.mainDataGrid.SetCell(col::kWindowAlpha, form.currentRow, "100");
+  form.project.EditPage().SetCell(col::kWindowColor, form.Row(), "255");
+  form.project.EditPage().SetCell(col::kWindowAlpha, form.Row(), "100");
   form.EndEdit();
   form.Run(Command::DisplayWindow);  // the text window shown again
   EXPECT_EQ(panel.Color(), 255);

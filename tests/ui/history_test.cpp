@@ -29,12 +29,12 @@ struct HistoryForm : testing::EditorFixture {
   // What the editor shows is the row it stands on.
   std::string Shown() const {
     std::string out;
-    const int row = form.currentRow;
+    const int row = form.Row();
     if (nav.currentPageLabel.Caption() != t.Cell(col::kPage, row)) out += "page label; ";
     if (nav.currentSectionLabel.Caption() != t.Cell(col::kSection, row)) out += "section label; ";
     std::string text;
     for (char c : ed.MainTxt.Text()) text += c == '\n' ? std::string("\\n") : std::string(1, c);
-    if (text != t.Cell(col::kText, form.pageTopRow)) out += "page text; ";
+    if (text != t.Cell(col::kText, form.PageTop())) out += "page text; ";
     if (ed.BGPCombo.Text() != t.Cell(col::kBgp, row)) out += "background; ";
     if (IntToText(ed.EffectBar.Position()) != t.Cell(col::kEffectBar, row)) out += "effect bar; ";
     if (IntToText(form.options.windowAlphaBar.Position()) != t.Cell(col::kWindowAlpha, row))
@@ -122,7 +122,7 @@ TEST_F(HistoryForm, EveryKindOfEditIsUndoneAndRedoneWhereItWasMade) {
     form.SetMainSheet();
     StandOn(edit.page, edit.section);
     const Snapshot before = Take();
-    const int row = form.currentRow;
+    const int row = form.Row();
     edit.make();
     const int tab = form.MainPage.Index();
     const EditPlace afterPlace = form.Place();
@@ -134,9 +134,9 @@ TEST_F(HistoryForm, EveryKindOfEditIsUndoneAndRedoneWhereItWasMade) {
     ASSERT_FALSE(after == before);
     form.Run(Command::Undo);
     EXPECT_TRUE(Take() == before);
-    EXPECT_EQ(form.currentRow, row);
-    EXPECT_EQ(t.Cell(col::kPage, form.currentRow), IntToText(edit.page));
-    EXPECT_EQ(t.Cell(col::kSection, form.currentRow), IntToText(edit.section));
+    EXPECT_EQ(form.Row(), row);
+    EXPECT_EQ(t.Cell(col::kPage, form.Row()), IntToText(edit.page));
+    EXPECT_EQ(t.Cell(col::kSection, form.Row()), IntToText(edit.section));
     EXPECT_EQ(form.MainPage.Index(), tab);
     EXPECT_EQ(Shown(), "");
 
@@ -178,7 +178,7 @@ TEST_F(HistoryForm, ShowingARowNeverSpreadsItsValues) {
   o.optionCheckBox.UserToggle();  // own options
   o.actionWaitBar.UserSetPosition(90);
   o.optionCheckBox.UserToggle();  // shared again; the wait stays its own
-  ASSERT_EQ(t.Cell(col::kActionWait, form.currentRow), "90");
+  ASSERT_EQ(t.Cell(col::kActionWait, form.Row()), "90");
   const Snapshot shown = Take();
   const int steps = history.UndoSteps();
   StandOn(1, 1);
@@ -244,7 +244,7 @@ TEST_F(HistoryForm, UndoBelongsToTheFocusedBoxWhereItHasItsOwn) {
     if (c.focused) c.focused->SetFocused(true);
     EXPECT_EQ(form.TextUndoHasFocus(), !c.projectUndo);
     form.Run(Command::Undo);
-    EXPECT_EQ(t.Cell(col::kText, form.pageTopRow) != "changed", c.projectUndo);
+    EXPECT_EQ(t.Cell(col::kText, form.PageTop()) != "changed", c.projectUndo);
     form.Run(Command::Redo);
     if (c.focused) c.focused->SetFocused(false);
   }

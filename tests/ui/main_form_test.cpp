@@ -24,8 +24,8 @@ TEST_F(StartUp, NewProjectState) {
   form.FormCreate({});
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(t.RowCount(), 2);
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   EXPECT_EQ(form.currentFileName, "");
   const std::vector<std::pair<int, const char*>> row1 = {
       {col::kPage, "1"},         {col::kSection, "1"},       {col::kSectionCount, "1"},
@@ -89,10 +89,10 @@ TEST_F(NewProject, AsksOnlyWhenWorkWouldBeLost) {
 
 TEST_F(NewProject, CancelChangesNothingOkResets) {
   form.FormCreate({});
-  form.mainDataGrid.SetRowCount(5);
-  form.mainDataGrid.SetCell(col::kText, 1, "text");
-  form.BGPMaterialGrid.SetRowCount(3);
-  form.BGPMaterialGrid.SetCell(0, 0, "sky");
+  form.project.EditPage().SetRowCount(5);
+  form.project.EditPage().SetCell(col::kText, 1, "text");
+  form.project.EditMaterials().BGPMaterialGrid.SetRowCount(3);
+  form.project.EditMaterials().BGPMaterialGrid.SetCell(0, 0, "sky");
   form.importTab.ImportTxt.SetText("import me");
   form.currentFileName = "/x/story.kps";
   form.options.txtSpeedBar.SetPosition(42);

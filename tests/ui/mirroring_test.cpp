@@ -10,6 +10,7 @@
 
 #include "core/editor/editor_fixture.h"
 #include "support/shown_state.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -23,7 +24,7 @@ struct Mirroring : testing::EditorFixture {
     GrowTo(3);
     nav.PushLeftPage();
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
   }
 
   void ExpectShownAsFresh(const std::string& when) {

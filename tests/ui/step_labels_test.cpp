@@ -12,6 +12,7 @@
 #include "app/recording_platform.h"
 #include "support/temp_folder.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -29,10 +30,10 @@ struct Story {
     form.FormCreate({});
     Grid t = testing::PageTable({1, 2, 1});
     t.SetCell(col::kWindowColor, 4, "255");
-    form.mainDataGrid = t;
-    testing::AppendListRow(form.BGPMaterialGrid, {"sea", "sea.png"});
+    form.project.EditPage() = t;
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
   }
 };
 
@@ -137,14 +138,14 @@ TEST(StepLabels, ARefusedPasteLeavesNoStepAndTakesBackTheMaterialsItRegistered) 
   story.folder.Write("bgp/hall.png", "x");
   form.Run(Command::OverviewSheet);
   form.BeginEdit();
-  testing::AppendListRow(form.BGPMaterialGrid, {"hall", "hall.png"});
-  form.mainDataGrid.SetCell(col::kBgp, 1, "hall");
+  testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
+  form.project.EditPage().SetCell(col::kBgp, 1, "hall");
   form.EndEdit();
   form.overview.Click(1);
   form.Run(Command::Copy);
   form.Undo();
   form.project.StartFresh();
-  form.mainDataGrid.SetCell(col::kPage, 4, "9");
+  form.project.EditPage().SetCell(col::kPage, 4, "9");
   form.project.StartFresh();
   const Grid pages = form.mainDataGrid;
   const Grid backgrounds = form.BGPMaterialGrid;

@@ -21,10 +21,10 @@ struct Unregistered : testing::FormFixture {
     sourceFolder.MakeProgramFolders();
     source.FormCreate({});
     source.BeginEdit();
-    source.mainDataGrid = testing::NewProjectPages(2);
-    testing::AppendListRow(source.BGPMaterialGrid, {"森", "forest.jpg"});
-    source.mainDataGrid.SetCell(col::kBgp, 1, "森");
-    source.mainDataGrid.SetCell(col::kBgpAct, 1, "フェードイン");
+    source.project.EditPage() = testing::NewProjectPages(2);
+    testing::AppendListRow(source.project.EditMaterials().BGPMaterialGrid, {"森", "forest.jpg"});
+    source.project.EditPage().SetCell(col::kBgp, 1, "森");
+    source.project.EditPage().SetCell(col::kBgpAct, 1, "フェードイン");
     source.EndEdit();
     source.Run(Command::OverviewSheet);
     source.overview.Click(1);
@@ -33,7 +33,7 @@ struct Unregistered : testing::FormFixture {
     // Pasted after page 1 of this project; the warning of the paste is
     // answered and gone.
     form.BeginEdit();
-    form.mainDataGrid = testing::NewProjectPages(2);
+    form.project.EditPage() = testing::NewProjectPages(2);
     form.EndEdit();
     form.Run(Command::OverviewSheet);
     form.overview.Click(1);
@@ -97,7 +97,7 @@ TEST_F(Unregistered, PublishingAndExportRefuseItAndWriteNothing) {
 
   // Registered, it publishes.
   form.BeginEdit();
-  testing::AppendListRow(form.BGPMaterialGrid, {"森", "forest.jpg"});
+  testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"森", "forest.jpg"});
   form.EndEdit();
   EXPECT_TRUE(form.publisher.Publish().ok());
 }

@@ -205,7 +205,7 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
          m.F().Run(Command::MainSheet);
          m.F().editor.MainTxt.UserSetText("one\ntwo\nthree\nfour");
          Navigation& nav = m.F().navigation;
-         nav.Lines[1].SetVisible(true);
+         m.F().editor.LineButtons[1].Click();
          nav.SetButton.Click();
        }},
       {"next section", [](ViewMirror& m) { m.F().Run(Command::NextSection); }, false},

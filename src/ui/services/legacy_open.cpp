@@ -16,14 +16,13 @@ void ProjectFiles::Install(ReadProject read) {
   // Inside a ProjectReading of the caller the tables are not watched, so
   // the read ones move in whole; nothing here is journaled.
   f.ResetData();
-  f.mainDataGrid = std::move(read.pages);
+  f.project.EditPage() = std::move(read.pages);
   for (MaterialKind kind : kMaterialKinds) {
-    f.materials.Of(kind) = std::move(read.materials.Of(kind));
+    f.project.EditMaterials().Of(kind) = std::move(read.materials.Of(kind));
   }
   f.materialTab.RefillAllChoices();
   f.materialTab.RefreshViews();
-  f.currentRow = 1;
-  f.pageTopRow = 1;
+  f.project.SetCursor({});
   f.currentFileName = std::move(read.fileName);
 }
 

@@ -20,21 +20,18 @@ void ShowRefusal(MainForm& f, const Status& error) {
 void PageOperations::DeletePage() {
   // The only page is never deleted.
   if (f.mainDataGrid.Cell(col::kPageCount, 1) == "1") return;
-  f.editor.SetTmpImages();
-  auto place = DeletePageRows(f.mainDataGrid, f.pageTopRow);
+  auto place = DeletePageRows(f.project.EditPage(), f.PageTop());
   if (!place) {
     ShowRefusal(f, place.AsStatus());
     return;
   }
-  f.currentRow = place->currentRow;
-  f.pageTopRow = place->pageTopRow;
-  f.editor.SetMainDataToEdit();
+  f.MoveTo({place->currentRow, place->pageTopRow});
 }
 
 void PageOperations::InsertPage() { InsertEmptyPage(); }
 
 int PageOperations::InsertEmptyPage() {
-  auto row = InsertPageRow(f.mainDataGrid, f.pageTopRow, f.currentRow);
+  auto row = InsertPageRow(f.project.EditPage(), f.PageTop(), f.Row());
   if (!row) {
     ShowRefusal(f, row.AsStatus());
     return 0;
@@ -49,10 +46,9 @@ void PageOperations::InsertPageEX() {
   if (newRow == 0) return;
   TextBox& box = f.editor.MainTxt;
   // The split works on the stored page text, laid out by the same rule the
-  // text box shows; the box then shows what stays on the page, and its
-  // change handler stores that text again.
-  std::string kept = MoveOverflowLines(f.mainDataGrid, f.pageTopRow, newRow, f.options.TextLines(),
-                                       box.WrapCells());
+  // text box shows, and stores what stays on the page; the box shows it.
+  std::string kept = MoveOverflowLines(f.project.EditPage(), f.PageTop(), newRow,
+                                       f.options.TextLines(), box.WrapCells());
   box.SetText(std::move(kept));
 }
 

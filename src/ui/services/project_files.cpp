@@ -33,10 +33,7 @@ bool PassesPageLengthCheck(MainForm& f) {
   if (row < 0) return true;
   const std::string& page = f.mainDataGrid.Cell(col::kPage, row);
   f.platform.ShowMessage(Message(OverlongPage(page)), MessageIcon::Warning, MessageButtons::Ok);
-  f.editor.SetTmpImages();
-  f.editor.ChangeNextCombos();
-  f.navigation.JumpToPageRow(TextToInt(page).value_or(0));
-  f.editor.SetMainDataToEdit();
+  f.navigation.JumpToPage(TextToInt(page).value_or(0));
   return false;
 }
 
@@ -130,8 +127,8 @@ Status ProjectFiles::OpenNamedFile(bool toMainSheet) {
     ProjectReading reading(f.project);
     Install(std::move(*read));
     if (toMainSheet) f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
   }
+  f.TellListenersOutsideInput();
   ReportOpened();
   return Status::Ok();
 }
@@ -279,8 +276,8 @@ void ProjectFiles::OpenSample() {
     ProjectReading reading(f.project);
     Install(std::move(*read));
     f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
   }
+  f.TellListenersOutsideInput();
   f.ReportMissingMaterials();
   std::string text = "サンプルを開きました。これはコピーです。保存するときは名前を付けてください。";
   if (!notCopied.empty()) {

@@ -9,7 +9,6 @@
 #include "app/export_service.h"
 #include "app/messages.h"
 #include "app/publish_service.h"
-#include "ui/main_model.h"
 #include "core/materials/material_report.h"
 #include "core/options/option_rules.h"
 #include "core/publish/chara_aliases.h"
@@ -21,6 +20,7 @@
 #include "core/text/numbers.h"
 #include "core/text/sjis.h"
 #include "core/text/utf8.h"
+#include "ui/main_model.h"
 
 namespace kestrel {
 namespace {
@@ -41,7 +41,7 @@ Status Publisher::Publish() {
 
 Status Publisher::PublishFromCurrentPage() {
   startAtOnce_ = true;
-  return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(0));
+  return PublishFrom(TextToInt(f.mainDataGrid.Cell(col::kPage, f.Row())).value_or(0));
 }
 
 Status Publisher::PublishFrom(int startPage) {

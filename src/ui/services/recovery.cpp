@@ -374,8 +374,8 @@ void Recovery::OfferRecovery() {
         ProjectReading reading(f.project);
         reading.KeepUnsaved(true);
         f.projectFiles.Install(std::move(*read));
-        f.editor.SetMainDataToEdit();
       }
+      f.TellListenersOutsideInput();
       // The restored work stays in this file until it is saved.
       written_ = JoinPath(FolderPartOf(file), StemOf(file));
       f.status.Show(StatusCause::Notice, "復元しました: " + shown);
@@ -551,8 +551,8 @@ void Recovery::OpenSavedVersion() {
     reading.KeepUnsaved(true);
     f.projectFiles.Install(std::move(*read));
     f.SetMainSheet();
-    f.editor.SetMainDataToEdit();
   }
+  f.TellListenersOutsideInput();
   ProjectOpened(original);
   f.RefreshEditState();
 }

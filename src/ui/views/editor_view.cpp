@@ -6,6 +6,7 @@
 #include "core/materials/stage_scene.h"
 
 #include "core/editor/carry_over.h"
+#include "ui/edit_scope.h"
 #include "ui/main_model.h"
 #include "ui/views/material_tab_view.h"
 #include "core/scenario/page_operations.h"
@@ -97,6 +98,8 @@ void Editor::RefillChoices(MaterialKind kind) {
       FillMaterialChoices(SECombo, f.SEMaterialGrid, col::kMaterialName);
       break;
   }
+  // The list keeps its position, which may name another material now.
+  ReselectChoice(kind);
 }
 
 void Editor::RefillCharaNameChoices() {
@@ -109,7 +112,7 @@ void Editor::RefillCharaNameChoices() {
   }
   for (int slot = 0; slot < 3; ++slot) {
     ComboBox& names = slots[slot].name;
-    const std::string selected(f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.currentRow));
+    const std::string selected(f.mainDataGrid.Cell(ColumnsOf(Slot(slot)).name, f.Row()));
     if (names.Items() == charaNames_) {
       names.SelectText(selected);
     } else {
@@ -121,7 +124,7 @@ void Editor::RefillCharaNameChoices() {
 void Editor::RefillPatternChoices() {
   for (int slot = 0; slot < 3; ++slot) {
     FillPatternChoices(slots[slot].pattern, f.charaMaterialGrid, f.mainDataGrid,
-                       ColumnsOf(Slot(slot)).name, f.currentRow);
+                       ColumnsOf(Slot(slot)).name, f.Row());
   }
 }
 
@@ -133,12 +136,101 @@ void Editor::ReselectChoice(MaterialKind kind) {
   ComboBox& choices = kind == MaterialKind::Bgp   ? BGPCombo
                       : kind == MaterialKind::Bgm ? BGMCombo
                                                   : SECombo;
-  choices.SelectText(f.mainDataGrid.Cell(column, f.currentRow));
+  choices.SelectText(f.mainDataGrid.Cell(column, f.Row()));
 }
 
 // ---- Loading the current row ----
 
-void Editor::SetMainDataToEdit() {
+namespace {
+
+// Which row of the page a shown cell lies in.
+enum class ShownRow { Current, PageTop };
+
+// What the main tab shows of the document: each part, the columns it shows
+// and the row it shows them from. A change of those cells shows that part
+// again; a part sets only the controls whose value differs.
+struct ShownPart {
+  void (*show)(MainForm&);
+  std::vector<int> columns;
+  ShownRow row;
+};
+
+const std::vector<ShownPart>& ShownParts() {
+  static const std::vector<ShownPart> parts = {
+      {[](MainForm& f) { f.editor.SetMainDataToBGP(); },
+       {col::kBgp, col::kBgpAct},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToBGM(); },
+       {col::kBgm, col::kBgmAct},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToSE(); }, {col::kSe}, ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToChara(); },
+       {col::kLeftName, col::kLeftPattern, col::kLeftAct, col::kCenterName, col::kCenterPattern,
+        col::kCenterAct, col::kRightName, col::kRightPattern, col::kRightAct},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToStageColor(); },
+       {col::kStageColor},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToEffect(); },
+       {col::kEffectKind, col::kEffectPattern, col::kEffectType, col::kEffectBar,
+        col::kEffectColor},
+       ShownRow::Current},
+      {[](MainForm& f) { f.navigation.SetMainDataToSectionAndPage(); },
+       {col::kSection, col::kSectionCount, col::kPage},
+       ShownRow::Current},
+      {[](MainForm& f) {
+         f.navigation.SetMainDataToSectionPoint();
+         f.navigation.ShowSectionEndMarker();
+       },
+       {col::kSectionPoints, col::kSection},
+       ShownRow::Current},
+      {[](MainForm& f) { f.editor.SetMainDataToMainTxt(); }, {col::kText}, ShownRow::PageTop},
+      {[](MainForm& f) { f.editor.ShowOwnOptions(); }, {col::kOwnOptions}, ShownRow::Current},
+  };
+  return parts;
+}
+
+}  // namespace
+
+void Editor::ShowChanges(const ProjectChanges& changes) {
+  const int row = f.Row();
+  // Another row, or rows that came or went up to it: the whole row again.
+  if (changes.CursorMoved() || (changes.page.rowsMoved && changes.page.Touches(row))) {
+    for (MaterialKind kind : kMaterialKinds) {
+      if (changes.MaterialList(static_cast<int>(kind))) ForgetShownPictures(kind);
+    }
+    for (MaterialKind kind : {MaterialKind::Bgp, MaterialKind::Bgm, MaterialKind::Se}) {
+      if (changes.MaterialList(static_cast<int>(kind))) RefillChoices(kind);
+    }
+    // Cells that are not numbers are told of when the editor arrives.
+    SetMainDataToEdit(changes.CursorMoved());
+    return;
+  }
+  for (MaterialKind kind : kMaterialKinds) {
+    if (!changes.MaterialList(static_cast<int>(kind))) continue;
+    // The names may mean other files now.
+    ForgetShownPictures(kind);
+    RefillChoices(kind);
+    // What each kind's list names on the row, in MaterialKind order.
+    static constexpr void (Editor::*kShowKind[])() = {
+        &Editor::SetMainDataToBGP, &Editor::SetMainDataToChara, &Editor::SetMainDataToBGM,
+        &Editor::SetMainDataToSE};
+    (this->*kShowKind[static_cast<int>(kind)])();
+  }
+  if (!changes.page.Any()) return;
+  const int top = f.PageTop();
+  for (const ShownPart& part : ShownParts()) {
+    const int shownRow = part.row == ShownRow::Current ? row : top;
+    for (int column : part.columns) {
+      if (changes.PageCell(column, shownRow)) {
+        part.show(f);
+        break;
+      }
+    }
+  }
+}
+
+void Editor::SetMainDataToEdit(bool tellProblems) {
   SetMainDataToBGP();
   SetMainDataToBGM();
   SetMainDataToSE();
@@ -148,7 +240,8 @@ void Editor::SetMainDataToEdit() {
   f.navigation.SetMainDataToSectionAndPage();
   f.navigation.SetMainDataToSectionPoint();
   SetMainDataToMainTxt();
-  f.options.SetMainDataToOption();
+  ShowOwnOptions();
+  f.options.SetMainDataToOption(tellProblems);
   ShowStage();
   // The end of the section belongs to what the row shows, so every load of
   // a row (a move, opening a project, New) marks it here and never leaves
@@ -159,11 +252,12 @@ void Editor::SetMainDataToEdit() {
 
 void Editor::SetMainDataToBGP() {
   const Grid& t = f.mainDataGrid;
-  BGPCombo.SelectText(t.Cell(col::kBgp, f.currentRow));
-  BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.currentRow));
+  BGPCombo.SelectText(t.Cell(col::kBgp, f.Row()));
+  BGPActCombo.SelectText(t.Cell(col::kBgpAct, f.Row()));
   // The cell, not the list: a name the list does not hold is shown too.
-  const std::string name(t.Cell(col::kBgp, f.currentRow));
-  if (name == leftRowBackground) return;
+  const std::string name(t.Cell(col::kBgp, f.Row()));
+  if (name == shownBackground) return;
+  shownBackground = name;
   if (!IsBlankCell(name) && !MaterialNameExists(name, f.BGPMaterialGrid)) {
     f.ShowUnregisteredMaterial(BGPImage, MaterialKind::Bgp, name);
     return;
@@ -173,13 +267,17 @@ void Editor::SetMainDataToBGP() {
       IsBlankCell(name) ? std::string() : MaterialFileOf(name, f.BGPMaterialGrid));
 }
 
-void Editor::SetMainDataToBGM() {
-  const Grid& t = f.mainDataGrid;
-  BGMCombo.SelectText(t.Cell(col::kBgm, f.currentRow));
-  BGMActCombo.SelectText(t.Cell(col::kBgmAct, f.currentRow));
+void Editor::ShowOwnOptions() {
+  ownOptionsLabel.SetVisible(f.mainDataGrid.Cell(col::kOwnOptions, f.Row()) == "1");
 }
 
-void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe, f.currentRow)); }
+void Editor::SetMainDataToBGM() {
+  const Grid& t = f.mainDataGrid;
+  BGMCombo.SelectText(t.Cell(col::kBgm, f.Row()));
+  BGMActCombo.SelectText(t.Cell(col::kBgmAct, f.Row()));
+}
+
+void Editor::SetMainDataToSE() { SECombo.SelectText(f.mainDataGrid.Cell(col::kSe, f.Row())); }
 
 void Editor::SetMainDataToChara() {
   const Grid& t = f.mainDataGrid;
@@ -187,10 +285,11 @@ void Editor::SetMainDataToChara() {
   RefillPatternChoices();
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(static_cast<Slot>(i));
-    const std::string_view name = t.Cell(c.name, f.currentRow);
-    const std::string_view pattern = t.Cell(c.pattern, f.currentRow);
+    const std::string_view name = t.Cell(c.name, f.Row());
+    const std::string_view pattern = t.Cell(c.pattern, f.Row());
     const std::string key = std::string(name) + std::string(pattern);
-    if (key == leftRowCharaKeys[i]) continue;
+    if (key == shownCharaKeys[i]) continue;
+    shownCharaKeys[i] = key;
     if (CharaSlotUnregistered(name, pattern, f.charaMaterialGrid)) {
       f.ShowUnregisteredMaterial(slots[i].image, MaterialKind::Cha,
                                  SlotMaterialName(name, pattern));
@@ -199,18 +298,18 @@ void Editor::SetMainDataToChara() {
     f.ShowMaterialPicture(slots[i].image, MaterialKind::Cha, CharaFileOf(key, f.charaMaterialGrid));
   }
   for (Slot slot : {Slot::Left, Slot::Right, Slot::Center}) {
-    slots[static_cast<int>(slot)].action.SelectText(t.Cell(ColumnsOf(slot).action, f.currentRow));
+    slots[static_cast<int>(slot)].action.SelectText(t.Cell(ColumnsOf(slot).action, f.Row()));
   }
 }
 
 void Editor::SetMainDataToStageColor() {
-  const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.currentRow);
+  const int color = NumberIn(f.mainDataGrid, col::kStageColor, f.Row());
   StageColorPanel.SetColor(color);
 }
 
 void Editor::SetMainDataToEffect() {
   const Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   EffectCombo.SelectText(t.Cell(col::kEffectKind, row));
   ChangeEffectCombos();
   effectPatternCombo.SelectText(t.Cell(col::kEffectPattern, row));
@@ -218,31 +317,38 @@ void Editor::SetMainDataToEffect() {
   effectColorPanel.SetColor(NumberIn(t, col::kEffectColor, row));
   // Reads the cell only now: moving the bar in ChangeEffectCombos may have
   // rewritten it.
-  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, f.currentRow));
+  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, f.Row()));
 }
 
 void Editor::SetMainDataToMainTxt() {
-  MainTxt.SetText(PageTextFromStored(f.mainDataGrid.Cell(col::kText, f.pageTopRow)));
+  MainTxt.SetText(PageTextFromStored(f.mainDataGrid.Cell(col::kText, f.PageTop())));
 }
 
 void Editor::SetTmpImages() {
   const Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
-  leftRowBackground = t.Cell(col::kBgp, row);
+  const int row = f.Row();
+  shownBackground = t.Cell(col::kBgp, row);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
-    leftRowCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
+    shownCharaKeys[i] = t.Cell(c.name, row) + t.Cell(c.pattern, row);
   }
 }
 
 void Editor::ClearTmpImages() {
-  leftRowBackground.clear();
-  for (auto& key : leftRowCharaKeys) key.clear();
+  shownBackground.clear();
+  for (auto& key : shownCharaKeys) key.clear();
 }
 
 void Editor::ForgetShownPictures() {
-  leftRowBackground = "\x01";
-  for (auto& key : leftRowCharaKeys) key = "\x01";
+  ForgetShownPictures(MaterialKind::Bgp);
+  ForgetShownPictures(MaterialKind::Cha);
+}
+
+void Editor::ForgetShownPictures(MaterialKind kind) {
+  if (kind == MaterialKind::Bgp) shownBackground = "\x01";
+  if (kind == MaterialKind::Cha) {
+    for (auto& key : shownCharaKeys) key = "\x01";
+  }
 }
 
 void Editor::ChangeEffectCombos() {
@@ -307,23 +413,11 @@ void Editor::ChangeEffectCombos() {
 
 // ---- Storing the controls ----
 
-void Editor::GetBGPToMainData() {
-  Grid& t = f.mainDataGrid;
-  t.SetCell(col::kBgp, f.currentRow, BGPCombo.Text());
-  t.SetCell(col::kBgpAct, f.currentRow, BGPActCombo.Text());
-}
-
-void Editor::GetBGMToMainData() {
-  Grid& t = f.mainDataGrid;
-  t.SetCell(col::kBgm, f.currentRow, BGMCombo.Text());
-  t.SetCell(col::kBgmAct, f.currentRow, BGMActCombo.Text());
-}
-
-void Editor::GetSEToMainData() { f.mainDataGrid.SetCell(col::kSe, f.currentRow, SECombo.Text()); }
+void Editor::GetSEToMainData() { f.project.EditPage().SetCell(col::kSe, f.Row(), SECombo.Text()); }
 
 void Editor::GetEffectToMainData() {
-  Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  Grid& t = f.project.EditPage();
+  const int row = f.Row();
   t.SetCell(col::kEffectKind, row, EffectCombo.Text());
   t.SetCell(col::kEffectPattern, row, effectPatternCombo.Text());
   t.SetCell(col::kEffectType, row, effectTypeCombo.Text());
@@ -332,27 +426,18 @@ void Editor::GetEffectToMainData() {
 }
 
 void Editor::GetStageColorToMainData() {
-  f.mainDataGrid.SetCell(col::kStageColor, f.currentRow, IntToText(StageColorPanel.Color()));
+  f.project.EditPage().SetCell(col::kStageColor, f.Row(), IntToText(StageColorPanel.Color()));
 }
 
 void Editor::GetMainTxtToMainData() {
-  f.mainDataGrid.SetCell(col::kText, f.pageTopRow, PageTextToStored(MainTxt.Text()));
-}
-
-void Editor::WriteCharaSlot(Slot slot) {
-  const CharaSlotControls& s = slots[static_cast<int>(slot)];
-  const SlotColumns c = ColumnsOf(slot);
-  Grid& t = f.mainDataGrid;
-  t.SetCell(c.name, f.currentRow, s.name.Text());
-  t.SetCell(c.pattern, f.currentRow, s.pattern.Text());
-  t.SetCell(c.action, f.currentRow, s.action.Text());
+  f.project.EditPage().SetCell(col::kText, f.PageTop(), PageTextToStored(MainTxt.Text()));
 }
 
 // ---- Carry-over ----
 
 void Editor::ChangeNextCombos() {
-  Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  Grid& t = f.project.EditPage();
+  const int row = f.Row();
   // What the carry writes finishes the edit last made, so it is undone
   // with it.
   History& history = f.project.Journal();
@@ -361,11 +446,13 @@ void Editor::ChangeNextCombos() {
     History& history;
     ~EndJoin() { history.EndJoin(); }
   } endJoin{history};
-  CarryOverToNextRow(t, row, BGPActCombo.Text(), col::kBgp, col::kBgpAct);
-  CarryOverToNextRow(t, row, BGMActCombo.Text(), col::kBgm, col::kBgmAct);
+  // The row's own actions decide, not the lists that show them.
+  CarryOverToNextRow(t, row, std::string(t.Cell(col::kBgpAct, row)), col::kBgp, col::kBgpAct);
+  CarryOverToNextRow(t, row, std::string(t.Cell(col::kBgmAct, row)), col::kBgm, col::kBgmAct);
   for (int i = 0; i < 3; ++i) {
     const SlotColumns c = ColumnsOf(Slot(i));
-    CarryOverCharaToNextRow(t, row, slots[i].action.Text(), c.name, c.pattern, c.action);
+    CarryOverCharaToNextRow(t, row, std::string(t.Cell(c.action, row)), c.name, c.pattern,
+                            c.action);
   }
 }
 
@@ -375,83 +462,66 @@ bool IsLastItem(const ComboBox& combo) {
 }
 }  // namespace
 
+// The handlers store the choice; the tab shows what it means (the action,
+// the picture, the pattern list) once the input is complete.
 void Editor::BGPComboChange() {
-  Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  Grid& t = f.project.EditPage();
+  const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgp, row);
   const std::string newName = BGPCombo.Text();
   PropagateMaterialForward(t, row, newName, oldName, col::kBgp);
-  GetBGPToMainData();
-  if (IsLastItem(BGPCombo)) {
-    BGPActCombo.SetItemIndex(-1);
-    BGPImage.ClearPicture();
-    t.SetCell(col::kBgpAct, row, "");
-  } else {
-    f.ShowMaterialPicture(BGPImage, MaterialKind::Bgp, MaterialFileOf(newName, f.BGPMaterialGrid));
-    BGPActCombo.SelectText(std::string(kFadeIn));
-    t.SetCell(col::kBgpAct, row, std::string(kFadeIn));
-  }
+  t.SetCell(col::kBgp, row, newName);
+  // The empty choice takes the action away; a background fades in.
+  t.SetCell(col::kBgpAct, row, IsLastItem(BGPCombo) ? std::string() : std::string(kFadeIn));
 }
 
 void Editor::BGMComboChange() {
-  Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  Grid& t = f.project.EditPage();
+  const int row = f.Row();
   const std::string oldName = t.Cell(col::kBgm, row);
   PropagateMaterialForward(t, row, BGMCombo.Text(), oldName, col::kBgm);
-  if (IsLastItem(BGMCombo)) {
-    BGMActCombo.SetItemIndex(-1);
-  } else {
-    BGMActCombo.SelectText(std::string(kFadeIn));
-  }
-  GetBGMToMainData();
+  t.SetCell(col::kBgm, row, BGMCombo.Text());
+  t.SetCell(col::kBgmAct, row, IsLastItem(BGMCombo) ? std::string() : std::string(kFadeIn));
 }
 
 void Editor::BGPActComboChange() {
-  f.mainDataGrid.SetCell(col::kBgpAct, f.currentRow, BGPActCombo.Text());
-  ClearAfterLeaving(f.mainDataGrid, f.currentRow, BGPActCombo.Text(), col::kBgpAct);
+  f.project.EditPage().SetCell(col::kBgpAct, f.Row(), BGPActCombo.Text());
+  ClearAfterLeaving(f.project.EditPage(), f.Row(), BGPActCombo.Text(), col::kBgpAct);
 }
 
 void Editor::BGMActComboChange() {
-  f.mainDataGrid.SetCell(col::kBgmAct, f.currentRow, BGMActCombo.Text());
-  ClearAfterLeaving(f.mainDataGrid, f.currentRow, BGMActCombo.Text(), col::kBgmAct);
+  f.project.EditPage().SetCell(col::kBgmAct, f.Row(), BGMActCombo.Text());
+  ClearAfterLeaving(f.project.EditPage(), f.Row(), BGMActCombo.Text(), col::kBgmAct);
 }
 
 void Editor::SEComboChange() { GetSEToMainData(); }
 
 void Editor::CharaComboChange(Slot slot) {
-  CharaSlotControls& s = slots[static_cast<int>(slot)];
-  s.image.ClearPicture();
-  s.pattern.SetItemIndex(-1);
-  s.action.SetItemIndex(-1);
-  WriteCharaSlot(slot);
-  FillPatternChoices(s.pattern, f.charaMaterialGrid, f.mainDataGrid, ColumnsOf(slot).name,
-                     f.currentRow);
+  // Another character: no pattern and no action yet.
+  const SlotColumns c = ColumnsOf(slot);
+  Grid& t = f.project.EditPage();
+  t.SetCell(c.name, f.Row(), slots[static_cast<int>(slot)].name.Text());
+  t.SetCell(c.pattern, f.Row(), "");
+  t.SetCell(c.action, f.Row(), "");
 }
 
 void Editor::CharaPatternComboChange(Slot slot) {
-  CharaSlotControls& s = slots[static_cast<int>(slot)];
+  const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
   const std::string name = s.name.Text();
   const std::string pattern = s.pattern.Text();
-  PropagateCharaForward(f.mainDataGrid, f.currentRow, name, pattern, c.name);
-  WriteCharaSlot(slot);
-  if (pattern.empty()) {
-    s.action.SetItemIndex(-1);
-    s.image.ClearPicture();
-    f.mainDataGrid.SetCell(c.action, f.currentRow, "");
-  } else {
-    f.ShowMaterialPicture(s.image, MaterialKind::Cha,
-                          CharaFileOf(name + pattern, f.charaMaterialGrid));
-    s.action.SelectText(std::string(kFadeIn));
-    f.mainDataGrid.SetCell(c.action, f.currentRow, std::string(kFadeIn));
-  }
+  Grid& t = f.project.EditPage();
+  PropagateCharaForward(t, f.Row(), name, pattern, c.name);
+  t.SetCell(c.name, f.Row(), name);
+  t.SetCell(c.pattern, f.Row(), pattern);
+  t.SetCell(c.action, f.Row(), pattern.empty() ? std::string() : std::string(kFadeIn));
 }
 
 void Editor::CharaActComboChange(Slot slot) {
   const CharaSlotControls& s = slots[static_cast<int>(slot)];
   const SlotColumns c = ColumnsOf(slot);
-  f.mainDataGrid.SetCell(c.action, f.currentRow, s.action.Text());
-  ClearCharaAfterLeaving(f.mainDataGrid, f.currentRow, s.action.Text(), c.action);
+  f.project.EditPage().SetCell(c.action, f.Row(), s.action.Text());
+  ClearCharaAfterLeaving(f.project.EditPage(), f.Row(), s.action.Text(), c.action);
 }
 
 void Editor::EffectComboChange() {
@@ -468,17 +538,17 @@ void Editor::EffectComboChange() {
 void Editor::effectPatternComboChange() { GetEffectToMainData(); }
 
 void Editor::effectTypeComboChange() {
-  f.mainDataGrid.SetCell(col::kEffectType, f.currentRow, effectTypeCombo.Text());
+  f.project.EditPage().SetCell(col::kEffectType, f.Row(), effectTypeCombo.Text());
 }
 
 // ---- Stage preview ----
 
 void Editor::ShowStage() {
   const Grid& t = f.mainDataGrid;
-  StagePanel.SetColor(NumberIn(t, col::kStageColor, f.currentRow));
+  StagePanel.SetColor(NumberIn(t, col::kStageColor, f.Row()));
   // A leaving character is shown faded, whatever set the action.
   for (int i = 0; i < 3; ++i) {
-    const bool leaving = IsLeaving(t.Cell(ColumnsOf(Slot(i)).action, f.currentRow));
+    const bool leaving = IsLeaving(t.Cell(ColumnsOf(Slot(i)).action, f.Row()));
     slots[i].image.SetOpacity(leaving ? kLeavingOpacity : 100);
   }
   ShowTextWindowPanel();
@@ -486,7 +556,7 @@ void Editor::ShowStage() {
 
 void Editor::ShowStagePictures() {
   const Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  const int row = f.Row();
   // What the row's stage shows, from the document; a picture the box shows
   // or is loading already, or could not read, is not asked for again.
   const StageScene scene = StageSceneOf(t, f.materials, row, 0);
@@ -514,7 +584,7 @@ void Editor::ShowStagePictures() {
 
 void Editor::ShowStageChanges(const ProjectChanges& changes) {
   bool shown = changes.PageCell(col::kWindowCheck, 0);
-  for (const int column : kStageColumns) shown = shown || changes.PageCell(column, f.currentRow);
+  for (const int column : kStageColumns) shown = shown || changes.PageCell(column, f.Row());
   if (!shown && !changes.MaterialList(static_cast<int>(MaterialKind::Bgp)) &&
       !changes.MaterialList(static_cast<int>(MaterialKind::Cha))) {
     return;
@@ -524,11 +594,11 @@ void Editor::ShowStageChanges(const ProjectChanges& changes) {
 }
 
 void Editor::ShowTextWindowPanel() {
-  const StageWindow window = StageWindowOf(f.mainDataGrid, f.currentRow);
+  const StageWindow window = StageWindowOf(f.mainDataGrid, f.Row());
   textWindowPanel.SetGeometry(MainTxt.Geometry());
   textWindowPanel.SetColor(window.color);
   textWindowPanel.SetOpacity(window.opacity);
-  textWindowPanel.SetVisible(MainTxt.Visible() && window.shown);
+  textWindowPanel.SetVisible(TextBoxShown() && window.shown);
   // As the player draws it: black on a light panel that is at least half
   // opaque, white otherwise.
   const bool light = DarkTextOn(textWindowPanel.Color(), textWindowPanel.Opacity(),
@@ -536,19 +606,24 @@ void Editor::ShowTextWindowPanel() {
   MainTxt.SetTextColor(light ? 0 : 0xFFFFFF);
 }
 
+void Editor::ShowTextBox(bool shown) {
+  textBoxShown_ = shown;
+  MainTxt.SetVisible(shown);
+}
+
 void Editor::DisplayWindow() {
   if (MainTxt.Geometry().height <= 200) return;
   Navigation& nav = f.navigation;
-  if (nav.SetButton.Visible()) {
+  if (nav.TextWindowShown()) {
     nav.SectionReset();
     for (auto& button : LineButtons) button.SetVisible(false);
-    MainTxt.SetVisible(false);
-    nav.SetButton.SetVisible(false);
+    ShowTextBox(false);
+    nav.ShowWindowControls(false);
     nav.FinalLine.SetVisible(false);
   } else {
     for (auto& button : LineButtons) button.SetVisible(true);
-    MainTxt.SetVisible(true);
-    nav.SetButton.SetVisible(true);
+    ShowTextBox(true);
+    nav.ShowWindowControls(true);
     nav.SetMainDataToSectionPoint();
     // The end of the section as a load shows it: the final line only when
     // no marker ends the section.
@@ -558,29 +633,31 @@ void Editor::DisplayWindow() {
 
 void Editor::LineButtonClick(int n) {
   if (n < 1 || n > 9) return;
-  MarkerLine& line = f.navigation.Lines[n - 1];
-  line.SetVisible(!line.Visible());
+  f.navigation.ToggleMark(n);
 }
 
 void Editor::SetButtonClick() {
   Navigation& nav = f.navigation;
-  // Going back to the page's first section is a move: the stage memory must
-  // describe what the stage shows, recorded before the rows change.
-  SetTmpImages();
+  EditScope scope(f);
   nav.GetSectionPointToMainData();
   nav.CreateNewSection();
-  f.currentRow = f.pageTopRow;
-  SetMainDataToEdit();
+  // Back to the page's first section.
+  f.MoveTo(AtPageTop(f.PageTop()));
+  scope.Commit();
 }
 
 // The box's input filter has taken any stored line break out of the user's
 // text (AcceptPageText).
-void Editor::MainTxtChange() { GetMainTxtToMainData(); }
+// Showing the row's text is not editing it.
+void Editor::MainTxtChange() {
+  if (f.FromUser(MainTxt)) GetMainTxtToMainData();
+}
 
 void Editor::EffectBarChange() {
   const int p = EffectBar.Position();
   EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
-  f.mainDataGrid.SetCell(col::kEffectBar, f.currentRow, IntToText(p));
+  // The bar moved by an effect kind chosen is stored with the kind.
+  if (f.FromUser(EffectBar)) f.project.EditPage().SetCell(col::kEffectBar, f.Row(), IntToText(p));
 }
 
 void Editor::effectColorPanelClick() {
@@ -588,7 +665,7 @@ void Editor::effectColorPanelClick() {
     effectColorPanel.SetColor(f.ColorDialog.color);
     f.ColorDialog.KeepInCustomSlot(1);
   }
-  f.mainDataGrid.SetCell(col::kEffectColor, f.currentRow, IntToText(effectColorPanel.Color()));
+  f.project.EditPage().SetCell(col::kEffectColor, f.Row(), IntToText(effectColorPanel.Color()));
 }
 
 void Editor::StageColorPanelClick() {

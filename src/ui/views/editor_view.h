@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/materials/stage_scene.h"
+#include "app/project.h"
 #include "ui/controls.h"
 #include "core/materials/material_lists.h"
 
@@ -64,12 +65,15 @@ class Editor {
   // Opacity of a character whose action makes it leave the stage.
   static constexpr int kLeavingOpacity = kLeavingFigureOpacity;
 
-  // Stage memory: what the stage showed on the row last left.
-  std::string leftRowBackground;
-  std::array<std::string, 3> leftRowCharaKeys;
+  // Stage memory: the cells whose pictures the stage shows, kept as a row
+  // is shown or a handler changes a picture, so a move reads again only
+  // the pictures that differ.
+  std::string shownBackground;
+  std::array<std::string, 3> shownCharaKeys;
 
   // Load actions.
-  void SetMainDataToEdit();
+  // `tellProblems` false: option cells that are not numbers go untold.
+  void SetMainDataToEdit(bool tellProblems = true);
   void SetMainDataToBGP();
   void SetMainDataToBGM();
   void SetMainDataToSE();
@@ -77,22 +81,26 @@ class Editor {
   void SetMainDataToStageColor();
   void SetMainDataToEffect();
   void SetMainDataToMainTxt();
+  // Says on the tab when the row has its own window settings.
+  void ShowOwnOptions();
+  // The stage shows the current row's pictures.
   void SetTmpImages();
   void ClearTmpImages();
   // The stage memory belongs to no row: the next load shows every picture
   // afresh (a name no cell can hold never equals the row's).
   void ForgetShownPictures();
+  void ForgetShownPictures(MaterialKind kind);
+  // Shows again what the document's changes touched: the whole row when
+  // the editor stands elsewhere, else the parts whose cells changed (from
+  // one table of shown parts, their columns and rows).
+  void ShowChanges(const ProjectChanges& changes);
   void ChangeEffectCombos();
 
   // Write-back routines.
-  void GetBGPToMainData();
-  void GetBGMToMainData();
   void GetSEToMainData();
   void GetEffectToMainData();
   void GetStageColorToMainData();
   void GetMainTxtToMainData();
-  // The slot's name, pattern and action lists into its three cells.
-  void WriteCharaSlot(Slot slot);
 
   // Carry-over.
   void ChangeNextCombos();
@@ -123,7 +131,10 @@ class Editor {
   // Actions for the other tabs: where the page-text box stands.
   void PlaceTextBox(const Rect& geometry) { MainTxt.SetGeometry(geometry); }
   const Rect& TextBoxGeometry() const { return MainTxt.Geometry(); }
-  void ShowTextBox() { MainTxt.SetVisible(true); }
+  void ShowTextBox() { ShowTextBox(true); }
+  // Whether the page text box is shown (the author may hide the ten-line
+  // text window).
+  bool TextBoxShown() const { return textBoxShown_; }
 
   // Stage preview.
   void DisplayWindow();
@@ -148,6 +159,8 @@ class Editor {
 
  private:
   MainForm& f;
+  bool textBoxShown_ = true;
+  void ShowTextBox(bool shown);
   // The distinct names of the character list, and the list's stamp when
   // they were made: a page move makes them again only for a changed list.
   std::vector<std::string> charaNames_;

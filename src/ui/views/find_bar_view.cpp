@@ -107,11 +107,11 @@ void FindBar::Step(int delta) {
     // From where the editor stands.
     current_ = delta > 0 ? 0 : count - 1;
     for (int i = 0; i < count; ++i) {
-      if (delta > 0 && matches_[i].row >= f.pageTopRow) {
+      if (delta > 0 && matches_[i].row >= f.PageTop()) {
         current_ = i;
         break;
       }
-      if (delta < 0 && matches_[i].row <= f.pageTopRow) current_ = i;
+      if (delta < 0 && matches_[i].row <= f.PageTop()) current_ = i;
     }
   } else {
     current_ = (current_ + delta + count) % count;
@@ -128,13 +128,10 @@ void FindBar::ShowCurrent() {
   if (current_ < 0) return;
   const TextMatch& m = matches_[current_];
   const Grid& t = f.mainDataGrid;
-  f.editor.SetTmpImages();
-  f.pageTopRow = m.row;
   // The section that holds the match, when the page has it.
   int row = m.row + m.section - 1;
   if (row >= t.RowCount() || t.Cell(col::kPage, row) != t.Cell(col::kPage, m.row)) row = m.row;
-  f.currentRow = row;
-  f.editor.SetMainDataToEdit();
+  f.MoveTo({row, m.row});
   f.navigation.ShowSectionEndMarker();
   if (f.MainPage.Index() != kMainSheet) f.SetMainSheet();
   f.editor.MainTxt.SetSelection(m.begin, m.end - m.begin);
@@ -185,8 +182,8 @@ void FindBar::ReplaceOne() {
   EditScope scope(f, kReplaceLabel);
   // What the page text box holds is in the table already: its change
   // handler stored it.
-  auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options(),
-                                &match);
+  auto outcome =
+      ReplaceInPages(f.project.EditPage(), findEdit.Text(), replaceEdit.Text(), Options(), &match);
   if (!outcome) {
     f.platform.ShowMessage(Message(outcome), MessageIcon::Error, MessageButtons::Ok);
     return;
@@ -195,7 +192,6 @@ void FindBar::ReplaceOne() {
     f.status.Show(StatusCause::Notice, RefusedPagesText(outcome->refusedPages));
     return;
   }
-  f.editor.SetMainDataToEdit();
   // Go on from the replaced text.
   Search();
   current_ = -1;
@@ -219,12 +215,12 @@ void FindBar::ReplaceAll() {
   // (the document's revision too) and the notice goes.
   const uint64_t before = f.project.Revision();
   EditScope scope(f, kReplaceAllLabel);
-  auto outcome = ReplaceInPages(f.mainDataGrid, findEdit.Text(), replaceEdit.Text(), Options());
+  auto outcome =
+      ReplaceInPages(f.project.EditPage(), findEdit.Text(), replaceEdit.Text(), Options());
   if (!outcome) {
     f.platform.ShowMessage(Message(outcome), MessageIcon::Error, MessageButtons::Ok);
     return;
   }
-  if (outcome->replaced > 0) f.editor.SetMainDataToEdit();
   current_ = -1;
   ShowCount();
   std::string status = IntToText(outcome->replaced) + " 件を置換しました";

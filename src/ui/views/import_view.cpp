@@ -176,11 +176,8 @@ void ImportTab::importButtonClick() {
   if (pages.empty()) return;
   f.project.Journal().Label("インポート");
   f.project.Journal().Attach(viewBack);
-  f.editor.SetTmpImages();
-  const int first = AppendImportedPages(f.mainDataGrid, pages);
-  f.currentRow = first;
-  f.pageTopRow = first;
-  f.editor.SetMainDataToEdit();
+  const int first = AppendImportedPages(f.project.EditPage(), pages);
+  f.MoveTo(AtPageTop(first));
   ImportTxt.SetText({});
   importButton.SetEnabled(false);
   ShowMarkers();
@@ -220,7 +217,7 @@ void ImportTab::SetMainTxtBreakLine() {
   const int markers = static_cast<int>(f.navigation.Lines.size());
   for (int d : HardLineEnds(box.Text(), box.WrapCells())) {
     if (d >= markers) break;
-    f.navigation.Lines[d].SetVisible(true);
+    f.navigation.SetMark(d + 1, true);
   }
 }
 

@@ -108,12 +108,11 @@ void MaterialReportView::deleteUnusedButtonClick() {
   {
     EditScope scope(f, kDeleteUnusedLabel);
     for (const auto& [kind, row] : rows) {
-      DeleteMaterial(kind, f.materials.Of(kind), row, f.mainDataGrid);
+      DeleteMaterial(kind, f.project.EditMaterials().Of(kind), row, f.project.EditPage());
     }
     scope.Commit();
   }
   selection.clear();
-  f.ShowProject();
   Refresh();
   f.status.Show(StatusCause::Notice, IntToText(rows.size()) + " 個の未使用の素材を削除しました");
 }

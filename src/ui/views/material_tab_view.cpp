@@ -122,7 +122,7 @@ std::string RegistrationReport::Text() const {
 
 bool MaterialTab::DropFilesAndForgetShiftedSelection(MaterialKind kind,
                                                      RegistrationReport& report) {
-  Grid& list = f.materials.Of(kind);
+  Grid& list = f.project.EditMaterials().Of(kind);
   const int before = list.RowCount();
   for (std::string& name : DropDoubleByteFiles(list)) report.doubleByte.push_back(std::move(name));
   if (list.RowCount() == before) return false;
@@ -203,12 +203,11 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
   for (MaterialKind kind : kMaterialKinds) {
     const auto& names = files[static_cast<int>(kind)];
     if (names.empty()) continue;
-    RegisterMaterialFiles(f.materials.Of(kind), kind, names, enrollCheckBox.Checked(),
+    RegisterMaterialFiles(f.project.EditMaterials().Of(kind), kind, names, enrollCheckBox.Checked(),
                           charaNamesFromFilesCheckBox.Checked());
     DropFilesAndForgetShiftedSelection(kind, report);
     RefillChoices(kind);
     ReselectCurrentRow(kind);
-    if (kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
     any = true;
   }
   if (any) RefreshViews();
@@ -266,10 +265,10 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
   // "name_pattern.png" splits as bulk registration and drops split it.
   if (kind == MaterialKind::Cha && charaNamesFromFilesCheckBox.Checked() &&
       CharaNameAndPatternOf(file)) {
-    RegisterMaterialFiles(f.materials.Of(kind), kind, {file}, true, true);
+    RegisterMaterialFiles(f.project.EditMaterials().Of(kind), kind, {file}, true, true);
     return report;
   }
-  AppendMaterial(kind, f.materials.Of(kind), file);
+  AppendMaterial(kind, f.project.EditMaterials().Of(kind), file);
   return report;
 }
 
@@ -316,8 +315,8 @@ void MaterialTab::renameMaterialButtonClick() {
     RenameChara();
   } else {
     const GridView& view = ViewOf(kind);
-    const auto outcome = RenameListedMaterial(text, f.materials.Of(kind), view.Col(), view.Row(),
-                                              f.mainDataGrid, PageColumnOf(kind));
+    const auto outcome = RenameListedMaterial(text, f.project.EditMaterials().Of(kind), view.Col(),
+                                              view.Row(), f.project.EditPage(), PageColumnOf(kind));
     // The choice list keeps its position, so it shows the new name in place.
     if (ReportRename(outcome)) RefillChoices(kind);
   }
@@ -341,8 +340,9 @@ void MaterialTab::RenameChara() {
 void MaterialTab::RenameCharaName(bool fromRenameButton) {
   if (fromRenameButton) {
     const GridView& view = ViewOf(MaterialKind::Cha);
-    const auto outcome = RenameCharaCell(materialNameEdit.Text(), f.charaMaterialGrid,
-                                         col::kCharaName, view.Row(), f.mainDataGrid);
+    const auto outcome =
+        RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
+                        col::kCharaName, view.Row(), f.project.EditPage());
     if (!ReportRename(outcome)) return;
   }
   f.editor.RefillChoices(MaterialKind::Cha);
@@ -350,8 +350,9 @@ void MaterialTab::RenameCharaName(bool fromRenameButton) {
 
 void MaterialTab::RenameCharaPattern() {
   const GridView& view = ViewOf(MaterialKind::Cha);
-  const auto outcome = RenameCharaCell(materialNameEdit.Text(), f.charaMaterialGrid,
-                                       col::kCharaPattern, view.Row(), f.mainDataGrid);
+  const auto outcome =
+      RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
+                      col::kCharaPattern, view.Row(), f.project.EditPage());
   if (ReportRename(outcome)) RefillPatternChoices();
 }
 
@@ -360,9 +361,9 @@ void MaterialTab::RefillPatternChoices() { f.editor.RefillPatternChoices(); }
 void MaterialTab::deleteMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
   GridView& view = ViewOf(kind);
-  Grid& list = f.materials.Of(kind);
+  Grid& list = f.project.EditMaterials().Of(kind);
   if (materialNameEdit.Text().empty()) return;
-  if (!DeleteMaterial(kind, list, view.Row(), f.mainDataGrid)) return;
+  if (!DeleteMaterial(kind, list, view.Row(), f.project.EditPage())) return;
   // The selection stays at its row, which now holds the next material or
   // the trailing empty row.
   const std::string selected = list.Cell(view.Col(), view.Row());
@@ -401,7 +402,7 @@ void MaterialTab::MoveSelectedMaterial(int delta) {
   const MaterialKind kind = ActiveKind();
   GridView& view = ViewOf(kind);
   if (materialNameEdit.Text().empty()) return;
-  if (!MoveMaterial(f.materials.Of(kind), view.Row(), delta)) return;
+  if (!MoveMaterial(f.project.EditMaterials().Of(kind), view.Row(), delta)) return;
   view.SetCell(view.Col(), view.Row() + delta);
   switch (kind) {
     case MaterialKind::Bgp:
@@ -439,7 +440,7 @@ void MaterialTab::enrollAllMaterialButtonClick() {
   for (const Scan& scan : scans) {
     if (!scan.box.Checked()) continue;
     any = true;
-    Grid& list = f.materials.Of(scan.kind);
+    Grid& list = f.project.EditMaterials().Of(scan.kind);
     FolderScanLeftOut leftOut;
     const std::vector<std::string> files = ScanMaterialFolder(f.programFolder, scan.kind, &leftOut);
     // What a run without the tick passes over, told so the author is not
@@ -465,7 +466,6 @@ void MaterialTab::enrollAllMaterialButtonClick() {
     if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
     RefillChoices(scan.kind);
     ReselectCurrentRow(scan.kind);
-    if (scan.kind == MaterialKind::Cha) f.editor.SetMainDataToEdit();
   }
   RefreshViews();
   // Said also when nothing was added: the reasons are the news then.

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "ui/edit_scope.h"
 #include "ui/main_model.h"
 #include "core/scenario/row_helpers.h"
 #include "core/scenario/sections.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A number cell of the editor's row (0 when it is not a number): what the
 // labels show, read from the document rather than from the labels.
-int RowNumber(const MainForm& f, int column) { return NumberIn(f.mainDataGrid, column, f.currentRow); }
+int RowNumber(const MainForm& f, int column) { return NumberIn(f.mainDataGrid, column, f.Row()); }
 
 }  // namespace
 
@@ -39,9 +40,9 @@ Navigation::Navigation(MainForm& form) : f(form) {
 
 void Navigation::SetMainDataToSectionAndPage() {
   const Grid& t = f.mainDataGrid;
-  currentSectionLabel.SetCaption(t.Cell(col::kSection, f.currentRow));
-  maxSectionLabel.SetCaption(t.Cell(col::kSectionCount, f.currentRow));
-  currentPageLabel.SetCaption(t.Cell(col::kPage, f.currentRow));
+  currentSectionLabel.SetCaption(t.Cell(col::kSection, f.Row()));
+  maxSectionLabel.SetCaption(t.Cell(col::kSectionCount, f.Row()));
+  currentPageLabel.SetCaption(t.Cell(col::kPage, f.Row()));
   ShowPageCount();
 }
 
@@ -50,10 +51,10 @@ void Navigation::ShowPageCount() {
   jumpBar.SetMax(PageCount(f));
   // The status bar says what the labels say, also when only the total changed.
   const Grid& t = f.mainDataGrid;
-  f.platform.ShowPosition("ページ " + t.Cell(col::kPage, f.currentRow) + " / " +
+  f.platform.ShowPosition("ページ " + t.Cell(col::kPage, f.Row()) + " / " +
                           t.Cell(col::kPageCount, 1) + "　セクション " +
-                          t.Cell(col::kSection, f.currentRow) + " / " +
-                          t.Cell(col::kSectionCount, f.currentRow));
+                          t.Cell(col::kSection, f.Row()) + " / " +
+                          t.Cell(col::kSectionCount, f.Row()));
 }
 
 void Navigation::ShowSectionControls(bool shown) {
@@ -65,64 +66,79 @@ void Navigation::ShowSectionControls(bool shown) {
 }
 
 void Navigation::SectionReset() {
-  for (auto& line : Lines) line.SetVisible(false);
+  marks_ = {};
+  ShowMarks();
+}
+
+void Navigation::SetMark(int line, bool marked) {
+  if (line < 1 || line > 9) return;
+  marks_[line - 1] = marked;
+  ShowMarks();
+}
+
+void Navigation::ShowMarks() {
+  // The markers belong to the text window: hidden with it. Each line is set
+  // once: hiding a shown line and showing it again would redraw it and the
+  // window around it at every page move.
+  for (int i = 0; i < 9; ++i) Lines[i].SetVisible(marks_[i] && TextWindowShown());
+}
+
+void Navigation::ShowWindowControls(bool shown) {
+  windowControlsShown_ = shown;
+  SetButton.SetVisible(shown);
+  ShowMarks();
 }
 
 void Navigation::SetMainDataToSectionPoint() {
-  // Each line is set once: hiding a shown line and showing it again would
-  // redraw it and the window around it at every page move.
-  std::array<bool, 9> shown{};
-  for (char d : f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow)) {
-    if (d >= '1' && d <= '9') shown[d - '1'] = true;
+  marks_ = {};
+  for (char d : f.mainDataGrid.Cell(col::kSectionPoints, f.Row())) {
+    if (d >= '1' && d <= '9') marks_[d - '1'] = true;
   }
-  for (int i = 0; i < 9; ++i) Lines[i].SetVisible(shown[i]);
+  ShowMarks();
 }
 
 void Navigation::ShowSectionEndMarker() {
-  const int d = SectionEndDigit(f.mainDataGrid.Cell(col::kSectionPoints, f.currentRow),
+  const int d = SectionEndDigit(f.mainDataGrid.Cell(col::kSectionPoints, f.Row()),
                                 RowNumber(f, col::kSection));
   for (int i = 0; i < 9; ++i) Lines[i].SetColor(i == d - 1 ? kSectionEndColor : kNormalMarkerColor);
   // The end line belongs to the text window: hidden with it.
-  FinalLine.SetVisible(d <= 0 && f.editor.MainTxt.Visible());
+  FinalLine.SetVisible(d <= 0 && f.editor.TextBoxShown());
 }
 
 // ---- Table actions ----
 
-void Navigation::SetNextPageRow() {
-  const int next = NextChangeRow(col::kPage, f.currentRow, f.mainDataGrid);
-  if (next >= f.mainDataGrid.RowCount()) return;
-  f.currentRow = next;
-  f.pageTopRow = next;
+Cursor Navigation::NextPageRow() const {
+  const int next = NextChangeRow(col::kPage, f.Row(), f.mainDataGrid);
+  if (next >= f.mainDataGrid.RowCount()) return f.project.Cursor();
+  return AtPageTop(next);
 }
 
-void Navigation::SetPreviousPageRow() {
-  const PageSpan previous = PreviousPage(f.mainDataGrid, f.currentRow);
-  f.currentRow = previous.last;
-  f.pageTopRow = previous.top;
+Cursor Navigation::PreviousPageRow() const {
+  const PageSpan previous = PreviousPage(f.mainDataGrid, f.Row());
+  return {previous.last, previous.top};
 }
 
 void Navigation::CreateNewDataRow() {
-  const int row = AppendPage(f.mainDataGrid);
-  f.currentRow = row;
-  f.pageTopRow = row;
-  f.editor.SetMainDataToEdit();
+  EditScope scope(f);
+  const int row = AppendPage(f.project.EditPage());
+  f.MoveTo(AtPageTop(row));
+  scope.Commit();
 }
 
 void Navigation::GetSectionPointToMainData() {
-  std::array<bool, 9> shown{};
-  for (int i = 0; i < 9; ++i) shown[i] = Lines[i].Visible();
-  f.mainDataGrid.SetCell(col::kSectionPoints, f.pageTopRow, SectionPointsOf(shown));
+  f.project.EditPage().SetCell(col::kSectionPoints, f.PageTop(), SectionPointsOf(marks_));
 }
 
 void Navigation::CreateNewSection() {
-  const int sections = ApplySectionPoints(f.mainDataGrid, f.pageTopRow);
+  const int sections = ApplySectionPoints(f.project.EditPage(), f.PageTop());
   maxSectionLabel.SetCaption(IntToText(sections));
 }
 
-void Navigation::JumpToPageRow(int page) {
+void Navigation::JumpToPage(int page) {
   if (const auto row = FindPageRow(f.mainDataGrid, page)) {
-    f.currentRow = *row;
-    f.pageTopRow = *row;
+    f.MoveTo(AtPageTop(*row), MoveCarry::Tracks);
+  } else {
+    f.MoveTo(f.project.Cursor(), MoveCarry::Tracks);
   }
 }
 
@@ -130,63 +146,50 @@ void Navigation::JumpToPageRow(int page) {
 
 void Navigation::CarryStageColor(int fromRow) {
   if (!stageColorCheckBox.Checked()) return;
-  Grid& t = f.mainDataGrid;
-  t.SetCell(col::kStageColor, f.currentRow, IntToText(NumberIn(t, col::kStageColor, fromRow)));
+  Grid& t = f.project.EditPage();
+  t.SetCell(col::kStageColor, f.Row(), IntToText(NumberIn(t, col::kStageColor, fromRow)));
 }
 
 void Navigation::PushRightPage() {
-  f.editor.SetTmpImages();
-  f.editor.ChangeNextCombos();
-  if (f.mainDataGrid.Cell(col::kPage, f.currentRow) == f.mainDataGrid.Cell(col::kPageCount, 1)) {
+  const Grid& t = f.mainDataGrid;
+  if (t.Cell(col::kPage, f.Row()) == t.Cell(col::kPageCount, 1)) {
+    // The tracks go on into the page made after the last one.
+    EditScope scope(f);
+    f.editor.ChangeNextCombos();
     CreateNewDataRow();
+    scope.Commit();
     return;
   }
-  const int left = f.currentRow;
-  SetNextPageRow();
-  CarryStageColor(left);
-  f.editor.SetMainDataToEdit();
+  f.MoveTo(NextPageRow(), MoveCarry::TracksAndStageColor);
 }
 
 void Navigation::PushLeftPage() {
-  f.editor.SetTmpImages();
-  if (f.mainDataGrid.Cell(col::kPage, f.currentRow) == "1") return;
-  const int left = f.currentRow;
-  SetPreviousPageRow();
-  CarryStageColor(left);
-  f.editor.SetMainDataToEdit();
+  if (f.mainDataGrid.Cell(col::kPage, f.Row()) == "1") return;
+  f.MoveTo(PreviousPageRow(), MoveCarry::StageColor);
 }
 
 void Navigation::PushRightSection() {
-  f.editor.SetTmpImages();
   if (RowNumber(f, col::kSection) >= RowNumber(f, col::kSectionCount)) return;
-  f.editor.ChangeNextCombos();
-  ++f.currentRow;
-  CarryStageColor(f.currentRow - 1);
-  f.editor.SetMainDataToEdit();
+  f.MoveTo({f.Row() + 1, f.PageTop()}, MoveCarry::TracksAndStageColor);
 }
 
 void Navigation::PushLeftSection() {
-  f.editor.SetTmpImages();
   if (RowNumber(f, col::kSection) <= 1) return;
-  --f.currentRow;
-  CarryStageColor(f.currentRow + 1);
-  f.editor.SetMainDataToEdit();
+  f.MoveTo({f.Row() - 1, f.PageTop()}, MoveCarry::StageColor);
 }
 
-void Navigation::jumpButtonClick() {
-  f.editor.SetTmpImages();
-  f.editor.ChangeNextCombos();
-  JumpToPageRow(TextToInt(jumpButton.Caption()).value_or(0));
-  f.editor.SetMainDataToEdit();
-}
+void Navigation::jumpButtonClick() { JumpToPage(jumpPage_); }
 
-void Navigation::jumpBarChange() { jumpButton.SetCaption(IntToText(jumpBar.Position())); }
+void Navigation::jumpBarChange() {
+  jumpPage_ = jumpBar.Position();
+  jumpButton.SetCaption(IntToText(jumpPage_));
+}
 
 void Navigation::SetSectionLineShortCut() {
   if (!f.editor.MainTxt.Focused() || !f.options.TenLineText()) return;
   const int line = f.editor.MainTxt.CaretLine();
   if (line < 0 || line > 8) return;
-  Lines[line].SetVisible(!Lines[line].Visible());
+  ToggleMark(line + 1);
 }
 
 void Navigation::SetSectionPointShortCut() {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "app/cursor.h"
 #include "ui/controls.h"
 
 namespace kestrel {
@@ -37,12 +38,19 @@ class Navigation {
   void SetMainDataToSectionAndPage();
   void SectionReset();
   void SetMainDataToSectionPoint();
+  // The section marks set on the text lines (1-based `line` 1 .. 9), shown
+  // as the marker lines; applied by Set, taken back by a move.
+  bool Marked(int line) const { return marks_[line - 1]; }
+  void SetMark(int line, bool marked);
+  void ToggleMark(int line) { SetMark(line, !Marked(line)); }
   void ShowSectionEndMarker();
   // Actions for the other tabs.
   // The section labels and buttons, which only the 10-line type has.
   void ShowSectionControls(bool shown);
   // Whether the text window's own controls (the Set button) are shown.
-  bool TextWindowShown() const { return SetButton.Visible(); }
+  bool TextWindowShown() const { return windowControlsShown_; }
+  // The text window's own controls come and go with it (DisplayWindow).
+  void ShowWindowControls(bool shown);
   void ShowFinalLine() { FinalLine.SetVisible(true); }
 
   // The page total label and the jump bar's range follow the page count
@@ -50,14 +58,17 @@ class Navigation {
   void ShowPageCount();
 
   // Table actions.
-  void SetNextPageRow();
-  void SetPreviousPageRow();
+  // Where the next and the previous page start (the cursor stays on the
+  // last page).
+  Cursor NextPageRow() const;
+  Cursor PreviousPageRow() const;
+  // Appends a page and moves the editor to it.
   void CreateNewDataRow();
   void GetSectionPointToMainData();
   void CreateNewSection();
-  // The first row of `page` becomes currentRow and pageTopRow; nothing moves
-  // when no row carries the page.
-  void JumpToPageRow(int page);
+  // Moves the editor to the first row of `page`, carrying the tracks of the
+  // row it leaves; it stays where it is when no row carries the page.
+  void JumpToPage(int page);
 
   // Commands.
   void PushRightPage();
@@ -68,13 +79,17 @@ class Navigation {
   void jumpBarChange();
   void SetSectionLineShortCut();
   void SetSectionPointShortCut();
-
- private:
   // With stageColorCheckBox ticked, the row arrived at takes the stage
   // colour of the row left.
   void CarryStageColor(int fromRow);
 
+ private:
   MainForm& f;
+  std::array<bool, 9> marks_{};
+  bool windowControlsShown_ = true;
+  // The page the jump bar points at.
+  int jumpPage_ = 1;
+  void ShowMarks();
 };
 
 }  // namespace kestrel

@@ -52,13 +52,13 @@ OptionsTab::OptionsTab(MainForm& form) : f(form) {
 
 bool OptionsTab::TenLineText() const { return ReadProjectOptions(f.mainDataGrid).tenLineText; }
 
-void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.mainDataGrid, f.currentRow); }
+void OptionsTab::SetDefaultOption() { WriteDefaultOptions(f.project.EditPage(), f.Row()); }
 
-void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.mainDataGrid, f.currentRow); }
+void OptionsTab::WriteStartOptions() { kestrel::WriteStartOptions(f.project.EditPage(), f.Row()); }
 
 void OptionsTab::GetOptionToMainData() {
-  Grid& t = f.mainDataGrid;
-  const int r = f.currentRow;
+  Grid& t = f.project.EditPage();
+  const int r = f.Row();
   t.SetCell(col::kWindowColor, r, IntToText(windowColorPanel.Color()));
   t.SetCell(col::kWindowAlpha, r, IntToText(windowAlphaBar.Position()));
   t.SetCell(col::kTxtSpeed, r, IntToText(txtSpeedBar.Position()));
@@ -68,7 +68,7 @@ void OptionsTab::GetOptionToMainData() {
   t.SetCell(col::kWindowCheck, 0, windowCheckBox.Checked() ? "1" : "");
 }
 
-void OptionsTab::SetMainDataToOption(bool tellProblems) {
+void OptionsTab::SetMainDataToOption(bool tellProblems, std::optional<int> shownRow) {
   const Grid& t = f.mainDataGrid;
   // Showing a row is not editing it: the handlers store only what the user
   // enters (a shared row would otherwise spread a value of its own over
@@ -86,12 +86,13 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
     }
     return value;
   };
-  // currentRow is read afresh at every step: the text-type switch below may
-  // move the editor to row 1.
-  if (const auto v = number(col::kWindowColor, f.currentRow, "カラー")) {
+  // The editor's row is read afresh at every step: the text-type switch
+  // below may move the editor to row 1.
+  const auto row = [&] { return shownRow.value_or(f.Row()); };
+  if (const auto v = number(col::kWindowColor, row(), "カラー")) {
     windowColorPanel.SetColor(*v);
   }
-  if (const auto v = number(col::kWindowAlpha, f.currentRow, "透明度")) {
+  if (const auto v = number(col::kWindowAlpha, row(), "透明度")) {
     windowAlphaBar.SetPosition(*v);
   }
   if (const auto v = number(col::kTxtType, 0, "文章表示タイプ")) {
@@ -103,21 +104,22 @@ void OptionsTab::SetMainDataToOption(bool tellProblems) {
           {.name = "文章表示タイプ", .number = 0, .low = col::kTxtType, .high = *v})));
     }
   }
-  if (const auto v = number(col::kTxtSpeed, f.currentRow, "文章表示の速度")) {
+  if (const auto v = number(col::kTxtSpeed, row(), "文章表示の速度")) {
     txtSpeedBar.SetPosition(*v);
   }
-  if (const auto v = number(col::kActionSpeed, f.currentRow, "アクションの速度")) {
+  if (const auto v = number(col::kActionSpeed, row(), "アクションの速度")) {
     actionSpeedBar.SetPosition(*v);
   }
-  if (const auto v = number(col::kActionWait, f.currentRow, "画像描画時の待ち時間")) {
+  if (const auto v = number(col::kActionWait, row(), "画像描画時の待ち時間")) {
     actionWaitBar.SetPosition(*v);
   }
-  optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, f.currentRow) == "1");
-  optionPageLabel.SetCaption("（" + t.Cell(col::kPage, f.currentRow) + "ページ）");
+  optionCheckBox.SetChecked(t.Cell(col::kOwnOptions, row()) == "1");
+  optionPageLabel.SetCaption("（" + t.Cell(col::kPage, row()) + "ページ）");
   // The box follows the project's flag both ways, so a project loaded while
-  // the box was ticked shows its own flag (its handler keeps the colour
-  // panel's visibility in step).
-  windowCheckBox.SetChecked(t.Cell(col::kWindowCheck, 0) == "1");
+  // the box was ticked shows its own flag; the colour panel goes with it.
+  const bool uncoloured = t.Cell(col::kWindowCheck, 0) == "1";
+  windowCheckBox.SetChecked(uncoloured);
+  windowColorPanel.SetVisible(!uncoloured);
   loadRadioGroup.SetItemIndex(ReadProjectOptions(t).loadCheck);
   LayOutForTextType();
 
@@ -132,7 +134,7 @@ void OptionsTab::ShowChanges(const ProjectChanges& changes) {
   // The start bar offers the pages there are.
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) ShowPublishStart();
   for (const ShownCell& shown : kShownCells) {
-    if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.currentRow)) {
+    if (changes.PageCell(shown.column, shown.headerRow ? 0 : f.Row())) {
       // Cells that are not numbers were told of when the row was shown.
       SetMainDataToOption(false);
       return;
@@ -153,7 +155,7 @@ void OptionsTab::LayOutForTextType() {
 
 void OptionsTab::StoreRowOption(const Observable& control, int column, int value) {
   if (!f.FromUser(control)) return;
-  SetRowOption(f.mainDataGrid, column, f.currentRow, IntToText(value));
+  SetRowOption(f.project.EditPage(), column, f.Row(), IntToText(value));
 }
 
 void OptionsTab::windowColorPanelClick() {
@@ -179,15 +181,14 @@ void OptionsTab::actionWaitBarChange() {
 }
 
 void OptionsTab::windowCheckBoxClick() {
-  const bool ticked = windowCheckBox.Checked();
-  if (f.FromUser(windowCheckBox)) f.mainDataGrid.SetCell(col::kWindowCheck, 0, ticked ? "1" : "");
-  windowColorPanel.SetVisible(!ticked);
+  if (!f.FromUser(windowCheckBox)) return;
+  f.project.EditPage().SetCell(col::kWindowCheck, 0, windowCheckBox.Checked() ? "1" : "");
 }
 
 void OptionsTab::optionCheckBoxClick() {
   if (!f.FromUser(optionCheckBox)) return;
-  Grid& t = f.mainDataGrid;
-  const int row = f.currentRow;
+  Grid& t = f.project.EditPage();
+  const int row = f.Row();
   if (optionCheckBox.Checked()) {
     t.SetCell(col::kOwnOptions, row, "1");
     return;
@@ -195,11 +196,7 @@ void OptionsTab::optionCheckBoxClick() {
   // Back to the shared options: show them (from the first shared row), then
   // store what is shown into this row. With no shared row left the row keeps
   // its values and becomes the first shared one.
-  if (const auto shared = FirstSharedRow(t)) {
-    f.currentRow = *shared;
-    SetMainDataToOption();
-    f.currentRow = row;
-  }
+  if (const auto shared = FirstSharedRow(t)) SetMainDataToOption(true, *shared);
   t.SetCell(col::kOwnOptions, row, "");
   GetOptionToMainData();
   // The action wait is not part of that copy: the row keeps its own until
@@ -208,14 +205,14 @@ void OptionsTab::optionCheckBoxClick() {
 
 void OptionsTab::loadRadioGroupClick() {
   if (!f.FromUser(loadRadioGroup)) return;
-  f.mainDataGrid.SetCell(col::kLoadCheck, 0, IntToText(loadRadioGroup.ItemIndex()));
+  f.project.EditPage().SetCell(col::kLoadCheck, 0, IntToText(loadRadioGroup.ItemIndex()));
 }
 
 void OptionsTab::txtTypeRadioClick() {
   // Showing the stored type lays the editor out for it (SetMainDataToOption);
   // only the user's choice of the other type switches the project.
   if (!f.FromUser(txtTypeRadio) || txtTypeRadio.ItemIndex() == (TenLineText() ? 1 : 0)) return;
-  Grid& t = f.mainDataGrid;
+  Grid& t = f.project.EditPage();
   switch (txtTypeRadio.ItemIndex()) {
     case 0:
       if (HasSeveralSections(t)) {
@@ -251,7 +248,7 @@ void OptionsTab::AskToDropSections() {
     return;
   }
   EditScope scope(f, f.StepLabel(txtTypeRadio));
-  f.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  f.project.EditPage().SetCell(col::kTxtType, 0, "0");
   SwitchToFourLines();
   scope.Commit();
 }
@@ -277,14 +274,9 @@ void OptionsTab::ShowSectionControls(bool shown) {
 
 void OptionsTab::SwitchToFourLines() {
   LayOutFourLines();
-  // Going to row 1 is a move: the stage memory must describe what the stage
-  // shows now, or row 1 would keep pictures of the row left.
-  Editor& e = f.editor;
-  e.SetTmpImages();
-  CutToFirstSections(f.mainDataGrid);
-  f.currentRow = 1;
-  f.pageTopRow = 1;
-  e.SetMainDataToEdit();
+  // The cut moves the editor to row 1.
+  CutToFirstSections(f.project.EditPage());
+  f.MoveTo({});
 }
 
 void OptionsTab::LayOutFourLines() {
@@ -339,7 +331,7 @@ void OptionsTab::Refresh() {
   // Whatever became of the pictures, publishing from a page starts at the
   // editor's page from here.
   f.project.publishStart.page =
-      std::clamp(TextToInt(f.mainDataGrid.Cell(col::kPage, f.currentRow)).value_or(1), 1,
+      std::clamp(TextToInt(f.mainDataGrid.Cell(col::kPage, f.Row())).value_or(1), 1,
                  std::max(PageCount(f), 1));
   ShowPublishStart();
 }

@@ -2,11 +2,13 @@
 // spreads over the rows, and the switch between 4-line and 10-line text.
 #pragma once
 
+#include <optional>
+
+#include "app/project.h"
 #include "core/materials/stage_geometry.h"
 #include "core/options/option_rules.h"
-#include "ui/controls.h"
-#include "app/project.h"
 #include "core/scenario/columns.h"
+#include "ui/controls.h"
 
 namespace kestrel {
 
@@ -61,11 +63,12 @@ class OptionsTab {
   void SetDefaultOption();
   void GetOptionToMainData();
   // What a fresh start stores: the defaults of SetDefaultOption in
-  // currentRow, then the values the controls start with (those a fresh
-  // start's GetOptionToMainData copies) in currentRow and the header row.
+  // the editor's row, then the values the controls start with (those a fresh
+  // start's GetOptionToMainData copies) in that row and the header row.
   // Never the controls as they stand, which may still show the last project.
   void WriteStartOptions();
-  // Shows the options of currentRow and the project-wide ones, and lays the
+  // Shows the options of the editor's row (or of `shownRow`) and the
+  // project-wide ones, and lays the
   // editor out for the stored text type. Showing never writes the document:
   // the handlers store only the user's changes. Further rules:
   // - "着色しない" follows the project's flag both ways (ticked for "1",
@@ -77,7 +80,8 @@ class OptionsTab {
   // - a cell that is not a number leaves its control as it was, the other
   //   controls are still shown, and one message names every such cell.
   // `tellProblems` false leaves the message out (a refresh after a change).
-  void SetMainDataToOption(bool tellProblems = true);
+  // Showing another row than the editor's moves nothing.
+  void SetMainDataToOption(bool tellProblems = true, std::optional<int> shownRow = {});
 
   void windowColorPanelClick();
   void windowAlphaBarChange();

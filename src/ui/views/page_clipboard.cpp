@@ -46,9 +46,8 @@ void PageOverview::CutPages() {
     return;
   }
   PageStep step(f, kCutPagesLabel);
-  f.editor.SetTmpImages();
-  const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(1);
-  auto change = DeletePages(f.mainDataGrid, pages);
+  const int editorPage = TextToInt(f.mainDataGrid.Cell(col::kPage, f.PageTop())).value_or(1);
+  auto change = DeletePages(f.project.EditPage(), pages);
   if (!change) {
     ShowRefusal(f, change.AsStatus());
     return;
@@ -64,9 +63,9 @@ void PageOverview::CutPages() {
   const auto pagesNow = PagesOf(f.mainDataGrid);
   if (newPage == 0) newPage = static_cast<int>(pagesNow->size());
   const bool samePage = change->newPageOf[editorPage - 1] != 0;
-  const int section = samePage ? f.currentRow - f.pageTopRow : 0;
-  f.currentRow = f.pageTopRow = pagesNow->at(newPage - 1).top;
-  f.currentRow += section;
+  const int section = samePage ? f.Row() - f.PageTop() : 0;
+  const int top = pagesNow->at(newPage - 1).top;
+  f.project.SetCursor({top + section, top});
   const int first = pages.front();
   Follow(*change, {std::min(first, static_cast<int>(pagesNow->size()))});
   step.Commit();
@@ -123,14 +122,14 @@ bool PageOverview::PasteClip(const std::string& data) {
         f.platform.ShowMessage(text, MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return false;
     if (answer == MessageAnswer::Yes) {
-      for (const ClipMaterial& m : inFolder) registered |= RegisterClipMaterial(m, f.materials);
+      for (const ClipMaterial& m : inFolder)
+        registered |= RegisterClipMaterial(m, f.project.EditMaterials());
     } else {
       elsewhere.insert(elsewhere.end(), inFolder.begin(), inFolder.end());
     }
   }
   const int after = InsertionPoint();
-  f.editor.SetTmpImages();
-  auto change = InsertPages(f.mainDataGrid, after, clip->pages, !f.options.TenLineText());
+  auto change = InsertPages(f.project.EditPage(), after, clip->pages, !f.options.TenLineText());
   if (!change) {
     ShowRefusal(f, change.AsStatus());
     return false;
@@ -139,12 +138,12 @@ bool PageOverview::PasteClip(const std::string& data) {
     for (MaterialKind kind : kMaterialKinds) f.materialTab.RefillChoices(kind);
   }
   // The editor stays on its page, which may have moved down.
-  if (f.pageTopRow >= change->seamRows.front()) {
-    const int section = f.currentRow - f.pageTopRow;
+  if (f.PageTop() >= change->seamRows.front()) {
+    const int section = f.Row() - f.PageTop();
     int rows = 0;
     for (const auto& page : clip->pages) rows += f.options.TenLineText() ? page.size() : 1;
-    f.pageTopRow += rows;
-    f.currentRow = f.pageTopRow + section;
+    const int top = f.PageTop() + rows;
+    f.project.SetCursor({top + section, top});
   }
   Follow(*change, change->placedPages);
   if (!elsewhere.empty()) {

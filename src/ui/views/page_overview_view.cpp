@@ -115,10 +115,7 @@ void PageOverview::Click(int page, Extend extend) {
 
 void PageOverview::OpenPage(int page) {
   if (page < 1 || page > PageCount()) return;
-  f.editor.SetTmpImages();
-  f.currentRow = f.pageTopRow = RowOf(page);
-  f.editor.SetMainDataToEdit();
-  f.navigation.ShowSectionEndMarker();
+  f.MoveTo(AtPageTop(RowOf(page)));
   f.SetMainSheet();
 }
 
@@ -129,7 +126,6 @@ int PageOverview::InsertionPoint() const {
 
 void PageOverview::Follow(const PageChange& change, std::vector<int> selection, bool recount) {
   const Selected before{selection_, currentTile_};
-  f.ShowProject();
   f.navigation.ShowPageCount();
   const int count = PageCount();
   // The start-page option follows its page.
@@ -172,19 +168,19 @@ bool PageOverview::Reorder(const std::vector<int>& order) {
     ShowRefusal(f, pages.AsStatus());
     return false;
   }
-  const int editorPage = TextToInt(t.Cell(col::kPage, f.pageTopRow)).value_or(1);
-  const int editorSection = f.currentRow - f.pageTopRow;
+  const int editorPage = TextToInt(t.Cell(col::kPage, f.PageTop())).value_or(1);
+  const int editorSection = f.Row() - f.PageTop();
   std::vector<int> selected = selection_;
-  f.editor.SetTmpImages();
-  auto change = ReorderPages(f.mainDataGrid, order);
+  const std::vector<int> before = selection_;
+  auto change = ReorderPages(f.project.EditPage(), order);
   if (!change) {
     ShowRefusal(f, change.AsStatus());
     return false;
   }
   for (int& p : selected) p = change->newPageOf[p - 1];
   const int newPage = change->newPageOf[std::clamp(editorPage, 1, static_cast<int>(pages->size())) - 1];
-  f.pageTopRow = PagesOf(t)->at(newPage - 1).top;
-  f.currentRow = f.pageTopRow + editorSection;
+  const int top = PagesOf(t)->at(newPage - 1).top;
+  f.project.SetCursor({top + editorSection, top});
   if (change->placedPages.empty()) {
     // Nothing moved: no step, nothing to report.
     return true;
@@ -206,7 +202,7 @@ void PageOverview::MoveSelection(int delta) {
 }
 
 void PageOverview::MoveCurrentPage(int delta) {
-  const int page = TextToInt(f.mainDataGrid.Cell(col::kPage, f.pageTopRow)).value_or(0);
+  const int page = TextToInt(f.mainDataGrid.Cell(col::kPage, f.PageTop())).value_or(0);
   if (page < 1) return;
   const int count = PageCount();
   PageStep step(f, kMovePagesLabel);

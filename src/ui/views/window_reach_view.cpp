@@ -28,7 +28,7 @@ void WindowReach::applyAllButtonClick() {
   int changed = 0;
   {
     EditScope scope(f, kApplyToAllPagesLabel);
-    changed = ApplyWindowSettingsToAllRows(f.mainDataGrid, f.currentRow);
+    changed = ApplyWindowSettingsToAllRows(f.project.EditPage(), f.Row());
     scope.Commit();
   }
   f.status.Show(StatusCause::Notice,
@@ -39,7 +39,7 @@ void WindowReach::applyAllButtonClick() {
 
 void WindowReach::Refresh() {
   reachLabel.SetCaption(
-      WindowSettingsReachText(f.mainDataGrid, f.currentRow, f.options.TenLineText()));
+      WindowSettingsReachText(f.mainDataGrid, f.Row(), f.options.TenLineText()));
 }
 
 }  // namespace kestrel

@@ -20,16 +20,19 @@ TEST(ActionCheckButton, ShowsEachBrokenRuleInAWarningBoxAndChangesNothing) {
   form.actionCheck.ErrorCheckButton.Click();
   EXPECT_TRUE(platform.messages.empty());
 
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetRowCount(6);
-  for (int r = 1; r < 6; ++r) t.SetCell(col::kPage, r, std::to_string(r));
+  for (int r = 1; r < 6; ++r) {
+    if (r > 1) t.CopyRow(1, r);
+    t.SetCell(col::kPage, r, std::to_string(r));
+  }
   // The music fades out on row 4 and is kept on row 5; the right slot starts
   // with a cut-out.
   t.SetCell(col::kBgmAct, 3, "フェードイン");
   t.SetCell(col::kBgmAct, 4, "フェードアウト");
   t.SetCell(col::kBgmAct, 5, "キープ");
   t.SetCell(col::kRightAct, 1, "カットアウト");
-  form.currentRow = form.pageTopRow = 2;
+  form.project.SetCursor(AtPageTop(2));
   const Grid before = t;
 
   form.actionCheck.ErrorCheckButton.Click();
@@ -45,8 +48,8 @@ TEST(ActionCheckButton, ShowsEachBrokenRuleInAWarningBoxAndChangesNothing) {
     EXPECT_EQ(m.buttons, MessageButtons::Ok);
   }
   EXPECT_EQ(t, before);
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace kestrel::testing {
 struct EditorFixture : FormFixture {
   Editor& ed = form.editor;
   Navigation& nav = form.navigation;
-  Grid& t = form.mainDataGrid;
+  Grid& t = PageForTests(form);
 
   const std::string FI{kFadeIn}, FO{kFadeOut}, CI{kCutIn}, CO{kCutOut}, K{kKeep};
 
@@ -30,22 +30,29 @@ struct EditorFixture : FormFixture {
 
   // Background materials named after their files without the extension.
   void AddBackgrounds(const std::vector<std::string>& names) {
-    for (const auto& name : names) AppendListRow(form.BGPMaterialGrid, {name, name + ".jpg"});
+    for (const auto& name : names)
+      AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {name, name + ".jpg"});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
   void AddMusic(const std::vector<std::string>& names) {
-    for (const auto& name : names) AppendListRow(form.BGMMaterialGrid, {name, name + ".mp3"});
+    for (const auto& name : names)
+      AppendListRow(form.project.EditMaterials().BGMMaterialGrid, {name, name + ".mp3"});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
   void AddSoundEffects(const std::vector<std::string>& names) {
-    for (const auto& name : names) AppendListRow(form.SEMaterialGrid, {name, name + ".mp3"});
+    for (const auto& name : names)
+      AppendListRow(form.project.EditMaterials().SEMaterialGrid, {name, name + ".mp3"});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
   // Characters as (name, pattern, file).
   void AddCharacters(const std::vector<std::tuple<std::string, std::string, std::string>>& rows) {
     for (const auto& [name, pattern, file] : rows)
-      AppendListRow(form.charaMaterialGrid, {name, pattern, file});
+      AppendListRow(form.project.EditMaterials().charaMaterialGrid, {name, pattern, file});
     form.materialTab.RefillAllChoices();
+    form.TellListeners();
   }
 
   std::string BgpPath(const std::string& file) const { return folder.path() + "bgp/" + file; }
@@ -70,7 +77,7 @@ struct EditorFixture : FormFixture {
   // Shows marker lines (1-based) and applies them with "Set".
   void ApplyMarkers(std::initializer_list<int> markers) {
     nav.SectionReset();
-    for (int m : markers) nav.Lines[m - 1].SetVisible(true);
+    for (int m : markers) nav.SetMark(m, true);
     nav.SetButton.Click();
   }
 

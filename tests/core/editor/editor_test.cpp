@@ -46,7 +46,7 @@ TEST_F(EditorTest, LoadsEveryControlFromTheCurrentRow) {
   t.SetCell(col::kEffectColor, r, "16711680");
   t.SetCell(col::kText, r, "one\\ntwo");
   t.SetCell(col::kPageCount, 1, "2");
-  form.currentRow = form.pageTopRow = r;
+  form.project.SetCursor(AtPageTop(r));
   ed.SetMainDataToEdit();
 
   EXPECT_EQ(ed.BGPCombo.Text(), "B");
@@ -221,23 +221,18 @@ TEST_F(EditorTest, EffectKindTable) {
 }
 
 TEST_F(EditorTest, LoadingAnEmptyEffectKindWithADuration) {
-  // The bar stood elsewhere: emptying the kind moves it to 0, which is
-  // written, and the row's 30 is gone.
-  ed.EffectBar.SetPosition(20);
-  t.SetCell(col::kEffectBar, 1, "30");
-  ed.SetMainDataToEffect();
-  EXPECT_EQ(t.Cell(col::kEffectBar, 1), "0");
-  EXPECT_EQ(ed.EffectBar.Position(), 0);
-  EXPECT_EQ(ed.EffectLabel.Caption(), "なし");
-  EXPECT_FALSE(ed.EffectBar.Enabled());
-
-  // The bar stood at 0: nothing is written in between and the disabled bar
-  // ends at the row's 30.
-  t.SetCell(col::kEffectBar, 1, "30");
-  ed.SetMainDataToEffect();
-  EXPECT_EQ(t.Cell(col::kEffectBar, 1), "30");
-  EXPECT_EQ(ed.EffectBar.Position(), 30);
-  EXPECT_FALSE(ed.EffectBar.Enabled());
+  // Showing the row writes nothing, wherever the bar stood: the disabled
+  // bar ends at the row's 30, which stays.
+  for (int before : {20, 0}) {
+    ed.EffectBar.SetPosition(before);
+    t.SetCell(col::kEffectBar, 1, "30");
+    const uint64_t revision = form.project.Revision();
+    ed.SetMainDataToEffect();
+    EXPECT_EQ(t.Cell(col::kEffectBar, 1), "30") << before;
+    EXPECT_EQ(form.project.Revision(), revision) << before;
+    EXPECT_EQ(ed.EffectBar.Position(), 30) << before;
+    EXPECT_FALSE(ed.EffectBar.Enabled()) << before;
+  }
 }
 
 TEST_F(EditorTest, EffectChoicesWriteTheRow) {
@@ -295,7 +290,7 @@ struct CarryTest : EditorTest {
       t.SetCell(col::kBgmAct, r, rows[i].second);
     }
     t.SetCell(col::kPageCount, 1, std::to_string(rows.size()));
-    form.currentRow = form.pageTopRow = current;
+    form.project.SetCursor(AtPageTop(current));
     ed.SetMainDataToEdit();
   }
 };
@@ -390,7 +385,7 @@ TEST_F(CarryTest, CharacterNameThenPattern) {
   EXPECT_EQ(Column(col::kLeftName), (std::vector<std::string>{"AB", "AB", "AB", "X"}));
   EXPECT_EQ(Column(col::kLeftPattern), (std::vector<std::string>{"", "", "", "smile"}));
   EXPECT_EQ(t.Cell(col::kLeftAct, 1), "");
-  EXPECT_EQ(ed.charaLeftImage.Path(), "");
+  EXPECT_EQ(ed.charaLeftImage.Path(), ChaPath("ab.png"));
 
   // A leaving action empties the slot up to the entering row.
   Choose(ed.charaLeftCombo, "X");
@@ -499,6 +494,7 @@ TEST_F(EditorTest, DisplayWindowHidesAndShowsTheTextWindow) {
 }
 
 TEST_F(EditorTest, LineButtonsToggleMarkersWithoutWriting) {
+  TenLines();  // the line buttons and markers belong to the ten-line text
   ed.LineButtons[2].Click();
   EXPECT_TRUE(nav.Lines[2].Visible());
   ed.LineButtons[2].Click();

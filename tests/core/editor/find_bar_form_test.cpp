@@ -6,6 +6,7 @@
 #include "ui/main_model.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -16,9 +17,9 @@ struct FindBarTest : testing::FormFixture {
     t.SetCell(col::kText, 1, "Alice and Bob");
     t.SetCell(col::kText, 2, "Bob\\nAlice, Ａｌｉｃｅ");
     t.SetCell(col::kText, 4, "no one");
-    form.mainDataGrid = t;
+    form.project.EditPage() = t;
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
   }
   FindBar& bar = form.findBar;
 };
@@ -35,7 +36,7 @@ TEST_F(FindBarTest, NextAndPreviousWalkTheMatchesAndShowEachOnTheMainTab) {
   EXPECT_EQ(bar.countLabel.Caption(), "2 / 2 件　2ページ 2セクション");
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
   // Section 2 of page 2 is shown, the match selected in the page text.
-  EXPECT_EQ(form.currentRow, 3);
+  EXPECT_EQ(form.Row(), 3);
   EXPECT_EQ(form.editor.MainTxt.SelStart(), 4u);
   EXPECT_EQ(form.editor.MainTxt.SelLength(), 5u);
   bar.nextButton.Click();  // round to the first again
@@ -105,7 +106,7 @@ TEST_F(FindBarTest, ReplaceOneReplacesTheCurrentMatchAndGoesOn) {
 
 TEST_F(FindBarTest, AReplacementThatMakesAPageTooLongListsThePage) {
   // The 4-line display holds four lines of page 2's text.
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "0");
   form.project.StartFresh();
   form.Run(Command::Replace);
   bar.findEdit.UserSetText("Alice");

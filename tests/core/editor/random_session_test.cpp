@@ -62,7 +62,7 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<See
       r = end;
     }
     if (t.Cell(col::kPageCount, 1) != IntToText(page)) out << "page count; ";
-    const int cur = form.currentRow, top = form.pageTopRow;
+    const int cur = form.Row(), top = form.PageTop();
     if (top < 1 || cur < top || cur >= NextChangeRowOf(top) ||
         (top > 1 && t.Cell(col::kPage, top - 1) == t.Cell(col::kPage, top))) {
       out << "rows " << cur << "/" << top << "; ";
@@ -158,7 +158,7 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<See
       case 6: {
         if (form.options.txtTypeRadio.ItemIndex() != 1) return "";
         nav.SectionReset();
-        for (int m = 1; m <= 9; ++m) nav.Lines[m - 1].SetVisible(Below(4) == 0);
+        for (int m = 1; m <= 9; ++m) nav.SetMark(m, Below(4) == 0);
         nav.SetButton.Click();
         return "set";
       }
@@ -372,6 +372,8 @@ TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
     ASSERT_EQ(Invariants(), "") << "after step " << i << ": " << step;
     std::string stale = Stale();
     ASSERT_TRUE(stale.empty()) << "after step " << i << ": " << step << "\n" << stale;
+    ASSERT_FALSE(form.project.Journal().ChangedOutsideScope())
+        << "after step " << i << ": " << step;
     if (Below(8) != 0) continue;
     const int back = 1 + Below(6);
     for (int u = 0; u < back; ++u) {
@@ -380,6 +382,7 @@ TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
       stale = Stale();
       ASSERT_TRUE(stale.empty()) << "undo " << u << " after step " << i << ": " << step << "\n"
                                  << stale;
+      ASSERT_FALSE(form.project.Journal().ChangedOutsideScope()) << "undo after step " << i;
     }
     const int forward = Below(back + 1);
     for (int r = 0; r < forward; ++r) {
@@ -388,6 +391,7 @@ TEST_P(RandomSession, UndoAndRedoWalkTheWholeSessionBackAndForth) {
       stale = Stale();
       ASSERT_TRUE(stale.empty()) << "redo " << r << " after step " << i << ": " << step << "\n"
                                  << stale;
+      ASSERT_FALSE(form.project.Journal().ChangedOutsideScope()) << "redo after step " << i;
     }
   }
   // The session's last undos may have left steps to redo: the end is where

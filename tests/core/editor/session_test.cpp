@@ -42,7 +42,7 @@ TEST_F(Session, BuildSaveReopen) {
 
   // Section 2: the background changes to the street.
   nav.PushRightSection();
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   Choose(ed.BGPCombo, "street.jpg");
   EXPECT_EQ(Column(col::kBgp), (std::vector<std::string>{"room.jpg", "street.jpg", "street.jpg"}));
   EXPECT_EQ(ed.BGPImage.Path(), BgpPath("street.jpg"));
@@ -53,7 +53,7 @@ TEST_F(Session, BuildSaveReopen) {
 
   // Page 2 is appended from section 3: the girl is gone, the street kept.
   nav.PushRightPage();
-  EXPECT_EQ(form.currentRow, 4);
+  EXPECT_EQ(form.Row(), 4);
   EXPECT_EQ(t.Cell(col::kBgp, 4), "street.jpg");
   EXPECT_EQ(t.Cell(col::kBgpAct, 4), K);
   EXPECT_EQ(t.Cell(col::kLeftName, 4), "");
@@ -68,7 +68,7 @@ TEST_F(Session, BuildSaveReopen) {
   // Back on page 1 the stage shows the room again.
   nav.jumpBar.UserSetPosition(1);
   nav.jumpButton.Click();
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
   EXPECT_EQ(ed.BGPImage.Path(), BgpPath("room.jpg"));
   EXPECT_EQ(ed.charaLeftImage.Path(), ChaPath("girl.png"));
   EXPECT_EQ(ed.MainTxt.Text(), "one\ntwo\nthree\nfour\nfive\nsix");
@@ -126,7 +126,7 @@ TEST_F(Session, SwitchingToFourLinesShowsRowOnesPictures) {
   ASSERT_EQ(ed.BGPImage.Path(), BgpPath("street.jpg"));
 
   form.options.txtTypeRadio.UserSelect(0);
-  ASSERT_EQ(form.currentRow, 1);
+  ASSERT_EQ(form.Row(), 1);
   EXPECT_EQ(ed.BGPCombo.Text(), "room");
   EXPECT_EQ(ed.BGPImage.Path(), BgpPath("room.jpg"));
   EXPECT_EQ(ed.charaLeftImage.Path(), ChaPath("girl.png"));

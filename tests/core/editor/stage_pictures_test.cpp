@@ -177,7 +177,7 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   t.SetCell(col::kLeftPattern, 1, "cry");
   t.SetCell(col::kRightName, 3, "X");
   t.SetCell(col::kRightPattern, 3, "smile");
-  form.currentRow = form.pageTopRow = 2;
+  form.project.SetCursor(AtPageTop(2));
   ed.SetMainDataToEdit();
   platform.preparedPictures.clear();
   ed.SetMainDataToEdit();  // shown again, standing: both ways
@@ -192,10 +192,10 @@ TEST_F(StagePictures, TheNeighbouringPagesPicturesAreAnnounced) {
   // After a move, the pages further that way.
   const size_t calls = platform.preparedPictures.size();
   nav.PushLeftPage();
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
   EXPECT_EQ(platform.preparedPictures.size(), calls);  // no page before the first
   nav.PushRightPage();
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   announced = platform.preparedPictures.back();
   std::sort(announced.begin(), announced.end());
   EXPECT_EQ(announced, (std::vector<std::string>{BgpPath("C.jpg"), ChaPath("x1.png")}));
@@ -243,7 +243,7 @@ TEST_F(StagePictures, TheStageShowsTheRowsSceneAfterEveryChange) {
   platform.deferPictures = false;
   const auto write = [this](std::vector<std::pair<int, std::string>> cells) {
     form.BeginEdit();
-    for (const auto& [column, text] : cells) t.SetCell(column, form.currentRow, text);
+    for (const auto& [column, text] : cells) t.SetCell(column, form.Row(), text);
     form.EndEdit();
   };
   struct Step {
@@ -272,19 +272,19 @@ TEST_F(StagePictures, TheStageShowsTheRowsSceneAfterEveryChange) {
          form.materialTab.ViewOf(MaterialKind::Bgp).UserSelectCell(0, 1);
          form.materialTab.materialNameEdit.UserSetText("Bee");
          form.materialTab.renameMaterialButton.Click();
-         ASSERT_EQ(t.Cell(col::kBgp, form.currentRow), "Bee");
+         ASSERT_EQ(t.Cell(col::kBgp, form.Row()), "Bee");
        }},
       {"a pattern deleted",
        [&] {
          form.materialTab.MaterialPage.UserSelect(static_cast<int>(MaterialKind::Cha));
          form.materialTab.ViewOf(MaterialKind::Cha).UserSelectCell(1, 1);
          form.materialTab.deleteMaterialButton.Click();
-         ASSERT_EQ(t.Cell(col::kLeftName, form.currentRow), "");
+         ASSERT_EQ(t.Cell(col::kLeftName, form.Row()), "");
        }},
   };
   for (const Step& step : steps) {
     step.change();
-    const StageScene scene = StageSceneOf(t, form.materials, form.currentRow, 0);
+    const StageScene scene = StageSceneOf(t, form.materials, form.Row(), 0);
     const auto expect = [&](const ImageBox& box, MaterialKind kind, const std::string& file,
                             const std::string& unregistered, int opacity) {
       EXPECT_EQ(box.MissingFile(), unregistered) << step.name;

@@ -33,7 +33,7 @@ struct ImportForm : testing::FormFixture {
 };
 
 TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kBgp, 1, "sky");
   t.SetCell(col::kBgpAct, 1, "カットイン");
   t.SetCell(col::kText, 1, "first");
@@ -54,8 +54,8 @@ TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
   EXPECT_EQ(t.Cell(col::kPageCount, 1), "3");
   EXPECT_EQ(t.Cell(col::kBgp, 3), "sky");
   EXPECT_EQ(t.Cell(col::kBgpAct, 3), "キープ");
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
   EXPECT_EQ(form.editor.MainTxt.Text(), "\nAB");
   EXPECT_EQ(form.navigation.maxPageLabel.Caption(), "3");
   EXPECT_EQ(form.navigation.jumpBar.Max(), 3);
@@ -70,7 +70,7 @@ TEST_F(ImportForm, ImportAppendsPagesAndShowsTheFirstOfThem) {
 // to the next page, and the status bar says where: four lines with the
 // blank first one, ten in the 10-line layout.
 TEST_F(ImportForm, APageNeverHoldsMoreLinesThanTheWindowShows) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   Type("1\n2\n3\n4\n5\n6\n7");
   tab.importButton.Click();
   ASSERT_EQ(t.RowCount(), 5);
@@ -205,7 +205,7 @@ TEST_F(ImportForm, SectionPointsFromThePageTextOnlyInTenLineDisplay) {
   for (auto& line : form.navigation.Lines) EXPECT_FALSE(line.Visible());
 
   form.options.txtTypeRadio.UserSelect(1);
-  form.navigation.Lines[7].SetVisible(true);
+  form.navigation.SetMark(8, true);
   form.Run(Command::MainTxtBreakLine);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(form.navigation.Lines[i].Visible(), i < 3) << i;
 }
@@ -225,7 +225,7 @@ TEST_F(ImportForm, ToolsAndClearLeaveOrResetTheFlags) {
 }
 
 TEST_F(ImportForm, ExportReplacesTheTextByThePageTexts) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kText, 1, "one\\ntwo");
   Type("old");
   tab.importTimer.Tick();
@@ -370,7 +370,7 @@ TEST_F(ImportForm, ALongRunMakesNoPageTooLongToSave) {
   for (int i = 0; i < 26; ++i) longLine += "あ";  // one display line of 52 bytes
   std::string text;
   for (int i = 0; i < 20; ++i) text += longLine + "\n";  // 20 lines of 52 bytes + breaks
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "1");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "1");
   Type("short\n" + text + "short");
   tab.importTimer.Tick();
   tab.importBreaks[0] = 1;  // page 2 holds the short line, the long run follows

@@ -49,7 +49,7 @@ std::string SessionText() {
 
 struct ImportSession : testing::FormFixture {
   ImportTab& tab = form.importTab;
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   ImportSession() { form.SetImportSheet(); }
 
   std::vector<int> Flagged() const {
@@ -164,8 +164,8 @@ TEST_F(ImportSession, PasteBreakImportExportSaveAndReopen) {
   ASSERT_EQ(t.RowCount(), 2 + pages);
   EXPECT_EQ(t.Cell(col::kPageCount, 1), std::to_string(1 + pages));
   EXPECT_EQ(form.navigation.jumpBar.Max(), 1 + pages);
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
   EXPECT_EQ(tab.ImportTxt.Text(), "");
   EXPECT_TRUE(Flagged().empty());
   // Every page holds exactly the display lines of its stretch, lined up as

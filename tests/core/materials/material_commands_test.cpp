@@ -16,12 +16,12 @@ using Items = std::vector<std::string>;
 
 struct MaterialCommandsTest : testing::FormFixture {
   MaterialTab& tab = form.materialTab;
-  Grid& page = form.mainDataGrid;
+  Grid& page = form.project.EditPage();
 
   // Start-up decodes as usual; the commands' own loads are only recorded.
   MaterialCommandsTest() { platform.decodePictures = false; }
   void SetList(MaterialKind kind, const std::vector<Items>& rows) {
-    Grid& list = form.materials.Of(kind);
+    Grid& list = form.project.EditMaterials().Of(kind);
     list.SetRowCount(static_cast<int>(rows.size()) + 1);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) list.SetRow(r, rows[r]);
     list.ClearRow(list.RowCount() - 1);
@@ -33,9 +33,8 @@ struct MaterialCommandsTest : testing::FormFixture {
     page.CopyRow(1, 2);
   }
   void Show(int row) {
-    form.currentRow = form.pageTopRow = row;
-    form.editor.SetMainDataToEdit();
-    form.editor.SetTmpImages();
+    form.project.SetCursor(AtPageTop(row));
+    form.TellListeners();
   }
   // The user opens the kind's tab and clicks a cell.
   void Click(MaterialKind kind, int col, int row) {
@@ -142,7 +141,7 @@ TEST_F(MaterialCommandsTest, DeletingTheLastMaterialSelectsTheEmptyRowAndClearsT
   EXPECT_EQ(form.editor.BGPCombo.Items(), (Items{"a", ""}));
   EXPECT_EQ(form.editor.BGPCombo.Text(), "");
   EXPECT_EQ(form.editor.BGPImage.Path(), "");
-  EXPECT_EQ(form.editor.leftRowBackground, "");
+  EXPECT_EQ(form.editor.shownBackground, "");
   EXPECT_TRUE(platform.messages.empty());
 
   // The trailing empty row, and an empty name field, are left alone.
@@ -218,7 +217,7 @@ TEST_F(MaterialCommandsTest, DeletingACharacterPatternEmptiesItsSlotsAndShowsThe
   EXPECT_EQ(tab.MaterialCHARAImage.Path(), folder / "cha/a2.png");
   EXPECT_EQ(form.editor.charaRightCombo.Text(), "");
   EXPECT_EQ(form.editor.charaRightImage.Path(), "");
-  EXPECT_EQ(form.editor.leftRowCharaKeys[2], "");
+  EXPECT_EQ(form.editor.shownCharaKeys[2], "");
   // The background stays on the stage and is not read again.
   EXPECT_EQ(form.editor.BGPImage.Path(), folder / "bgp/r.jpg");
   EXPECT_EQ(std::count(platform.loadedPictures.begin(), platform.loadedPictures.end(),

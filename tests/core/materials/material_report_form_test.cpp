@@ -6,6 +6,7 @@
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -16,13 +17,13 @@ struct MaterialReportTab : testing::FormFixture {
     Grid t = testing::PageTable({1, 1, 1});
     t.SetCell(col::kBgp, 1, "");
     for (int r = 2; r <= 3; ++r) t.SetCell(col::kBgp, r, "hall");
-    form.mainDataGrid = t;
-    testing::AppendListRow(form.BGPMaterialGrid, {"garden", "garden.png"});
-    testing::AppendListRow(form.BGPMaterialGrid, {"hall", "hall.png"});
-    testing::AppendListRow(form.BGPMaterialGrid, {"sea", "sea.png"});
-    testing::AppendListRow(form.SEMaterialGrid, {"bell", "bell.mp3"});
+    form.project.EditPage() = t;
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"garden", "garden.png"});
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sea", "sea.png"});
+    testing::AppendListRow(form.project.EditMaterials().SEMaterialGrid, {"bell", "bell.mp3"});
     form.project.StartFresh();
-    form.ShowProject();
+    testing::ShowAfresh(form);
     form.Run(Command::MaterialSheet);
   }
   MaterialReportView& view = form.materialReport;
@@ -36,7 +37,7 @@ TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
   EXPECT_EQ(view.summaryLabel.Caption(), "素材 4 件　未使用 3 件　ファイルがない素材 3 件");
   view.OpenFirstUse(1);
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.PageTop(), 2);
 }
 
 // A page pasted from another project names a background this one never
@@ -45,7 +46,7 @@ TEST_F(MaterialReportTab, ListsUsesUnusedAndMissingFiles) {
 TEST_F(MaterialReportTab, ListsANameNoListHolds) {
   Grid t = form.mainDataGrid;
   t.SetCell(col::kBgp, 1, "森");
-  form.mainDataGrid = t;
+  form.project.EditPage() = t;
   view.Refresh();
   ASSERT_EQ(view.Lines().size(), 5u);
   EXPECT_EQ(view.Lines()[4].name, "森");

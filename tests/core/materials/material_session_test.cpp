@@ -17,7 +17,7 @@ using Items = std::vector<std::string>;
 struct MaterialSessionTest : testing::FormFixture {
   MaterialTab& tab = form.materialTab;
   Editor& e = form.editor;
-  Grid& page = form.mainDataGrid;
+  Grid& page = form.project.EditPage();
 
   MaterialSessionTest() { platform.decodePictures = false; }
   void Click(MaterialKind kind, int col, int row) {
@@ -66,7 +66,7 @@ TEST_F(MaterialSessionTest, RegisterRenameDeleteMoveSaveAndReopen) {
   ASSERT_EQ(page.Cell(col::kBgm, 1), "t.mp3");
   // Page 2 keeps all of it.
   form.navigation.PushRightPage();
-  ASSERT_EQ(form.currentRow, 2);
+  ASSERT_EQ(form.Row(), 2);
   ASSERT_EQ(page.Cell(col::kBgp, 2), "room.jpg");
   ASSERT_EQ(page.Cell(col::kLeftName, 2), "a1.png");
 
@@ -100,8 +100,8 @@ TEST_F(MaterialSessionTest, RegisterRenameDeleteMoveSaveAndReopen) {
   }
   EXPECT_EQ(e.charaCenterImage.Path(), "");
   EXPECT_EQ(e.charaLeftImage.Path(), folder / "cha/a1.png");
-  EXPECT_EQ(e.leftRowCharaKeys[0], "Annsmile");
-  EXPECT_EQ(e.leftRowCharaKeys[1], "");
+  EXPECT_EQ(e.shownCharaKeys[0], "Annsmile");
+  EXPECT_EQ(e.shownCharaKeys[1], "");
   EXPECT_EQ(e.charaCenterCombo.Items(), (Items{"B.PNG", "Ann", ""}));
   EXPECT_EQ(tab.materialNameEdit.Text(), "");  // the trailing row is selected now
 

@@ -5,6 +5,9 @@
 #include "ui/main_model.h"
 #include "app/recording_platform.h"
 #include "core/scenario/page_operations_fixture.h"
+#include "core/scenario/row_helpers.h"
+#include "core/scenario/sections.h"
+#include "core/text/numbers.h"
 #include "support/form_fixture.h"
 
 namespace kestrel {
@@ -18,15 +21,14 @@ struct OptionsFixture : testing::FormFixture {
   OptionsTab& options = form.options;
   // One-section pages with the given own-options flags.
   void LoadFlags(const Strings& flags) {
-    form.mainDataGrid = PageTable(std::vector<int>(flags.size(), 1));
-    form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+    form.project.EditPage() = PageTable(std::vector<int>(flags.size(), 1));
+    form.project.EditPage().SetCell(col::kTxtType, 0, "0");
     for (size_t i = 0; i < flags.size(); ++i) {
-      form.mainDataGrid.SetCell(col::kOwnOptions, static_cast<int>(i) + 1, flags[i]);
+      form.project.EditPage().SetCell(col::kOwnOptions, static_cast<int>(i) + 1, flags[i]);
     }
   }
   void Show(int row) {
-    form.currentRow = row;
-    form.pageTopRow = row;
+    form.project.SetCursor({row, row});
     options.SetMainDataToOption();
   }
   Strings Column(int column) const { return SectionColumn(form.mainDataGrid, column); }
@@ -71,7 +73,7 @@ TEST_F(OptionsFixture, StartUpLaysTheEditorOutForFourLines) {
 
 TEST_F(OptionsFixture, ChangesOnASharedRowSpreadToSharedRowsAndOwnRowsKeepTheirs) {
   LoadFlags({"", "1", "0", ""});
-  form.currentRow = 1;
+  form.project.SetCursor({1, form.PageTop()});
   options.windowAlphaBar.UserSetPosition(40);
   options.txtSpeedBar.UserSetPosition(10);
   options.actionSpeedBar.UserSetPosition(55);
@@ -82,9 +84,9 @@ TEST_F(OptionsFixture, ChangesOnASharedRowSpreadToSharedRowsAndOwnRowsKeepTheirs
   EXPECT_EQ(Column(col::kActionWait), (Strings{"70", "50", "50", "70"}));
 
   // On an own row and on an appended page's row a change stays in the row.
-  form.currentRow = 2;
+  form.project.SetCursor({2, form.PageTop()});
   options.windowAlphaBar.UserSetPosition(20);
-  form.currentRow = 3;
+  form.project.SetCursor({3, form.PageTop()});
   options.windowAlphaBar.UserSetPosition(30);
   EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "20", "30", "40"}));
 }
@@ -94,7 +96,7 @@ TEST_F(OptionsFixture, AnAppendedPageHoldsZeroAndKeepsItsValuesLikeAnOwnRow) {
   options.optionCheckBox.UserToggle();
   options.windowAlphaBar.UserSetPosition(40);
   form.Run(Command::NextPage);
-  ASSERT_EQ(form.currentRow, 2);
+  ASSERT_EQ(form.Row(), 2);
   EXPECT_EQ(Column(col::kOwnOptions), (Strings{"1", "0"}));
   EXPECT_EQ(Column(col::kWindowAlpha), (Strings{"40", "40"}));
   EXPECT_FALSE(options.optionCheckBox.Checked());
@@ -111,7 +113,7 @@ TEST_F(OptionsFixture, AnAppendedPageHoldsZeroAndKeepsItsValuesLikeAnOwnRow) {
 
 TEST_F(OptionsFixture, WindowColourTakesTheDialogsChoiceAndSpreads) {
   LoadFlags({"", "1", ""});
-  form.currentRow = 3;
+  form.project.SetCursor({3, form.PageTop()});
   form.ColorDialog.customColors[0] = "ColorA=000000";
   platform.colorAnswers.push_back(255);
   options.windowColorPanel.Click();
@@ -121,7 +123,7 @@ TEST_F(OptionsFixture, WindowColourTakesTheDialogsChoiceAndSpreads) {
   EXPECT_EQ(Column(col::kWindowColor), (Strings{"255", "16777215", "255"}));
 
   // Cancelled: the colour stays and the cell is written again with it.
-  form.currentRow = 2;
+  form.project.SetCursor({2, form.PageTop()});
   options.windowColorPanel.Click();
   EXPECT_EQ(options.windowColorPanel.Color(), 255);
   EXPECT_EQ(Column(col::kWindowColor), (Strings{"255", "255", "255"}));
@@ -139,7 +141,7 @@ TEST_F(OptionsFixture, OwnSettingsKeepTheirValuesAndUntickingTakesTheSharedOnesA
   EXPECT_EQ(Column(col::kActionWait), (Strings{"50", "90", "50"}));
 
   options.optionCheckBox.UserToggle();
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   EXPECT_EQ(Column(col::kOwnOptions), (Strings{"", "", ""}));
   EXPECT_EQ(Column(col::kTxtSpeed), (Strings{"30", "30", "30"}));
   EXPECT_EQ(options.txtSpeedBar.Position(), 30);
@@ -148,14 +150,14 @@ TEST_F(OptionsFixture, OwnSettingsKeepTheirValuesAndUntickingTakesTheSharedOnesA
   EXPECT_EQ(Column(col::kActionWait), (Strings{"50", "90", "50"}));
 
   // The row follows later shared changes again.
-  form.currentRow = 3;
+  form.project.SetCursor({3, form.PageTop()});
   options.txtSpeedBar.UserSetPosition(45);
   EXPECT_EQ(Column(col::kTxtSpeed), (Strings{"45", "45", "45"}));
 }
 
 TEST_F(OptionsFixture, UntickingWithNoSharedRowLeftKeepsTheRowsValues) {
   LoadFlags({"1", "1"});
-  form.mainDataGrid.SetCell(col::kTxtSpeed, 1, "12");
+  form.project.EditPage().SetCell(col::kTxtSpeed, 1, "12");
   Show(1);
   ASSERT_TRUE(options.optionCheckBox.Checked());
   options.optionCheckBox.UserToggle();
@@ -166,7 +168,7 @@ TEST_F(OptionsFixture, UntickingWithNoSharedRowLeftKeepsTheRowsValues) {
 
 TEST_F(OptionsFixture, ShowingARowShowsItsFlagWithoutRewritingTheRow) {
   LoadFlags({"", "1", "0"});
-  form.mainDataGrid.SetCell(col::kWindowAlpha, 3, "33");
+  form.project.EditPage().SetCell(col::kWindowAlpha, 3, "33");
   Show(2);
   EXPECT_TRUE(options.optionCheckBox.Checked());
   // From an own row to an appended page: shown unticked, still its own.
@@ -179,7 +181,7 @@ TEST_F(OptionsFixture, ShowingARowShowsItsFlagWithoutRewritingTheRow) {
 
 TEST_F(OptionsFixture, ShowingStoredOptionsSetsEveryControlAndClampsIntoTheRange) {
   LoadFlags({"", ""});
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kWindowColor, 2, "255");
   t.SetCell(col::kWindowAlpha, 2, "40");
   t.SetCell(col::kTxtSpeed, 2, "10");
@@ -205,7 +207,7 @@ TEST_F(OptionsFixture, ShowingStoredOptionsSetsEveryControlAndClampsIntoTheRange
 
 TEST_F(OptionsFixture, AStoredCellThatIsNoNumberIsReportedAndTheOtherControlsAreShown) {
   LoadFlags({""});
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetCell(col::kWindowAlpha, 1, "abc");
   t.SetCell(col::kActionSpeed, 1, "");
   t.SetCell(col::kTxtSpeed, 1, "12");
@@ -225,11 +227,11 @@ TEST_F(OptionsFixture, AStoredCellThatIsNoNumberIsReportedAndTheOtherControlsAre
 
 TEST_F(OptionsFixture, NoColouringFollowsTheProjectsFlagBothWays) {
   LoadFlags({""});
-  form.mainDataGrid.SetCell(col::kWindowCheck, 0, "1");
+  form.project.EditPage().SetCell(col::kWindowCheck, 0, "1");
   Show(1);
   EXPECT_TRUE(options.windowCheckBox.Checked());
   EXPECT_FALSE(options.windowColorPanel.Visible());
-  form.mainDataGrid.SetCell(col::kWindowCheck, 0, "");
+  form.project.EditPage().SetCell(col::kWindowCheck, 0, "");
   Show(1);
   EXPECT_FALSE(options.windowCheckBox.Checked());
   EXPECT_TRUE(options.windowColorPanel.Visible());
@@ -261,7 +263,11 @@ void ExpectTenLineLayout(const MainForm& form, bool tenLines) {
     EXPECT_EQ(c->Visible(), tenLines);
   }
   EXPECT_TRUE(form.editor.MainTxt.Visible());
-  EXPECT_TRUE(form.navigation.FinalLine.Visible());
+  // The final line shows where no marker ends the editor's section.
+  const Grid& t = form.mainDataGrid;
+  EXPECT_EQ(form.navigation.FinalLine.Visible(),
+            SectionEndDigit(t.Cell(col::kSectionPoints, form.Row()),
+                            NumberIn(t, col::kSection, form.Row())) <= 0);
   EXPECT_EQ(form.options.optionCheckBox.Caption(),
             tenLines ? "現在のセクションを別指定" : "現在のページを別指定");
 }
@@ -278,9 +284,8 @@ TEST_F(OptionsFixture, TextTypeSwitchWithOneSectionPagesAsksNothing) {
 
 TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   options.txtTypeRadio.UserSelect(1);
-  form.mainDataGrid = PageTable({1, 3, 1});  // row 0 column 38 is "1"
-  form.currentRow = 3;
-  form.pageTopRow = 2;
+  form.project.EditPage() = PageTable({1, 3, 1});  // row 0 column 38 is "1"
+  form.project.SetCursor({3, 2});
   const Grid before = form.mainDataGrid;
 
   platform.messageAnswers.push_back(MessageAnswer::Cancel);
@@ -292,7 +297,7 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   EXPECT_EQ(platform.messages[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);
   EXPECT_EQ(form.mainDataGrid, before);
-  EXPECT_EQ(form.currentRow, 3);
+  EXPECT_EQ(form.Row(), 3);
   ExpectTenLineLayout(form, true);
 
   // The question comes once the radio group is done with the click, and
@@ -312,8 +317,8 @@ TEST_F(OptionsFixture, TextTypeSwitchToFourLinesAsksWhenAPageHasSections) {
   EXPECT_EQ(Column(col::kBgp), (Strings{"p1s1", "p2s1", "p3s1"}));
   EXPECT_EQ(Column(col::kSectionPoints), (Strings{"0", "0", "0"}));
   EXPECT_EQ(Column(col::kSectionCount), (Strings{"1", "1", "1"}));
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   ExpectTenLineLayout(form, false);
 }
 
@@ -344,9 +349,8 @@ TEST_F(OptionsFixture, TheLineButtonsAndSetButtonBelongToTheTenLineTypeOnly) {
 
 TEST_F(OptionsFixture, SwitchingToFourLinesShowsPageOneInTheEditor) {
   options.txtTypeRadio.UserSelect(1);
-  form.mainDataGrid = PageTable({2, 2});
-  form.currentRow = 4;
-  form.pageTopRow = 3;
+  form.project.EditPage() = PageTable({2, 2});
+  form.project.SetCursor({4, 3});
   form.editor.SetMainDataToEdit();
   ASSERT_EQ(form.navigation.currentPageLabel.Caption(), "2");
   platform.messageAnswers.push_back(MessageAnswer::Ok);
@@ -358,7 +362,7 @@ TEST_F(OptionsFixture, SwitchingToFourLinesShowsPageOneInTheEditor) {
 
 TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {
   LoadFlags({""});
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "1");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "1");
   Show(1);
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 1);
   ExpectTenLineLayout(form, true);
@@ -369,8 +373,8 @@ TEST_F(OptionsFixture, AStoredTextTypeSwitchesTheLayoutWhenShown) {
 // losing a row.
 TEST_F(OptionsFixture, ShowingAStoredTypeNeitherAsksNorCutsRows) {
   options.txtTypeRadio.UserSelect(1);
-  form.mainDataGrid = PageTable({1, 3});
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");
+  form.project.EditPage() = PageTable({1, 3});
+  form.project.EditPage().SetCell(col::kTxtType, 0, "0");
   Show(1);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(options.txtTypeRadio.ItemIndex(), 0);
@@ -383,9 +387,8 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
   platform.decodePictures = false;
   folder.Write("img/loading.jpg", "jpeg");
   folder.Write("img/load_complete.jpg", "jpeg");
-  form.mainDataGrid = PageTable(std::vector<int>(12, 1));
-  form.currentRow = 5;
-  form.pageTopRow = 5;
+  form.project.EditPage() = PageTable(std::vector<int>(12, 1));
+  form.project.SetCursor({5, 5});
   form.Run(Command::OptionSheet);
   EXPECT_EQ(form.MainPage.Index(), kOptionSheet);
   EXPECT_EQ(options.loadingImage.Path(), folder / "img/loading.jpg");
@@ -401,11 +404,9 @@ TEST_F(OptionsFixture, RefreshShowsTheLoadingPicturesAndSetsTheStartBar) {
 }
 
 TEST_F(OptionsFixture, MissingLoadingPicturesAreReportedAndTheStartBarIsStillRefreshed) {
-  form.mainDataGrid = PageTable(std::vector<int>(3, 1));
-  form.currentRow = 2;
-  form.pageTopRow = 2;
-  // Shown as a loaded project is, before the tab is clicked.
-  form.ShowProject();
+  form.project.EditPage() = PageTable(std::vector<int>(3, 1));
+  form.project.SetCursor({2, 2});
+  form.TellListeners();
   form.MainPage.UserSelect(kOptionSheet);
   EXPECT_EQ(options.loadingImage.Image(), nullptr);
   EXPECT_EQ(options.completionImage.Image(), nullptr);

@@ -5,6 +5,7 @@
 #include "core/options/window_reach.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -58,10 +59,10 @@ TEST_F(ApplyToAll, OneStepFromTheOptionsTab) {
   Grid t = testing::PageTable({1, 1, 1});
   t.SetCell(col::kOwnOptions, 2, "0");
   t.SetCell(col::kOwnOptions, 3, "0");
-  form.mainDataGrid = t;
-  form.currentRow = form.pageTopRow = 2;
+  form.project.EditPage() = t;
+  form.project.SetCursor(AtPageTop(2));
   form.project.StartFresh();
-  form.ShowProject();
+  testing::ShowAfresh(form);
   form.Run(Command::OptionSheet);
   EXPECT_EQ(form.windowReach.reachLabel.Caption(),
             "「現在のセクションを別指定」にチェックはありませんが、このセクションは「進む」で作られ"

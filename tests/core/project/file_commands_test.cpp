@@ -192,22 +192,22 @@ TEST_F(FileCommands, PageLengthCheckStopsAtTheFirstLongPageAndShowsIt) {
   long1001 += "a";
   t.SetCell(col::kText, 2, long1001);
   t.SetCell(col::kText, 3, long1001);
-  ASSERT_EQ(form.currentRow, 3);
+  ASSERT_EQ(form.Row(), 3);
   const std::string target = folder / "story.kps";
   folder.Write("story.kps", "untouched");
   form.currentFileName = target;
 
   for (Command command : {Command::Save, Command::SaveAs}) {
     platform.messages.clear();
-    form.currentRow = form.pageTopRow = 3;
+    form.project.SetCursor(AtPageTop(3));
     ed.SetMainDataToEdit();
     form.Run(command);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text,
               "2ページ目の文字数が多すぎます。\r450文字程度に収めて下さい。");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(form.currentRow, 2);
-    EXPECT_EQ(form.pageTopRow, 2);
+    EXPECT_EQ(form.Row(), 2);
+    EXPECT_EQ(form.PageTop(), 2);
     EXPECT_EQ(nav.currentPageLabel.Caption(), "2");
     EXPECT_EQ(ed.MainTxt.Text(), long1001);
     EXPECT_TRUE(platform.saveRequests.empty());

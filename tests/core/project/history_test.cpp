@@ -164,7 +164,7 @@ TEST(Project, UnsavedFollowsTheRevisionThroughUndo) {
   EXPECT_FALSE(project.Unsaved());
   History& history = project.Journal();
   history.Begin({});
-  project.Page().SetCell(0, 1, "x");
+  project.EditPage().SetCell(0, 1, "x");
   history.End({});
   EXPECT_TRUE(project.Unsaved());
   project.MarkSaved();

@@ -32,14 +32,14 @@ struct LegacyOpen : testing::FormFixture {
   }
   // A project worth keeping: a material, a second page, a file name.
   void MakeProject() {
-    AppendMaterial(MaterialKind::Bgp, form.BGPMaterialGrid, "keep.jpg");
+    AppendMaterial(MaterialKind::Bgp, form.project.EditMaterials().BGPMaterialGrid, "keep.jpg");
     form.materialTab.RefillAllChoices();
-    form.mainDataGrid.SetRowCount(3);
-    form.mainDataGrid.CopyRow(1, 2);
-    form.mainDataGrid.SetCell(col::kPage, 2, "2");
-    form.mainDataGrid.SetCell(col::kPageCount, 1, "2");
-    form.mainDataGrid.SetCell(col::kText, 2, "残す");
-    form.currentRow = form.pageTopRow = 2;
+    form.project.EditPage().SetRowCount(3);
+    form.project.EditPage().CopyRow(1, 2);
+    form.project.EditPage().SetCell(col::kPage, 2, "2");
+    form.project.EditPage().SetCell(col::kPageCount, 1, "2");
+    form.project.EditPage().SetCell(col::kText, 2, "残す");
+    form.project.SetCursor(AtPageTop(2));
     form.currentFileName = "/somewhere/story.kps";
   }
 };
@@ -57,8 +57,8 @@ TEST_F(LegacyOpen, OpensTheSampleIn4LineMode) {
   }
   EXPECT_EQ(form.materials, testing::LegacySampleMaterials());
   EXPECT_EQ(form.options.txtTypeRadio.ItemIndex(), 0);
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   EXPECT_EQ(form.currentFileName,
             Utf8FromPath(PathFromUtf8(kLegacyFixtures + "sample.kpw").lexically_normal()));
   EXPECT_EQ(form.editor.BGPCombo.Items(), (std::vector<std::string>{"教室", "廊下", ""}));
@@ -71,7 +71,7 @@ TEST_F(LegacyOpen, LeavesA10LineProjectWithoutAskingAboutSections) {
   // A 10-line project whose page has two sections: the project is reset
   // before the switch to 4 lines, so there is nothing to ask about.
   form.options.txtTypeRadio.UserSelect(1);
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetRowCount(3);
   t.CopyRow(1, 2);
   t.SetCell(col::kSection, 2, "2");
@@ -142,13 +142,13 @@ TEST_F(LegacyOpen, RefusedFilesLeaveTheProjectAsItWas) {
     EXPECT_EQ(form.materials, materials);
     EXPECT_EQ(form.editor.BGPCombo.Items(), bgpItems);
     EXPECT_EQ(form.currentFileName, "/somewhere/story.kps");
-    EXPECT_EQ(form.currentRow, 2);
+    EXPECT_EQ(form.Row(), 2);
 
     // The command line reports the refusal to its caller as well.
     EXPECT_FALSE(form.projectFiles.OpenNamedProject(c.path).ok());
     EXPECT_EQ(form.mainDataGrid, pages);
     EXPECT_EQ(form.currentFileName, "/somewhere/story.kps");
-    ClearAllRows(form.BGPMaterialGrid);
+    ClearAllRows(form.project.EditMaterials().BGPMaterialGrid);
   }
 }
 #endif  // !_WIN32

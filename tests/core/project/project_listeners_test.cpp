@@ -14,7 +14,7 @@ struct Listened : ::testing::Test {
   std::vector<ProjectChanges> told;
   Listened() {
     project.Listeners().Listen([this](const ProjectChanges& c) { told.push_back(c); });
-    project.Page().SetRowCount(6);
+    project.EditPage().SetRowCount(6);
     project.StartFresh();
     project.Listeners().Tell();
     told.clear();
@@ -29,8 +29,8 @@ struct Listened : ::testing::Test {
 
 TEST_F(Listened, ACompletedEditIsToldOnceWithWhatItTouched) {
   Step([&] {
-    project.Page().SetCell(col::kText, 2, "a");
-    project.Page().SetCell(col::kBgp, 3, "sky");
+    project.EditPage().SetCell(col::kText, 2, "a");
+    project.EditPage().SetCell(col::kBgp, 3, "sky");
   });
   ASSERT_EQ(told.size(), 1u);
   const ProjectChanges& c = told[0];
@@ -49,13 +49,13 @@ TEST_F(Listened, ACompletedEditIsToldOnceWithWhatItTouched) {
 }
 
 TEST_F(Listened, UndoRedoAndRowMovesAreToldLikeEdits) {
-  Step([&] { project.Page().InsertRowsAt(2, 1); });
+  Step([&] { project.EditPage().InsertRowsAt(2, 1); });
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told[0].PageRowsMoved());
   EXPECT_TRUE(told[0].PageRow(5));   // moved down
   EXPECT_FALSE(told[0].PageRow(1));  // above the insert
 
-  Step([&] { project.Materials().Of(MaterialKind::Bgm).SetCell(0, 0, "tune"); });
+  Step([&] { project.EditMaterials().Of(MaterialKind::Bgm).SetCell(0, 0, "tune"); });
   ASSERT_EQ(told.size(), 2u);
   EXPECT_TRUE(told[1].MaterialList(static_cast<int>(MaterialKind::Bgm)));
   EXPECT_FALSE(told[1].MaterialList(static_cast<int>(MaterialKind::Bgp)));
@@ -74,6 +74,47 @@ TEST_F(Listened, UndoRedoAndRowMovesAreToldLikeEdits) {
   ASSERT_EQ(told.size(), 5u);
   EXPECT_TRUE(told[4].everything);
   EXPECT_TRUE(told[4].PageCell(col::kText, 1));
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The tables are taken to write only inside a scope or while a file is read;
+// taken anywhere else, the history knows, whether a change follows or not.
+TEST_F(Listened, TakingATableToWriteOutsideAScopeIsRecorded) {
+  History& history = project.Journal();
+  Step([&] { project.EditPage().SetCell(col::kText, 1, "a"); });
+  Step([&] { (void)project.EditMaterials(); });
+  EXPECT_FALSE(history.ChangedOutsideScope());
+  {
+    ProjectReading reading(project);
+    project.EditPage().SetCell(col::kText, 1, "read");
+  }
+  EXPECT_FALSE(history.ChangedOutsideScope());
+  (void)project.EditPage();
+  EXPECT_TRUE(history.ChangedOutsideScope());
+  project.StartFresh();
+  (void)project.EditMaterials();
+  EXPECT_TRUE(history.ChangedOutsideScope());
+}
+
+// Moving the cursor is told as such, once it differs, and is no step.
+TEST_F(Listened, ACursorMoveIsToldAndIsNoStep) {
+  project.SetCursor({3, 2});
+  project.SetCursor({3, 2});
+  project.Listeners().Tell();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].cursor);
+  EXPECT_TRUE(told[0].CursorMoved());
+  EXPECT_FALSE(told[0].page.Any());
+  EXPECT_EQ(project.Cursor(), (Cursor{3, 2}));
+  EXPECT_FALSE(project.Journal().CanUndo());
+  project.SetCursor({3, 2});
+  project.Listeners().Tell();
+  EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace

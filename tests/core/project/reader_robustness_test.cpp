@@ -249,8 +249,8 @@ struct State {
 };
 
 State StateOf(const MainForm& form) {
-  return {form.mainDataGrid, form.materials, form.currentFileName, form.currentRow,
-          form.pageTopRow};
+  return {form.mainDataGrid, form.materials, form.currentFileName, form.Row(),
+          form.PageTop()};
 }
 
 // What every loaded project must look like, whichever reader built it.
@@ -258,8 +258,8 @@ void ExpectWholeProject(const MainForm& form, const std::string& path, size_t in
   const Grid& t = form.mainDataGrid;
   ASSERT_GE(t.RowCount(), 2) << "case " << index;
   EXPECT_EQ(form.currentFileName, path) << "case " << index;
-  EXPECT_EQ(form.currentRow, 1) << "case " << index;
-  EXPECT_EQ(form.pageTopRow, 1) << "case " << index;
+  EXPECT_EQ(form.Row(), 1) << "case " << index;
+  EXPECT_EQ(form.PageTop(), 1) << "case " << index;
   for (int row = 0; row < t.RowCount(); ++row) {
     for (int c = 0; c < t.ColumnCount(); ++c) {
       const std::string& cell = t.Cell(c, row);

@@ -26,8 +26,8 @@ struct RefusedOpen : testing::FormFixture {
   void OpenEditedProject() {
     platform.userDataFolder = folder / "data";
     MainForm maker(platform, folder.path());
-    maker.mainDataGrid = testing::PageTable({1, 2, 1});
-    testing::AppendListRow(maker.BGPMaterialGrid, {"hall", "hall.png"});
+    maker.project.EditPage() = testing::PageTable({1, 2, 1});
+    testing::AppendListRow(maker.project.EditMaterials().BGPMaterialGrid, {"hall", "hall.png"});
     const auto bytes = maker.projectFiles.ComposeProjectFile();
     ASSERT_TRUE(bytes.ok());
     folder.Write("story.kps", *bytes);
@@ -52,8 +52,8 @@ struct RefusedOpen : testing::FormFixture {
     return {form.mainDataGrid,           form.materials,
             form.currentFileName,        form.windowTitle.Caption(),
             form.undoCommand.Caption(),  form.project.Journal().UndoSteps(),
-            form.MainPage.Index(),       form.currentRow,
-            form.pageTopRow,             form.editor.MainTxt.Text(),
+            form.MainPage.Index(),       form.Row(),
+            form.PageTop(),             form.editor.MainTxt.Text(),
             form.programFolder};
   }
   void ExpectSame(const Shown& was) const {

@@ -346,8 +346,8 @@ class SaveFileForm : public ::testing::Test {
 
 // Composing a save is not an edit: the header items go into the lines only.
 TEST_F(SaveFileForm, NewProjectComposesTheKnownLinesAndLeavesTheTables) {
-  AddBackground(form.materials, "a", "a.jpg");
-  AddBackground(form.materials, "b", "b.jpg");
+  AddBackground(form.project.EditMaterials(), "a", "a.jpg");
+  AddBackground(form.project.EditMaterials(), "b", "b.jpg");
   const Grid before = form.mainDataGrid;
   const MaterialLists lists = form.materials;
   const auto lines = form.projectFiles.ComposeProjectLines();
@@ -369,8 +369,8 @@ TEST_F(SaveFileForm, TwoLineNewProjectFileLoads) {
   EXPECT_EQ(t.Cell(col::kText, 1), "");  // single spaces emptied by the caller
   EXPECT_EQ(t.Cell(col::kSaveCharaFile, 0), "");
   EXPECT_EQ(form.currentFileName, folder / "p.kps");
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   for (MaterialKind kind : kMaterialKinds) EXPECT_EQ(form.materials.Of(kind).RowCount(), 1);
   EXPECT_EQ(form.editor.BGPCombo.Items(), std::vector<std::string>{""});
   EXPECT_TRUE(platform.messages.empty());
@@ -495,7 +495,7 @@ TEST_F(SaveFileForm, AFifoOrADeviceIsRefusedAndNamed) {
 
 // A refused file leaves the project that was open as it was, and its name.
 TEST_F(SaveFileForm, RefusedFileLeavesTheProjectAsItWas) {
-  form.mainDataGrid.SetCell(col::kText, 1, "old text");
+  form.project.EditPage().SetCell(col::kText, 1, "old text");
   form.currentFileName = "/old.kps";
   const Grid pages = form.mainDataGrid;
   const std::string valid = JoinProjectLines({kNewProjectLines[0], kNewProjectLines[1]});

@@ -44,17 +44,19 @@ class ExportForm : public testing::FormFixture {
                              "bgm/theme.mp3", "se/ding.mp3", "se/bell.mp3"}) {
       folder.Write(file, std::string("bytes of ") + file);
     }
-    testing::AppendListRow(form.BGPMaterialGrid, {"sky", "sky.jpg"});
-    testing::AppendListRow(form.BGPMaterialGrid, {"night", "night.jpg"});
-    testing::AppendListRow(form.charaMaterialGrid, {"A", "smile", "a1.png"});
-    testing::AppendListRow(form.charaMaterialGrid, {"B", "normal", "b1.png"});
-    testing::AppendListRow(form.BGMMaterialGrid, {"theme", "theme.mp3"});
-    testing::AppendListRow(form.SEMaterialGrid, {"ding", "ding.mp3"});
-    testing::AppendListRow(form.SEMaterialGrid, {"bell", "bell.mp3"});
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"sky", "sky.jpg"});
+    testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"night", "night.jpg"});
+    testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid,
+                           {"A", "smile", "a1.png"});
+    testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid,
+                           {"B", "normal", "b1.png"});
+    testing::AppendListRow(form.project.EditMaterials().BGMMaterialGrid, {"theme", "theme.mp3"});
+    testing::AppendListRow(form.project.EditMaterials().SEMaterialGrid, {"ding", "ding.mp3"});
+    testing::AppendListRow(form.project.EditMaterials().SEMaterialGrid, {"bell", "bell.mp3"});
 
     // Three pages: sky with music, then A shown twice with a bell, then an
     // empty stage. night, B and ding are registered but never shown.
-    Grid& t = form.mainDataGrid;
+    Grid& t = form.project.EditPage();
     t = testing::NewProjectPages(3);
     t.SetCell(col::kBgp, 1, "sky");
     t.SetCell(col::kBgpAct, 1, "フェードイン");
@@ -133,8 +135,8 @@ TEST_F(ExportForm, MissingMaterialFilesAreAllListedAndNothingIsWritten) {
   fs::remove(folder / "se/bell.mp3");
   fs::remove(folder / "bgp/night.jpg");  // not used: not missed
   // A file name that would leave the kind's folder is never opened.
-  form.BGPMaterialGrid.SetCell(col::kMaterialFile, 1, "../../secret.jpg");
-  form.mainDataGrid.SetCell(col::kBgp, 3, "night");
+  form.project.EditMaterials().BGPMaterialGrid.SetCell(col::kMaterialFile, 1, "../../secret.jpg");
+  form.project.EditPage().SetCell(col::kBgp, 3, "night");
 
   const Status status = Export();
   EXPECT_FALSE(status.ok());
@@ -215,8 +217,9 @@ TEST_F(ExportForm, ExportingAgainReplacesTheEarlierExportOfTheSameProject) {
   form.currentFileName = dest / "story.kps";
   ASSERT_TRUE(Export().ok());
   // The page no longer shows A, and now shows night.
-  for (int column : {col::kLeftName, col::kRightName}) form.mainDataGrid.SetCell(column, 2, "");
-  form.mainDataGrid.SetCell(col::kBgp, 3, "night");
+  for (int column : {col::kLeftName, col::kRightName})
+    form.project.EditPage().SetCell(column, 2, "");
+  form.project.EditPage().SetCell(col::kBgp, 3, "night");
   // The same saved file, spelt another way.
   form.currentFileName = dest / "./story.kps";
 
@@ -444,7 +447,7 @@ TEST_F(ExportForm, TheButtonWritesAZipFileAndAsksBeforeReplacingOne) {
   EXPECT_TRUE(first.starts_with("PK\x03\x04"));
 
   // Offered again; replacing it asks.
-  form.mainDataGrid.SetCell(col::kText, 1, "書き直した");
+  form.project.EditPage().SetCell(col::kText, 1, "書き直した");
   for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
     platform.messages.clear();
     platform.exportAnswers.push_back(ExportDialogAnswer{"t", dest / "game.zip", true});

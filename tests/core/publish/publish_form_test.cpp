@@ -30,10 +30,10 @@ class PublishForm : public ::testing::Test {
   }
 
   void AddChara(const std::string& name, const std::string& pattern, const std::string& file) {
-    testing::AppendListRow(form.charaMaterialGrid, {name, pattern, file});
+    testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid, {name, pattern, file});
   }
   void ShowTwice(int row, const std::string& name, const std::string& pattern) {
-    Grid& t = form.mainDataGrid;
+    Grid& t = form.project.EditPage();
     for (int column : {col::kLeftName, col::kRightName}) {
       t.SetCell(column, row, name);
       t.SetCell(column + 1, row, pattern);
@@ -145,7 +145,7 @@ TEST_F(PublishForm, DoubledCharacterGetsAliasRowsForOneRun) {
 }
 
 TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   t.SetRowCount(4);
   for (int row : {2, 3}) {
     t.CopyRow(1, row);
@@ -171,9 +171,9 @@ TEST_F(PublishForm, TheProjectsOptionsAndTheStartPageAreUsed) {
 }
 
 TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
-  form.mainDataGrid = testing::NewProjectPages(4);
+  form.project.EditPage() = testing::NewProjectPages(4);
   for (int row = 1; row <= 4; ++row) {
-    form.mainDataGrid.SetCell(col::kText, row, "page " + std::to_string(row));
+    form.project.EditPage().SetCell(col::kText, row, "page " + std::to_string(row));
   }
   Project::PublishStart& start = form.project.publishStart;
   const auto fromOption = [&](int page) {
@@ -200,7 +200,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start = {c.ticked, c.position};
-    form.currentRow = form.pageTopRow = c.shownRow;
+    form.project.SetCursor(AtPageTop(c.shownRow));
     form.MainPage.SetIndex(kMainSheet);
     platform.web.navigations.clear();
     const Grid before = form.mainDataGrid;
@@ -210,7 +210,7 @@ TEST_F(PublishForm, ShiftF12PublishesFromTheShownPageAndLeavesTheOptionAlone) {
     EXPECT_EQ(start.fromPage, c.ticked);
     EXPECT_EQ(start.page, c.position);
     EXPECT_EQ(form.mainDataGrid, before);
-    EXPECT_EQ(form.currentRow, c.shownRow);
+    EXPECT_EQ(form.Row(), c.shownRow);
     EXPECT_EQ(form.MainPage.Index(), kCheckSheet);
     // Straight to the page: the player starts at once, on a publish of its own.
     const std::string shown = platform.web.Current();
@@ -235,19 +235,19 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
       {"missing xml folder", [](PublishForm& p) { std::filesystem::remove_all(p.folder / "xml"); },
        "xml フォルダ"},
       {"colour that is not a number",
-       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red"); },
+       [](PublishForm& p) { p.form.project.EditPage().SetCell(col::kStageColor, 1, "red"); },
        "'red' は数値ではありません"},
       {"text Shift-JIS cannot hold",
-       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600"); },
+       [](PublishForm& p) { p.form.project.EditPage().SetCell(col::kText, 1, "smile \U0001F600"); },
        "「\U0001F600」は Shift-JIS で書き出せない文字のため、xml/data.xml を作成できません。"},
       {"colour that is not a number, after text Shift-JIS cannot hold",
        [](PublishForm& p) {
-         p.form.mainDataGrid.SetCell(col::kText, 1, "smile \U0001F600");
-         p.form.mainDataGrid.SetCell(col::kStageColor, 1, "red");
+         p.form.project.EditPage().SetCell(col::kText, 1, "smile \U0001F600");
+         p.form.project.EditPage().SetCell(col::kStageColor, 1, "red");
        },
        "'red' は数値ではありません"},
       {"a background no list holds",
-       [](PublishForm& p) { p.form.mainDataGrid.SetCell(col::kBgp, 1, "森"); },
+       [](PublishForm& p) { p.form.project.EditPage().SetCell(col::kBgp, 1, "森"); },
        "背景画「森」（ページ 1）"},
       {"start page that does not exist",
        [](PublishForm& p) {
@@ -310,9 +310,9 @@ TEST_F(PublishForm, FailuresAreShownAndLeaveTheProjectAsItWas) {
 
     // Put things right for the next case.
     disk.reset();
-    form.mainDataGrid.SetCell(col::kStageColor, 1, "0");
-    form.mainDataGrid.SetCell(col::kText, 1, "");
-    form.mainDataGrid.SetCell(col::kBgp, 1, "");
+    form.project.EditPage().SetCell(col::kStageColor, 1, "0");
+    form.project.EditPage().SetCell(col::kText, 1, "");
+    form.project.EditPage().SetCell(col::kBgp, 1, "");
     form.project.publishStart.fromPage = false;
     std::filesystem::remove_all(folder / "xml");
   }

@@ -8,7 +8,7 @@ namespace {
 struct NavigationTest : testing::EditorFixture {
   NavigationTest() { TenLines(); }
   // Where the editor stands: (currentRow, pageTopRow).
-  std::pair<int, int> At() const { return {form.currentRow, form.pageTopRow}; }
+  std::pair<int, int> At() const { return {form.Row(), form.PageTop()}; }
   std::string Section() const {
     return nav.currentSectionLabel.Caption() + "/" + nav.maxSectionLabel.Caption();
   }
@@ -127,7 +127,9 @@ TEST_F(NavigationTest, EveryLoadMarksTheSectionEnd) {
   EXPECT_TRUE(nav.FinalLine.Visible()) << "the new project's one section ends with the text";
   EXPECT_EQ(nav.Lines[3].Color(), kNormalMarkerColor);
 
-  // Opening a project whose first section ends at a marker.
+  // Opening a project whose first section ends at a marker (markers and
+  // sections belong to the ten-line text).
+  TenLines();
   ApplyMarkers({2});
   platform.saveAnswers = {folder / "two.kps"};
   form.Run(Command::SaveAs);
@@ -181,7 +183,7 @@ TEST_F(NavigationTest, SectionShortcutsNeedTheFocusedTextAndTenLines) {
 
   // Not focused: nothing.
   ed.MainTxt.SetFocused(false);
-  nav.Lines[0].SetVisible(true);
+  nav.SetMark(1, true);
   form.Run(Command::SectionPointShortCut);
   EXPECT_EQ(t.Cell(col::kSectionPoints, 1), "30");
   form.Run(Command::SectionLineShortCut);
@@ -191,11 +193,11 @@ TEST_F(NavigationTest, SectionShortcutsNeedTheFocusedTextAndTenLines) {
   form.options.txtTypeRadio.UserSelect(0);
   ed.MainTxt.SetFocused(true);
   nav.SectionReset();
-  nav.Lines[0].SetVisible(true);
+  nav.SetMark(1, true);
   ed.MainTxt.SetSelection(0, 0);
   form.Run(Command::SectionLineShortCut);
   form.Run(Command::SectionPointShortCut);
-  EXPECT_TRUE(nav.Lines[0].Visible());
+  EXPECT_TRUE(nav.Marked(1));
   EXPECT_NE(t.Cell(col::kSectionPoints, 1), "10");
 }
 
@@ -212,10 +214,14 @@ TEST_F(NavigationTest, JumpBarAndButton) {
   nav.jumpButton.Click();
   EXPECT_EQ(At(), std::make_pair(3, 3));
   EXPECT_EQ(Page(), "3/4");
-  // A page no row carries leaves the editor where it is.
-  nav.jumpButton.SetCaption("9");
-  nav.jumpButton.Click();
+  // The bar holds no page beyond the last; a page no row carries leaves the
+  // editor where it is.
+  nav.jumpBar.UserSetPosition(9);
+  EXPECT_EQ(nav.jumpButton.Caption(), "4");
+  nav.JumpToPage(9);
   EXPECT_EQ(At(), std::make_pair(3, 3));
+  nav.jumpButton.Click();
+  EXPECT_EQ(At(), std::make_pair(4, 4));
 }
 
 TEST_F(NavigationTest, MovingForwardContinuesTheTracks) {
@@ -231,7 +237,7 @@ TEST_F(NavigationTest, MovingForwardContinuesTheTracks) {
   Choose(ed.BGPActCombo, CI);
   t.SetCell(col::kBgpAct, 2, "");
   t.SetCell(col::kBgp, 2, "");
-  nav.jumpButton.SetCaption("1");
+  nav.jumpBar.UserSetPosition(1);
   nav.jumpButton.Click();
   EXPECT_EQ(t.Cell(col::kBgpAct, 2), K);
   EXPECT_EQ(t.Cell(col::kBgp, 2), "sky");
@@ -251,7 +257,7 @@ TEST_F(NavigationTest, StageColourCarry) {
   EXPECT_EQ(t.Cell(col::kStageColor, 1), "255");
   // Neither a jump nor an appended page carries the colour.
   t.SetCell(col::kStageColor, 3, "0");
-  nav.jumpButton.SetCaption("3");
+  nav.jumpBar.UserSetPosition(3);
   nav.jumpButton.Click();
   EXPECT_EQ(t.Cell(col::kStageColor, 3), "0");
   EXPECT_EQ(ed.StagePanel.Color(), 0);
@@ -279,17 +285,72 @@ TEST_F(NavigationTest, TheCarriedColourIsTheRowLeftsCell) {
     Command move;
     int arrivedAt;
   };
-  for (const Step& step : {Step{"4660", Command::NextPage, 3},
-                           Step{"17", Command::PreviousPage, 2},  // page 1's last section
-                           Step{"99", Command::PreviousSection, 1},
-                           Step{"5", Command::NextSection, 2}}) {
+  for (const Step& step :
+       {Step{"4660", Command::NextPage, 3},
+        Step{"17", Command::PreviousPage, 2},  // page 1's last section
+        Step{"99", Command::PreviousSection, 1}, Step{"5", Command::NextSection, 2}}) {
     form.BeginEdit();
-    t.SetCell(col::kStageColor, form.currentRow, step.colour);
+    t.SetCell(col::kStageColor, form.Row(), step.colour);
     form.EndEdit();
     form.Run(step.move);
-    ASSERT_EQ(form.currentRow, step.arrivedAt);
+    ASSERT_EQ(form.Row(), step.arrivedAt);
     EXPECT_EQ(t.Cell(col::kStageColor, step.arrivedAt), step.colour);
   }
+}
+
+}  // namespace
+}  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// The views keep what they show as state, never in their controls: the jump
+// goes where the bar points whatever the button's caption says, and the
+// marks set on the lines are kept apart from the marker lines that show
+// them (hidden with the text window, shown again with it).
+struct ViewStateTest : testing::EditorFixture {
+  ViewStateTest() {
+    TenLines();
+    GrowTo(3);
+    form.Run(Command::PreviousPage);
+    form.Run(Command::PreviousPage);
+  }
+};
+
+TEST_F(ViewStateTest, TheJumpGoesWhereTheBarPoints) {
+  nav.jumpBar.UserSetPosition(3);
+  nav.jumpButton.SetCaption("2");
+  nav.jumpButton.Click();
+  EXPECT_EQ(t.Cell(col::kPage, form.Row()), "3");
+}
+
+TEST_F(ViewStateTest, MarksLiveApartFromTheMarkerLines) {
+  form.Run(Command::NextPage);
+  ApplyMarkers({3});
+  form.Run(Command::PreviousPage);
+  ed.LineButtons[1].Click();
+  ed.LineButtons[3].Click();
+  ASSERT_TRUE(nav.Lines[1].Visible());
+  form.Run(Command::DisplayWindow);
+  EXPECT_FALSE(nav.Lines[1].Visible());
+  EXPECT_FALSE(ed.MainTxt.Visible());
+  EXPECT_FALSE(nav.FinalLine.Visible());
+  // A move while the window is hidden shows no markers either.
+  form.Run(Command::NextPage);
+  EXPECT_TRUE(nav.Marked(3));
+  for (const MarkerLine& line : nav.Lines) EXPECT_FALSE(line.Visible());
+  form.Run(Command::PreviousPage);
+  form.Run(Command::DisplayWindow);
+  EXPECT_TRUE(ed.MainTxt.Visible());
+  EXPECT_TRUE(nav.FinalLine.Visible());
+  // Hiding the window gave the unapplied marks up; the row has none.
+  for (int line = 1; line <= 9; ++line) EXPECT_FALSE(nav.Marked(line)) << line;
+  ed.LineButtons[1].Click();
+  ed.LineButtons[3].Click();
+  nav.SetButton.Click();
+  EXPECT_EQ(t.Cell(col::kSectionPoints, form.Row()), "240");
+  EXPECT_TRUE(nav.Marked(2) && nav.Marked(4) && !nav.Marked(1));
+  EXPECT_TRUE(nav.Lines[1].Visible() && nav.Lines[3].Visible());
 }
 
 }  // namespace

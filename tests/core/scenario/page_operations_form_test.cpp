@@ -17,9 +17,8 @@ using Strings = std::vector<std::string>;
 
 struct PageCommands : testing::FormFixture {
   void Load(const std::vector<int>& sections, int currentRow, int pageTopRow) {
-    form.mainDataGrid = PageTable(sections);
-    form.currentRow = currentRow;
-    form.pageTopRow = pageTopRow;
+    form.project.EditPage() = PageTable(sections);
+    form.project.SetCursor({currentRow, pageTopRow});
   }
 };
 
@@ -28,7 +27,7 @@ TEST_F(PageCommands, DeleteOfTheOnlyPageIsRefusedSilently) {
   const Grid before = form.mainDataGrid;
   form.Run(Command::DeletePage);
   EXPECT_EQ(form.mainDataGrid, before);
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
   EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -37,14 +36,14 @@ TEST_F(PageCommands, DeleteMovesTheEditorToTheFirstSectionOfThePageThatFollows) 
   form.Run(Command::DeletePage);
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kBgp), (Strings{"p1s1", "p3s1"}));
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kPage), (Strings{"1", "2"}));
-  EXPECT_EQ(form.currentRow, 2);
-  EXPECT_EQ(form.pageTopRow, 2);
+  EXPECT_EQ(form.Row(), 2);
+  EXPECT_EQ(form.PageTop(), 2);
 
   form.Run(Command::DeletePage);  // now the last page
   EXPECT_EQ(form.mainDataGrid.RowCount(), 2);
   EXPECT_EQ(form.mainDataGrid.Cell(col::kPageCount, 1), "1");
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
 }
 
 TEST_F(PageCommands, DeleteShowsThePageThatTookTheDeletedPagesPlace) {
@@ -60,11 +59,11 @@ TEST_F(PageCommands, DeleteShowsThePageThatTookTheDeletedPagesPlace) {
 
 TEST_F(PageCommands, DeleteOnADamagedTableTellsAndChangesNothing) {
   Load({1, 1, 1}, 1, 1);
-  form.mainDataGrid.SetCell(col::kPage, 3, "three");
+  form.project.EditPage().SetCell(col::kPage, 3, "three");
   const Grid before = form.mainDataGrid;
   form.Run(Command::DeletePage);
   EXPECT_EQ(form.mainDataGrid, before);
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'three'"), std::string::npos);
 }
@@ -75,8 +74,8 @@ TEST_F(PageCommands, InsertLeavesTheEditorOnTheCurrentPageAndRaisesThePageTotal)
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kPage), (Strings{"1", "2", "3", "4"}));
   EXPECT_EQ(SectionColumn(form.mainDataGrid, col::kBgp), (Strings{"p1s1", "", "p2s1", "p3s1"}));
   EXPECT_EQ(form.mainDataGrid.Cell(col::kPageCount, 1), "4");
-  EXPECT_EQ(form.currentRow, 1);
-  EXPECT_EQ(form.pageTopRow, 1);
+  EXPECT_EQ(form.Row(), 1);
+  EXPECT_EQ(form.PageTop(), 1);
   EXPECT_EQ(form.navigation.maxPageLabel.Caption(), "4");
   EXPECT_EQ(form.navigation.jumpBar.Max(), 4);
 }
@@ -85,7 +84,7 @@ TEST_F(PageCommands, InsertLeavesTheEditorOnTheCurrentPageAndRaisesThePageTotal)
 // options: it takes their values, so showing it later changes no other row.
 TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOtherRow) {
   Load({1, 1, 1}, 2, 2);
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   const std::vector<std::pair<int, const char*>> own = {{col::kWindowColor, "255"},
                                                         {col::kWindowAlpha, "40"},
                                                         {col::kTxtSpeed, "10"},
@@ -104,7 +103,7 @@ TEST_F(PageCommands, AnInsertedPageTakesTheSharedOptionsAndShowingItChangesNoOth
   // The own row's values change, then the editor moves on to the new page.
   form.options.windowAlphaBar.UserSetPosition(60);
   form.Run(Command::NextPage);
-  ASSERT_EQ(form.currentRow, 3);
+  ASSERT_EQ(form.Row(), 3);
   EXPECT_EQ(form.options.windowAlphaBar.Position(), 80);
   EXPECT_EQ(SectionColumn(t, col::kWindowAlpha), (Strings{"80", "60", "80", "80"}));
 
@@ -131,8 +130,8 @@ TEST_F(PageCommands, TheStatusBarCountsAnInsertedPage) {
 
 TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage) {
   Load({1, 1}, 1, 1);
-  form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
-  form.mainDataGrid.SetCell(col::kTxtType, 0, "0");  // 4 lines
+  form.project.EditPage().SetCell(col::kText, 1, "1\\n2\\n3\\n4\\n5\\n6");
+  form.project.EditPage().SetCell(col::kTxtType, 0, "0");  // 4 lines
   form.Run(Command::InsertPageEX);
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "2", "3"}));
@@ -140,12 +139,12 @@ TEST_F(PageCommands, InsertWithOverflowGivesTheLinesBeyondTheWindowToTheNewPage)
   EXPECT_EQ(t.Cell(col::kText, 2), "5\\n6");
   EXPECT_EQ(t.Cell(col::kText, 3), "text 2");
   EXPECT_EQ(form.editor.MainTxt.Text(), "1\n2\n3\n4");
-  EXPECT_EQ(form.currentRow, 1);
+  EXPECT_EQ(form.Row(), 1);
 }
 
 TEST_F(PageCommands, InsertWithOverflowOnAShortPageInsertsAnEmptyPage) {
   Load({1}, 1, 1);
-  form.mainDataGrid.SetCell(col::kText, 1, "1\\n2\\n3\\n4");
+  form.project.EditPage().SetCell(col::kText, 1, "1\\n2\\n3\\n4");
   form.Run(Command::InsertPageEX);
   EXPECT_EQ(form.mainDataGrid.RowCount(), 3);
   EXPECT_EQ(form.mainDataGrid.Cell(col::kText, 1), "1\\n2\\n3\\n4");
@@ -157,13 +156,13 @@ TEST_F(PageCommands, InsertWithOverflowKeepsTenLinesInTheTenLineType) {
   Load({2, 1}, 2, 1);
   std::string text;
   for (int i = 1; i <= 12; ++i) text += (i > 1 ? "\\n" : "") + std::to_string(i);
-  form.mainDataGrid.SetCell(col::kText, 1, text);
+  form.project.EditPage().SetCell(col::kText, 1, text);
   form.Run(Command::InsertPageEX);
   const Grid& t = form.mainDataGrid;
   EXPECT_EQ(SectionColumn(t, col::kPage), (Strings{"1", "1", "2", "3"}));
   EXPECT_EQ(t.Cell(col::kText, 1), "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10");
   EXPECT_EQ(t.Cell(col::kText, 3), "11\\n12");
-  EXPECT_EQ(form.currentRow, 2);
+  EXPECT_EQ(form.Row(), 2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
 #include "support/tables.h"
+#include "support/show_afresh.h"
 
 namespace kestrel {
 namespace {
@@ -23,10 +24,10 @@ struct Overview : testing::FormFixture {
   // A 10-line story of one-, two- and one-section pages, with a fresh
   // history, shown on the overview.
   void Load(const std::vector<int>& sections, MainForm& into) {
-    into.mainDataGrid = PageTable(sections);
-    into.currentRow = into.pageTopRow = 1;
+    into.project.EditPage() = PageTable(sections);
+    into.project.SetCursor(AtPageTop(1));
     into.project.StartFresh();
-    into.ShowProject();
+    testing::ShowAfresh(into);
     into.Run(Command::OverviewSheet);
   }
   void Load(const std::vector<int>& sections) { Load(sections, form); }
@@ -37,9 +38,9 @@ struct Overview : testing::FormFixture {
 // line that says something.
 TEST_F(Overview, ATileShowsTheFirstLineThatIsNotBlank) {
   Load({1, 1});
-  form.mainDataGrid.SetCell(col::kText, 2, "\\n　\\nこんにちは\\n次");
+  form.project.EditPage().SetCell(col::kText, 2, "\\n　\\nこんにちは\\n次");
   EXPECT_EQ(form.overview.TileOf(2).firstLine, "こんにちは");
-  form.mainDataGrid.SetCell(col::kText, 2, "\\n　 \\n");
+  form.project.EditPage().SetCell(col::kText, 2, "\\n　 \\n");
   EXPECT_EQ(form.overview.TileOf(2).firstLine, "");
 }
 
@@ -62,7 +63,7 @@ TEST_F(Overview, ClicksSelectAndExtendAndEnterOpensThePage) {
 
   form.overview.OpenPage(3);
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
-  EXPECT_EQ(form.pageTopRow, 4);
+  EXPECT_EQ(form.PageTop(), 4);
   EXPECT_EQ(form.editor.MainTxt.Text(), "text 3");
   EXPECT_EQ(form.navigation.currentPageLabel.Caption(), "3");
   // Looking is not editing.
@@ -97,12 +98,12 @@ TEST_F(Overview, OnTheMainTabAltArrowsMoveTheCurrentPageAndTheEditorGoesWithIt) 
   Load({1, 2, 1});
   form.overview.OpenPage(2);
   form.Run(Command::NextSection);
-  ASSERT_EQ(form.currentRow, 3);
+  ASSERT_EQ(form.Row(), 3);
   form.Run(Command::MovePageDown);
   EXPECT_EQ(Backgrounds(), (Strings{"p1s1", "p3s1", "p2s1", "p2s2"}));
   // Still on section 2 of the moved page, now page 3.
-  EXPECT_EQ(form.currentRow, 4);
-  EXPECT_EQ(form.pageTopRow, 3);
+  EXPECT_EQ(form.Row(), 4);
+  EXPECT_EQ(form.PageTop(), 3);
   EXPECT_EQ(form.navigation.currentPageLabel.Caption(), "3");
   EXPECT_EQ(form.navigation.currentSectionLabel.Caption(), "2");
   EXPECT_EQ(form.MainPage.Index(), kMainSheet);
@@ -123,7 +124,7 @@ TEST_F(Overview, ADragMovesTheSelectionAndTheStartPageFollows) {
 
 TEST_F(Overview, TheStatusBarNamesWhatTheSeamCheckFound) {
   Load({1, 1, 1});
-  Grid& t = form.mainDataGrid;
+  Grid& t = form.project.EditPage();
   // Page 2 keeps the background page 1 cut in; moved to the front it keeps
   // nothing.
   form.BeginEdit();
@@ -216,10 +217,11 @@ TEST_F(Overview, PagesTravelBetweenTwoEditorsWithTheirMaterialsMappedByName) {
 
   Load({1, 1});
   form.BeginEdit();
-  testing::AppendListRow(form.BGPMaterialGrid, {"p2s1", "hall.png"});
-  testing::AppendListRow(form.charaMaterialGrid, {"alice", "smile", "alice_smile.png"});
-  form.mainDataGrid.SetCell(col::kLeftName, 2, "alice");
-  form.mainDataGrid.SetCell(col::kLeftPattern, 2, "smile");
+  testing::AppendListRow(form.project.EditMaterials().BGPMaterialGrid, {"p2s1", "hall.png"});
+  testing::AppendListRow(form.project.EditMaterials().charaMaterialGrid,
+                         {"alice", "smile", "alice_smile.png"});
+  form.project.EditPage().SetCell(col::kLeftName, 2, "alice");
+  form.project.EditPage().SetCell(col::kLeftPattern, 2, "smile");
   form.EndEdit();
   form.overview.Click(2);
   form.Run(Command::Copy);
