@@ -289,23 +289,19 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
          bar.replaceButton.Click();
          bar.replaceButton.Click();
        }},
-      {"two sections of a found text", [](ViewMirror& m) {
+      // A marker that makes no section on the first line goes when Set
+      // stores the page's points.
+      {"sections of a found text", [](ViewMirror& m) {
          m.F().Run(Command::Find);
-         m.F().editor.MainTxt.UserSetText("a\ntarget\nc\nd");
+         m.F().editor.MainTxt.UserSetText("a\nb\ntarget\nd");
          Navigation& nav = m.F().navigation;
          nav.SectionReset();
          nav.Lines[0].SetVisible(true);
+         nav.Lines[2].SetVisible(true);
          nav.SetButton.Click();
          FindBar& bar = m.F().findBar;
          bar.findEdit.UserSetText("target");
          bar.nextButton.Click();
-       }},
-      // Still two sections: the found text is in the first one now.
-      {"its section moves", [](ViewMirror& m) {
-         Navigation& nav = m.F().navigation;
-         nav.SectionReset();
-         nav.Lines[1].SetVisible(true);
-         nav.SetButton.Click();
        }},
       {"replace all", [](ViewMirror& m) {
          m.F().Run(Command::Replace);
