@@ -88,8 +88,7 @@ void MainForm::ProjectChanged(const ProjectChanges& changes) {
   if (changes.PageRowsMoved() || changes.PageCell(col::kPageCount, 1)) navigation.ShowPageCount();
   options.ShowChanges(changes);
   editor.ShowStageChanges(changes);
-  // The count, and the section of the current match (which the section
-  // points of its page decide).
+  // A match is named by its page and section: the sections' marks move it.
   if (findBar.bar.Visible() &&
       (changes.PageRowsMoved() || changes.page.TouchesColumn(col::kText) ||
        changes.page.TouchesColumn(col::kSectionPoints))) {

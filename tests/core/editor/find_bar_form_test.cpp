@@ -3,6 +3,7 @@
 // replacing one or all as one undo step.
 #include <gtest/gtest.h>
 
+#include "ui/edit_scope.h"
 #include "ui/main_model.h"
 #include "core/scenario/page_operations_fixture.h"
 #include "support/form_fixture.h"
@@ -47,6 +48,22 @@ TEST_F(FindBarTest, NextAndPreviousWalkTheMatchesAndShowEachOnTheMainTab) {
   bar.foldCheckBox.UserToggle();
   EXPECT_EQ(bar.countLabel.Caption(), "0 / 3 件");
   EXPECT_FALSE(form.project.Journal().CanUndo());
+}
+
+// A match is named by its section: marks that move, with as many sections
+// as before, name another section at once.
+TEST_F(FindBarTest, TheCountFollowsTheSectionMarks) {
+  form.Run(Command::Find);
+  bar.findEdit.UserSetText("Alice");
+  bar.nextButton.Click();
+  bar.nextButton.Click();
+  ASSERT_EQ(bar.countLabel.Caption(), "2 / 2 件　2ページ 2セクション");
+  {
+    EditScope scope(form);
+    for (int row : {2, 3}) form.project.EditPage().SetCell(col::kSectionPoints, row, "20");
+    scope.Commit();
+  }
+  EXPECT_EQ(bar.countLabel.Caption(), "2 / 2 件　2ページ 1セクション");
 }
 
 // What the bar and the status bar say follows the page texts: an undo that
