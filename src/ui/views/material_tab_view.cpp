@@ -365,37 +365,24 @@ void MaterialTab::deleteMaterialButtonClick() {
   if (materialNameEdit.Text().empty()) return;
   if (!DeleteMaterial(kind, list, view.Row(), f.project.EditPage())) return;
   // The selection stays at its row, which now holds the next material or
-  // the trailing empty row.
+  // the trailing empty row; the lists and the main tab show the change.
   const std::string selected = list.Cell(view.Col(), view.Row());
   switch (kind) {
     case MaterialKind::Bgp:
-      RefillChoices(kind);
       f.ShowMaterialPicture(MaterialBGPImage, kind, list.Cell(col::kMaterialFile, view.Row()));
       materialNameEdit.SetText(selected);
-      f.editor.SetMainDataToBGP();
       break;
     case MaterialKind::Cha:
-      f.editor.SetMainDataToChara();
       f.ShowMaterialPicture(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
       materialNameEdit.SetText(selected);
       break;
     // The sound of the row now selected, never the deleted one's.
     case MaterialKind::Bgm:
-      RefillChoices(kind);
-      ClosePreviewSound();
-      PreviewSound(kind);
-      f.editor.SetMainDataToBGM();
-      break;
     case MaterialKind::Se:
-      RefillChoices(kind);
       ClosePreviewSound();
       PreviewSound(kind);
-      f.editor.SetMainDataToSE();
       break;
   }
-  f.editor.ShowStagePictures();
-  f.editor.SetTmpImages();
-  RefreshViews();
 }
 
 void MaterialTab::MoveSelectedMaterial(int delta) {
@@ -404,24 +391,6 @@ void MaterialTab::MoveSelectedMaterial(int delta) {
   if (materialNameEdit.Text().empty()) return;
   if (!MoveMaterial(f.project.EditMaterials().Of(kind), view.Row(), delta)) return;
   view.SetCell(view.Col(), view.Row() + delta);
-  switch (kind) {
-    case MaterialKind::Bgp:
-      RefillChoices(kind);
-      f.editor.SetMainDataToBGP();
-      break;
-    case MaterialKind::Cha:
-      f.editor.SetMainDataToChara();
-      break;
-    case MaterialKind::Bgm:
-      RefillChoices(kind);
-      f.editor.SetMainDataToBGM();
-      break;
-    case MaterialKind::Se:
-      RefillChoices(kind);
-      f.editor.SetMainDataToSE();
-      break;
-  }
-  RefreshViews();
 }
 
 void MaterialTab::enrollAllMaterialButtonClick() {
