@@ -85,9 +85,6 @@ void MaterialTab::enrollMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
   RegistrationReport report = EnrollMaterial(kind);
   DropFilesAndForgetShiftedSelection(kind, report);
-  RefillChoices(kind);
-  ReselectCurrentRow(kind);
-  RefreshViews();
   ShowReport(report);
 }
 
@@ -199,18 +196,13 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
       files[static_cast<int>(kind)].push_back(file);
     }
   }
-  bool any = false;
   for (MaterialKind kind : kMaterialKinds) {
     const auto& names = files[static_cast<int>(kind)];
     if (names.empty()) continue;
     RegisterMaterialFiles(f.project.EditMaterials().Of(kind), kind, names, enrollCheckBox.Checked(),
                           charaNamesFromFilesCheckBox.Checked());
     DropFilesAndForgetShiftedSelection(kind, report);
-    RefillChoices(kind);
-    ReselectCurrentRow(kind);
-    any = true;
   }
-  if (any) RefreshViews();
   ShowReport(report);
   return report;
 }
@@ -274,8 +266,6 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
 
 void MaterialTab::RefillChoices(MaterialKind kind) { f.editor.RefillChoices(kind); }
 
-void MaterialTab::ReselectCurrentRow(MaterialKind kind) { f.editor.ReselectChoice(kind); }
-
 void MaterialTab::RefillAllChoices() {
   for (MaterialKind kind : kMaterialKinds) RefillChoices(kind);
 }
@@ -317,10 +307,8 @@ void MaterialTab::renameMaterialButtonClick() {
     const GridView& view = ViewOf(kind);
     const auto outcome = RenameListedMaterial(text, f.project.EditMaterials().Of(kind), view.Col(),
                                               view.Row(), f.project.EditPage(), PageColumnOf(kind));
-    // The choice list keeps its position, so it shows the new name in place.
-    if (ReportRename(outcome)) RefillChoices(kind);
+    ReportRename(outcome);
   }
-  RefreshViews();
 }
 
 void MaterialTab::RenameChara() {
@@ -425,18 +413,8 @@ void MaterialTab::enrollAllMaterialButtonClick() {
                                 charaNamesFromFilesCheckBox.Checked());
   }
   if (!any) return;
-  bool dropped[4] = {};
-  for (MaterialKind kind : kMaterialKinds) {
-    // A list the filter shortened must not leave its choice list offering
-    // the removed names, ticked or not.
-    dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind, report);
-  }
-  for (const Scan& scan : scans) {
-    if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
-    RefillChoices(scan.kind);
-    ReselectCurrentRow(scan.kind);
-  }
-  RefreshViews();
+  // The filter may shorten any list, ticked or not.
+  for (MaterialKind kind : kMaterialKinds) DropFilesAndForgetShiftedSelection(kind, report);
   // Said also when nothing was added: the reasons are the news then.
   int added = -materialsBefore;
   for (MaterialKind kind : kMaterialKinds) added += MaterialCount(f.materials.Of(kind));

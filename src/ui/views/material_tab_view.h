@@ -147,8 +147,6 @@ class MaterialTab {
   void ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
                         RegistrationReport& report);
   void RefillPatternChoices();
-  // Selects the current row's value of the kind again by its text.
-  void ReselectCurrentRow(MaterialKind kind);
   // Shows the outcome of a rename; true when it was done.
   bool ReportRename(RenameOutcome outcome);
   // The double-byte filter on one list; true when it removed rows.
