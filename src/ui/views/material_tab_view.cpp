@@ -317,7 +317,7 @@ void MaterialTab::RenameChara() {
   if (list.Cell(view.Col(), view.Row()).empty()) {
     ReportRename(RenameOutcome::NotRenamable);
   } else if (view.Col() == col::kCharaName) {
-    RenameCharaName(true);
+    RenameCharaName();
   } else if (view.Col() == col::kCharaPattern) {
     RenameCharaPattern();
   } else {
@@ -325,26 +325,17 @@ void MaterialTab::RenameChara() {
   }
 }
 
-void MaterialTab::RenameCharaName(bool fromRenameButton) {
-  if (fromRenameButton) {
-    const GridView& view = ViewOf(MaterialKind::Cha);
-    const auto outcome =
-        RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
-                        col::kCharaName, view.Row(), f.project.EditPage());
-    if (!ReportRename(outcome)) return;
-  }
-  f.editor.RefillChoices(MaterialKind::Cha);
+void MaterialTab::RenameCharaName() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  ReportRename(RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
+                               col::kCharaName, view.Row(), f.project.EditPage()));
 }
 
 void MaterialTab::RenameCharaPattern() {
   const GridView& view = ViewOf(MaterialKind::Cha);
-  const auto outcome =
-      RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
-                      col::kCharaPattern, view.Row(), f.project.EditPage());
-  if (ReportRename(outcome)) RefillPatternChoices();
+  ReportRename(RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
+                               col::kCharaPattern, view.Row(), f.project.EditPage()));
 }
-
-void MaterialTab::RefillPatternChoices() { f.editor.RefillPatternChoices(); }
 
 void MaterialTab::deleteMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
