@@ -289,6 +289,20 @@ TEST_F(ViewMirror, EveryViewOfEveryTabEqualsAFreshOneAfterEachStep) {
          bar.replaceButton.Click();
          bar.replaceButton.Click();
        }},
+      // A marker that makes no section on the first line goes when Set
+      // stores the page's points.
+      {"sections of a found text", [](ViewMirror& m) {
+         m.F().Run(Command::Find);
+         m.F().editor.MainTxt.UserSetText("a\nb\ntarget\nd");
+         Navigation& nav = m.F().navigation;
+         nav.SectionReset();
+         nav.Lines[0].SetVisible(true);
+         nav.Lines[2].SetVisible(true);
+         nav.SetButton.Click();
+         FindBar& bar = m.F().findBar;
+         bar.findEdit.UserSetText("target");
+         bar.nextButton.Click();
+       }},
       {"replace all", [](ViewMirror& m) {
          m.F().Run(Command::Replace);
          FindBar& bar = m.F().findBar;

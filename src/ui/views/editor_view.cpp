@@ -631,6 +631,10 @@ void Editor::SetButtonClick() {
   // Back to the page's first section.
   f.MoveTo(AtPageTop(f.PageTop()));
   scope.Commit();
+  // The markers show what was stored, also when it did not change (a
+  // marker that makes no section goes, as a fresh view shows it).
+  nav.SetMainDataToSectionPoint();
+  nav.ShowSectionEndMarker();
 }
 
 // The box's input filter has taken any stored line break out of the user's

@@ -18,6 +18,9 @@ struct Seed {
 
 struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<Seed> {
   std::mt19937 rng{GetParam().seed};
+  // One call per statement where the order matters: the order in which a
+  // call's arguments are worked out differs between compilers, and every
+  // build must run the same session.
   int Below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
   void PickAny(ComboBox& combo) {
@@ -280,7 +283,8 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<See
       }
       case 32: {
         form.Run(Below(2) ? Command::Find : Command::Replace);
-        form.findBar.findEdit.UserSetText(std::string(1 + Below(2), 'a' + Below(4)));
+        const int length = 1 + Below(2);
+        form.findBar.findEdit.UserSetText(std::string(length, 'a' + Below(4)));
         form.findBar.replaceEdit.UserSetText(std::string(Below(3), 'x'));
         Button* buttons[] = {&form.findBar.nextButton, &form.findBar.previousButton,
                              &form.findBar.replaceButton, &form.findBar.replaceAllButton,
@@ -294,9 +298,11 @@ struct RandomSession : testing::EditorFixture, ::testing::WithParamInterface<See
         const int kind = Below(4);
         m.MaterialPage.UserSelect(kind);
         const int rows = form.materials.Of(kMaterialKinds[kind]).RowCount();
-        m.gridViews[kind].UserSelectCell(kind == 1 ? Below(2) : 0, Below(std::max(1, rows)));
+        const int column = kind == 1 ? Below(2) : 0;
+        m.gridViews[kind].UserSelectCell(column, Below(std::max(1, rows)));
         if (Below(2)) {
-          m.materialNameEdit.UserSetText(std::string(1 + Below(3), 'm' + Below(3)));
+          const int length = 1 + Below(3);
+          m.materialNameEdit.UserSetText(std::string(length, 'm' + Below(3)));
           m.renameMaterialButton.Click();
         } else if (Below(3) == 0) {
           m.deleteMaterialButton.Click();
