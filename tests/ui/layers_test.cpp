@@ -106,12 +106,10 @@ TEST(Layers, IncludesPointDownwards) {
 
 // Only the file layer calls the operating system: the system's own headers
 // are included by its two system files alone, and std::filesystem is used
-// by the file layer (core/text) and by the file still to be moved onto it,
-// named here; any other file goes through files.h.
+// by the file layer (core/text) alone; any other file goes through files.h.
 TEST(Layers, OnlyTheFileLayerCallsTheSystem) {
   const std::set<std::string> systemFiles = {"core/text/system_calls_posix.cpp",
                                              "core/text/system_calls_win32.cpp"};
-  const std::set<std::string> filesystemUsers = {"core/publish/game_folder.cpp"};
   const std::regex systemHeader(
       R"re(^\s*#\s*include\s*<(unistd|fcntl|signal|dirent|pwd|grp|poll|dlfcn|spawn|termios|utime|io|direct|process|windows|winbase|shellapi|shlobj|winsock2?|ws2tcpip|sys/[a-z_]+)\.h>)re");
   const std::regex filesystemUse(R"re(#\s*include\s*<filesystem>|std::filesystem)re");
@@ -128,7 +126,7 @@ TEST(Layers, OnlyTheFileLayerCallsTheSystem) {
       if (!systemFiles.count(file) && std::regex_search(text, systemHeader)) {
         wrong.push_back(file + ": " + text);
       }
-      if (!fileLayer && !filesystemUsers.count(file) && std::regex_search(text, filesystemUse)) {
+      if (!fileLayer && std::regex_search(text, filesystemUse)) {
         wrong.push_back(file + ": " + text);
       }
     }

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <unordered_set>
 
@@ -16,12 +15,9 @@
 #include "core/scenario/columns.h"
 #include "core/text/base64.h"
 #include "core/text/files.h"
-#include "core/text/system_calls.h"
 #include "core/text/utf8.h"
 
 namespace kestrel {
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kCharaNameColumns[] = {col::kLeftName, col::kCenterName, col::kRightName};
@@ -30,20 +26,19 @@ constexpr int kCharaNameColumns[] = {col::kLeftName, col::kCenterName, col::kRig
 // another spelling of its path is the same project.
 // The full path with symbolic links and "." / ".." resolved as far as the
 // path exists.
-fs::path Resolved(const std::string& path) {
-  std::error_code ec;
-  fs::path full = fs::absolute(PathFromUtf8(path), ec);
-  if (ec) return PathFromUtf8(path).lexically_normal();
-  fs::path resolved = fs::weakly_canonical(full, ec);
-  return ec ? full.lexically_normal() : resolved;
-}
+std::string Resolved(const std::string& path) { return ResolvedAsFarAsItExists(path); }
 
 constexpr std::string_view kMarkerHeading = "Kestrel Page Work export\n";
 
 // The marker's first two lines, which name the project.
 std::string MarkerText(const std::string& project) {
-  const std::string name = project.empty() ? std::string() : Utf8FromPath(Resolved(project));
+  const std::string name = project.empty() ? std::string() : Resolved(project);
   return std::string(kMarkerHeading) + name + "\n";
+}
+
+// The marker's path inside `folder`.
+std::string MarkerIn(const std::string& folder) {
+  return JoinPath(folder, std::string(kExportMarkerName));
 }
 
 // A path inside the folder as one line of the marker, and back.
@@ -74,51 +69,40 @@ std::string FromMarkerLine(std::string_view line) {
 }
 
 // The target as given, made absolute, without resolving a final link.
-fs::path GivenPath(const std::string& dir) {
-  std::error_code ec;
-  fs::path given = fs::absolute(PathFromUtf8(dir), ec);
-  if (ec) given = PathFromUtf8(dir);
-  given = given.lexically_normal();
-  if (!given.has_filename()) given = given.parent_path();
-  return given;
+std::string GivenPath(const std::string& dir) {
+  const std::string given = NormalPath(AbsolutePath(dir));
+  return NamePartOf(given).empty() ? FolderPartOf(given) : given;
 }
 
-fs::path TargetPath(const std::string& dir) {
-  fs::path target = Resolved(dir);
+std::string TargetPath(const std::string& dir) {
+  const std::string target = Resolved(dir);
   // "out/" names the folder out, not an empty name inside it.
-  if (!target.has_filename()) target = target.parent_path();
-  return target;
+  return NamePartOf(target).empty() ? FolderPartOf(target) : target;
 }
 
 // A link given as the target that leads nowhere would be replaced by a
 // folder (or file) of its own; it is refused instead.
 bool IsDanglingLink(const std::string& dir) {
-  std::error_code ec;
-  const fs::path given = GivenPath(dir);
-  return fs::is_symlink(fs::symlink_status(given, ec)) && !fs::exists(fs::status(given, ec));
-}
-
-// True when `inner` is `outer` or lies inside it (both resolved).
-bool IsWithin(const fs::path& inner, const fs::path& outer) {
-  const auto [end, rest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-  return end == outer.end();
+  const std::string given = GivenPath(dir);
+  return KindOf(given) == FileKind::Link && KindBehindLinks(given) == FileKind::Missing;
 }
 
 // What every target must be: no link that leads nowhere (it would be
 // replaced by a folder or file of its own), and inside an existing folder.
-// `status` tells whether the target exists.
-Status CheckTargetPlace(const std::string& path, fs::file_status& status) {
+// `kind` tells what the target is, links followed.
+Status CheckTargetPlace(const std::string& path, FileKind& kind) {
   if (IsDanglingLink(path)) {
-    return Status::Fail(ErrorCode::kTargetDanglingLink, {.path = Utf8FromPath(GivenPath(path))});
+    return Status::Fail(ErrorCode::kTargetDanglingLink, {.path = GivenPath(path)});
   }
-  const fs::path target = TargetPath(path);
-  std::error_code ec;
-  status = fs::status(target, ec);
-  if (!fs::exists(status) && !fs::is_directory(target.parent_path(), ec)) {
+  const std::string target = TargetPath(path);
+  kind = KindBehindLinks(target);
+  const std::string parent = FolderPartOf(target);
+  const FileKind parentKind = KindBehindLinks(parent);
+  if (kind == FileKind::Missing && parentKind != FileKind::Folder) {
     // A file where the parent folder should be is not a missing folder.
-    return Status::Fail(fs::exists(target.parent_path(), ec) ? ErrorCode::kTargetParentNotFolder
-                                                             : ErrorCode::kTargetParentMissing,
-                        {.path = Utf8FromPath(target.parent_path())});
+    return Status::Fail(parentKind != FileKind::Missing ? ErrorCode::kTargetParentNotFolder
+                                                        : ErrorCode::kTargetParentMissing,
+                        {.path = parent});
   }
   return Status::Ok();
 }
@@ -131,8 +115,8 @@ Status Fail(const std::string& what, int error) {
 Status Fail(const std::string& what, const char* reason) {
   return Status::Fail(ErrorCode::kCannotWriteGame, {.path = what, .text = reason});
 }
-Status Fail(const std::string& what, const std::error_code& ec) {
-  return Status::Fail(ErrorCode::kCannotWriteGame, {.path = what, .text = ec.message()});
+Status Fail(const std::string& what, const std::string& reason) {
+  return Status::Fail(ErrorCode::kCannotWriteGame, {.path = what, .text = reason});
 }
 Status Fail(const std::string& what, Status cause) {
   return Status::Because(ErrorCode::kCannotWriteGame, std::move(cause), {.path = what});
@@ -169,32 +153,27 @@ Result<std::vector<Entry>> EntriesOf(const GameFolder& folder) {
   using R = Result<std::vector<Entry>>;
   std::vector<Entry> entries;
   for (const auto& [inside, bytes] : folder.files) entries.push_back({inside, &bytes, {}});
-  std::error_code ec;
   for (const auto& [inside, source] : folder.copies) {
-    if (!fs::is_directory(fs::symlink_status(PathFromUtf8(source), ec))) {
-      const fs::path path = PathFromUtf8(source);
-      const FileInFolder state =
-          CheckFileInFolder(Utf8FromPath(path.parent_path()), Utf8FromPath(path.filename()));
+    if (KindOf(source) != FileKind::Folder) {
+      const std::string parent = FolderPartOf(source), name = NamePartOf(source);
+      const FileInFolder state = CheckFileInFolder(parent, name);
       if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, source));
-      entries.push_back({inside, nullptr, source, Utf8FromPath(path.parent_path()),
-                         Utf8FromPath(path.filename())});
+      entries.push_back({inside, nullptr, source, parent, name});
       continue;
     }
     std::vector<Entry> found;
-    for (auto it = fs::recursive_directory_iterator(PathFromUtf8(source), ec);
-         !ec && it != fs::end(it); it.increment(ec)) {
-      if (it->is_regular_file(ec)) {
-        const std::string relative =
-            Utf8FromPath(fs::relative(it->path(), PathFromUtf8(source), ec));
-        const FileInFolder state = CheckFileInFolder(source, relative);
-        if (state != FileInFolder::Regular) {
-          return R::Fail(NotReadable(state, Utf8FromPath(it->path())));
-        }
-        found.push_back(
-            {inside + "/" + relative, nullptr, Utf8FromPath(it->path()), source, relative});
-      }
+    std::string error;
+    for (const std::string& relative : PathsInFolderTree(source, &error)) {
+      const std::string path = JoinPath(source, relative);
+      // A link that leads nowhere is a file of the game that is missing.
+      const FileKind kind = KindBehindLinks(path);
+      if (kind != FileKind::Regular && (kind != FileKind::Missing || KindOf(path) != FileKind::Link))
+        continue;
+      const FileInFolder state = CheckFileInFolder(source, relative);
+      if (state != FileInFolder::Regular) return R::Fail(NotReadable(state, path));
+      found.push_back({inside + "/" + relative, nullptr, path, source, relative});
     }
-    if (ec) return R::Fail(Fail(source, ec));
+    if (!error.empty()) return R::Fail(Fail(source, error));
     std::sort(found.begin(), found.end(),
               [](const Entry& a, const Entry& b) { return a.inside < b.inside; });
     entries.insert(entries.end(), found.begin(), found.end());
@@ -207,17 +186,17 @@ constexpr const char* kGameSubfolders[] = {"bgp", "cha", "bgm", "se", "img", "xm
 // `path` with the folder `from` at its start (a whole name: the path ends
 // there or goes on with a separator) replaced by `to`; any other path as it
 // is. The rest keeps its separators as they were written.
-std::string Rebased(const std::string& path, const fs::path& from, const fs::path& to) {
-  const std::string folder = Utf8FromPath(from);
+std::string Rebased(const std::string& path, const std::string& from, const std::string& to) {
+  const std::string& folder = from;
   if (folder.empty() || !path.starts_with(folder)) return path;
   if (path.size() > folder.size() && path[folder.size()] != '/' && path[folder.size()] != '\\') {
     return path;
   }
-  return Utf8FromPath(to) + path.substr(folder.size());
+  return to + path.substr(folder.size());
 }
 
 // `status` with every file it names inside `from` named inside `to`.
-Status Rebased(Status status, const fs::path& from, const fs::path& to) {
+Status Rebased(Status status, const std::string& from, const std::string& to) {
   ErrorDetails& d = status.details;
   d.path = Rebased(d.path, from, to);
   d.name = Rebased(d.name, from, to);
@@ -227,107 +206,100 @@ Status Rebased(Status status, const fs::path& from, const fs::path& to) {
 
 // A failure inside the folder being assembled names the file in the target,
 // never the hidden folder it was assembled in.
-Status AsTarget(Status status, const fs::path& temp, const fs::path& target) {
+Status AsTarget(Status status, const std::string& temp, const std::string& target) {
   return Status::Because(ErrorCode::kGameFolderNotWritten, Rebased(std::move(status), temp, target));
 }
 
 // Fills `temp` with the folder's contents and, last, the marker listing them.
-Status Fill(const fs::path& temp, const fs::path& target, const GameFolder& folder,
+Status Fill(const std::string& temp, const std::string& target, const GameFolder& folder,
             const std::string& project) {
-  std::error_code ec;
   for (const char* sub : kGameSubfolders) {
-    if (!fs::create_directories(temp / sub, ec) && ec)
-      return Fail(Utf8FromPath(target / sub), ec);
+    if (const int error = MakeFolders(JoinPath(temp, sub)); error != 0)
+      return Fail(JoinPath(target, sub), error);
   }
   auto entries = EntriesOf(folder);
   if (!entries) return entries.AsStatus();
   std::string marker = MarkerText(project);
   for (const Entry& entry : *entries) {
-    const fs::path path = temp / PathFromUtf8(entry.inside);
-    fs::create_directories(path.parent_path(), ec);
-    const Status written =
-        entry.bytes ? WriteFileAtomic(Utf8FromPath(path), *entry.bytes)
-                    : CopyFileFromFolderAtomic(entry.folder, entry.name, Utf8FromPath(path));
+    const std::string path = JoinPath(temp, entry.inside);
+    (void)MakeFolders(FolderPartOf(path));
+    const Status written = entry.bytes
+                               ? WriteFileAtomic(path, *entry.bytes)
+                               : CopyFileFromFolderAtomic(entry.folder, entry.name, path);
     if (!written.ok()) return AsTarget(written, temp, target);
     marker += MarkerLine(entry.inside) + "\n";
   }
   const Status written =
-      WriteFileAtomic(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))), marker);
+      WriteFileAtomic(MarkerIn(temp), marker);
   return written.ok() ? written : AsTarget(written, temp, target);
 }
 
 // Flushes every file and folder under `root` to the disk, so the folder that
 // is moved into place is never one whose files a crash could still cut short.
-Status SyncTree(const fs::path& root, const fs::path& target) {
-  std::error_code ec;
-  std::vector<fs::path> paths = {root};
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    paths.push_back(it->path());
-  }
-  if (ec) return Fail(Utf8FromPath(target), ec);
-  for (const fs::path& path : paths) {
-    if (const int error = FlushToDisk(path); error != 0) {
+Status SyncTree(const std::string& root, const std::string& target) {
+  std::string walkError;
+  std::vector<std::string> paths = {"."};
+  for (std::string& path : PathsInFolderTree(root, &walkError)) paths.push_back(std::move(path));
+  if (!walkError.empty()) return Fail(target, walkError);
+  for (const std::string& path : paths) {
+    if (const int error = FlushToDisk(PathFromUtf8(JoinPath(root, path))); error != 0) {
       // Named as the file it becomes.
-      return Fail(Utf8FromPath((target / fs::relative(path, root, ec)).lexically_normal()), error);
+      return Fail(NormalPath(JoinPath(target, path)), error);
     }
   }
   return Status::Ok();
 }
 
-void SyncFolder(const fs::path& folder) { (void)FlushToDisk(folder); }
+void SyncFolder(const std::string& folder) { (void)FlushToDisk(PathFromUtf8(folder)); }
+
+// Renames as the system renames: 0 or the error.
+int Rename(const std::string& from, const std::string& to) {
+  return RenameReplacing(PathFromUtf8(from), PathFromUtf8(to));
+}
 
 // Puts the filled folder where the target is. An existing target (empty, or
 // an earlier export) is swapped with it in one step; where the file system
 // cannot swap, the old folder is moved aside first and back on failure.
-Status MoveIntoPlace(const fs::path& temp, const fs::path& target) {
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(target, ec))) {
-    if (const int error = RenameReplacing(temp, target); error != 0) {
-      return Fail(Utf8FromPath(target), error);
-    }
+Status MoveIntoPlace(const std::string& temp, const std::string& target) {
+  if (KindOf(target) == FileKind::Missing) {
+    if (const int error = Rename(temp, target); error != 0) return Fail(target, error);
     return Status::Ok();
   }
-  const int exchanged = ExchangeFolders(temp, target);
+  const int exchanged = ExchangeFolders(PathFromUtf8(temp), PathFromUtf8(target));
   if (exchanged == 0) {
     CrashPoint("export-exchanged");
-    fs::remove_all(temp, ec);  // now the earlier export
+    (void)RemovePath(temp);  // now the earlier export
     return Status::Ok();
   }
   if (exchanged != EINVAL && exchanged != ENOSYS && exchanged != ENOTSUP) {
-    return Fail(Utf8FromPath(target), exchanged);
+    return Fail(target, exchanged);
   }
-  const fs::path old = PathFromUtf8(Utf8FromPath(temp) + ".old");
-  if (const int error = RenameReplacing(target, old); error != 0) {
-    return Fail(Utf8FromPath(target), error);
+  const std::string old = temp + ".old";
+  if (const int error = Rename(target, old); error != 0) return Fail(target, error);
+  if (const int error = Rename(temp, target); error != 0) {
+    (void)Rename(old, target);
+    return Fail(target, error);
   }
-  if (const int error = RenameReplacing(temp, target); error != 0) {
-    (void)RenameReplacing(old, target);
-    return Fail(Utf8FromPath(target), error);
-  }
-  fs::remove_all(old, ec);
+  (void)RemovePath(old);
   return Status::Ok();
 }
 
 // The name of a fresh hidden folder for `target` made inside `where`.
-Result<fs::path> MakeHiddenFolder(const fs::path& where, const fs::path& target) {
-  auto made = MakeTemporaryFolder(Utf8FromPath(where), Utf8FromPath(target.filename()), "export");
-  if (!made) return Result<fs::path>::Fail(Fail(Utf8FromPath(target), made.AsStatus()));
-  const fs::path pattern = PathFromUtf8(*made);
+Result<std::string> MakeHiddenFolder(const std::string& where, const std::string& target) {
+  auto made = MakeTemporaryFolder(where, NamePartOf(target), "export");
+  if (!made) return Result<std::string>::Fail(Fail(target, made.AsStatus()));
   // The fresh folder is its owner's only; the game folder is for readers
   // and web servers too, so it gets what the target had or the usual mode.
-  SetFileMode(pattern, FileModeOf(target).value_or(NewFolderMode()));
-  return Result<fs::path>::Ok(pattern);
+  SetFileMode(PathFromUtf8(*made), FileModeOf(PathFromUtf8(target)).value_or(NewFolderMode()));
+  return made;
 }
 
 // The names directly inside `dir` but the marker and this program's
 // temporaries.
-std::vector<std::string> GameNamesIn(const fs::path& dir) {
+std::vector<std::string> GameNamesIn(const std::string& dir) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = Utf8FromPath(it->path().filename());
-    if (name != kExportMarkerName && !IsTemporaryName(name)) names.push_back(name);
+  for (std::string& name : NamesInFolder(dir)) {
+    if (name != kExportMarkerName && !IsTemporaryName(name)) names.push_back(std::move(name));
   }
   return names;
 }
@@ -337,34 +309,33 @@ std::vector<std::string> GameNamesIn(const fs::path& dir) {
 // a hidden folder inside it and its entries are moved up, the earlier ones
 // moved into another hidden folder first. The marker is replaced last, so
 // until then the folder is still taken for the earlier export.
-Status AssembleInside(const fs::path& target, const GameFolder& folder,
+Status AssembleInside(const std::string& target, const GameFolder& folder,
                       const std::string& project) {
   auto made = MakeHiddenFolder(target, target);
   if (!made) return made.AsStatus();
-  const fs::path temp = *made;
-  const fs::path old = PathFromUtf8(Utf8FromPath(temp) + ".old");
-  std::error_code ec;
+  const std::string temp = *made;
+  const std::string old = temp + ".old";
   Status status = Fill(temp, target, folder, project);
   if (status.ok()) status = SyncTree(temp, target);
   if (status.ok()) CrashPoint("export-inside-filled");
-  if (status.ok() && !fs::create_directory(old, ec))
-    status = Fail(Utf8FromPath(target), ec);
+  if (status.ok()) {
+    if (const int error = MakeFolder(PathFromUtf8(old)); error != 0) status = Fail(target, error);
+  }
   if (!status.ok()) {
-    fs::remove_all(temp, ec);
+    (void)RemovePath(temp);
     return status;
   }
   // Moves the names from one folder to another; on failure puts back what
   // it moved.
-  const auto move = [&](const std::vector<std::string>& names, const fs::path& from,
-                        const fs::path& to, std::string_view step = {}) {
+  const auto move = [&](const std::vector<std::string>& names, const std::string& from,
+                        const std::string& to, std::string_view step = {}) {
     for (size_t i = 0; i < names.size(); ++i) {
       if (i == 1 && !step.empty()) CrashPoint(step);
-      const fs::path name = PathFromUtf8(names[i]);
-      if (const int error = RenameReplacing(from / name, to / name); error != 0) {
+      if (const int error = Rename(JoinPath(from, names[i]), JoinPath(to, names[i])); error != 0) {
         for (size_t back = 0; back < i; ++back) {
-          (void)RenameReplacing(to / PathFromUtf8(names[back]), from / PathFromUtf8(names[back]));
+          (void)Rename(JoinPath(to, names[back]), JoinPath(from, names[back]));
         }
-        return Fail(Utf8FromPath(target), error);
+        return Fail(target, error);
       }
     }
     return Status::Ok();
@@ -377,25 +348,25 @@ Status AssembleInside(const fs::path& target, const GameFolder& folder,
     status = move(fresh, temp, target, "export-inside-moving-up");
     if (!status.ok()) (void)move(earlier, old, target);
   }
-  if (const int error = status.ok() ? RenameReplacing(temp / PathFromUtf8(kExportMarkerName),
-                                                      target / PathFromUtf8(kExportMarkerName))
+  if (const int error = status.ok() ? Rename(MarkerIn(temp),
+                                             MarkerIn(target))
                                     : 0;
       error != 0) {
-    status = Fail(Utf8FromPath(target), error);
+    status = Fail(target, error);
     (void)move(fresh, target, temp);
     (void)move(earlier, old, target);
   }
   if (status.ok()) CrashPoint("export-inside-marked");
-  fs::remove_all(temp, ec);
-  fs::remove_all(old, ec);
+  (void)RemovePath(temp);
+  (void)RemovePath(old);
   SyncFolder(target);
   return status;
 }
 
 // True when a folder an export filled is complete: its marker, written
 // last, is there.
-bool IsFilled(const fs::path& temp) {
-  return KindOf(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName)))) == FileKind::Regular;
+bool IsFilled(const std::string& temp) {
+  return KindOf(MarkerIn(temp)) == FileKind::Regular;
 }
 
 // Mends what a killed export into `target` left, before its leftovers are
@@ -403,48 +374,45 @@ bool IsFilled(const fs::path& temp) {
 // began to move out of its way, the new game is finished; where the
 // earlier one was moved aside whole and the new one is not complete, the
 // earlier one is put back. Before that nothing was moved.
-void FinishInterruptedExportAt(const fs::path& target) {
-  std::error_code ec;
+void FinishInterruptedExportAt(const std::string& target) {
   // Beside the target, where it was moved aside (file systems that cannot
   // swap two folders) and the process died before the new one came.
-  if (KindOf(Utf8FromPath(target)) == FileKind::Missing) {
-    std::vector<fs::path> old;
-    const fs::path parent = target.parent_path();
-    for (auto it = fs::directory_iterator(parent, ec); !ec && it != fs::end(it); it.increment(ec)) {
-      const std::string name = Utf8FromPath(it->path().filename());
-      const std::string prefix = "." + Utf8FromPath(target.filename()) + ".export-";
-      if (name.starts_with(prefix) && name.ends_with(".old") &&
-          IsLeftover(Utf8FromPath(it->path()))) {
-        old.push_back(it->path());
+  if (KindOf(target) == FileKind::Missing) {
+    std::vector<std::string> old;
+    const std::string parent = FolderPartOf(target);
+    const std::string prefix = "." + NamePartOf(target) + ".export-";
+    for (const std::string& name : NamesInFolder(parent)) {
+      const std::string path = JoinPath(parent, name);
+      if (name.starts_with(prefix) && name.ends_with(".old") && IsLeftover(path)) {
+        old.push_back(path);
       }
     }
-    for (const fs::path& temp : old) {
-      const fs::path filled = temp.parent_path() / temp.stem();
-      const fs::path& back = IsFilled(filled) ? filled : temp;
-      if (MovePath(Utf8FromPath(back), Utf8FromPath(target))) break;
+    for (const std::string& temp : old) {
+      const std::string filled = temp.substr(0, temp.size() - std::string_view(".old").size());
+      const std::string& back = IsFilled(filled) ? filled : temp;
+      if (MovePath(back, target)) break;
     }
   }
-  if (KindOf(Utf8FromPath(target)) != FileKind::Folder) return;
+  if (KindOf(target) != FileKind::Folder) return;
   // Inside it (a mount point): the earlier entries moved into ".old", the
   // new ones into the target.
   std::vector<std::string> temporaries;
-  for (auto it = fs::directory_iterator(target, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    const std::string name = Utf8FromPath(it->path().filename());
-    if (!name.ends_with(".old") && IsLeftover(Utf8FromPath(it->path())))
-      temporaries.push_back(name);
+  for (std::string& name : NamesInFolder(target)) {
+    if (!name.ends_with(".old") && IsLeftover(JoinPath(target, name)))
+      temporaries.push_back(std::move(name));
   }
   for (const std::string& name : temporaries) {
-    const fs::path temp = target / PathFromUtf8(name);
-    const fs::path old = target / PathFromUtf8(name + ".old");
+    const std::string temp = JoinPath(target, name);
+    const std::string old = JoinPath(target, name + ".old");
     // The folder for the earlier entries is made once the new game is
     // complete; without it nothing was moved. With it and without the new
     // marker still inside, the new game is in place already.
-    if (KindOf(Utf8FromPath(old)) != FileKind::Folder || !IsFilled(temp)) continue;
+    if (KindOf(old) != FileKind::Folder || !IsFilled(temp)) continue;
     // The new game's own names, from its marker: what of them is in the
     // target already came up from the new folder; everything else there is
     // the earlier game's and goes aside first.
     std::set<std::string> own(std::begin(kGameSubfolders), std::end(kGameSubfolders));
-    const auto marker = ReadFileBytes(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))));
+    const auto marker = ReadFileBytes(MarkerIn(temp));
     const std::vector<std::string> lines =
         marker ? SplitLines(*marker) : std::vector<std::string>{};
     for (size_t i = 2; i < lines.size(); ++i) {
@@ -455,15 +423,12 @@ void FinishInterruptedExportAt(const fs::path& target) {
     const std::set<std::string> stillThere(left.begin(), left.end());
     for (const std::string& entry : GameNamesIn(target)) {
       if (own.contains(entry) && !stillThere.contains(entry)) continue;
-      (void)MovePath(Utf8FromPath((target / PathFromUtf8(entry))),
-                     Utf8FromPath((old / PathFromUtf8(entry))));
+      (void)MovePath(JoinPath(target, entry), JoinPath(old, entry));
     }
     for (const std::string& entry : left) {
-      (void)MovePath(Utf8FromPath((temp / PathFromUtf8(entry))),
-                     Utf8FromPath((target / PathFromUtf8(entry))));
+      (void)MovePath(JoinPath(temp, entry), JoinPath(target, entry));
     }
-    (void)MovePath(Utf8FromPath((temp / PathFromUtf8(kExportMarkerName))),
-                   Utf8FromPath((target / PathFromUtf8(kExportMarkerName))));
+    (void)MovePath(MarkerIn(temp), MarkerIn(target));
     SyncFolder(target);
   }
 }
@@ -472,10 +437,9 @@ void FinishInterruptedExportAt(const fs::path& target) {
 
 void FinishInterruptedExport(const std::string& dir) {
   FinishInterruptedExportAt(TargetPath(dir));
-  const fs::path target = TargetPath(dir);
-  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
-  if (KindOf(Utf8FromPath(target)) == FileKind::Folder)
-    RemoveStaleTemporaries(Utf8FromPath(target));
+  const std::string target = TargetPath(dir);
+  RemoveStaleTemporaries(FolderPartOf(target));
+  if (KindOf(target) == FileKind::Folder) RemoveStaleTemporaries(target);
 }
 
 std::vector<std::string> UsedMaterialFiles(const Grid& page, const MaterialLists& lists,
@@ -541,60 +505,58 @@ std::string WithPageTitle(std::string_view page, std::string_view title) {
 
 std::string DefaultGameTitle(const std::string& project, const std::string& target) {
   if (!project.empty()) {
-    const std::string stem = Utf8FromPath(PathFromUtf8(FileNameOf(project)).stem());
+    const std::string stem = StemOf(FileNameOf(project));
     if (!stem.empty()) return stem;
   }
   if (target.empty()) return {};
-  fs::path given = GivenPath(target);
-  if (given.extension() == ".zip") given.replace_extension();
-  return Utf8FromPath(given.filename());
+  std::string given = GivenPath(target);
+  if (ExtensionOf(given) == ".zip") given = WithExtensionReplaced(given, "");
+  return NamePartOf(given);
 }
 
 Status CheckExportTarget(const std::string& dir, const std::string& project) {
-  const fs::path target = TargetPath(dir);
-  fs::file_status status;
-  if (Status placed = CheckTargetPlace(dir, status); !placed.ok() || !fs::exists(status)) {
+  const std::string target = TargetPath(dir);
+  FileKind kind = FileKind::Missing;
+  if (Status placed = CheckTargetPlace(dir, kind); !placed.ok() || kind == FileKind::Missing) {
     return placed;
   }
-  std::error_code ec;
-  if (!fs::is_directory(status)) {
-    return Status::Fail(ErrorCode::kTargetNotFolder, {.path = Utf8FromPath(target)});
+  if (kind != FileKind::Folder) {
+    return Status::Fail(ErrorCode::kTargetNotFolder, {.path = target});
   }
-  if (fs::is_empty(target, ec) && !ec) return Status::Ok();
+  std::string error;
+  if (NamesInFolder(target, &error).empty() && error.empty()) return Status::Ok();
   if (IsEarlierExport(dir, project)) return Status::Ok();
-  return Status::Fail(ErrorCode::kTargetNotEmpty, {.path = Utf8FromPath(target), .name = project});
+  return Status::Fail(ErrorCode::kTargetNotEmpty, {.path = target, .name = project});
 }
 
 bool IsEarlierExport(const std::string& dir, const std::string& project) {
   if (project.empty()) return false;
-  const auto marker =
-      ReadFileBytes(Utf8FromPath((TargetPath(dir) / PathFromUtf8(kExportMarkerName))));
+  const auto marker = ReadFileBytes(MarkerIn(TargetPath(dir)));
   return marker && marker->starts_with(MarkerText(project));
 }
 
 Status CheckExportSources(const std::string& dir, const GameFolder& folder) {
-  const fs::path target = TargetPath(dir);
-  std::error_code ec;
+  const std::string target = TargetPath(dir);
   for (const auto& copy : folder.copies) {
-    if (fs::is_directory(PathFromUtf8(copy.second), ec) &&
-        IsWithin(target, Resolved(copy.second))) {
-      return Status::Fail(ErrorCode::kTargetInsideSource, {.path = Utf8FromPath(target)});
+    if (KindBehindLinks(copy.second) == FileKind::Folder &&
+        IsPathWithin(target, Resolved(copy.second))) {
+      return Status::Fail(ErrorCode::kTargetInsideSource, {.path = target});
     }
   }
   std::vector<std::string> sources = folder.sources;
   for (const auto& copy : folder.copies) sources.push_back(copy.second);
   for (const std::string& source : sources) {
-    if (!source.empty() && IsWithin(Resolved(source), target)) {
-      return Status::Fail(ErrorCode::kSourceInsideTarget, {.path = Utf8FromPath(Resolved(source))});
+    if (!source.empty() && IsPathWithin(Resolved(source), target)) {
+      return Status::Fail(ErrorCode::kSourceInsideTarget, {.path = Resolved(source)});
     }
   }
   return Status::Ok();
 }
 
 std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& folder) {
-  const fs::path target = TargetPath(dir);
+  const std::string target = TargetPath(dir);
   std::set<std::string> written;
-  const auto marker = ReadFileBytes(Utf8FromPath((target / PathFromUtf8(kExportMarkerName))));
+  const auto marker = ReadFileBytes(MarkerIn(target));
   const std::vector<std::string> lines = marker ? SplitLines(*marker) : std::vector<std::string>{};
   for (size_t i = 2; i < lines.size(); ++i) written.insert(FromMarkerLine(lines[i]));
   if (lines.size() <= 2) {
@@ -603,16 +565,9 @@ std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& 
     }
   }
   std::vector<std::string> foreign;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(target, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    const std::string name = Utf8FromPath(it->path().filename());
-    if (IsTemporaryName(name)) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
-    const std::string inside = Utf8FromPath(fs::relative(it->path(), target, ec));
+  const auto temporary = [](const std::string& name) { return IsTemporaryName(name); };
+  for (const std::string& inside : PathsInFolderTree(target, nullptr, temporary)) {
+    if (KindOf(JoinPath(target, inside)) == FileKind::Folder) continue;
     if (inside != kExportMarkerName && !written.contains(inside)) foreign.push_back(inside);
   }
   std::sort(foreign.begin(), foreign.end());
@@ -622,47 +577,46 @@ std::vector<std::string> ForeignFiles(const std::string& dir, const GameFolder& 
 Status WriteGameFolder(const std::string& dir, const GameFolder& folder,
                        const std::string& project) {
   if (const Status allowed = CheckExportTarget(dir, project); !allowed.ok()) return allowed;
-  const fs::path target = TargetPath(dir);
+  const std::string target = TargetPath(dir);
   if (const Status sources = CheckExportSources(dir, folder); !sources.ok()) return sources;
-  std::error_code ec;
   FinishInterruptedExportAt(target);
-  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
-  const bool exists = fs::is_directory(target, ec);
-  if (exists) RemoveStaleTemporaries(Utf8FromPath(target));
+  RemoveStaleTemporaries(FolderPartOf(target));
+  const bool exists = KindBehindLinks(target) == FileKind::Folder;
+  if (exists) RemoveStaleTemporaries(target);
 
   // A fresh, exclusively created folder beside the target, so the move
   // stays on one file system; inside the target when that is another one,
   // or when its parent takes no new folder.
-  if (exists && IsMountPoint(target)) return AssembleInside(target, folder, project);
-  auto made = MakeHiddenFolder(target.parent_path(), target);
+  if (exists && IsMountPoint(PathFromUtf8(target))) return AssembleInside(target, folder, project);
+  auto made = MakeHiddenFolder(FolderPartOf(target), target);
   if (!made && exists) return AssembleInside(target, folder, project);
   if (!made) return made.AsStatus();
-  const fs::path temp = *made;
+  const std::string temp = *made;
 
   Status status = Fill(temp, target, folder, project);
   if (status.ok()) status = SyncTree(temp, target);
   if (status.ok()) status = MoveIntoPlace(temp, target);
   // The renames themselves last once the parent folder is on the disk.
-  if (status.ok()) SyncFolder(target.parent_path());
-  if (!status.ok()) fs::remove_all(temp, ec);
+  if (status.ok()) SyncFolder(FolderPartOf(target));
+  if (!status.ok()) (void)RemovePath(temp);
   return status;
 }
 
 Status CheckZipTarget(const std::string& zip) {
-  const fs::path target = TargetPath(zip);
-  fs::file_status status;
-  if (Status placed = CheckTargetPlace(zip, status); !placed.ok() || !fs::exists(status)) {
+  const std::string target = TargetPath(zip);
+  FileKind kind = FileKind::Missing;
+  if (Status placed = CheckTargetPlace(zip, kind); !placed.ok() || kind == FileKind::Missing) {
     return placed;
   }
   // Only a ZIP file is replaced, never another file that happens to have
   // the name: its first four bytes tell.
   bool isZip = false;
-  if (fs::is_regular_file(status)) {
-    const std::string head = ReadHeadBytes(target, 4);
+  if (kind == FileKind::Regular) {
+    const std::string head = ReadHeadBytes(PathFromUtf8(target), 4);
     isZip = head == std::string_view("PK\x03\x04", 4) || head == std::string_view("PK\x05\x06", 4);
   }
   if (!isZip) {
-    return Status::Fail(ErrorCode::kTargetNotZip, {.path = Utf8FromPath(target)});
+    return Status::Fail(ErrorCode::kTargetNotZip, {.path = target});
   }
   return Status::Ok();
 }
@@ -671,7 +625,7 @@ namespace {
 
 // Pictures and sounds are compressed already.
 bool IsStored(const std::string& name) {
-  std::string extension = Utf8FromPath(PathFromUtf8(name).extension());
+  std::string extension = ExtensionOf(name);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* packed : {".jpg", ".jpeg", ".png", ".gif", ".mp3", ".ogg", ".m4a", ".webp"}) {
@@ -726,14 +680,14 @@ const Entry* WindowsUnsafeEntry(const std::vector<Entry>& entries) {
   return nullptr;
 }
 
-Status FillZip(const std::string& temp, const fs::path& target,
+Status FillZip(const std::string& temp, const std::string& target,
                const std::vector<Entry>& entries) {
   int error = 0;
   zip_t* archive = ::zip_open(temp.c_str(), ZIP_TRUNCATE, &error);
   if (!archive) {
     zip_error_t why;
     ::zip_error_init_with_code(&why, error);
-    const Status failed = Fail(Utf8FromPath(target), ::zip_error_strerror(&why));
+    const Status failed = Fail(target, ::zip_error_strerror(&why));
     ::zip_error_fini(&why);
     return failed;
   }
@@ -745,25 +699,25 @@ Status FillZip(const std::string& temp, const fs::path& target,
   for (const char* sub : kGameSubfolders) {
     const zip_int64_t index = ::zip_dir_add(archive, sub, ZIP_FL_ENC_UTF_8);
     if (index < 0 || !SetUnixMode(archive, index, kZipFolderType | 0755))
-      return fail(Utf8FromPath(target));
+      return fail(target);
   }
   for (const Entry& entry : entries) {
     zip_source_t* source =
         entry.bytes ? ::zip_source_buffer(archive, entry.bytes->data(), entry.bytes->size(), 0)
                     : ::zip_source_file(archive, entry.source.c_str(), 0, -1);
-    if (!source) return fail(entry.bytes ? Utf8FromPath(target) : entry.source);
+    if (!source) return fail(entry.bytes ? target : entry.source);
     const zip_int64_t index =
         ::zip_file_add(archive, entry.inside.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       ::zip_source_free(source);
-      return fail(Utf8FromPath(target));
+      return fail(target);
     }
     ::zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                IsStored(entry.inside) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    if (!SetUnixMode(archive, index, kZipFileType | 0644)) return fail(Utf8FromPath(target));
+    if (!SetUnixMode(archive, index, kZipFileType | 0644)) return fail(target);
   }
   // The archive is written out here, from the sources named above.
-  if (::zip_close(archive) != 0) return fail(Utf8FromPath(target));
+  if (::zip_close(archive) != 0) return fail(target);
   return Status::Ok();
 }
 
@@ -771,15 +725,15 @@ Status FillZip(const std::string& temp, const fs::path& target,
 
 Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   if (const Status allowed = CheckZipTarget(zip); !allowed.ok()) return allowed;
-  const fs::path target = TargetPath(zip);
+  const std::string target = TargetPath(zip);
   for (const std::string& source : folder.sources) {
     if (!source.empty() && Resolved(source) == target) {
-      return Status::Fail(ErrorCode::kTargetIsSource, {.path = Utf8FromPath(target)});
+      return Status::Fail(ErrorCode::kTargetIsSource, {.path = target});
     }
   }
   for (const auto& copy : folder.copies) {
-    if (IsWithin(target, Resolved(copy.second))) {
-      return Status::Fail(ErrorCode::kTargetInsideSource, {.path = Utf8FromPath(target)});
+    if (IsPathWithin(target, Resolved(copy.second))) {
+      return Status::Fail(ErrorCode::kTargetInsideSource, {.path = target});
     }
   }
   auto entries = EntriesOf(folder);
@@ -789,8 +743,8 @@ Status WriteGameZip(const std::string& zip, const GameFolder& folder) {
   if (const Entry* unsafe = WindowsUnsafeEntry(*entries)) {
     return Status::Fail(ErrorCode::kNameUnsafeOnWindows, {.path = unsafe->inside});
   }
-  RemoveStaleTemporaries(Utf8FromPath(target.parent_path()));
-  const Status written = ReplaceFileBy(Utf8FromPath(target), [&](const std::string& temp) {
+  RemoveStaleTemporaries(FolderPartOf(target));
+  const Status written = ReplaceFileBy(target, [&](const std::string& temp) {
     return FillZip(temp, target, *entries);
   });
   return written;

@@ -905,6 +905,36 @@ int RemovePath(const std::string& path) {
   return ec ? ec.default_error_condition().value() : 0;
 }
 
+std::vector<std::string> PathsInFolderTree(const std::string& folder, std::string* error,
+                                           const std::function<bool(const std::string&)>& skip) {
+  std::vector<std::string> paths;
+  const fs::path root = PathFromUtf8(folder);
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (skip && skip(Utf8FromPath(it->path().filename()))) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    paths.push_back(Utf8FromPath(it->path().lexically_relative(root)));
+  }
+  if (ec && error) *error = ec.message();
+  return paths;
+}
+
+std::string ResolvedAsFarAsItExists(const std::string& path) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(PathFromUtf8(path), ec);
+  if (ec) return NormalPath(path);
+  const fs::path resolved = fs::weakly_canonical(full, ec);
+  return Utf8FromPath(ec ? full.lexically_normal() : resolved);
+}
+
+bool IsPathWithin(const std::string& inner, const std::string& outer) {
+  const fs::path in = PathFromUtf8(inner), out = PathFromUtf8(outer);
+  return std::mismatch(out.begin(), out.end(), in.begin(), in.end()).first == out.end();
+}
+
 namespace {
 
 bool IsAsciiLetterOrDigit(char c) {

@@ -239,6 +239,20 @@ std::vector<std::string> NamesInFolder(const std::string& folder, std::string* e
 // Removes a file, or a folder with all it holds; what is not there is no
 // error: 0 or the error.
 int RemovePath(const std::string& path);
+// Everything inside a folder, folders within folders, as paths relative
+// to it (a folder before what it holds); a link to a folder is listed and
+// not entered, and a name `skip` takes is neither listed nor entered. When
+// `error` is given, it gets the system's text of a failure to read the
+// tree, which ends the walk.
+std::vector<std::string> PathsInFolderTree(
+    const std::string& folder, std::string* error = nullptr,
+    const std::function<bool(const std::string& name)>& skip = {});
+// The path made absolute with links and "." / ".." steps resolved as far
+// as it exists (the rest folded as NormalPath folds it).
+std::string ResolvedAsFarAsItExists(const std::string& path);
+// True when `inner` is `outer` or lies inside it, name by name, never
+// looking at the disk.
+bool IsPathWithin(const std::string& inner, const std::string& outer);
 
 // A message with the absolute paths in it ("C:/…", "//server/…") written
 // with backslashes: each from its start to the end of its line, or, on a

@@ -130,6 +130,28 @@ TEST_F(ExportForm, WritesTheWholeGameAndChangesNothingElse) {
   }
 }
 
+// A file of the player folder that is a link to another one inside it is
+// copied under its own name, with the bytes it leads to.
+TEST_F(ExportForm, APlayerFileLinkedWithinItsFolderKeepsItsOwnName) {
+  std::error_code ec;
+  fs::create_symlink("kpw.js", PathFromUtf8(folder / "player/alias.js"), ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+
+  ASSERT_TRUE(Export().ok()) << platform.MessageTexts().front();
+  const std::set<std::string> files = FilesUnder(Out() + "/player");
+  EXPECT_EQ(files, (std::set<std::string>{"alias.js", "kpw.js", "lib/extra.css"}));
+  EXPECT_EQ(dest.Read("game/player/alias.js"), "play();");
+  EXPECT_EQ(KindOf(Out() + "/player/alias.js"), FileKind::Regular);
+
+  // One that leads nowhere is a missing file: nothing is written.
+  fs::create_symlink("gone.js", PathFromUtf8(folder / "player/lost.js"));
+  const Status lost = form.publisher.Export(dest / "second");
+  EXPECT_FALSE(lost.ok());
+  EXPECT_NE(platform.MessageTexts().back().find("lost.js"), std::string::npos)
+      << platform.MessageTexts().back();
+  EXPECT_EQ(KindOf(dest / "second"), FileKind::Missing);
+}
+
 TEST_F(ExportForm, MissingMaterialFilesAreAllListedAndNothingIsWritten) {
   fs::remove(folder / "bgp/sky.jpg");
   fs::remove(folder / "se/bell.mp3");
