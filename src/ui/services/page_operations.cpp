@@ -37,7 +37,6 @@ int PageOperations::InsertEmptyPage() {
     return 0;
   }
   // The editor stays on the current page; only the page total changes.
-  f.navigation.ShowPageCount();
   return *row;
 }
 

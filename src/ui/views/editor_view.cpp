@@ -315,9 +315,8 @@ void Editor::SetMainDataToEffect() {
   effectPatternCombo.SelectText(t.Cell(col::kEffectPattern, row));
   effectTypeCombo.SelectText(t.Cell(col::kEffectType, row));
   effectColorPanel.SetColor(NumberIn(t, col::kEffectColor, row));
-  // Reads the cell only now: moving the bar in ChangeEffectCombos may have
-  // rewritten it.
-  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, f.Row()));
+  EffectBar.SetPosition(NumberIn(t, col::kEffectBar, row));
+  ShowEffectTime();
 }
 
 void Editor::SetMainDataToMainTxt() {
@@ -351,83 +350,63 @@ void Editor::ForgetShownPictures(MaterialKind kind) {
   }
 }
 
+namespace {
+
+// What an effect kind takes besides its kind: the types it offers (none: the
+// type list is off), a pattern, a colour, a time.
+struct EffectShape {
+  std::vector<std::string_view> types;
+  bool pattern = false;
+  bool colour = false;
+  bool timed = false;
+};
+
+EffectShape ShapeOf(int kind) {
+  switch (kind) {
+    case kFadeKind:
+      return {{}, true, true, true};
+    case kScrollKind:
+    case kCurtainKind:
+    case kSliceKind:
+      return {{kArrowUp, kArrowDown, kArrowRight, kArrowLeft}, true, kind != kScrollKind, true};
+    case kFogKind:
+      return {{kVertical, kHorizontal, kBothAxes}, true, false, true};
+    case kShakeKind:
+      return {{kVertical, kHorizontal}, false, false, true};
+    case kWaitKind:
+      return {{}, false, false, true};
+    default:  // no effect
+      return {};
+  }
+}
+
+}  // namespace
+
 void Editor::ChangeEffectCombos() {
   effectTypeCombo.ClearItems();
   const int kind = EffectCombo.ItemIndex();
   if (kind < 0) return;
-  const auto offer = [this](std::initializer_list<std::string_view> words) {
-    for (auto word : words) effectTypeCombo.AddItem(std::string(word));
-    effectTypeCombo.AddItem("");
-    effectTypeCombo.SetEnabled(true);
-  };
-  const auto noTypes = [this] {
-    effectTypeCombo.SetItemIndex(-1);
-    effectTypeCombo.SetEnabled(false);
-  };
-  const auto pattern = [this](bool enabled) {
-    if (!enabled) effectPatternCombo.SetItemIndex(-1);
-    effectPatternCombo.SetEnabled(enabled);
-  };
-  const auto colour = [this](bool shown) {
-    effectColorPanel.SetVisible(shown);
-    if (!shown) effectColorPanel.SetColor(0);
-  };
-  switch (kind) {
-    case kFadeKind:
-      noTypes();
-      pattern(true);
-      colour(true);
-      break;
-    case kScrollKind:
-    case kCurtainKind:
-    case kSliceKind:
-      offer({kArrowUp, kArrowDown, kArrowRight, kArrowLeft});
-      pattern(true);
-      colour(kind != kScrollKind);
-      break;
-    case kFogKind:
-      offer({kVertical, kHorizontal, kBothAxes});
-      pattern(true);
-      colour(false);
-      break;
-    case kShakeKind:
-      offer({kVertical, kHorizontal});
-      pattern(false);
-      colour(false);
-      break;
-    case kWaitKind:
-      noTypes();
-      pattern(false);
-      colour(false);
-      break;
-    default:  // no effect
-      noTypes();
-      pattern(false);
-      EffectBar.SetPosition(0);
-      EffectBar.SetEnabled(false);
-      colour(false);
-      return;
-  }
-  EffectBar.SetEnabled(true);
+  const EffectShape shape = ShapeOf(kind);
+  for (auto word : shape.types) effectTypeCombo.AddItem(std::string(word));
+  if (!shape.types.empty()) effectTypeCombo.AddItem("");
+  if (shape.types.empty()) effectTypeCombo.SetItemIndex(-1);
+  effectTypeCombo.SetEnabled(!shape.types.empty());
+  if (!shape.pattern) effectPatternCombo.SetItemIndex(-1);
+  effectPatternCombo.SetEnabled(shape.pattern);
+  effectColorPanel.SetVisible(shape.colour);
+  if (!shape.colour) effectColorPanel.SetColor(0);
+  if (!shape.timed) EffectBar.SetPosition(0);
+  EffectBar.SetEnabled(shape.timed);
+}
+
+void Editor::ShowEffectTime() {
+  const int p = EffectBar.Position();
+  EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
 }
 
 // ---- Storing the controls ----
 
 void Editor::GetSEToMainData() { f.project.EditPage().SetCell(col::kSe, f.Row(), SECombo.Text()); }
-
-void Editor::GetEffectToMainData() {
-  Grid& t = f.project.EditPage();
-  const int row = f.Row();
-  t.SetCell(col::kEffectKind, row, EffectCombo.Text());
-  t.SetCell(col::kEffectPattern, row, effectPatternCombo.Text());
-  t.SetCell(col::kEffectType, row, effectTypeCombo.Text());
-  t.SetCell(col::kEffectBar, row, IntToText(EffectBar.Position()));
-  t.SetCell(col::kEffectColor, row, IntToText(effectColorPanel.Color()));
-}
-
-void Editor::GetStageColorToMainData() {
-  f.project.EditPage().SetCell(col::kStageColor, f.Row(), IntToText(StageColorPanel.Color()));
-}
 
 void Editor::GetMainTxtToMainData() {
   f.project.EditPage().SetCell(col::kText, f.PageTop(), PageTextToStored(MainTxt.Text()));
@@ -525,17 +504,25 @@ void Editor::CharaActComboChange(Slot slot) {
 }
 
 void Editor::EffectComboChange() {
-  if (EffectCombo.ItemIndex() != kNoEffectKind && EffectBar.Position() == 0) {
-    EffectBar.SetPosition(10);
+  // The row takes what the new kind takes: its types offer no choice yet,
+  // and what the kind has no use for is cleared.
+  Grid& t = f.project.EditPage();
+  const int row = f.Row();
+  const EffectShape shape = ShapeOf(EffectCombo.ItemIndex());
+  t.SetCell(col::kEffectKind, row, EffectCombo.Text());
+  t.SetCell(col::kEffectType, row, "");
+  if (!shape.pattern) t.SetCell(col::kEffectPattern, row, "");
+  if (!shape.colour) t.SetCell(col::kEffectColor, row, "0");
+  if (!shape.timed) {
+    t.SetCell(col::kEffectBar, row, "0");
+  } else if (NumberIn(t, col::kEffectBar, row) == 0) {
+    t.SetCell(col::kEffectBar, row, "10");
   }
-  ChangeEffectCombos();
-  // The new kind's types offer no choice yet: the empty one, as the row
-  // shows once it is stored.
-  effectTypeCombo.SelectText("");
-  GetEffectToMainData();
 }
 
-void Editor::effectPatternComboChange() { GetEffectToMainData(); }
+void Editor::effectPatternComboChange() {
+  f.project.EditPage().SetCell(col::kEffectPattern, f.Row(), effectPatternCombo.Text());
+}
 
 void Editor::effectTypeComboChange() {
   f.project.EditPage().SetCell(col::kEffectType, f.Row(), effectTypeCombo.Text());
@@ -658,26 +645,23 @@ void Editor::MainTxtChange() {
 }
 
 void Editor::EffectBarChange() {
-  const int p = EffectBar.Position();
-  EffectLabel.SetCaption(p == 0 ? std::string("なし") : TenthsToText(p) + "秒間");
-  // The bar moved by an effect kind chosen is stored with the kind.
-  if (f.FromUser(EffectBar)) f.project.EditPage().SetCell(col::kEffectBar, f.Row(), IntToText(p));
+  if (f.FromUser(EffectBar)) {
+    f.project.EditPage().SetCell(col::kEffectBar, f.Row(), IntToText(EffectBar.Position()));
+  }
 }
 
-void Editor::effectColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform, effectColorPanel.Color())) {
-    effectColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.KeepInCustomSlot(1);
+// A swatch stores the colour chosen, or on a cancel the colour it shows.
+void Editor::StoreSwatchColor(const ColorSwatch& swatch, int column, int customSlot) {
+  int color = swatch.Color();
+  if (f.ColorDialog.Execute(f.platform, color)) {
+    color = f.ColorDialog.color;
+    f.ColorDialog.KeepInCustomSlot(customSlot);
   }
-  f.project.EditPage().SetCell(col::kEffectColor, f.Row(), IntToText(effectColorPanel.Color()));
+  f.project.EditPage().SetCell(column, f.Row(), IntToText(color));
 }
 
-void Editor::StageColorPanelClick() {
-  if (f.ColorDialog.Execute(f.platform, StageColorPanel.Color())) {
-    StageColorPanel.SetColor(f.ColorDialog.color);
-    f.ColorDialog.KeepInCustomSlot(0);
-  }
-  GetStageColorToMainData();
-}
+void Editor::effectColorPanelClick() { StoreSwatchColor(effectColorPanel, col::kEffectColor, 1); }
+
+void Editor::StageColorPanelClick() { StoreSwatchColor(StageColorPanel, col::kStageColor, 0); }
 
 }  // namespace kestrel

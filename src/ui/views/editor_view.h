@@ -94,12 +94,12 @@ class Editor {
   // the editor stands elsewhere, else the parts whose cells changed (from
   // one table of shown parts, their columns and rows).
   void ShowChanges(const ProjectChanges& changes);
+  // The effect controls a kind offers, and the time the bar shows, in words.
   void ChangeEffectCombos();
+  void ShowEffectTime();
 
   // Write-back routines.
   void GetSEToMainData();
-  void GetEffectToMainData();
-  void GetStageColorToMainData();
   void GetMainTxtToMainData();
 
   // Carry-over.
@@ -144,6 +144,7 @@ class Editor {
   void EffectBarChange();
   void effectColorPanelClick();
   void StageColorPanelClick();
+  void StoreSwatchColor(const ColorSwatch& swatch, int column, int customSlot);
   // The current row's stage from the document: the stage colour, the
   // characters' opacity and the text window's panel (the pictures are
   // loaded with the row).

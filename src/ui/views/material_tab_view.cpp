@@ -85,9 +85,6 @@ void MaterialTab::enrollMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
   RegistrationReport report = EnrollMaterial(kind);
   DropFilesAndForgetShiftedSelection(kind, report);
-  RefillChoices(kind);
-  ReselectCurrentRow(kind);
-  RefreshViews();
   ShowReport(report);
 }
 
@@ -199,18 +196,13 @@ RegistrationReport MaterialTab::RegisterDroppedFiles(const std::vector<std::stri
       files[static_cast<int>(kind)].push_back(file);
     }
   }
-  bool any = false;
   for (MaterialKind kind : kMaterialKinds) {
     const auto& names = files[static_cast<int>(kind)];
     if (names.empty()) continue;
     RegisterMaterialFiles(f.project.EditMaterials().Of(kind), kind, names, enrollCheckBox.Checked(),
                           charaNamesFromFilesCheckBox.Checked());
     DropFilesAndForgetShiftedSelection(kind, report);
-    RefillChoices(kind);
-    ReselectCurrentRow(kind);
-    any = true;
   }
-  if (any) RefreshViews();
   ShowReport(report);
   return report;
 }
@@ -274,8 +266,6 @@ RegistrationReport MaterialTab::EnrollMaterial(MaterialKind kind) {
 
 void MaterialTab::RefillChoices(MaterialKind kind) { f.editor.RefillChoices(kind); }
 
-void MaterialTab::ReselectCurrentRow(MaterialKind kind) { f.editor.ReselectChoice(kind); }
-
 void MaterialTab::RefillAllChoices() {
   for (MaterialKind kind : kMaterialKinds) RefillChoices(kind);
 }
@@ -317,10 +307,8 @@ void MaterialTab::renameMaterialButtonClick() {
     const GridView& view = ViewOf(kind);
     const auto outcome = RenameListedMaterial(text, f.project.EditMaterials().Of(kind), view.Col(),
                                               view.Row(), f.project.EditPage(), PageColumnOf(kind));
-    // The choice list keeps its position, so it shows the new name in place.
-    if (ReportRename(outcome)) RefillChoices(kind);
+    ReportRename(outcome);
   }
-  RefreshViews();
 }
 
 void MaterialTab::RenameChara() {
@@ -329,7 +317,7 @@ void MaterialTab::RenameChara() {
   if (list.Cell(view.Col(), view.Row()).empty()) {
     ReportRename(RenameOutcome::NotRenamable);
   } else if (view.Col() == col::kCharaName) {
-    RenameCharaName(true);
+    RenameCharaName();
   } else if (view.Col() == col::kCharaPattern) {
     RenameCharaPattern();
   } else {
@@ -337,26 +325,17 @@ void MaterialTab::RenameChara() {
   }
 }
 
-void MaterialTab::RenameCharaName(bool fromRenameButton) {
-  if (fromRenameButton) {
-    const GridView& view = ViewOf(MaterialKind::Cha);
-    const auto outcome =
-        RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
-                        col::kCharaName, view.Row(), f.project.EditPage());
-    if (!ReportRename(outcome)) return;
-  }
-  f.editor.RefillChoices(MaterialKind::Cha);
+void MaterialTab::RenameCharaName() {
+  const GridView& view = ViewOf(MaterialKind::Cha);
+  ReportRename(RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
+                               col::kCharaName, view.Row(), f.project.EditPage()));
 }
 
 void MaterialTab::RenameCharaPattern() {
   const GridView& view = ViewOf(MaterialKind::Cha);
-  const auto outcome =
-      RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
-                      col::kCharaPattern, view.Row(), f.project.EditPage());
-  if (ReportRename(outcome)) RefillPatternChoices();
+  ReportRename(RenameCharaCell(materialNameEdit.Text(), f.project.EditMaterials().charaMaterialGrid,
+                               col::kCharaPattern, view.Row(), f.project.EditPage()));
 }
-
-void MaterialTab::RefillPatternChoices() { f.editor.RefillPatternChoices(); }
 
 void MaterialTab::deleteMaterialButtonClick() {
   const MaterialKind kind = ActiveKind();
@@ -365,37 +344,24 @@ void MaterialTab::deleteMaterialButtonClick() {
   if (materialNameEdit.Text().empty()) return;
   if (!DeleteMaterial(kind, list, view.Row(), f.project.EditPage())) return;
   // The selection stays at its row, which now holds the next material or
-  // the trailing empty row.
+  // the trailing empty row; the lists and the main tab show the change.
   const std::string selected = list.Cell(view.Col(), view.Row());
   switch (kind) {
     case MaterialKind::Bgp:
-      RefillChoices(kind);
       f.ShowMaterialPicture(MaterialBGPImage, kind, list.Cell(col::kMaterialFile, view.Row()));
       materialNameEdit.SetText(selected);
-      f.editor.SetMainDataToBGP();
       break;
     case MaterialKind::Cha:
-      f.editor.SetMainDataToChara();
       f.ShowMaterialPicture(MaterialCHARAImage, kind, list.Cell(col::kCharaFile, view.Row()));
       materialNameEdit.SetText(selected);
       break;
     // The sound of the row now selected, never the deleted one's.
     case MaterialKind::Bgm:
-      RefillChoices(kind);
-      ClosePreviewSound();
-      PreviewSound(kind);
-      f.editor.SetMainDataToBGM();
-      break;
     case MaterialKind::Se:
-      RefillChoices(kind);
       ClosePreviewSound();
       PreviewSound(kind);
-      f.editor.SetMainDataToSE();
       break;
   }
-  f.editor.ShowStagePictures();
-  f.editor.SetTmpImages();
-  RefreshViews();
 }
 
 void MaterialTab::MoveSelectedMaterial(int delta) {
@@ -404,24 +370,6 @@ void MaterialTab::MoveSelectedMaterial(int delta) {
   if (materialNameEdit.Text().empty()) return;
   if (!MoveMaterial(f.project.EditMaterials().Of(kind), view.Row(), delta)) return;
   view.SetCell(view.Col(), view.Row() + delta);
-  switch (kind) {
-    case MaterialKind::Bgp:
-      RefillChoices(kind);
-      f.editor.SetMainDataToBGP();
-      break;
-    case MaterialKind::Cha:
-      f.editor.SetMainDataToChara();
-      break;
-    case MaterialKind::Bgm:
-      RefillChoices(kind);
-      f.editor.SetMainDataToBGM();
-      break;
-    case MaterialKind::Se:
-      RefillChoices(kind);
-      f.editor.SetMainDataToSE();
-      break;
-  }
-  RefreshViews();
 }
 
 void MaterialTab::enrollAllMaterialButtonClick() {
@@ -456,18 +404,8 @@ void MaterialTab::enrollAllMaterialButtonClick() {
                                 charaNamesFromFilesCheckBox.Checked());
   }
   if (!any) return;
-  bool dropped[4] = {};
-  for (MaterialKind kind : kMaterialKinds) {
-    // A list the filter shortened must not leave its choice list offering
-    // the removed names, ticked or not.
-    dropped[static_cast<int>(kind)] = DropFilesAndForgetShiftedSelection(kind, report);
-  }
-  for (const Scan& scan : scans) {
-    if (!dropped[static_cast<int>(scan.kind)] && !scan.box.Checked()) continue;
-    RefillChoices(scan.kind);
-    ReselectCurrentRow(scan.kind);
-  }
-  RefreshViews();
+  // The filter may shorten any list, ticked or not.
+  for (MaterialKind kind : kMaterialKinds) DropFilesAndForgetShiftedSelection(kind, report);
   // Said also when nothing was added: the reasons are the news then.
   int added = -materialsBefore;
   for (MaterialKind kind : kMaterialKinds) added += MaterialCount(f.materials.Of(kind));

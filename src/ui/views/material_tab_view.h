@@ -135,10 +135,8 @@ class MaterialTab {
   // Refills the choice lists of the kind from its list.
   void RefillChoices(MaterialKind kind);
   void RefillAllChoices();
-  // From the rename command (`fromRenameButton`) renames the selected
-  // character name in the list and the pages; in every case refills the
-  // three character-name lists and their pattern lists from the current row.
-  void RenameCharaName(bool fromRenameButton = false);
+  // Renames the selected character name in the list and the pages.
+  void RenameCharaName();
   // Tells the grid views that the lists changed.
   void RefreshViews();
 
@@ -146,9 +144,6 @@ class MaterialTab {
   // The files of other types the scan of `kind` passed over, by extension.
   void ReportOtherTypes(MaterialKind kind, const std::vector<std::string>& files,
                         RegistrationReport& report);
-  void RefillPatternChoices();
-  // Selects the current row's value of the kind again by its text.
-  void ReselectCurrentRow(MaterialKind kind);
   // Shows the outcome of a rename; true when it was done.
   bool ReportRename(RenameOutcome outcome);
   // The double-byte filter on one list; true when it removed rows.

@@ -126,7 +126,6 @@ int PageOverview::InsertionPoint() const {
 
 void PageOverview::Follow(const PageChange& change, std::vector<int> selection, bool recount) {
   const Selected before{selection_, currentTile_};
-  f.navigation.ShowPageCount();
   const int count = PageCount();
   // The start-page option follows its page.
   int& startPage = f.project.publishStart.page;
